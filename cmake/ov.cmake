@@ -1,0 +1,15 @@
+# ov_test(NAME SOURCES a.cc b.cc LIBS ov_x ov_y)
+# One GoogleTest binary run by CTest. Tests run from their own scratch directory so that
+# files they create never collide with another test's.
+include(GoogleTest)
+function(ov_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE OV_BINARY_DIR="${PROJECT_BINARY_DIR}"
+                                             OV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+  file(MAKE_DIRECTORY ${work})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${work} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,37 @@
+// The clock: date and time of day from the host, as the system's date/time record.
+
+#ifndef OV_PLATFORM_CONSOLE_CLOCK_H_
+#define OV_PLATFORM_CONSOLE_CLOCK_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ov::console {
+
+struct DateTime {
+  int year = 0, month = 0, day = 0;  // month 1-12, day 1-31
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+  int weekday = 0;        // 0 = Sunday
+  std::string time_text;  // " 1:05:09pm": hour 1-12 in two places, am/pm (0 is 12 am)
+};
+
+// The local date and time now.
+DateTime Now();
+
+// Whole seconds since midnight.
+int SecondsOfDay();
+
+// PC clock ticks since midnight (18.2 a second), derived from the time of day.
+std::uint32_t TicksSinceMidnight();
+
+// Sleeps for the given milliseconds (used by pause loops so they do not spin).
+void Sleep(int milliseconds);
+
+// Test hook: replaces the host clock (seconds since the epoch, local time) until reset with
+// an empty function.
+void TEST_SetClock(std::function<double()> seconds_since_epoch);
+
+}  // namespace ov::console
+
+#endif  // OV_PLATFORM_CONSOLE_CLOCK_H_

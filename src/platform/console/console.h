@@ -1,0 +1,62 @@
+// The console: video memory (the cell grid), the hardware cursor, the keyboard, the tone,
+// presented through one backend chosen when the console opens:
+//   terminal  ncursesw; only cells that changed since the last frame are sent;
+//   headless  keys from standard input in the key syntax (key_script.h) plus <SNAP>, which
+//             writes the screen as 25 lines of 80 UTF-8 characters and one empty line to the
+//             dump stream (standard output, or the file named by OV_SCREEN_DUMP).
+// OV_CONSOLE=terminal|headless chooses; without it, terminal when standard input and output
+// are terminals, else headless.
+//
+// Drawing goes into the grid; the backend shows it whenever the program looks at the
+// keyboard (KeyWaiting, ReadKey), pauses or sounds a tone, and on Present().
+
+#ifndef OV_PLATFORM_CONSOLE_CONSOLE_H_
+#define OV_PLATFORM_CONSOLE_CONSOLE_H_
+
+#include "platform/console/cell_grid.h"
+#include "platform/console/keys.h"
+
+namespace ov::console {
+
+// Exit code of a headless run whose key input ran out.
+constexpr int kExitInputExhausted = 3;
+
+// Video memory. Usable before Open() (then nothing is shown).
+CellGrid& Video();
+
+// Opens the backend. Idempotent. The terminal is restored on every way out: Close(),
+// EndProgram(), normal exit and fatal signals.
+void Open();
+// Restores the terminal (or flushes the dump stream). Idempotent.
+void Close();
+// Leaves the terminal to a child program and takes it back afterwards, redrawing the screen.
+void Suspend();
+void Resume();
+
+// Shows the grid and the cursor now.
+void Present();
+
+void SetCursor(int row, int column);
+int CursorRow();
+int CursorColumn();
+
+// 1 when a key can be read without waiting. Never blocks.
+bool KeyWaiting();
+// The next key, waiting for one. Undecodable input is dropped.
+KeyCode ReadKey();
+
+// The terminal bell (frequency and duration are the caller's wish; a terminal has one bell).
+void Tone(int frequency_hz, int duration_ticks);
+
+// What runs when a headless run's input is exhausted, before the final dump is written and
+// the program ends with kExitInputExhausted: the program closes its files there. The hook
+// must not return to the caller's code (it may simply return; the console then ends).
+using EndOfInputHook = void (*)();
+void SetEndOfInputHook(EndOfInputHook hook);
+
+// Restores the terminal and ends the process with the exit code.
+[[noreturn]] void EndProgram(int exit_code);
+
+}  // namespace ov::console
+
+#endif  // OV_PLATFORM_CONSOLE_CONSOLE_H_

@@ -1,0 +1,168 @@
+// The record manager engine: keyed record files with the operations, statuses and locking
+// the record manager interface (src/store) is written against. Files are given as host paths
+// (DOS path mapping happens above this layer). The engine is an abstract interface so that a
+// second engine can stand behind the same calls; SqliteEngine() is the one we have.
+//
+// Every call returns a 16-bit status: 0 for success, otherwise one of the kStatus values.
+// No call throws; a file that is not a record file, a bad argument or an I/O failure is a
+// status, never a crash.
+
+#ifndef OV_PLATFORM_RECMAN_ENGINE_H_
+#define OV_PLATFORM_RECMAN_ENGINE_H_
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ov::recman {
+
+using Status = std::int16_t;
+
+constexpr Status kOk = 0;
+constexpr Status kInvalidOperation = 1;
+constexpr Status kIoError = 2;
+constexpr Status kFileNotOpen = 3;
+constexpr Status kKeyNotFound = 4;
+constexpr Status kDuplicateKey = 5;
+constexpr Status kInvalidKeyNumber = 6;
+constexpr Status kInvalidPositioning = 8;  // update/delete without a current record
+constexpr Status kEndOfFile = 9;
+constexpr Status kModifiableKeyChanged = 10;
+constexpr Status kInvalidFileName = 11;
+constexpr Status kFileNotFound = 12;
+constexpr Status kDiskFull = 18;
+constexpr Status kInactive = 20;       // the engine was stopped
+constexpr Status kKeyBufferTooShort = 21;
+constexpr Status kDataBufferTooShort = 22;  // the record is longer than the caller's buffer
+constexpr Status kCreateIoError = 25;
+constexpr Status kInvalidRecordLength = 28;
+constexpr Status kInvalidKeyLength = 29;   // create: a key does not fit a page
+constexpr Status kNotARecordFile = 30;
+constexpr Status kInvalidRecordAddress = 43;  // get direct: no record at that position
+constexpr Status kAccessDenied = 46;          // write on a file opened read-only
+constexpr Status kRecordInUse = 84;  // locked by another process
+constexpr Status kFileInUse = 85;    // the file stays busy
+
+// Key segment flags.
+constexpr std::uint16_t kKeyDuplicates = 0x01;  // the key allows duplicate values
+constexpr std::uint16_t kKeyModifiable = 0x02;  // update may change the key's value
+constexpr std::uint16_t kKeyBinary = 0x04;      // compare as unsigned bytes (no collation)
+constexpr std::uint16_t kKeySegmented = 0x10;   // another segment of the same key follows
+constexpr std::uint16_t kKeyAlternate = 0x20;   // compare through the alternate collating table
+constexpr std::uint16_t kKeyInteger = 0x40;     // little-endian signed integer of 2 or 4 bytes
+
+struct KeySegment {
+  std::uint16_t position = 0;  // byte offset in the record, from 0
+  std::uint16_t length = 0;
+  std::uint16_t flags = 0;  // kDuplicates/kModifiable are taken from the key's first segment
+};
+
+struct KeySpec {
+  std::vector<KeySegment> segments;
+  std::uint16_t length() const;  // total bytes of the key value
+};
+
+struct FileSpec {
+  std::uint16_t record_length = 0;  // the fixed part: every record has at least this many bytes
+  std::uint16_t page_size = 4096;   // kept as metadata only
+  bool variable_length = false;     // records may be longer than record_length (up to 65535)
+  bool scratch = false;  // a sort file: may trade durability for speed, never shared
+  std::vector<KeySpec> keys;
+  // The alternate collating sequence of keys with kKeyAlternate: byte b sorts as table[b].
+  std::array<std::uint8_t, 256> alternate{};
+};
+
+// A physical position: stable for the life of the record, never reused while it exists.
+using Position = std::uint32_t;
+
+constexpr int kMaxKeyLength = 255;
+
+constexpr int kOpenNormal = 0;
+constexpr int kOpenReadOnly = -2;
+
+// One open of a record file with its own current position (a "position block"). Every get
+// sets the current record; key_buffer receives that record's key on the key number used
+// (length bytes of that key; the buffer holds at least kMaxKeyLength bytes). Data buffers
+// are in/out: *length gives the buffer's capacity and receives the record's length.
+//
+// Key order: keys compare as bytes after their transformation (alternate collation, integer
+// order); records with equal values of a duplicate key come in insertion order.
+class File {
+ public:
+  virtual ~File() = default;  // closes the file and releases its lock
+
+  virtual const FileSpec& spec() const = 0;
+
+  // Insert: the key fields come from the record; kDuplicateKey on a duplicate of a unique key.
+  // The inserted record becomes current; key_buffer receives its key on key_number.
+  virtual Status Insert(const std::uint8_t* data, std::uint16_t length, int key_number,
+                        std::uint8_t* key_buffer) = 0;
+  // Update and delete act on the current record (kInvalidPositioning without one);
+  // kRecordInUse when another process holds its lock.
+  virtual Status Update(const std::uint8_t* data, std::uint16_t length, int key_number,
+                        std::uint8_t* key_buffer) = 0;
+  virtual Status Delete() = 0;
+
+  virtual Status GetEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                          std::uint16_t* length) = 0;
+  virtual Status GetNext(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                         std::uint16_t* length) = 0;
+  virtual Status GetPrevious(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                             std::uint16_t* length) = 0;
+  virtual Status GetGreaterOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                                   std::uint16_t* length) = 0;
+  virtual Status GetLessOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                                std::uint16_t* length) = 0;
+  // Get equal without transferring data (operation 55).
+  virtual Status GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
+  // Get equal taking a single-record no-wait lock (operation 205): kRecordInUse when another
+  // process holds it. The lock lasts until Unlock, the next locked get on this File, or close;
+  // updates and deletes keep it.
+  virtual Status GetEqualLock(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                              std::uint16_t* length) = 0;
+  virtual Status Unlock() = 0;  // 0 also when nothing is locked
+
+  // The current record's position (operation 22).
+  virtual Status GetPosition(Position* position) = 0;
+  // The record at a position (operation 23); it becomes current on key_number, so that
+  // GetNext/GetPrevious continue from it along that key.
+  virtual Status GetDirect(Position position, int key_number, std::uint8_t* key_buffer,
+                           std::uint8_t* data, std::uint16_t* length) = 0;
+
+  // Statistics (operation 15) in the record manager's layout, at least kStatSize bytes:
+  //   0 record length (16), 2 page size (16), 4 number of keys (16), 6 record count (32),
+  //   10 file flags (16: 1 variable length), then per key segment 16 bytes from offset 16:
+  //   +0 position counted from 1 (16), +2 length (16), +4 flags (16), +6 unique values (32).
+  static constexpr int kStatSize = 1024;
+  virtual Status Stat(std::uint8_t* buffer) = 0;
+};
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+
+  // Creates (or replaces) a record file (operation 14). kInvalidKeyLength when a key is longer
+  // than kMaxKeyLength or fewer than 8 of its entries (key length + 8 bytes) fit in a page.
+  virtual Status Create(const std::string& path, const FileSpec& spec) = 0;
+  // Opens a record file (operation 0). kFileNotFound when missing, kNotARecordFile when the file
+  // is not one (the file is left unchanged), kFileInUse when it stays busy.
+  virtual Status Open(const std::string& path, int mode, std::unique_ptr<File>* file) = 0;
+  // Releases every lock this process holds (operation 28).
+  virtual Status Reset() = 0;
+  // Stop (25) makes every later call return kInactive until Start.
+  virtual Status Stop() = 0;
+  virtual void Start() = 0;
+  virtual bool active() const = 0;
+
+  // The host error number (errno) of the last failed file operation, 0 when none.
+  virtual int last_os_error() const = 0;
+};
+
+// The SQLite engine: one SQLite database per record file, at the record file's own path.
+Engine& SqliteEngine();
+
+}  // namespace ov::recman
+
+#endif  // OV_PLATFORM_RECMAN_ENGINE_H_

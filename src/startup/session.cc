@@ -1,0 +1,10 @@
+#include "startup/session.h"
+
+namespace ov {
+
+Session& TheSession() {
+  static Session session;
+  return session;
+}
+
+}  // namespace ov

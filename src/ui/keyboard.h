@@ -1,0 +1,31 @@
+// `key ready` and `get key`: the two keyboard operations every key of the system passes
+// through. Macro playback sits here as a key source wrapped around the console keyboard.
+
+#ifndef OV_UI_KEYBOARD_H_
+#define OV_UI_KEYBOARD_H_
+
+#include "platform/console/keys.h"
+
+namespace ov::ui {
+
+using console::KeyCode;
+
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // True when a key (or a macro step) can be read now.
+  virtual bool KeyReady() = 0;
+  // The next key code, waiting when needed.
+  virtual KeyCode GetKey() = 0;
+};
+
+// Installs the source `key ready` and `get key` read from; null restores the console
+// keyboard. The source is not owned.
+void SetKeySource(KeySource* source);
+
+bool KeyReady();
+KeyCode GetKey();
+
+}  // namespace ov::ui
+
+#endif  // OV_UI_KEYBOARD_H_
