@@ -63,7 +63,11 @@ struct Session {
   std::array<std::uint8_t, 246> volume_record{};
   std::array<std::uint8_t, 32> printer_table{};  // bytes sent for characters 128-159
 
-  // The current screen block; null when no screen definition is loaded.
+  // The function key (0-9) whose label the function-key bar highlights; -1 for none.
+  int highlighted_key = -1;
+
+  // The current screen block. No screen definition is loaded while it is null or its
+  // record length word (offset 0) is 0.
   std::unique_ptr<std::array<std::uint8_t, kScreenBlockSize>> screen_block;
 };
 
