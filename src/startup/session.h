@@ -57,6 +57,7 @@ struct Session {
 
   // Filled by start-up besides the comm file.
   std::string comm_path;  // exactly as given on the command line
+  int comm_file = -1;     // the comm file's open descriptor from start-up to shutdown
   char word_processor = ' ';
   std::string documents_dir;       // ends in "\" when not empty
   std::string document_extension;  // "" or "." + up to 3 characters

@@ -3,11 +3,41 @@
 // handle keeps its own position, key buffer and saved position, so sequential reads survive
 // reads, writes and deletes in between. Whole records are read, written (insert or update
 // decided here) and deleted by their key text on key 0. Every call returns a 16-bit status:
-// 0 for success, a record manager status (4 not found, 5 duplicate, 9 end of file, 12 file
-// not found, 84 record in use, 85 file in use), or one of the layer's own below.
+// 0 for success, a record manager status, or one of the layer's own.
 //
-// Key texts are taken up to their first NUL. Records begin with the record envelope, a
-// 16-bit count of their bytes; buffers passed for reading must hold the file's largest record.
+// Statuses callers act on:
+//    -1  open: a file whose name contains the requested name is already open (kAlreadyOpen)
+//     0  success
+//     4  key not found
+//     5  duplicate key (insert of a sort entry that exists)
+//     9  end of file
+//    12  file not found; open: also the file has no BTPARMS.SYS entry (kNotInParameterFile)
+//    20  the record manager is stopped (StopRecordManager) until StartRecordManager
+//    84  record in use: another process holds its lock
+//    85  file in use: still busy after kRetryLimit retries
+// The layer's own:
+//     3  open: no memory for the file control block (kNoMemory)
+//    99  write, delete, add sort entry: the file was opened read-only (kReadOnly)
+//   202  create: UPPER.ALT is missing or not a collating table (kNoCollatingTable)
+//   206  a handle outside 3-19 or naming no open file (kBadHandle)
+//   210  close: a handle outside 3-19 (kCloseBadHandle)
+//   211  open: 17 files are open; close: the entry is empty (kTableFull)
+//   300+n create: closing UPPER.ALT failed with host error n (kCloseCollatingTable + n)
+//   999  no memory for a record buffer (kNoRecordBuffer)
+//  1030  statistics: no memory for the statistics buffer (kNoStatisticsBuffer)
+// Anything else is an engine failure (2 I/O error, 18 disk full, 22 record longer than the
+// file's record buffer length, 29 key does not fit a page, 30 not a record file, 43 no record
+// at the saved position, ...), for the file-error screen.
+//
+// Unless said otherwise a call works on key 0, and every engine call it makes that answers 85
+// is repeated at once, up to kRetryLimit times.
+//
+// Key texts are taken up to their first NUL; key 0 is built from zero bytes and the key text,
+// at most key length bytes of it, so a short key is filled with zero bytes (callers that need
+// blanks format the key to its full length). Records begin with the record envelope, a
+// 16-bit count of their bytes; a read copies that many bytes (at most the buffer's size), a
+// write sends that many, or the file's minimum write length when that is more. Buffers
+// passed for reading must hold the file's largest record.
 
 #ifndef OV_STORE_RECORD_MANAGER_H_
 #define OV_STORE_RECORD_MANAGER_H_
@@ -30,6 +60,7 @@ constexpr Status kNoCollatingTable = 202;
 constexpr Status kBadHandle = 206;
 constexpr Status kCloseBadHandle = 210;
 constexpr Status kTableFull = 211;  // open: 17 files open; close: the entry is empty
+constexpr Status kCloseCollatingTable = 300;
 constexpr Status kNoRecordBuffer = 999;
 constexpr Status kNoStatisticsBuffer = 1030;
 
@@ -41,45 +72,96 @@ constexpr int kRetryLimit = 100;  // retries of a call that meets status 85
 constexpr int kOpenNormal = 0;
 constexpr int kOpenReadOnly = -2;
 
-// Clears the open-file table and opens BTPARMS.SYS of the current directory. Returns 0.
+// Bytes PositionKey returns at most.
+constexpr int kPositionKeySize = 42;
+
+// Clears the open-file table (files still in it are dropped) and opens BTPARMS.SYS of the
+// current directory, ignoring its status. Returns 0.
 Status Initialise();
 
-// Opens by path (changed to upper case in place). kAlreadyOpen with that file's handle when
-// an open file's name contains the path.
+// Opens by DOS-style path, changed to upper case in place, in mode kOpenNormal or
+// kOpenReadOnly. On 0 *handle names the file. kAlreadyOpen with that file's handle when an
+// open file's name contains the path, starting at a path component ("P1.DAT" finds
+// "C:\DATA\P1.DAT", not "CP1.DAT"). Every file but BTPARMS.SYS needs an entry in the
+// BTPARMS.SYS of its directory (else kNotInParameterFile, nothing opened); that BTPARMS.SYS is
+// opened too and stays open. kTableFull when 17 files are open; an engine failure (12 missing,
+// 30 not a record file, 85 busy) leaves the table unchanged.
 Status OpenFile(std::string& path, int mode, Handle* handle);
+// Deletes a remaining placeholder, releases a lock, closes the file and empties the entry.
+// kCloseBadHandle, kTableFull for an empty entry; on another failure the entry stays in use.
 Status CloseFile(Handle handle);
-// Closes every open file, then resets the record manager; the status of the reset.
+// Closes every open file, then resets the record manager (releasing every lock of this
+// process); the first close status other than 0 and 3, else the status of the reset.
 Status CloseAll();
-// CloseAll with its "BTRIEVE ERROR: %d" report, then closes the program's stream files.
+// CloseAll after closing everything still open, showing "BTRIEVE ERROR: %d" at row 20 and
+// waiting for a key when it fails; then closes the program's stream files (dos/streams.h).
 void ShutDownFiles();
 
-// With an empty buffer only tests that the key exists.
+// With a buffer copies the record whose key 0 equals the key text and saves its position;
+// with an empty buffer only tests that the key exists. 4 when absent; with users > 1, also 4
+// without looking when the handle holds a placeholder lock.
 Status ReadRecord(Handle handle, std::string_view key, std::span<std::uint8_t> buffer);
+// Updates the record with that key, or inserts the record when the key is absent (0 either
+// way). kReadOnly on a read-only file, without touching it. Writing the key LockRecord
+// inserted a placeholder for makes the placeholder a real record.
 Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record);
+// 4 when absent; kReadOnly on a read-only file, without touching it.
 Status DeleteRecord(Handle handle, std::string_view key);
+// Sequential reads go along key_number from now on: 0 when a record with exactly that key
+// exists, 4 when not; the next ReadNext gives the first record whose key is at least the key
+// text, the next ReadPrevious the last whose key is at most it.
 Status Start(Handle handle, int key_number, std::string_view key);
+// The next (previous) record along the handle's key number, after the saved position (the
+// last record read by key or sequentially); with an empty buffer nothing is copied. 9 at the
+// end, which makes CurrentKey begin with character 255. After open, Start and a ReadRecord
+// with no sequential read since open or Start, the first read positions by the key buffer.
 Status ReadNext(Handle handle, std::span<std::uint8_t> buffer);
 Status ReadPrevious(Handle handle, std::span<std::uint8_t> buffer);
+// The data-file record that the next (previous) entry of a sort file points at; 9 at the end
+// of the sort file.
 Status ReadNextViaSortFile(Handle data, Handle sort, std::span<std::uint8_t> buffer);
 Status ReadPreviousViaSortFile(Handle data, Handle sort, std::span<std::uint8_t> buffer);
+// Inserts into the sort file an entry with the key text pointing at the record last read
+// from the data file. 5 when the sort file has that key; kReadOnly on a read-only sort file.
 Status AddSortEntry(Handle data, Handle sort, std::string_view key);
-// The key of the record last read, as text (key length bytes).
+// The key of the record last read, as text (up to the key's length or its first NUL).
 Status CurrentKey(Handle handle, std::string* key);
-// The key on key_number of the record at the saved position: the first 42 bytes.
+// The key on key_number of the record at the saved position, as text of at most
+// kPositionKeySize bytes (also after a failure, then what the key buffer holds); sequential
+// reads go along key_number from now on. Not retried.
 Status PositionKey(Handle handle, int key_number, std::string* key);
+// Refreshes key length (all segments of key 0) and record count.
 Status FileStatistics(Handle handle);
-// Key length and record count from the last statistics call.
+// Key length and record count from the last statistics call; 0 for a bad handle.
 int KeyLength(Handle handle);
 long RecordCount(Handle handle);
+// With users 1: 0 without doing anything. Otherwise a no-wait lock on the record with that
+// key (84 when another process holds it); an absent key gets a placeholder record (zero but
+// its envelope and key), which unlock or close deletes again unless it was written first.
 Status LockRecord(Handle handle, std::string_view key);
+// With users 1: 0. Deletes a remaining placeholder and releases the handle's lock.
 Status UnlockRecord(Handle handle, std::string_view key);
-// record_length 0 makes a sort file of key_length + 5 byte entries.
+// Creates (replaces) a one-key file of records of fixed_length to record_length bytes with
+// key 0 of key_length bytes at byte 2, and enters it in the BTPARMS.SYS of its directory
+// (creating that when missing). A path without "\" is taken in the current directory.
+// record_length 0 makes a sort file of key_length + 5 byte entries with the key at byte 4.
+// Keys collate through UPPER.ALT of the current directory, except in files whose path holds
+// DDB, CODES or PARM. 29 when the key fits no page size up to 4096.
 Status CreateFile(std::string path, int key_length, int record_length, int fixed_length);
+// Stops the record manager: every later call gives 20 until StartRecordManager.
 Status StopRecordManager();
+void StartRecordManager();
 
-// Returns the status when it is -1, 0, 4, 9 or 84. Otherwise shows the file-error screen,
-// waits for Esc or X, shuts the files down and ends the program with exit code 0.
+// Returns the status when it is -1, 0, 4, 9 or 84 (and forgets the last host error).
+// Otherwise shows the file-error screen (status, file, label, and the last host error), waits
+// for Esc or X, deletes the comm file when its path begins with "OVII", shuts the files down,
+// releases the current screen block and ends the program with exit code 0.
 Status ReportFileError(std::string_view label, Handle handle, Status status);
+
+// Test hooks: the next `count` engine calls answer 85 without reaching the engine; the
+// number of engine calls made (busy answers included) since the process started.
+void TEST_AnswerBusy(int count);
+long TEST_EngineCalls();
 
 }  // namespace ov::store
 

@@ -1,11 +1,13 @@
 #include "platform/console/cell_grid.h"
 
+#include "platform/console/cp437.h"
+
 namespace ov::console {
 
 std::string CellGrid::RowText(int row) const {
   std::string line;
-  for (int column = 0; column < kColumns; ++column) line += "?";
-  (void)row;
+  for (int column = 0; column < kColumns; ++column)
+    AppendUtf8(line, Cp437ToUnicode(Get(row, column).character));
   return line;
 }
 

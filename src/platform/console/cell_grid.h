@@ -37,8 +37,8 @@ class CellGrid {
     if (Inside(row, column)) cells_[row * kColumns + column] = cell;
   }
 
-  // The screen as 25 lines of 80 UTF-8 characters (code page 437 mapped to Unicode, NUL
-  // and other control codes shown as their glyphs), each followed by "\n".
+  // The screen as 25 lines of 80 UTF-8 characters (code page 437 mapped to Unicode: NUL
+  // shows as a blank, the other control codes as their glyphs), each followed by "\n".
   std::string Text() const;
   // One row as UTF-8, without a line end.
   std::string RowText(int row) const;

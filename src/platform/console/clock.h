@@ -28,8 +28,10 @@ std::uint32_t TicksSinceMidnight();
 // Sleeps for the given milliseconds (used by pause loops so they do not spin).
 void Sleep(int milliseconds);
 
-// Test hook: replaces the host clock (seconds since the epoch, local time) until reset with
-// an empty function.
+// Test hook: replaces the host clock until reset with an empty function. The function gives
+// local time as seconds since 1970-01-01 00:00:00 (no time zone is applied to it, so
+// 13 * 3600 + 5 * 60 + 9 is 1:05:09 pm on 1 January 1970 everywhere); fractions give the
+// hundredths.
 void TEST_SetClock(std::function<double()> seconds_since_epoch);
 
 }  // namespace ov::console

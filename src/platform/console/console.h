@@ -3,12 +3,19 @@
 //   terminal  ncursesw; only cells that changed since the last frame are sent;
 //   headless  keys from standard input in the key syntax (key_script.h) plus <SNAP>, which
 //             writes the screen as 25 lines of 80 UTF-8 characters and one empty line to the
-//             dump stream (standard output, or the file named by OV_SCREEN_DUMP).
+//             dump stream: standard output, or the file named by OV_SCREEN_DUMP (created, or
+//             emptied, when the console opens).
 // OV_CONSOLE=terminal|headless chooses; without it, terminal when standard input and output
-// are terminals, else headless.
+// are terminals, else headless. Another value of OV_CONSOLE ends the program with exit
+// code 2 and a message on standard error.
 //
 // Drawing goes into the grid; the backend shows it whenever the program looks at the
 // keyboard (KeyWaiting, ReadKey), pauses or sounds a tone, and on Present().
+//
+// A headless run ends when the program looks at the keyboard (KeyWaiting or ReadKey) and
+// no key is left in the input: the end-of-input hook runs, the screen is dumped once more
+// and the program exits with kExitInputExhausted. A <SNAP> is taken when the program next
+// looks at the keyboard after the key before it.
 
 #ifndef OV_PLATFORM_CONSOLE_CONSOLE_H_
 #define OV_PLATFORM_CONSOLE_CONSOLE_H_
@@ -40,9 +47,13 @@ void SetCursor(int row, int column);
 int CursorRow();
 int CursorColumn();
 
-// 1 when a key can be read without waiting. Never blocks.
+// 1 when a key can be read without waiting. Never waits for the user (headless, it reads
+// standard input, which waits only for the program writing it). Opens the console when it
+// is not open.
 bool KeyWaiting();
-// The next key, waiting for one. Undecodable input is dropped.
+// The next key, waiting for one. Undecodable input is dropped. A signal (Ctrl-C) that
+// ends the wait gives kKeyNone, so that the caller can look at what the signal did. Opens
+// the console when it is not open.
 KeyCode ReadKey();
 
 // The terminal bell (frequency and duration are the caller's wish; a terminal has one bell).
@@ -50,11 +61,13 @@ void Tone(int frequency_hz, int duration_ticks);
 
 // What runs when a headless run's input is exhausted, before the final dump is written and
 // the program ends with kExitInputExhausted: the program closes its files there. The hook
-// must not return to the caller's code (it may simply return; the console then ends).
+// must not return to the caller's code (it may simply return; the console then ends). A
+// hook that reads keys finds none and the run ends there.
 using EndOfInputHook = void (*)();
 void SetEndOfInputHook(EndOfInputHook hook);
 
-// Restores the terminal and ends the process with the exit code.
+// Restores the terminal (headless: writes the final dump when the input was exhausted) and
+// ends the process with the exit code.
 [[noreturn]] void EndProgram(int exit_code);
 
 }  // namespace ov::console

@@ -15,17 +15,23 @@ struct KeyEntry {
 
 // Keys with fixed names. Order matters only for KeyName: the first entry of a code names it.
 constexpr std::array<KeyEntry, 33> kNamedKeys{{
-    {"F11", kKeyF11},           {"F12", kKeyF12},           {"SHFTF11", kKeyShiftF11},
-    {"SHFTF12", kKeyShiftF12},  {"CTRLF11", kKeyCtrlF11},   {"CTRLF12", kKeyCtrlF12},
-    {"ALTF11", kKeyAltF11},     {"ALTF12", kKeyAltF12},     {"ENTER", kKeyEnter},
-    {"ALT0", kKeyAlt0},         {"HOME", kKeyHome},         {"LFT", kKeyLeft},
-    {"END", kKeyEnd},           {"UP", kKeyUp},             {"DN", kKeyDown},
-    {"PGUP", kKeyPgUp},         {"RGT", kKeyRight},         {"PGDN", kKeyPgDn},
-    {"INS", kKeyIns},           {"DEL", kKeyDel},           {"CTRLLFT", kKeyCtrlLeft},
-    {"CTRLPRT", kKeyCtrlPrint}, {"CTRLPGUP", kKeyCtrlPgUp}, {"CTRLRGT", kKeyCtrlRight},
-    {"CTRLPGDN", kKeyCtrlPgDn}, {"CTRLHOME", kKeyCtrlHome}, {"CTRLEND", kKeyCtrlEnd},
-    {"SHFTTAB", kKeyShiftTab},  {"ALTMIN", kKeyAltMinus},   {"ALTEQUAL", kKeyAltEqual},
-    {"TAB", kKeyTab},           {"BKS", kKeyBackspace},     {"ESC", kKeyEsc},
+    {"F11", kKeyF11},           {"F12", kKeyF12},
+    {"SHFTF11", kKeyShiftF11},  {"SHFTF12", kKeyShiftF12},
+    {"CTRLF11", kKeyCtrlF11},   {"CTRLF12", kKeyCtrlF12},
+    {"ALTF11", kKeyAltF11},     {"ALTF12", kKeyAltF12},
+    {"ENTER", kKeyEnter},       {"ALT0", kKeyAlt0},
+    {"HOME", kKeyHome},         {"LFT", kKeyLeft},
+    {"END", kKeyEnd},           {"UP", kKeyUp},
+    {"DN", kKeyDown},           {"PGUP", kKeyPgUp},
+    {"RGT", kKeyRight},         {"PGDN", kKeyPgDn},
+    {"INS", kKeyIns},           {"DEL", kKeyDel},
+    {"CTRLLFT", kKeyCtrlLeft},  {"CTRLPRT", kKeyCtrlPrint},
+    {"CTRLPGUP", kKeyCtrlPgUp}, {"CTRLRGT", kKeyCtrlRight},
+    {"CTRLPGDN", kKeyCtrlPgDn}, {"CTRLHOME", kKeyCtrlHome},
+    {"CTRLEND", kKeyCtrlEnd},   {"SHFTTAB", kKeyShiftTab},
+    {"ALTMIN", kKeyAltMinus},   {"ALTEQUAL", kKeyAltEqual},
+    {"TAB", kKeyTab},           {"BKS", kKeyBackspace},
+    {"ESC", kKeyEsc},
 }};
 
 constexpr std::array<KeyEntry, 8> kPseudoKeys{{

@@ -35,10 +35,14 @@ constexpr Status kFileNotFound = 12;
 constexpr Status kDiskFull = 18;
 constexpr Status kInactive = 20;       // the engine was stopped
 constexpr Status kKeyBufferTooShort = 21;
-constexpr Status kDataBufferTooShort = 22;  // the record is longer than the caller's buffer
+// A get: the record is longer than the caller's buffer. Insert/update: the record is shorter
+// than the record length, or longer in a fixed-length file.
+constexpr Status kDataBufferTooShort = 22;
+constexpr Status kPageSizeError = 24;  // create: not a multiple of 512 from 512 to 4096
 constexpr Status kCreateIoError = 25;
+constexpr Status kInvalidKeyPosition = 27;  // create: a segment lies outside the record length
 constexpr Status kInvalidRecordLength = 28;
-constexpr Status kInvalidKeyLength = 29;   // create: a key does not fit a page
+constexpr Status kInvalidKeyLength = 29;   // create: a key does not fit a page, or a bad segment
 constexpr Status kNotARecordFile = 30;
 constexpr Status kInvalidRecordAddress = 43;  // get direct: no record at that position
 constexpr Status kAccessDenied = 46;          // write on a file opened read-only
@@ -78,6 +82,7 @@ struct FileSpec {
 using Position = std::uint32_t;
 
 constexpr int kMaxKeyLength = 255;
+constexpr int kMaxSegments = 63;  // all keys together; the stat buffer holds this many
 
 constexpr int kOpenNormal = 0;
 constexpr int kOpenReadOnly = -2;
@@ -89,6 +94,12 @@ constexpr int kOpenReadOnly = -2;
 //
 // Key order: keys compare as bytes after their transformation (alternate collation, integer
 // order); records with equal values of a duplicate key come in insertion order.
+//
+// The current record is a remembered key value and position, not an open read: other
+// processes see every change as soon as a call returns. A get that fails leaves the current
+// record as it was; after a delete, GetNext/GetPrevious continue from where the deleted record
+// stood. Any call may return kFileInUse (the file stayed busy), kIoError or kDiskFull;
+// kInvalidKeyNumber for a key number the file does not have; kInactive after Stop.
 class File {
  public:
   virtual ~File() = default;  // closes the file and releases its lock
@@ -100,11 +111,19 @@ class File {
   virtual Status Insert(const std::uint8_t* data, std::uint16_t length, int key_number,
                         std::uint8_t* key_buffer) = 0;
   // Update and delete act on the current record (kInvalidPositioning without one);
-  // kRecordInUse when another process holds its lock.
+  // kRecordInUse when another File holds its lock; kAccessDenied on a read-only File.
+  // Update: kModifiableKeyChanged when it changes a key without kKeyModifiable,
+  // kDuplicateKey when it gives a unique key a value another record has.
   virtual Status Update(const std::uint8_t* data, std::uint16_t length, int key_number,
                         std::uint8_t* key_buffer) = 0;
   virtual Status Delete() = 0;
 
+  // Gets along key_number. GetEqual: the first record with the key buffer's value
+  // (kKeyNotFound when none). GetGreaterOrEqual: the first at or after it; GetLessOrEqual:
+  // the last at or before it; GetFirst/GetLast (operations 12, 13): the ends (kEndOfFile
+  // when there is none). GetNext/GetPrevious step from the current record
+  // (kInvalidPositioning without one; kEndOfFile past the end). On kDataBufferTooShort the
+  // record is current and the first *length bytes of it are in data.
   virtual Status GetEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                           std::uint16_t* length) = 0;
   virtual Status GetNext(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
@@ -115,6 +134,10 @@ class File {
                                    std::uint16_t* length) = 0;
   virtual Status GetLessOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                                 std::uint16_t* length) = 0;
+  virtual Status GetFirst(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                          std::uint16_t* length) = 0;
+  virtual Status GetLast(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                         std::uint16_t* length) = 0;
   // Get equal without transferring data (operation 55).
   virtual Status GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
   // Get equal taking a single-record no-wait lock (operation 205): kRecordInUse when another
@@ -124,10 +147,11 @@ class File {
                               std::uint16_t* length) = 0;
   virtual Status Unlock() = 0;  // 0 also when nothing is locked
 
-  // The current record's position (operation 22).
+  // The current record's position (operation 22); kInvalidPositioning without one.
   virtual Status GetPosition(Position* position) = 0;
   // The record at a position (operation 23); it becomes current on key_number, so that
-  // GetNext/GetPrevious continue from it along that key.
+  // GetNext/GetPrevious continue from it along that key. kInvalidRecordAddress when no record
+  // is there.
   virtual Status GetDirect(Position position, int key_number, std::uint8_t* key_buffer,
                            std::uint8_t* data, std::uint16_t* length) = 0;
 
@@ -144,10 +168,18 @@ class Engine {
   virtual ~Engine() = default;
 
   // Creates (or replaces) a record file (operation 14). kInvalidKeyLength when a key is longer
-  // than kMaxKeyLength or fewer than 8 of its entries (key length + 8 bytes) fit in a page.
+  // than kMaxKeyLength or fewer than 8 of its entries (key length + 8 bytes) fit in a page,
+  // or a segment is empty, an integer not of 1, 2, 4 or 8 bytes, an integer with kKeyAlternate
+  // or has unknown flags; kInvalidKeyPosition when a segment lies outside record_length;
+  // kPageSizeError, kInvalidRecordLength (0); kInvalidKeyNumber when there is no key or more
+  // than kMaxSegments segments; kCreateIoError when the file cannot be written. The stored
+  // specification has kKeySegmented on every segment but a key's last, and the duplicates and
+  // modifiable flags of a key's first segment on all its segments.
   virtual Status Create(const std::string& path, const FileSpec& spec) = 0;
-  // Opens a record file (operation 0). kFileNotFound when missing, kNotARecordFile when the file
-  // is not one (the file is left unchanged), kFileInUse when it stays busy.
+  // Opens a record file (operation 0) in mode kOpenNormal or kOpenReadOnly (any other mode:
+  // kInvalidOperation). kFileNotFound when missing, kNotARecordFile when the file is not one
+  // (the file is left unchanged), kFileInUse when it stays busy, kIoError when it cannot be
+  // read. Each File is one SQLite connection and one open of the lock file "<path>.lck".
   virtual Status Open(const std::string& path, int mode, std::unique_ptr<File>* file) = 0;
   // Releases every lock this process holds (operation 28).
   virtual Status Reset() = 0;

@@ -1,0 +1,334 @@
+// The terminal backend: the cell grid through ncursesw.
+//
+// Input: cbreak and noecho, so that Ctrl-C stays the interrupt signal while the other
+// control keys arrive as codes; flow control (Ctrl-S, Ctrl-Q), suspend (Ctrl-Z) and quit
+// (Ctrl-\) are switched off so that they arrive as keys too. ncurses recognises what the
+// terminal description names; KeyDecoder turns that and everything else into key codes.
+//
+// Output: each cell as its code page 437 glyph with the colours of its attribute byte. The
+// last frame sent is kept, and only cells that differ from it are written.
+
+#include <langinfo.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "platform/console/backend.h"
+#include "platform/console/cp437.h"
+#include "platform/console/key_decoder.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace ov::console {
+
+namespace {
+
+// How long a lone ESC waits for the rest of a sequence.
+constexpr int kEscapeDelayMs = 25;
+
+// What the fatal-signal handler needs, prepared while opening so that the handler only
+// writes bytes and sets the terminal modes (both safe in a signal handler).
+struct Restore {
+  termios original;
+  char sequence[256];
+  std::size_t length = 0;
+  volatile sig_atomic_t active = 0;
+};
+Restore restore;
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                 SIGABRT, SIGTERM, SIGHUP, SIGQUIT};
+
+void RestoreTerminalNow() {
+  if (!restore.active) return;
+  restore.active = 0;
+  ssize_t ignored = write(STDOUT_FILENO, restore.sequence, restore.length);
+  (void)ignored;
+  tcsetattr(STDIN_FILENO, TCSANOW, &restore.original);
+}
+
+void OnFatalSignal(int signal_number) {
+  RestoreTerminalNow();
+  // The handler was reset to the default action on entry; this delivers it once we return.
+  raise(signal_number);
+}
+
+// Adds a terminfo string to the restore sequence, without its padding ("$<5>"), which only
+// tputs understands.
+void AppendCapability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<' && std::strchr(p, '>') != nullptr) {
+      p = std::strchr(p, '>');
+      continue;
+    }
+    if (restore.length == sizeof restore.sequence) return;
+    restore.sequence[restore.length++] = *p;
+  }
+}
+
+// ncursesw draws the code page 437 glyphs only in a UTF-8 locale.
+void UseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// The PC's colour numbers in curses' order: blue and red, cyan and brown trade places.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+short CursesColour(int pc_colour) {
+  return static_cast<short>(kCursesColour[pc_colour & 7] + (pc_colour & 8));
+}
+
+enum class Colours { k16, k8, kNone };
+
+// The colour pair of a foreground and background. The foreground's low bits are inverted
+// so that light grey on black, the screen's usual colour, is pair 0 (fixed by
+// assume_default_colors; pair 0 cannot be set otherwise).
+short PairNumber(int foreground, int background, int colours_per_group) {
+  return static_cast<short>(background * colours_per_group + (foreground ^ 7));
+}
+
+class TerminalBackend : public Backend {
+ public:
+  bool Start();
+
+  void Close() override;
+  void Suspend() override;
+  void Resume() override;
+  void Present(const CellGrid& grid, int row, int column) override;
+  bool KeyWaiting() override;
+  KeyCode ReadKey() override;
+  void Tone() override { beep(); }
+
+ private:
+  void SetUpColours();
+  void SetUpKeys();
+  void Put(int row, int column, Cell cell);
+  void PlaceCursor(int row, int column);
+  void Redraw();
+  bool Poll(bool wait);
+
+  SCREEN* screen_ = nullptr;
+  Colours colours_ = Colours::kNone;
+  CellGrid last_;  // the frame on the terminal
+  bool last_valid_ = false;
+  int cursor_row_ = 0, cursor_column_ = 0;
+  int cursor_visibility_ = -1;  // as last set by curs_set; -1 before the first frame
+  bool suspended_ = false;
+  KeyDecoder decoder_;
+  std::deque<KeyCode> keys_;
+};
+
+bool TerminalBackend::Start() {
+  if (tcgetattr(STDIN_FILENO, &restore.original) != 0) return false;
+  UseUtf8Locale();
+  // Ctrl-C belongs to the program: whatever handler it has (or will install) must not be
+  // replaced by ncurses' own.
+  struct sigaction interrupt;
+  sigaction(SIGINT, nullptr, &interrupt);
+  screen_ = newterm(nullptr, stdout, stdin);
+  sigaction(SIGINT, &interrupt, nullptr);
+  if (screen_ == nullptr) return false;
+  set_term(screen_);
+  set_escdelay(kEscapeDelayMs);
+
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  termios modes;
+  tcgetattr(STDIN_FILENO, &modes);
+  modes.c_iflag &= ~(IXON | IXOFF);
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  def_prog_mode();
+
+  SetUpColours();
+  SetUpKeys();
+
+  restore.length = 0;
+  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(capability);
+  struct sigaction fatal {};
+  fatal.sa_handler = OnFatalSignal;
+  fatal.sa_flags = SA_RESETHAND;
+  sigemptyset(&fatal.sa_mask);
+  for (int signal_number : kFatalSignals) sigaction(signal_number, &fatal, nullptr);
+  // A program without a Ctrl-C handler of its own still leaves the terminal usable.
+  if (interrupt.sa_handler == SIG_DFL && !(interrupt.sa_flags & SA_SIGINFO))
+    sigaction(SIGINT, &fatal, nullptr);
+  restore.active = 1;
+  return true;
+}
+
+void TerminalBackend::SetUpColours() {
+  if (!has_colors() || start_color() != OK) return;
+  int per_group = 0;
+  if (COLORS >= 16 && COLOR_PAIRS >= 256) {
+    colours_ = Colours::k16;
+    per_group = 16;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    colours_ = Colours::k8;
+    per_group = 8;
+  } else {
+    return;
+  }
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  for (int background = 0; background < per_group; ++background) {
+    for (int foreground = 0; foreground < per_group; ++foreground) {
+      short pair = PairNumber(foreground, background, per_group);
+      if (pair != 0) init_pair(pair, CursesColour(foreground), CursesColour(background));
+    }
+  }
+}
+
+void TerminalBackend::SetUpKeys() {
+  for (const ExtendedKey& key : ExtendedKeys()) {
+    const char* sequence = tigetstr(key.capability);
+    if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) continue;
+    int code = key_defined(sequence);
+    if (code > 0) decoder_.AddCursesKey(code, key.plain, key.modifiers);
+  }
+}
+
+void TerminalBackend::Close() {
+  restore.active = 0;
+  endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
+}
+
+void TerminalBackend::Suspend() {
+  if (suspended_) return;
+  suspended_ = true;
+  restore.active = 0;
+  endwin();
+}
+
+void TerminalBackend::Resume() {
+  if (!suspended_) return;
+  suspended_ = false;
+  reset_prog_mode();
+  restore.active = 1;
+  Redraw();
+}
+
+void TerminalBackend::Put(int row, int column, Cell cell) {
+  int foreground = cell.attribute & 0x0F;
+  int background = (cell.attribute >> 4) & 0x07;
+  bool blink = (cell.attribute & 0x80) != 0;
+  attr_t attributes = A_NORMAL;
+  short pair = 0;
+  switch (colours_) {
+    case Colours::k16:
+      // Blink shows as a bright background, as the PC shows it with blinking switched off.
+      pair = PairNumber(foreground, background | (blink ? 8 : 0), 16);
+      break;
+    case Colours::k8:
+      pair = PairNumber(foreground & 7, background, 8);
+      if (foreground & 8) attributes |= A_BOLD;
+      if (blink) attributes |= A_BLINK;
+      break;
+    case Colours::kNone:
+      if (foreground & 8) attributes |= A_BOLD;
+      if (background != 0) attributes |= A_REVERSE;
+      if (blink) attributes |= A_BLINK;
+      break;
+  }
+  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.character)), L'\0'};
+  cchar_t glyph;
+  setcchar(&glyph, text, attributes, pair, nullptr);
+  // The bottom right cell reports an error (the cursor cannot move past it) but is drawn.
+  mvadd_wch(row, column, &glyph);
+}
+
+void TerminalBackend::PlaceCursor(int row, int column) {
+  cursor_row_ = row;
+  cursor_column_ = column;
+  int visibility = CellGrid::Inside(row, column) ? 1 : 0;
+  if (visibility != cursor_visibility_) {
+    curs_set(visibility);
+    cursor_visibility_ = visibility;
+  }
+  if (visibility) move(row, column);
+}
+
+void TerminalBackend::Present(const CellGrid& grid, int row, int column) {
+  if (suspended_) return;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      Cell cell = grid.Get(r, c);
+      if (!last_valid_ || cell != last_.Get(r, c)) Put(r, c, cell);
+    }
+  }
+  last_ = grid;
+  last_valid_ = true;
+  PlaceCursor(row, column);
+  refresh();
+}
+
+// Draws the last frame again from scratch (after a resize or a child program).
+void TerminalBackend::Redraw() {
+  clearok(curscr, TRUE);
+  erase();
+  last_valid_ = false;
+  CellGrid frame = last_;
+  Present(frame, cursor_row_, cursor_column_);
+}
+
+// Takes one input from ncurses into the decoder. Returns false when none came (without
+// waiting unless `wait`; a signal can also end a wait).
+bool TerminalBackend::Poll(bool wait) {
+  timeout(decoder_.Pending() ? kEscapeDelayMs : wait ? -1 : 0);
+  int input = getch();
+  if (input == ERR) {
+    if (!decoder_.Pending()) return false;
+    input = -1;
+  }
+  if (input == KEY_RESIZE) {
+    Redraw();
+    return true;
+  }
+  KeyCode key = input == -1 ? decoder_.Flush() : decoder_.Feed(input);
+  if (key != kKeyNone) keys_.push_back(key);
+  return true;
+}
+
+bool TerminalBackend::KeyWaiting() {
+  while (keys_.empty() && Poll(false)) {
+  }
+  return !keys_.empty();
+}
+
+KeyCode TerminalBackend::ReadKey() {
+  while (keys_.empty())
+    if (!Poll(true)) return kKeyNone;  // a signal ended the wait
+  KeyCode key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenTerminalBackend() {
+  auto backend = std::make_unique<TerminalBackend>();
+  if (!backend->Start()) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "cannot open the terminal (TERM=%s)\n", term ? term : "");
+    std::exit(1);
+  }
+  return backend;
+}
+
+}  // namespace ov::console

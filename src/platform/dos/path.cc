@@ -1,0 +1,94 @@
+#include "platform/dos/path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+
+namespace ov::dos {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The first entry of `dir` whose name equals `name` ignoring case; "" when there is none.
+std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
+  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.empty() ? "." : dir.c_str()), closedir);
+  if (!d) return "";
+  while (const dirent* entry = readdir(d.get())) {
+    if (EqualIgnoringCase(entry->d_name, name)) return entry->d_name;
+  }
+  return "";
+}
+
+// Replaces a leading drive "X:" by OV_DRIVE_X, or drops it when that is not set.
+std::string MapDrive(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0]))) {
+    return std::string(path);
+  }
+  std::string variable = "OV_DRIVE_";
+  variable += static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  std::string rest(path.substr(2));
+  const char* root = std::getenv(variable.c_str());
+  if (root == nullptr || *root == '\0') return rest.empty() ? "." : rest;
+  std::string mapped = root;
+  rest.erase(0, rest.find_first_not_of("\\/"));
+  if (rest.empty()) return mapped;
+  if (mapped.back() != '/') mapped += '/';
+  return mapped + rest;
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view dos_path) {
+  std::string path = MapDrive(dos_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+
+  std::string result;
+  std::size_t i = 0;
+  if (!path.empty() && path[0] == '/') {
+    result = "/";
+    i = 1;
+  }
+  // Once a component is missing nothing below it can exist: the rest is kept as given.
+  bool searching = true;
+  while (i < path.size()) {
+    std::size_t end = std::min(path.find('/', i), path.size());
+    std::string_view name = std::string_view(path).substr(i, end - i);
+    i = end + 1;
+    if (name.empty()) continue;
+    std::string candidate = result + std::string(name);
+    if (searching && name != "." && name != ".." && !Exists(candidate)) {
+      std::string match = FindIgnoringCase(result, name);
+      if (match.empty()) {
+        searching = false;
+      } else {
+        candidate = result + match;
+      }
+    }
+    result = std::move(candidate);
+    if (end < path.size()) result += '/';
+  }
+  return result;
+}
+
+std::string CurrentDirectory() {
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return "";
+  return buffer;
+}
+
+}  // namespace ov::dos

@@ -1,0 +1,68 @@
+#include "platform/recman/record_lock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ov::recman {
+
+RecordLock::~RecordLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+Status RecordLock::OpenFile(bool create, int* os_error) {
+  if (fd_ >= 0) return kOk;
+  int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+  do {
+    fd_ = open(path_.c_str(), flags, 0666);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ >= 0) return kOk;
+  *os_error = errno;
+  return kIoError;
+}
+
+int RecordLock::SetLock(short type, Position position) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(position);
+  lock.l_len = 1;
+  lock.l_pid = 0;  // required for open-file-description locks
+  int rc;
+  do {
+    rc = fcntl(fd_, F_OFD_SETLK, &lock);
+  } while (rc < 0 && errno == EINTR);
+  return rc < 0 ? errno : 0;
+}
+
+Status RecordLock::Lock(Position position, int* os_error) {
+  Status status = OpenFile(/*create=*/true, os_error);
+  if (status != kOk) return status;
+  int error = SetLock(F_WRLCK, position);
+  if (error == 0) return kOk;
+  if (error == EAGAIN || error == EACCES) return kRecordInUse;
+  *os_error = error;
+  return kIoError;
+}
+
+void RecordLock::Unlock(Position position) {
+  if (fd_ >= 0) SetLock(F_UNLCK, position);
+}
+
+Status RecordLock::LockIfFree(Position position, bool* taken, int* os_error) {
+  *taken = false;
+  if (fd_ < 0) {
+    int error = 0;
+    if (OpenFile(/*create=*/false, &error) != kOk) {
+      if (error == ENOENT) return kOk;
+      *os_error = error;
+      return kIoError;
+    }
+  }
+  Status status = Lock(position, os_error);
+  *taken = status == kOk;
+  return status;
+}
+
+}  // namespace ov::recman

@@ -1,0 +1,47 @@
+// Single-record locks shared between processes: an open-file-description lock (F_OFD_SETLK)
+// on the byte at offset <position> of a lock file beside the record file ("<path>.lck").
+// The SQLite file itself is never locked this way: a second descriptor on it, once closed,
+// would drop SQLite's own POSIX locks.
+//
+// Every RecordLock opens the lock file itself, so two RecordLocks conflict even inside one
+// process, and the kernel releases their locks when the process ends.
+
+#ifndef OV_PLATFORM_RECMAN_RECORD_LOCK_H_
+#define OV_PLATFORM_RECMAN_RECORD_LOCK_H_
+
+#include <string>
+
+#include "platform/recman/engine.h"
+
+namespace ov::recman {
+
+class RecordLock {
+ public:
+  explicit RecordLock(std::string record_path) : path_(std::move(record_path) + ".lck") {}
+  ~RecordLock();  // closing the lock file releases every lock taken through it
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+
+  // Takes the lock on position without waiting: 0, kRecordInUse when another RecordLock
+  // holds it, kIoError when the lock file cannot be opened or locked (errno in *os_error).
+  // Taking a lock this RecordLock already holds succeeds.
+  Status Lock(Position position, int* os_error);
+  // Releases a lock taken through this RecordLock; nothing when it holds none there.
+  void Unlock(Position position);
+
+  // Whether another RecordLock holds position. Like Lock, but a lock taken here to find out
+  // is kept: the caller releases it with Unlock when it did not hold one before. No lock file
+  // yet means no lock anywhere, and nothing is created.
+  Status LockIfFree(Position position, bool* taken, int* os_error);
+
+ private:
+  Status OpenFile(bool create, int* os_error);
+  int SetLock(short type, Position position);
+
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace ov::recman
+
+#endif  // OV_PLATFORM_RECMAN_RECORD_LOCK_H_

@@ -1,0 +1,46 @@
+// The SQLite schema of a record file, one database per record file:
+//
+//   file_spec     one row: format, record_length, page_size, variable_length, scratch,
+//                 alternate (the 256-byte collating table)
+//   key_segments  one row per key segment: key_number, segment, position, length, flags
+//   records       position INTEGER PRIMARY KEY AUTOINCREMENT (the record's position, never
+//                 handed out twice), data BLOB
+//   key_<n>       one index table per key, WITHOUT ROWID, PRIMARY KEY (value, position):
+//                 value is the stored key (key_codec.h), so the table's order is key order
+//                 with duplicates by position
+//
+// The header's application id marks the database as a record file.
+
+#ifndef OV_PLATFORM_RECMAN_SCHEMA_H_
+#define OV_PLATFORM_RECMAN_SCHEMA_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/recman/engine.h"
+#include "platform/recman/sqlite_db.h"
+
+namespace ov::recman {
+
+constexpr std::uint32_t kApplicationId = 0x4f565246;  // "OVRF"
+constexpr int kFormatVersion = 1;
+
+// "key_<n>".
+std::string KeyTable(int key_number);
+
+// Checks with a plain read, before SQLite opens the file, that path holds an SQLite database
+// with our application id. 0; kFileNotFound when it does not exist; kNotARecordFile when it
+// is not a record file; kIoError (errno in *os_error) when it cannot be read.
+Status CheckHeader(const std::string& path, int* os_error);
+
+// Writes the application id, the tables and the specification. Returns the SQLite result.
+// REQUIRES: db is a new, empty database inside a transaction; CheckSpec(spec) == 0.
+int WriteSchema(Database& db, const FileSpec& spec);
+
+// Reads the specification back. 0; kNotARecordFile when a table is missing or the
+// specification is inconsistent; the status of an SQLite failure (kFileInUse, kIoError).
+Status ReadSpec(Database& db, FileSpec* spec);
+
+}  // namespace ov::recman
+
+#endif  // OV_PLATFORM_RECMAN_SCHEMA_H_

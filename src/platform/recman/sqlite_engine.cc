@@ -1,0 +1,133 @@
+#include "platform/recman/sqlite_engine.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/recman/schema.h"
+#include "platform/recman/spec_check.h"
+#include "platform/recman/sqlite_db.h"
+#include "platform/recman/sqlite_file.h"
+
+namespace ov::recman {
+namespace {
+
+// How long a call waits for another process's write before it returns kFileInUse. Writes
+// are single short transactions, so this is long enough for several of them; the record
+// manager interface then retries.
+constexpr int kBusyTimeoutMs = 100;
+
+// WAL with synchronous=NORMAL: a commit is written to the WAL before the call returns, so it
+// survives the process being killed at any instant, and the file is never corrupted. Only a
+// power failure or an operating-system crash may lose the last commits before a checkpoint;
+// the WAL is synced at each checkpoint. FULL would sync the WAL on every commit, one disk
+// flush per record written, which imports of many records cannot afford. Sort files are
+// scratch files, rebuilt when lost: they do not sync at all.
+constexpr char kSynchronousNormal[] = "PRAGMA synchronous = NORMAL";
+constexpr char kSynchronousScratch[] = "PRAGMA synchronous = OFF";
+
+// Removes a file that Create replaces; a missing file is fine.
+bool RemoveIfThere(const std::string& path, int* os_error) {
+  if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  *os_error = errno;
+  return false;
+}
+
+}  // namespace
+
+void SqliteEngineImpl::Unregister(SqliteFile* file) {
+  files_.erase(std::remove(files_.begin(), files_.end(), file), files_.end());
+}
+
+Status SqliteEngineImpl::Create(const std::string& path, const FileSpec& spec) {
+  if (!active_) return kInactive;
+  Status status = CheckSpec(spec);
+  if (status != kOk) return status;
+  const FileSpec stored = NormalizedSpec(spec);
+
+  // An old WAL or journal beside the path belongs to the file being replaced and must not be
+  // replayed into the new one.
+  int os_error = 0;
+  for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
+    if (!RemoveIfThere(path + suffix, &os_error)) {
+      RecordOsError(os_error);
+      return kCreateIoError;
+    }
+  }
+  std::unique_ptr<Database> db;
+  int rc = Database::Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                          &db, &os_error);
+  if (rc == SQLITE_OK) {
+    // The schema is committed through a rollback journal, so the header with our
+    // application id is in the file itself before it changes to WAL.
+    rc = db->Exec("BEGIN");
+    if (rc == SQLITE_OK) rc = WriteSchema(*db, stored);
+    if (rc == SQLITE_OK) rc = db->Exec("COMMIT");
+    if (rc == SQLITE_OK) rc = db->Exec("PRAGMA journal_mode = WAL");
+    if (rc != SQLITE_OK) os_error = db->system_errno();
+  }
+  if (rc == SQLITE_OK) return kOk;
+  RecordOsError(os_error);
+  db.reset();
+  unlink(path.c_str());
+  return (rc & 0xff) == SQLITE_FULL ? kDiskFull : kCreateIoError;
+}
+
+Status SqliteEngineImpl::Open(const std::string& path, int mode, std::unique_ptr<File>* file) {
+  if (!active_) return kInactive;
+  if (file == nullptr || (mode != kOpenNormal && mode != kOpenReadOnly)) {
+    return kInvalidOperation;
+  }
+  // Nothing reaches SQLite before a plain read has shown the file to be one of ours, so a
+  // file of anything else is never touched.
+  int os_error = 0;
+  Status status = CheckHeader(path, &os_error);
+  RecordOsError(os_error);
+  if (status != kOk) return status;
+
+  // A read-only File still opens the database for writing, and refuses writes itself (and
+  // through query_only): a read-only connection that closes last cannot checkpoint and would
+  // leave the WAL and shared-memory files behind.
+  const bool read_only = mode == kOpenReadOnly;
+  std::unique_ptr<Database> db;
+  int rc = Database::Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db, &os_error);
+  if (rc != SQLITE_OK) {
+    RecordOsError(os_error);
+    return StatusFromSqlite(rc);
+  }
+  db->SetBusyTimeout(kBusyTimeoutMs);
+  FileSpec spec;
+  status = ReadSpec(*db, &spec);
+  if (status == kOk) {
+    rc = db->Exec(spec.scratch ? kSynchronousScratch : kSynchronousNormal);
+    if (rc == SQLITE_OK && read_only) rc = db->Exec("PRAGMA query_only = 1");
+    if (rc != SQLITE_OK) status = StatusFromSqlite(rc);
+  }
+  if (status != kOk) {
+    if (status == kIoError) RecordOsError(db->system_errno());
+    return status;
+  }
+  file->reset(new SqliteFile(*this, path, read_only, std::move(db), std::move(spec)));
+  return kOk;
+}
+
+Status SqliteEngineImpl::Reset() {
+  if (!active_) return kInactive;
+  for (SqliteFile* file : files_) file->ReleaseLock();
+  return kOk;
+}
+
+Status SqliteEngineImpl::Stop() {
+  if (!active_) return kInactive;
+  active_ = false;
+  return kOk;
+}
+
+Engine& SqliteEngine() {
+  // Never destroyed: Files kept in static tables may close after other statics are gone.
+  static SqliteEngineImpl* const engine = new SqliteEngineImpl;
+  return *engine;
+}
+
+}  // namespace ov::recman

@@ -1,0 +1,591 @@
+#include "platform/recman/sqlite_file.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <limits>
+
+#include "platform/coding.h"
+#include "platform/recman/key_codec.h"
+#include "platform/recman/schema.h"
+#include "platform/recman/sqlite_engine.h"
+
+namespace ov::recman {
+namespace {
+
+constexpr std::size_t kMaxRecordLength = 65535;
+
+// Stat buffer layout.
+constexpr std::size_t kStatRecordLength = 0;
+constexpr std::size_t kStatPageSize = 2;
+constexpr std::size_t kStatKeyCount = 4;
+constexpr std::size_t kStatRecordCount = 6;
+constexpr std::size_t kStatFileFlags = 10;
+constexpr std::size_t kStatFirstSegment = 16;
+constexpr std::size_t kStatSegmentSize = 16;
+constexpr std::size_t kStatSegmentPosition = 0;
+constexpr std::size_t kStatSegmentLength = 2;
+constexpr std::size_t kStatSegmentFlags = 4;
+constexpr std::size_t kStatSegmentValues = 6;
+constexpr std::uint16_t kStatVariableLength = 1;
+static_assert(kStatFirstSegment + kMaxSegments * kStatSegmentSize <= File::kStatSize);
+static_assert(kStatFirstSegment + kStatSegmentLength == 18, "key 0's length is at offset 18");
+
+// The SQL of a key query; "@" stands for the key's table.
+const char* KeySql(int query) {
+  static const char* const kSql[] = {
+      // kFindEqual
+      "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
+      "WHERE k.value = ?1 ORDER BY k.position LIMIT 1",
+      // kFindNext
+      "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
+      "WHERE (k.value, k.position) > (?1, ?2) ORDER BY k.value, k.position LIMIT 1",
+      // kFindPrevious
+      "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
+      "WHERE (k.value, k.position) < (?1, ?2) ORDER BY k.value DESC, k.position DESC LIMIT 1",
+      // kFindGreaterOrEqual
+      "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
+      "WHERE k.value >= ?1 ORDER BY k.value, k.position LIMIT 1",
+      // kFindLessOrEqual
+      "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
+      "WHERE k.value <= ?1 ORDER BY k.value DESC, k.position DESC LIMIT 1",
+      // kFindFirst
+      "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
+      "ORDER BY k.value, k.position LIMIT 1",
+      // kFindLast
+      "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
+      "ORDER BY k.value DESC, k.position DESC LIMIT 1",
+      // kFindAny
+      "SELECT position FROM @ WHERE value = ?1 LIMIT 1",
+      // kInsertEntry
+      "INSERT INTO @(value, position) VALUES (?1, ?2)",
+      // kDeleteEntry
+      "DELETE FROM @ WHERE value = ?1 AND position = ?2",
+      // kCountEntries
+      "SELECT count(*) FROM @",
+      // kCountValues
+      "SELECT count(DISTINCT value) FROM @",
+  };
+  return kSql[query];
+}
+
+const char* FileSql(int query) {
+  static const char* const kSql[] = {
+      "BEGIN IMMEDIATE",                                  // kBegin
+      "COMMIT",                                           // kCommit
+      "ROLLBACK",                                         // kRollback
+      "SELECT data FROM records WHERE position = ?1",     // kFetchRecord
+      "INSERT INTO records(data) VALUES (?1)",            // kInsertRecord
+      "UPDATE records SET data = ?2 WHERE position = ?1",  // kUpdateRecord
+      "DELETE FROM records WHERE position = ?1",          // kDeleteRecord
+  };
+  return kSql[query];
+}
+
+// Runs a statement that returns no rows: 0 or the SQLite result code.
+int Run(Statement& statement) {
+  Query query(statement);
+  int rc = query.Step();
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+}  // namespace
+
+// One write transaction: BEGIN IMMEDIATE, then COMMIT, or ROLLBACK when it ends uncommitted.
+class SqliteFile::Transaction {
+ public:
+  explicit Transaction(SqliteFile& file) : file_(file) {}
+  ~Transaction() {
+    Statement* rollback;
+    if (open_ && file_.FileStatement(kRollback, &rollback) == kOk) Run(*rollback);
+  }
+
+  Status Begin() { return RunFileStatement(kBegin, /*opens=*/true); }
+  Status Commit() { return RunFileStatement(kCommit, /*opens=*/false); }
+
+ private:
+  Status RunFileStatement(FileQuery query, bool opens) {
+    Statement* statement;
+    Status status = file_.FileStatement(query, &statement);
+    if (status != kOk) return status;
+    int rc = Run(*statement);
+    if (rc != SQLITE_OK) return file_.Fail(rc);
+    open_ = opens;
+    return kOk;
+  }
+
+  SqliteFile& file_;
+  bool open_ = false;
+};
+
+SqliteFile::SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool read_only,
+                       std::unique_ptr<Database> db, FileSpec spec)
+    : engine_(engine),
+      spec_(std::move(spec)),
+      read_only_(read_only),
+      lock_(path),
+      db_(std::move(db)),
+      key_statements_(spec_.keys.size()) {
+  engine_.Register(this);
+}
+
+SqliteFile::~SqliteFile() { engine_.Unregister(this); }
+
+Status SqliteFile::Fail(int rc) {
+  int primary = rc & 0xff;
+  if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) {
+    engine_.RecordOsError(db_->system_errno());
+  }
+  return StatusFromSqlite(rc);
+}
+
+Status SqliteFile::KeyStatement(int key_number, KeyQuery query, Statement** statement) {
+  Statement& slot = key_statements_[key_number][query];
+  if (!slot.prepared()) {
+    std::string sql = KeySql(query);
+    std::string table = KeyTable(key_number);
+    for (std::size_t at; (at = sql.find('@')) != std::string::npos;) sql.replace(at, 1, table);
+    int rc = db_->Prepare(sql, &slot);
+    if (rc != SQLITE_OK) return Fail(rc);
+  }
+  *statement = &slot;
+  return kOk;
+}
+
+Status SqliteFile::FileStatement(FileQuery query, Statement** statement) {
+  Statement& slot = file_statements_[query];
+  if (!slot.prepared()) {
+    int rc = db_->Prepare(FileSql(query), &slot);
+    if (rc != SQLITE_OK) return Fail(rc);
+  }
+  *statement = &slot;
+  return kOk;
+}
+
+Status SqliteFile::CheckGet(int key_number, const std::uint8_t* key_buffer,
+                            const std::uint8_t* data, const std::uint16_t* length,
+                            bool want_data) const {
+  if (!engine_.active()) return kInactive;
+  if (key_number < 0 || key_number >= static_cast<int>(spec_.keys.size())) {
+    return kInvalidKeyNumber;
+  }
+  if (key_buffer == nullptr) return kKeyBufferTooShort;
+  if (want_data && (data == nullptr || length == nullptr)) return kDataBufferTooShort;
+  return kOk;
+}
+
+Status SqliteFile::CheckWrite(const std::uint8_t* data, std::uint16_t length, int key_number,
+                              const std::uint8_t* key_buffer) const {
+  std::uint16_t unused = 0;
+  Status status = CheckGet(key_number, key_buffer, data, &unused, /*want_data=*/true);
+  if (status != kOk) return status;
+  if (read_only_) return kAccessDenied;
+  if (length < spec_.record_length || (!spec_.variable_length && length != spec_.record_length)) {
+    return kDataBufferTooShort;
+  }
+  return kOk;
+}
+
+std::string SqliteFile::StoredKeyOf(int key_number, ConstByteSpan record) const {
+  const KeySpec& key = spec_.keys[key_number];
+  return StoredKey(key, spec_.alternate, AsBytes(RawKey(key, record)));
+}
+
+std::string SqliteFile::StoredKeyFromBuffer(int key_number, const std::uint8_t* key_buffer) const {
+  const KeySpec& key = spec_.keys[key_number];
+  return StoredKey(key, spec_.alternate, ConstByteSpan(key_buffer, key.length()));
+}
+
+Status SqliteFile::CheckRecord() const {
+  // The data column may have been damaged or edited by hand: never take a key from outside it.
+  if (record_.size() < spec_.record_length || record_.size() > kMaxRecordLength ||
+      (!spec_.variable_length && record_.size() != spec_.record_length)) {
+    return kIoError;
+  }
+  return kOk;
+}
+
+Status SqliteFile::Find(int key_number, KeyQuery kind, const std::string* from,
+                        Position from_position, Status not_found) {
+  Statement* statement;
+  Status status = KeyStatement(key_number, kind, &statement);
+  if (status != kOk) return status;
+  Query query(*statement);
+  if (from != nullptr) query.Bind(1, *from);
+  if (kind == kFindNext || kind == kFindPrevious) query.Bind(2, std::int64_t{from_position});
+  int rc = query.Step();
+  if (rc == SQLITE_DONE) return not_found;
+  if (rc != SQLITE_ROW) return Fail(rc);
+  found_position_ = static_cast<Position>(query.Int(0));
+  ConstByteSpan data = query.Blob(1);
+  record_.assign(reinterpret_cast<const char*>(data.data()), data.size());
+  return CheckRecord();
+}
+
+Status SqliteFile::FetchRecord(Position position, Status not_found) {
+  Statement* statement;
+  Status status = FileStatement(kFetchRecord, &statement);
+  if (status != kOk) return status;
+  Query query(*statement);
+  query.Bind(1, std::int64_t{position});
+  int rc = query.Step();
+  if (rc == SQLITE_DONE) return not_found;
+  if (rc != SQLITE_ROW) return Fail(rc);
+  found_position_ = position;
+  ConstByteSpan data = query.Blob(0);
+  record_.assign(reinterpret_cast<const char*>(data.data()), data.size());
+  return CheckRecord();
+}
+
+Status SqliteFile::Deliver(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                           std::uint16_t* length) {
+  const KeySpec& key = spec_.keys[key_number];
+  std::string raw = RawKey(key, AsBytes(record_));
+  cursor_.positioned = true;
+  cursor_.on_record = true;
+  cursor_.position = found_position_;
+  cursor_.key_number = key_number;
+  cursor_.stored_key = StoredKey(key, spec_.alternate, AsBytes(raw));
+  std::memcpy(key_buffer, raw.data(), raw.size());
+  if (data == nullptr) return kOk;
+  std::size_t n = std::min<std::size_t>(*length, record_.size());
+  std::memcpy(data, record_.data(), n);
+  *length = static_cast<std::uint16_t>(n);
+  return n < record_.size() ? kDataBufferTooShort : kOk;
+}
+
+Status SqliteFile::FindAndDeliver(int key_number, KeyQuery kind, std::uint8_t* key_buffer,
+                                  std::uint8_t* data, std::uint16_t* length, Status not_found) {
+  Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
+  if (status != kOk) return status;
+  std::string from;
+  bool uses_key = kind != kFindFirst && kind != kFindLast;
+  if (uses_key) from = StoredKeyFromBuffer(key_number, key_buffer);
+  status = Find(key_number, kind, uses_key ? &from : nullptr, 0, not_found);
+  if (status != kOk) return status;
+  return Deliver(key_number, key_buffer, data, length);
+}
+
+Status SqliteFile::GetEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                            std::uint16_t* length) {
+  return FindAndDeliver(key_number, kFindEqual, key_buffer, data, length, kKeyNotFound);
+}
+
+Status SqliteFile::GetGreaterOrEqual(int key_number, std::uint8_t* key_buffer,
+                                     std::uint8_t* data, std::uint16_t* length) {
+  return FindAndDeliver(key_number, kFindGreaterOrEqual, key_buffer, data, length, kEndOfFile);
+}
+
+Status SqliteFile::GetLessOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                                  std::uint16_t* length) {
+  return FindAndDeliver(key_number, kFindLessOrEqual, key_buffer, data, length, kEndOfFile);
+}
+
+Status SqliteFile::GetFirst(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                            std::uint16_t* length) {
+  return FindAndDeliver(key_number, kFindFirst, key_buffer, data, length, kEndOfFile);
+}
+
+Status SqliteFile::GetLast(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                           std::uint16_t* length) {
+  return FindAndDeliver(key_number, kFindLast, key_buffer, data, length, kEndOfFile);
+}
+
+Status SqliteFile::GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) {
+  Status status = CheckGet(key_number, key_buffer, nullptr, nullptr, /*want_data=*/false);
+  if (status != kOk) return status;
+  std::string from = StoredKeyFromBuffer(key_number, key_buffer);
+  status = Find(key_number, kFindEqual, &from, 0, kKeyNotFound);
+  if (status != kOk) return status;
+  return Deliver(key_number, key_buffer, nullptr, nullptr);
+}
+
+Status SqliteFile::Step(int key_number, KeyQuery kind, std::uint8_t* key_buffer,
+                        std::uint8_t* data, std::uint16_t* length) {
+  Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
+  if (status != kOk) return status;
+  if (!cursor_.positioned) return kInvalidPositioning;
+  std::string from = cursor_.stored_key;
+  if (cursor_.key_number != key_number) {
+    // Stepping along another key than the one the current record was found on: continue
+    // from the current record's value of that key.
+    status = FetchRecord(cursor_.position, kInvalidPositioning);
+    if (status != kOk) return status;
+    from = StoredKeyOf(key_number, AsBytes(record_));
+  }
+  status = Find(key_number, kind, &from, cursor_.position, kEndOfFile);
+  if (status != kOk) return status;
+  return Deliver(key_number, key_buffer, data, length);
+}
+
+Status SqliteFile::GetNext(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                           std::uint16_t* length) {
+  return Step(key_number, kFindNext, key_buffer, data, length);
+}
+
+Status SqliteFile::GetPrevious(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                               std::uint16_t* length) {
+  return Step(key_number, kFindPrevious, key_buffer, data, length);
+}
+
+Status SqliteFile::GetEqualLock(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                                std::uint16_t* length) {
+  Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
+  if (status != kOk) return status;
+  std::string from = StoredKeyFromBuffer(key_number, key_buffer);
+  status = Find(key_number, kFindEqual, &from, 0, kKeyNotFound);
+  if (status != kOk) return status;
+  int os_error = 0;
+  status = lock_.Lock(found_position_, &os_error);
+  engine_.RecordOsError(os_error);
+  if (status != kOk) return status;
+  if (locked_ && locked_position_ != found_position_) lock_.Unlock(locked_position_);
+  locked_ = true;
+  locked_position_ = found_position_;
+  return Deliver(key_number, key_buffer, data, length);
+}
+
+void SqliteFile::ReleaseLock() {
+  if (!locked_) return;
+  lock_.Unlock(locked_position_);
+  locked_ = false;
+}
+
+Status SqliteFile::Unlock() {
+  if (!engine_.active()) return kInactive;
+  ReleaseLock();
+  return kOk;
+}
+
+Status SqliteFile::GetPosition(Position* position) {
+  if (!engine_.active()) return kInactive;
+  if (position == nullptr) return kDataBufferTooShort;
+  if (!cursor_.on_record) return kInvalidPositioning;
+  *position = cursor_.position;
+  return kOk;
+}
+
+Status SqliteFile::GetDirect(Position position, int key_number, std::uint8_t* key_buffer,
+                             std::uint8_t* data, std::uint16_t* length) {
+  Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
+  if (status != kOk) return status;
+  status = FetchRecord(position, kInvalidRecordAddress);
+  if (status != kOk) return status;
+  return Deliver(key_number, key_buffer, data, length);
+}
+
+Status SqliteFile::CheckUnique(int key_number, const std::string& stored, Position position) {
+  if (spec_.keys[key_number].segments[0].flags & kKeyDuplicates) return kOk;
+  Statement* statement;
+  Status status = KeyStatement(key_number, kFindAny, &statement);
+  if (status != kOk) return status;
+  Query query(*statement);
+  query.Bind(1, stored);
+  int rc = query.Step();
+  if (rc == SQLITE_DONE) return kOk;
+  if (rc != SQLITE_ROW) return Fail(rc);
+  return static_cast<Position>(query.Int(0)) == position ? kOk : kDuplicateKey;
+}
+
+Status SqliteFile::AddEntry(int key_number, const std::string& stored, Position position) {
+  Statement* statement;
+  Status status = KeyStatement(key_number, kInsertEntry, &statement);
+  if (status != kOk) return status;
+  Query query(*statement);
+  query.Bind(1, stored);
+  query.Bind(2, std::int64_t{position});
+  int rc = query.Step();
+  return rc == SQLITE_DONE ? kOk : Fail(rc);
+}
+
+Status SqliteFile::RemoveEntry(int key_number, const std::string& stored, Position position) {
+  Statement* statement;
+  Status status = KeyStatement(key_number, kDeleteEntry, &statement);
+  if (status != kOk) return status;
+  Query query(*statement);
+  query.Bind(1, stored);
+  query.Bind(2, std::int64_t{position});
+  int rc = query.Step();
+  return rc == SQLITE_DONE ? kOk : Fail(rc);
+}
+
+Status SqliteFile::CheckNotLocked(Position position, bool* taken) {
+  *taken = false;
+  if (locked_ && locked_position_ == position) return kOk;
+  int os_error = 0;
+  Status status = lock_.LockIfFree(position, taken, &os_error);
+  engine_.RecordOsError(os_error);
+  return status;
+}
+
+Status SqliteFile::Insert(const std::uint8_t* data, std::uint16_t length, int key_number,
+                          std::uint8_t* key_buffer) {
+  Status status = CheckWrite(data, length, key_number, key_buffer);
+  if (status != kOk) return status;
+  ConstByteSpan record(data, length);
+  std::vector<std::string> stored(spec_.keys.size());
+  for (std::size_t k = 0; k < stored.size(); ++k) {
+    stored[k] = StoredKeyOf(static_cast<int>(k), record);
+  }
+
+  Transaction transaction(*this);
+  status = transaction.Begin();
+  for (std::size_t k = 0; status == kOk && k < stored.size(); ++k) {
+    status = CheckUnique(static_cast<int>(k), stored[k], 0);
+  }
+  if (status != kOk) return status;
+  Statement* statement;
+  status = FileStatement(kInsertRecord, &statement);
+  if (status != kOk) return status;
+  {
+    Query query(*statement);
+    query.Bind(1, record);
+    int rc = query.Step();
+    if (rc != SQLITE_DONE) return Fail(rc);
+  }
+  std::int64_t rowid = db_->last_insert_rowid();
+  // Positions are 4 bytes wide; a file that has handed them all out is full.
+  if (rowid > std::numeric_limits<Position>::max()) return kDiskFull;
+  Position position = static_cast<Position>(rowid);
+  for (std::size_t k = 0; status == kOk && k < stored.size(); ++k) {
+    status = AddEntry(static_cast<int>(k), stored[k], position);
+  }
+  if (status == kOk) status = transaction.Commit();
+  if (status != kOk) return status;
+
+  record_.assign(reinterpret_cast<const char*>(data), length);
+  found_position_ = position;
+  return Deliver(key_number, key_buffer, nullptr, nullptr);
+}
+
+Status SqliteFile::Update(const std::uint8_t* data, std::uint16_t length, int key_number,
+                          std::uint8_t* key_buffer) {
+  Status status = CheckWrite(data, length, key_number, key_buffer);
+  if (status != kOk) return status;
+  if (!cursor_.on_record) return kInvalidPositioning;
+  const Position position = cursor_.position;
+  bool taken = false;
+  status = CheckNotLocked(position, &taken);
+  if (status != kOk) return status;
+
+  {
+    Transaction transaction(*this);
+    status = transaction.Begin();
+    if (status == kOk) status = FetchRecord(position, kInvalidPositioning);
+    ConstByteSpan record(data, length);
+    std::vector<std::string> old_keys(spec_.keys.size()), new_keys(spec_.keys.size());
+    for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
+      int key = static_cast<int>(k);
+      old_keys[k] = StoredKeyOf(key, AsBytes(record_));
+      new_keys[k] = StoredKeyOf(key, record);
+      if (old_keys[k] == new_keys[k]) continue;
+      if (!(spec_.keys[k].segments[0].flags & kKeyModifiable)) {
+        status = kModifiableKeyChanged;
+      } else {
+        status = CheckUnique(key, new_keys[k], position);
+      }
+    }
+    for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
+      if (old_keys[k] == new_keys[k]) continue;
+      status = RemoveEntry(static_cast<int>(k), old_keys[k], position);
+      if (status == kOk) status = AddEntry(static_cast<int>(k), new_keys[k], position);
+    }
+    Statement* statement;
+    if (status == kOk) status = FileStatement(kUpdateRecord, &statement);
+    if (status == kOk) {
+      Query query(*statement);
+      query.Bind(1, std::int64_t{position});
+      query.Bind(2, record);
+      int rc = query.Step();
+      if (rc != SQLITE_DONE) status = Fail(rc);
+    }
+    if (status == kOk) status = transaction.Commit();
+  }
+  if (taken) lock_.Unlock(position);
+  if (status != kOk) return status;
+
+  record_.assign(reinterpret_cast<const char*>(data), length);
+  found_position_ = position;
+  return Deliver(key_number, key_buffer, nullptr, nullptr);
+}
+
+Status SqliteFile::Delete() {
+  if (!engine_.active()) return kInactive;
+  if (read_only_) return kAccessDenied;
+  if (!cursor_.on_record) return kInvalidPositioning;
+  const Position position = cursor_.position;
+  bool taken = false;
+  Status status = CheckNotLocked(position, &taken);
+  if (status != kOk) return status;
+
+  {
+    Transaction transaction(*this);
+    status = transaction.Begin();
+    if (status == kOk) status = FetchRecord(position, kInvalidPositioning);
+    for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
+      int key = static_cast<int>(k);
+      status = RemoveEntry(key, StoredKeyOf(key, AsBytes(record_)), position);
+    }
+    Statement* statement;
+    if (status == kOk) status = FileStatement(kDeleteRecord, &statement);
+    if (status == kOk) {
+      Query query(*statement);
+      query.Bind(1, std::int64_t{position});
+      int rc = query.Step();
+      if (rc != SQLITE_DONE) status = Fail(rc);
+    }
+    if (status == kOk) status = transaction.Commit();
+  }
+  if (taken) lock_.Unlock(position);
+  if (status != kOk) return status;
+  // GetNext and GetPrevious continue from where the record stood.
+  cursor_.on_record = false;
+  return kOk;
+}
+
+Status SqliteFile::Count(int key_number, KeyQuery kind, std::uint32_t* count) {
+  Statement* statement;
+  Status status = KeyStatement(key_number, kind, &statement);
+  if (status != kOk) return status;
+  Query query(*statement);
+  int rc = query.Step();
+  if (rc != SQLITE_ROW) return Fail(rc);
+  *count = static_cast<std::uint32_t>(query.Int(0));
+  return kOk;
+}
+
+Status SqliteFile::Stat(std::uint8_t* buffer) {
+  if (!engine_.active()) return kInactive;
+  if (buffer == nullptr) return kDataBufferTooShort;
+  ByteSpan out(buffer, kStatSize);
+  // Every record has one entry in every key table, so key 0's table counts the records.
+  std::uint32_t records = 0;
+  Status status = Count(0, kCountEntries, &records);
+  std::vector<std::uint32_t> values(spec_.keys.size(), records);
+  for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
+    if (spec_.keys[k].segments[0].flags & kKeyDuplicates) {
+      status = Count(static_cast<int>(k), kCountValues, &values[k]);
+    }
+  }
+  if (status != kOk) return status;
+  std::memset(buffer, 0, kStatSize);
+  EncodeFixed16(Field(out, kStatRecordLength, 2), spec_.record_length);
+  EncodeFixed16(Field(out, kStatPageSize, 2), spec_.page_size);
+  EncodeFixed16(Field(out, kStatKeyCount, 2), static_cast<std::uint16_t>(spec_.keys.size()));
+  EncodeFixed32(Field(out, kStatRecordCount, 4), records);
+  EncodeFixed16(Field(out, kStatFileFlags, 2), spec_.variable_length ? kStatVariableLength : 0);
+  std::size_t at = kStatFirstSegment;
+  for (std::size_t k = 0; k < spec_.keys.size(); ++k) {
+    for (const KeySegment& segment : spec_.keys[k].segments) {
+      ByteSpan entry = Field(out, at, kStatSegmentSize);
+      EncodeFixed16(Field(entry, kStatSegmentPosition, 2), segment.position + 1);
+      EncodeFixed16(Field(entry, kStatSegmentLength, 2), segment.length);
+      EncodeFixed16(Field(entry, kStatSegmentFlags, 2), segment.flags);
+      EncodeFixed32(Field(entry, kStatSegmentValues, 4), values[k]);
+      at += kStatSegmentSize;
+    }
+  }
+  return kOk;
+}
+
+}  // namespace ov::recman

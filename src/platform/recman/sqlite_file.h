@@ -1,0 +1,159 @@
+// One open record file on SQLite: a connection of its own with its prepared statements
+// (prepared on first use, kept until close), the current record as a remembered stored key
+// and position, and the single record lock it holds.
+//
+// Every call runs in its own transaction: reads in one statement's implicit transaction,
+// writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls.
+
+#ifndef OV_PLATFORM_RECMAN_SQLITE_FILE_H_
+#define OV_PLATFORM_RECMAN_SQLITE_FILE_H_
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/recman/engine.h"
+#include "platform/recman/record_lock.h"
+#include "platform/recman/sqlite_db.h"
+
+namespace ov::recman {
+
+class SqliteEngineImpl;
+
+class SqliteFile final : public File {
+ public:
+  // REQUIRES: spec is the file's checked specification.
+  SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool read_only,
+             std::unique_ptr<Database> db, FileSpec spec);
+  ~SqliteFile() override;
+
+  const FileSpec& spec() const override { return spec_; }
+  Status Insert(const std::uint8_t* data, std::uint16_t length, int key_number,
+                std::uint8_t* key_buffer) override;
+  Status Update(const std::uint8_t* data, std::uint16_t length, int key_number,
+                std::uint8_t* key_buffer) override;
+  Status Delete() override;
+  Status GetEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                  std::uint16_t* length) override;
+  Status GetNext(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                 std::uint16_t* length) override;
+  Status GetPrevious(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                     std::uint16_t* length) override;
+  Status GetGreaterOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                           std::uint16_t* length) override;
+  Status GetLessOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                        std::uint16_t* length) override;
+  Status GetFirst(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                  std::uint16_t* length) override;
+  Status GetLast(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                 std::uint16_t* length) override;
+  Status GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) override;
+  Status GetEqualLock(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                      std::uint16_t* length) override;
+  Status Unlock() override;
+  Status GetPosition(Position* position) override;
+  Status GetDirect(Position position, int key_number, std::uint8_t* key_buffer,
+                   std::uint8_t* data, std::uint16_t* length) override;
+  Status Stat(std::uint8_t* buffer) override;
+
+  // Releases the record lock this File holds, if any.
+  void ReleaseLock();
+
+ private:
+  // Statements per key, and per file.
+  enum KeyQuery {
+    kFindEqual,
+    kFindNext,
+    kFindPrevious,
+    kFindGreaterOrEqual,
+    kFindLessOrEqual,
+    kFindFirst,
+    kFindLast,
+    kFindAny,  // whether a value is there (unique keys)
+    kInsertEntry,
+    kDeleteEntry,
+    kCountEntries,
+    kCountValues,
+    kKeyQueryCount
+  };
+  enum FileQuery {
+    kBegin,
+    kCommit,
+    kRollback,
+    kFetchRecord,
+    kInsertRecord,
+    kUpdateRecord,
+    kDeleteRecord,
+    kFileQueryCount
+  };
+
+  // The current record. positioned: GetNext/GetPrevious have a place to continue from;
+  // on_record: the record is there (it was not deleted through this File since).
+  struct Cursor {
+    bool positioned = false;
+    bool on_record = false;
+    Position position = 0;
+    int key_number = 0;
+    std::string stored_key;
+  };
+
+  class Transaction;
+
+  Status Fail(int rc);
+  Status KeyStatement(int key_number, KeyQuery query, Statement** statement);
+  Status FileStatement(FileQuery query, Statement** statement);
+
+  // Checks a get's arguments: 0, or kInactive, kInvalidKeyNumber, kKeyBufferTooShort,
+  // kDataBufferTooShort (data or length null when want_data).
+  Status CheckGet(int key_number, const std::uint8_t* key_buffer, const std::uint8_t* data,
+                  const std::uint16_t* length, bool want_data) const;
+  // Checks a write's arguments and state, as CheckGet, plus kAccessDenied on a read-only
+  // File and kDataBufferTooShort for a record length the file does not take.
+  Status CheckWrite(const std::uint8_t* data, std::uint16_t length, int key_number,
+                    const std::uint8_t* key_buffer) const;
+  // Runs a find on key_number with from (a stored key) and from_position as its arguments,
+  // into found_position_ and record_. not_found when there is no such record.
+  Status Find(int key_number, KeyQuery query, const std::string* from, Position from_position,
+              Status not_found);
+  // The record at a position into record_: 0, not_found, or a failure.
+  Status FetchRecord(Position position, Status not_found);
+  // Checks record_ against the file's record length: 0 or kIoError (a damaged file).
+  Status CheckRecord() const;
+  // Makes record_ at found_position_ current on key_number; copies its key into key_buffer
+  // and, when data is not null, the record into data (kDataBufferTooShort when it is longer).
+  Status Deliver(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                 std::uint16_t* length);
+  Status FindAndDeliver(int key_number, KeyQuery query, std::uint8_t* key_buffer,
+                        std::uint8_t* data, std::uint16_t* length, Status not_found);
+  Status Step(int key_number, KeyQuery query, std::uint8_t* key_buffer, std::uint8_t* data,
+              std::uint16_t* length);
+  std::string StoredKeyOf(int key_number, ConstByteSpan record) const;
+  std::string StoredKeyFromBuffer(int key_number, const std::uint8_t* key_buffer) const;
+  // Whether a unique key's stored value is taken by a record other than position.
+  Status CheckUnique(int key_number, const std::string& stored, Position position);
+  Status AddEntry(int key_number, const std::string& stored, Position position);
+  Status RemoveEntry(int key_number, const std::string& stored, Position position);
+  Status Count(int key_number, KeyQuery query, std::uint32_t* count);
+  // Before update or delete of the current record: kRecordInUse when another File holds its
+  // lock. *taken tells whether a lock was taken to find out (release it afterwards).
+  Status CheckNotLocked(Position position, bool* taken);
+
+  SqliteEngineImpl& engine_;
+  FileSpec spec_;
+  bool read_only_;
+  RecordLock lock_;
+  bool locked_ = false;
+  Position locked_position_ = 0;
+  Cursor cursor_;
+  Position found_position_ = 0;
+  std::string record_;  // the record last found; reused to keep its capacity
+  // The connection outlives its statements (members are destroyed in reverse order).
+  std::unique_ptr<Database> db_;
+  std::array<Statement, kFileQueryCount> file_statements_;
+  std::vector<std::array<Statement, kKeyQueryCount>> key_statements_;
+};
+
+}  // namespace ov::recman
+
+#endif  // OV_PLATFORM_RECMAN_SQLITE_FILE_H_

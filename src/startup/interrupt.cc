@@ -1,0 +1,58 @@
+#include "startup/interrupt.h"
+
+#include <signal.h>
+
+#include <csignal>
+
+#include "macros/macros.h"
+#include "startup/lifecycle.h"
+#include "ui/keyboard.h"
+#include "ui/messages.h"
+
+namespace ov::startup {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+bool asking = false;
+
+void OnInterrupt(int) { interrupted = 1; }
+
+class InterruptCheck : public ui::KeySource {
+ public:
+  bool KeyReady() override {
+    PollInterrupt();
+    return macros::ThePlayback().KeyReady();
+  }
+  console::KeyCode GetKey() override {
+    PollInterrupt();
+    return macros::ThePlayback().GetKey();
+  }
+};
+
+}  // namespace
+
+void InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait for input ends when the signal comes
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void InstallInterruptCheck() {
+  static InterruptCheck check;
+  ui::SetKeySource(&check);
+}
+
+void PollInterrupt() {
+  if (interrupted == 0 || asking) return;
+  asking = true;
+  interrupted = 0;
+  const console::KeyCode key = ui::Ask(kMessageLeaveProgram);
+  interrupted = 0;
+  asking = false;
+  if (key == 'Y' || key == 'y') LeaveWithoutWriting();
+}
+
+}  // namespace ov::startup

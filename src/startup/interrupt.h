@@ -1,0 +1,34 @@
+// Ctrl-C: the interrupt signal asks (message 17) whether to leave the program; Y or y leaves
+// at once without writing the comm file back, any other key goes on where the program was.
+//
+// A signal handler cannot draw or read keys safely, so the handler only records the signal.
+// The question is asked where the program looks at the keyboard: a key source in front of
+// macro playback calls PollInterrupt before every ui::KeyReady and ui::GetKey. Waiting for a
+// key (ui::WaitForKey) polls, so a Ctrl-C is noticed within a poll interval there; in a
+// blocking read it is noticed when that read returns.
+
+#ifndef OV_STARTUP_INTERRUPT_H_
+#define OV_STARTUP_INTERRUPT_H_
+
+namespace ov::startup {
+
+// "Leave the program? (Y/N)".
+constexpr int kMessageLeaveProgram = 17;
+
+// Installs the handler of the interrupt signal (SIGINT). The handler stays armed.
+void InstallInterruptHandler();
+
+// Makes the interrupt check, in front of macros::ThePlayback(), the key source of
+// ui::KeyReady and ui::GetKey. Call it again after anything that installs the playback
+// itself as the key source (macros::LoadMacros, macros::StartPlayback).
+void InstallInterruptCheck();
+
+// When an interrupt signal has come since the last look: asks message 17 (ui::Ask, so macros
+// can answer) and on Y or y leaves the program as LeaveWithoutWriting does. Signals that come
+// while the question is shown are part of that question. Does nothing while the question is
+// being asked.
+void PollInterrupt();
+
+}  // namespace ov::startup
+
+#endif  // OV_STARTUP_INTERRUPT_H_

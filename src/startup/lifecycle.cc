@@ -1,0 +1,194 @@
+#include "startup/lifecycle.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "macros/macros.h"
+#include "platform/console/console.h"
+#include "platform/dos/path.h"
+#include "startup/comm_file.h"
+#include "startup/interrupt.h"
+#include "startup/options_record.h"
+#include "startup/printer_table.h"
+#include "startup/screen_frame.h"
+#include "startup/session.h"
+#include "startup/volume_records.h"
+#include "store/record_manager.h"
+#include "ui/keyboard.h"
+#include "ui/screen_writer.h"
+#include "ui/text.h"
+#include "ui/wait_for_key.h"
+
+namespace ov::startup {
+
+namespace {
+
+// Where the working phase leaves the cursor while it waits.
+constexpr int kWaitRow = 22;
+constexpr int kWaitColumn = 2;
+
+// Reads up to buffer.size() bytes from offset 0; the number of bytes read.
+std::size_t ReadFromStart(int fd, ByteSpan buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = pread(fd, buffer.data() + done, buffer.size() - done, done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+bool WriteFromStart(int fd, ConstByteSpan buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = pwrite(fd, buffer.data() + done, buffer.size() - done, done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void CloseCommFile() {
+  Session& s = TheSession();
+  if (s.comm_file >= 0) close(s.comm_file);
+  s.comm_file = -1;
+}
+
+// The end of a start-up whose comm file could not be read: nothing is written.
+[[noreturn]] void EndAfterCommFailure() {
+  (void)store::CloseAll();
+  CloseCommFile();
+  TheSession().screen_block.reset();
+  console::EndProgram(0);
+}
+
+// Opens and reads the comm file into the session; returns its pending keys.
+std::vector<console::KeyCode> ReadCommFile(const char* comm_path) {
+  Session& s = TheSession();
+  if (comm_path != nullptr) {
+    s.comm_path = comm_path;
+    s.comm_file = open(dos::HostPath(comm_path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  }
+  (void)store::Initialise();
+  if (s.comm_file < 0 || lseek(s.comm_file, 0, SEEK_SET) != 0) EndAfterCommFailure();
+
+  std::vector<Byte> image(kCommFileSize);
+  if (ReadFromStart(s.comm_file, image) < kCommFileSize) {
+    ui::WriteTextAt(kCommSizeMessageRow, kCommSizeMessageColumn, kCommSizeMessageColour,
+                    kCommSizeMessage);
+    // A terminal gets its own screen back at the end, so the message is repeated where it
+    // stays visible.
+    console::Close();
+    std::fprintf(stderr, "%s: %s\n", s.comm_path.c_str(), kCommSizeMessage);
+    EndAfterCommFailure();
+  }
+  DecodeCommFile(image, &s);
+  return PendingKeys(image);
+}
+
+void ReadOptions() {
+  std::string name = kParmFileName;
+  store::Handle handle = 0;
+  store::ReportFileError("open parm.sys", handle,
+                         store::OpenFile(name, store::kOpenReadOnly, &handle));
+  // A missing record leaves the settings as the zero-filled buffer gives them.
+  std::vector<Byte> record(kCommFileSize, 0);
+  store::ReportFileError("read parm.sys", handle, store::ReadRecord(handle, kOptionsKey, record));
+  store::ReportFileError("close parm.sys", handle, store::CloseFile(handle));
+  TakeOptions(record, &TheSession());
+}
+
+// The key table of a multi-contact database; zero when VOLUME.SYS or the record is missing.
+void ReadVolumeRecord() {
+  Session& s = TheSession();
+  s.volume_record.fill(0);
+  if (s.multi_contact != 'Y') return;
+  std::string name = kVolumeFileName;
+  store::Handle handle = 0;
+  if (store::OpenFile(name, store::kOpenReadOnly, &handle) != 0) return;
+  (void)store::ReadRecord(handle, VolumeKey(kKeyTableKind, s.database_name), s.volume_record);
+  (void)store::CloseFile(handle);
+}
+
+// The end of a headless run's input: the console ends the program after this returns.
+void OnEndOfInput() { CloseWithoutWriting(); }
+
+}  // namespace
+
+void StartUp(const char* comm_path) {
+  Session& s = TheSession();
+  s.screen_block.reset(new (std::nothrow) std::array<std::uint8_t, kScreenBlockSize>{});
+  if (s.screen_block == nullptr) std::exit(kExitNoMemory);
+
+  // Video memory is the console's cell grid; there is no adapter to choose.
+  console::Open();
+  console::SetEndOfInputHook(OnEndOfInput);
+  InstallInterruptHandler();
+  InstallInterruptCheck();
+
+  s.printer_table = LoadPrinterTable();
+  const std::vector<console::KeyCode> pending = ReadCommFile(comm_path);
+  ReadOptions();
+  ReadVolumeRecord();
+
+  // The macro file is read before the pending keys start, so that a trigger key among them
+  // plays its macro.
+  macros::LoadMacros();
+  if (!pending.empty()) macros::StartPlayback(pending);
+  InstallInterruptCheck();
+}
+
+void RunWorkingPhase() {
+  std::string title = TheSession().task_key;
+  ui::TrimRight(title);
+  StandardScreenFrame(title);
+  ui::WaitForKey(kWaitRow, kWaitColumn);
+  (void)ui::GetKey();
+}
+
+void ShutDown() {
+  Session& s = TheSession();
+  store::ShutDownFiles();
+
+  std::vector<Byte> image(kCommFileSize, 0);
+  (void)ReadFromStart(s.comm_file, image);
+  const std::vector<console::KeyCode> undelivered =
+      macros::Playing() ? macros::UndeliveredKeys() : std::vector<console::KeyCode>{};
+  WriteBack(s, undelivered, image);
+  if (!WriteFromStart(s.comm_file, image)) {
+    console::Close();
+    std::fprintf(stderr, "%s: the settings could not be written back\n", s.comm_path.c_str());
+  }
+  CloseCommFile();
+
+  s.screen_block.reset();
+  macros::ReleaseMacros();
+  console::EndProgram(0);
+}
+
+void CloseWithoutWriting() {
+  static bool closed = false;
+  // Closing may itself wait for a key ("BTRIEVE ERROR"), which can end the input again.
+  if (closed) return;
+  closed = true;
+  store::ShutDownFiles();
+  CloseCommFile();
+  TheSession().screen_block.reset();
+  macros::ReleaseMacros();
+}
+
+void LeaveWithoutWriting() {
+  CloseWithoutWriting();
+  console::EndProgram(0);
+}
+
+}  // namespace ov::startup

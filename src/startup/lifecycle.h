@@ -1,0 +1,52 @@
+// The main program's three phases: start-up (until the task runner is entered), the working
+// phase and shutdown, and the ways out that end the program without writing the comm file
+// back (Ctrl-C answered with Y, the end of a headless run's input).
+//
+// The comm file stays open from start-up to shutdown and is read twice, at start-up and again
+// just before it is rewritten, so the bytes the program does not write back keep what the file
+// holds at that moment.
+
+#ifndef OV_STARTUP_LIFECYCLE_H_
+#define OV_STARTUP_LIFECYCLE_H_
+
+namespace ov::startup {
+
+// Exit code when the current screen block cannot be had.
+constexpr int kExitNoMemory = 5;
+
+inline constexpr char kCommSizeMessage[] = "comm file is not right size";
+constexpr int kCommSizeMessageRow = 20;
+constexpr int kCommSizeMessageColumn = 2;
+constexpr int kCommSizeMessageColour = 15;
+
+// Start-up, in order: allocates the current screen block (none: exit code 5, nothing shown);
+// opens the console; arms the Ctrl-C handler and the end-of-input hook; loads the printer
+// table from printer.drv; reads the comm file `comm_path` (null: no argument was given) into
+// the session; initialises the record manager; takes the options of PARM.SYS and, for a
+// multi-contact database, the volume record of VOLUME.SYS; loads the macro file and starts
+// playing the comm file's pending keys.
+// Returns when the working phase may begin. Otherwise it ends the program with exit code 0:
+// showing nothing when the comm file cannot be opened, with "comm file is not right size" (on
+// the screen at row 20, column 2, and on standard error) when it is shorter than 2752 bytes,
+// through the file-error screen when PARM.SYS cannot be opened.
+void StartUp(const char* comm_path);
+
+// The working phase until the task runner takes its place: draws the standard screen frame,
+// titled with the task key, and waits for one key (which pending keys or a macro may type).
+void RunWorkingPhase();
+
+// Closes every open file and stream, writes the settings a run changes back into the comm file
+// (the pending keys playback has not typed yet among them), releases the screen block and the
+// macros and ends the program with exit code 0.
+[[noreturn]] void ShutDown();
+
+// Closes every open database file and stream and releases the screen block and the macros,
+// without writing the comm file back. Safe to call more than once.
+void CloseWithoutWriting();
+
+// CloseWithoutWriting, then ends the program with exit code 0.
+[[noreturn]] void LeaveWithoutWriting();
+
+}  // namespace ov::startup
+
+#endif  // OV_STARTUP_LIFECYCLE_H_

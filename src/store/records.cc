@@ -1,0 +1,93 @@
+// Reading, writing and deleting whole records by their key text on key 0.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/coding.h"
+#include "startup/session.h"
+#include "store/file_table.h"
+#include "store/record_manager.h"
+#include "store/retry.h"
+
+namespace ov::store {
+
+Status ReadRecord(Handle handle, std::string_view key, std::span<std::uint8_t> buffer) {
+  FileControlBlock* fcb = Entry(handle);
+  if (fcb == nullptr) return kBadHandle;
+  fcb->at_saved_position = false;
+  // The placeholder this workstation locked is no record for its readers.
+  if (TheSession().users > 1 && fcb->lock_held && fcb->placeholder) return 4;
+  fcb->key_buffer = BuildKey(key, fcb->key_length);
+  if (buffer.empty()) {
+    return Retried([&] { return fcb->file->GetEqualKeyOnly(0, fcb->key_buffer.data()); });
+  }
+  RecordBuffer record(*fcb);
+  std::uint16_t length = 0;
+  Status status = Retried([&] {
+    length = record.capacity();
+    return fcb->file->GetEqual(0, fcb->key_buffer.data(), record.data(), &length);
+  });
+  if (status != 0) return status;
+  CopyRecord(record.data(), length, buffer);
+  return Retried([&] { return fcb->file->GetPosition(&fcb->saved_position); });
+}
+
+Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record) {
+  FileControlBlock* fcb = Entry(handle);
+  if (fcb == nullptr) return kBadHandle;
+  if (fcb->open_mode == kOpenReadOnly) return kReadOnly;
+  fcb->at_saved_position = false;
+  KeyBuffer key_buffer = BuildKey(key, fcb->key_length);
+
+  RecordBuffer existing(*fcb);
+  Status status = Retried([&] {
+    std::uint16_t length = existing.capacity();
+    return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &length);
+  });
+  if (status != 0 && status != 4) return status;
+  const bool update = status == 0;
+
+  // The envelope count of bytes, or the minimum write length when that is more; a record
+  // shorter than that is sent with zero bytes after it.
+  int count = record.size() >= 2 ? DecodeFixed16(ConstByteSpan(record.data(), 2)) : 0;
+  std::size_t length = std::clamp(std::max(count, fcb->minimum_write_length), 1, 65535);
+  std::vector<std::uint8_t> data(length, 0);
+  std::memcpy(data.data(), record.data(), std::min(length, record.size()));
+  status = Retried([&] {
+    auto n = static_cast<std::uint16_t>(length);
+    return update ? fcb->file->Update(data.data(), n, 0, key_buffer.data())
+                  : fcb->file->Insert(data.data(), n, 0, key_buffer.data());
+  });
+  if (status != 0) return status;
+
+  fcb->key_buffer = key_buffer;
+  if (fcb->placeholder &&
+      std::memcmp(key_buffer.data(), fcb->locked_key.data(), fcb->key_length) == 0) {
+    fcb->placeholder = false;  // the placeholder has become a real record
+  }
+  return 0;
+}
+
+Status DeleteRecord(Handle handle, std::string_view key) {
+  FileControlBlock* fcb = Entry(handle);
+  if (fcb == nullptr) return kBadHandle;
+  if (fcb->open_mode == kOpenReadOnly) return kReadOnly;
+  fcb->at_saved_position = false;
+  fcb->key_buffer = BuildKey(key, fcb->key_length);
+  const bool locked_key =
+      std::memcmp(fcb->key_buffer.data(), fcb->locked_key.data(), fcb->key_length) == 0;
+
+  RecordBuffer existing(*fcb);
+  Status status = Retried([&] {
+    std::uint16_t length = existing.capacity();
+    return fcb->file->GetEqual(0, fcb->key_buffer.data(), existing.data(), &length);
+  });
+  if (status == 0) status = Retried([&] { return fcb->file->Delete(); });
+  // Only the deletion of the placeholder's own key ends it: a placeholder forgotten while it
+  // still exists would stay in the file as an empty record.
+  if (locked_key && (status == 0 || status == 4)) fcb->placeholder = false;
+  return status;
+}
+
+}  // namespace ov::store

@@ -1,0 +1,101 @@
+#include "ui/help.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/coding.h"
+#include "platform/console/console.h"
+#include "startup/session.h"
+#include "store/record_manager.h"
+#include "ui/attributes.h"
+#include "ui/help_record.h"
+#include "ui/messages.h"
+#include "ui/paint.h"
+#include "ui/screen_writer.h"
+#include "ui/text.h"
+
+namespace ov::ui {
+
+namespace {
+
+constexpr std::uint8_t kFrameLine = 179;
+constexpr std::string_view kFieldPrefix = "FLD#";
+
+bool IsBlankId(const std::string& id) { return IsBlank(id.c_str(), kHelpIdWidth); }
+
+// The first kHelpIdWidth characters, blank-padded.
+std::string HelpId(std::string_view text) {
+  std::string id(text.substr(0, std::min(text.size(), kHelpIdWidth)));
+  id.resize(kHelpIdWidth, ' ');
+  return id;
+}
+
+}  // namespace
+
+int ShowHelp(std::string_view help_id) {
+  std::string id = HelpId(help_id);
+  if (IsBlankId(id)) return 0;
+  std::string path = kHelpFileName;
+  store::Handle handle = 0;
+  if (store::OpenFile(path, store::kOpenReadOnly, &handle) > 0) return 0;
+
+  std::unique_ptr<console::CellGrid> before, working;
+  std::vector<std::uint8_t> record;
+  try {
+    before = std::make_unique<console::CellGrid>(console::Video());
+    working = std::make_unique<console::CellGrid>(console::Video());
+    record.resize(kHelpRecordSize);
+  } catch (const std::bad_alloc&) {
+    Ask(kMessageNoMemory);
+    return 0;
+  }
+
+  const bool framed = before->Get(3, 0).character == kFrameLine;
+  const int top = framed ? kHelpTop - 1 : kHelpTop;
+  const int bottom = framed ? kHelpBottom + 1 : kHelpBottom;
+  if (id.starts_with(kFieldPrefix)) id.replace(kFieldPrefix.size(), 2, "??");
+
+  const Colours& colours = TheSession().colours;
+  const console::Cell empty{0, static_cast<std::uint8_t>(colours.window_attribute)};
+  while (true) {
+    std::fill(record.begin(), record.end(), 0);
+    if (store::ReadRecord(handle, id, record) != 0) {
+      console::Video() = *before;
+      return 0;
+    }
+    const ConstByteSpan bytes(record);
+    const std::size_t length = std::min<std::size_t>(DecodeFixed16(bytes), bytes.size());
+    for (int row = top; row <= bottom; ++row) {
+      for (int column = kHelpLeft; column <= kHelpRight; ++column) working->Set(row, column, empty);
+    }
+    if (length > kHelpText) {
+      PaintText(*working, bytes.subspan(kHelpText, length - kHelpText),
+                CellAttribute(colours.label));
+    }
+    console::Video() = *working;
+    ClearRect(22, 1, 23, console::kColumns - 2);
+
+    const std::string previous = GetText(Field(bytes, kHelpPrevious, kHelpIdWidth));
+    const std::string next = GetText(Field(bytes, kHelpNext, kHelpIdWidth));
+    const bool has_previous = !IsBlank(previous.c_str(), static_cast<int>(previous.size()));
+    const bool has_next = !IsBlank(next.c_str(), static_cast<int>(next.size()));
+    const int prompt = has_previous ? (has_next ? kMessageHelpMiddle : kMessageHelpLast)
+                                    : (has_next ? kMessageHelpFirst : kMessageHelpAlone);
+    const console::KeyCode key = Ask(prompt);
+    if (key == console::kKeyPgUp) {
+      id = HelpId(previous);
+    } else if (key == console::kKeyPgDn) {
+      id = HelpId(next);
+    } else {
+      break;
+    }
+    if (IsBlankId(id)) break;
+  }
+  console::Video() = *before;
+  return 1;
+}
+
+}  // namespace ov::ui

@@ -1,0 +1,75 @@
+// Messages by number: every sentence the programs show is a record of MESSAGES.SYS
+// (message_record.h), found by its number and formatted with the caller's arguments.
+//
+// Message texts are printf-style formats read from a data file, so they are never handed to
+// the C library: each conversion is formatted on its own with libfmt's printf functions and
+// its typed argument. A conversion whose argument is missing or of the wrong kind (a number
+// for "%s", a text for "%d"), or that is malformed, is shown as written; nothing crashes.
+
+#ifndef OV_UI_MESSAGES_H_
+#define OV_UI_MESSAGES_H_
+
+#include <concepts>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/console/keys.h"
+
+namespace ov::ui {
+
+// Message numbers the toolkit itself uses.
+constexpr int kMessagePrompt = 0;       // the standing prompt line under a question
+constexpr int kMessageNoMemory = 30;    // not enough memory for a window or buffer
+constexpr int kMessageHelpAlone = 20;   // help page without neighbours
+constexpr int kMessageHelpLast = 35;    // help page with a previous page only
+constexpr int kMessageHelpFirst = 36;   // help page with a next page only
+constexpr int kMessageHelpMiddle = 37;  // help page with both
+
+// The longest formatted message; longer results are cut.
+constexpr std::size_t kMessageMax = 132;
+
+// One argument of a message: a number (for %d, %ld, %c, %x ...) or a text (for %s). Texts
+// end at their first NUL, as C strings do, so fixed-width fields may be passed whole.
+class MessageArg {
+ public:
+  template <std::integral T>
+  MessageArg(T number) : value_(static_cast<long long>(number)) {}
+  MessageArg(std::string_view text) : value_(std::string(text.substr(0, text.find('\0')))) {}
+  MessageArg(const std::string& text) : MessageArg(std::string_view(text)) {}
+  MessageArg(const char* text) : MessageArg(std::string_view(text != nullptr ? text : "")) {}
+
+  const std::variant<long long, std::string>& value() const { return value_; }
+
+ private:
+  std::variant<long long, std::string> value_;
+};
+
+using MessageArgs = std::initializer_list<MessageArg>;
+
+// Formats a printf-style format with the arguments, conversion by conversion, into at most
+// kMessageMax characters. Arguments beyond those the format uses are ignored.
+std::string FormatText(std::string_view format, MessageArgs args);
+
+// The text of message `number` formatted with the arguments, in the one shared message
+// buffer: valid until the next message is formatted. MESSAGES.SYS is opened read-only on first
+// use and stays open. When it cannot be opened the text is "Unable to open the message file -
+// File Error: <status>"; when the number has no record (or lies outside 0-9999) it is
+// "Message <nnnn> is missing".
+const std::string& FormatMessage(int number, MessageArgs args = {});
+
+// Formats message `number` and writes it at (row, column) in `foreground` on the background
+// colour (TextAttribute). Returns the number of characters written.
+int ShowMessageAt(int row, int column, int foreground, int number, MessageArgs args = {});
+
+// Asks a question on the message lines: saves rows 22-23, clears them, shows message `number`
+// on row 22 and the standing prompt (message 0) on row 23 in the message colour, waits for a
+// key with the clock running (cursor after the prompt), takes it with GetKey() so that macros
+// can answer, restores rows 22-23 (bringing the function-key bar back) and returns the key.
+// What the key means is the caller's business.
+console::KeyCode Ask(int number, MessageArgs args = {});
+
+}  // namespace ov::ui
+
+#endif  // OV_UI_MESSAGES_H_

@@ -1,0 +1,54 @@
+#include "ui/wait_for_key.h"
+
+#include <cstdio>
+
+#include "platform/console/clock.h"
+#include "platform/console/console.h"
+#include "startup/session.h"
+#include "ui/keyboard.h"
+#include "ui/screen_writer.h"
+
+namespace ov::ui {
+
+namespace {
+
+constexpr int kClockRow = 2;
+constexpr int kClockColumn = 68;
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+
+// The polling loops sleep this long between passes instead of spinning.
+constexpr int kPollMilliseconds = 20;
+
+// The second the clock last showed; -1 before the first drawing.
+int shown_second = -1;
+
+}  // namespace
+
+void WaitForKey(int row, int column) {
+  SetCursor(row, column);
+  while (!KeyReady()) {
+    const int second = console::SecondsOfDay();
+    if (second != shown_second) {
+      shown_second = second;
+      char text[16];
+      std::snprintf(text, sizeof text, "%10.10s", console::Now().time_text.c_str());
+      WriteTextAt(kClockRow, kClockColumn, TheSession().colours.highlight, text);
+      SetCursor(row, column);
+    }
+    console::Sleep(kPollMilliseconds);
+  }
+}
+
+void Pause(int seconds) {
+  // Elapsed time is summed pass by pass so that a pause running over midnight ends too.
+  int previous = console::SecondsOfDay();
+  int elapsed = 0;
+  while (elapsed < seconds) {
+    console::Sleep(kPollMilliseconds);
+    const int now = console::SecondsOfDay();
+    elapsed += (now - previous + kSecondsPerDay) % kSecondsPerDay;
+    previous = now;
+  }
+}
+
+}  // namespace ov::ui

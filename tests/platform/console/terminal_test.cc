@@ -1,0 +1,105 @@
+// The terminal backend in a real terminal under tmux: colours, control keys, Ctrl-C.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console/tmux_session.h"
+
+namespace {
+
+using ov::testing::TmuxSession;
+using ov::testing::WithRestoreCheck;
+
+// The cells of one row of a screen captured with colour codes, as "foreground/background"
+// in the terminal's colour numbers with "+bold" and "+blink"; one entry per character. (The
+// codes only mark changes, so the whole screen up to the row is read.)
+std::vector<std::string> CellColours(const std::string& screen, int row) {
+  std::vector<std::string> cells;
+  int foreground = -1, background = -1;
+  bool bold = false, blink = false;
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] != '\x1b') {
+      if (screen[i] == '\n' && row-- == 0) break;
+      if (row == 0 && screen[i] != '\n')
+        cells.push_back(std::to_string(foreground) + "/" + std::to_string(background) +
+                        (bold ? "+bold" : "") + (blink ? "+blink" : ""));
+      continue;
+    }
+    std::size_t end = screen.find('m', i);
+    std::vector<int> codes;
+    std::string parameters = screen.substr(i + 2, end - i - 2);
+    std::size_t start = 0;
+    do {
+      std::size_t semicolon = parameters.find(';', start);
+      codes.push_back(std::atoi(parameters.substr(start, semicolon - start).c_str()));
+      start = semicolon == std::string::npos ? semicolon : semicolon + 1;
+    } while (start != std::string::npos);
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      int c = codes[k];
+      if (c == 0) foreground = background = -1, bold = blink = false;
+      if (c == 1) bold = true;
+      if (c == 5) blink = true;
+      if (c >= 30 && c <= 37) foreground = c - 30;
+      if (c >= 40 && c <= 47) background = c - 40;
+      if (c >= 90 && c <= 97) foreground = c - 90 + 8;
+      if (c >= 100 && c <= 107) background = c - 100 + 8;
+      if ((c == 38 || c == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
+        (c == 38 ? foreground : background) = codes[k + 2];
+        k += 2;
+      }
+    }
+    i = end;
+  }
+  return cells;
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // The colours of the child's sample row (attributes 07 1F 4E 9A 70 08 01 0C F0).
+  std::vector<std::string> SampleColours(const std::string& term) {
+    TmuxSession tmux;
+    EXPECT_TRUE(tmux.Start(WithRestoreCheck(term, std::string(CONSOLE_CHILD) + " --colours")));
+    EXPECT_TRUE(tmux.WaitFor("keys")) << tmux.Screen();
+    return CellColours(tmux.Screen(/*with_escapes=*/true), 24);
+  }
+};
+
+TEST_F(TerminalTest, AttributesGiveSixteenColoursAndBlinkAsBrightBackground) {
+  EXPECT_EQ(SampleColours("xterm-256color"),
+            (std::vector<std::string>{"7/0", "15/4", "11/1", "10/12", "0/7", "8/0", "4/0", "9/0",
+                                      "0/15"}));
+}
+
+TEST_F(TerminalTest, WithEightColoursBrightIsBoldAndBlinkBlinks) {
+  EXPECT_EQ(SampleColours("xterm"),
+            (std::vector<std::string>{"7/0", "7/4+bold", "3/1+bold", "2/4+bold+blink", "0/7",
+                                      "0/0+bold", "4/0", "1/0+bold", "0/7+blink"}));
+}
+
+TEST_F(TerminalTest, ControlKeysArriveAsCodesAndCtrlCInterrupts) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(WithRestoreCheck("xterm-256color", CONSOLE_CHILD)));
+  ASSERT_TRUE(tmux.WaitFor("keys")) << tmux.Screen();
+  // Flow control, suspend and quit are keys here; Ctrl-\ has no code and is dropped.
+  tmux.SendKeys({"C-s", "C-q", "C-z", "C-\\", "C-a", "C-j", "C-m", "BSpace", "C-h", "Tab"});
+  ASSERT_TRUE(tmux.WaitFor("TAB 0009")) << tmux.Screen();
+  std::vector<std::string> rows;
+  for (int row = 3; row <= 12; ++row) rows.push_back(tmux.Row(row));
+  EXPECT_EQ(rows, (std::vector<std::string>{"  CTRLS 0013", "  CTRLQ 0011", "  CTRLZ 001A",
+                                            "  CTRLA 0001", "  CTRLJ 000A", "  ENTER 000D",
+                                            "  BKS 0008", "  BKS 0008", "  TAB 0009", ""}))
+      << tmux.Screen();
+  // A program without a Ctrl-C handler of its own is interrupted, and the terminal is back.
+  tmux.SendKeys({"C-c"});
+  ASSERT_TRUE(tmux.WaitFor("restored")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("status 130\nixon icanon echo restored"), std::string::npos)
+      << tmux.Screen();
+}
+
+}  // namespace

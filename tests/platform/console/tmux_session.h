@@ -1,0 +1,133 @@
+// A real terminal for tests: a detached tmux session of 80 x 25 on a private server, keys
+// sent with send-keys, the screen read back with capture-pane. The server is killed when
+// the session object goes.
+
+#ifndef OV_TESTS_PLATFORM_CONSOLE_TMUX_SESSION_H_
+#define OV_TESTS_PLATFORM_CONSOLE_TMUX_SESSION_H_
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ov::testing {
+
+struct CommandOutput {
+  int exit_code = -1;  // 127 when the program could not be started
+  std::string text;    // standard output and error
+};
+
+inline CommandOutput RunCommand(const std::vector<std::string>& arguments) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    unsetenv("TMUX");  // the tests may themselves run inside tmux
+    dup2(pipe_fds[1], 1);
+    dup2(pipe_fds[1], 2);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  CommandOutput output;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) output.text.append(buffer, n);
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  output.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+class TmuxSession {
+ public:
+  static bool Available() { return RunCommand({"tmux", "-V"}).exit_code == 0; }
+
+  TmuxSession() {
+    static int sessions = 0;
+    socket_ = "ov-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+  }
+  ~TmuxSession() { Tmux({"kill-server"}); }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Runs a shell command in the pane. The pane stays for a while after the command ends
+  // so that what it left on the screen can be read.
+  bool Start(const std::string& command) {
+    return Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "sh", "-c",
+                 command + "; sleep 600"})
+               .exit_code == 0;
+  }
+
+  // Keys in send-keys' names ("F1", "C-a", "Escape").
+  void SendKeys(std::vector<std::string> keys) {
+    keys.insert(keys.begin(), {"send-keys", "-t", "t"});
+    Tmux(keys);
+  }
+
+  // The screen's lines; with_escapes adds the colour codes.
+  std::string Screen(bool with_escapes = false) {
+    if (with_escapes) return Tmux({"capture-pane", "-p", "-e", "-t", "t"}).text;
+    return Tmux({"capture-pane", "-p", "-t", "t"}).text;
+  }
+
+  // One line of the screen, trailing blanks removed.
+  std::string Row(int row) {
+    std::istringstream in(Screen());
+    std::string line;
+    for (int i = 0; i <= row; ++i)
+      if (!std::getline(in, line)) return "";
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+  }
+
+  // Polls the screen until it contains the text; false after a generous deadline.
+  bool WaitFor(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      CommandOutput screen = Tmux({"capture-pane", "-p", "-t", "t"});
+      if (screen.exit_code != 0) return false;  // the session is gone
+      if (screen.text.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // The process id of the pane's shell.
+  std::string ShellPid() {
+    std::string pid = Tmux({"display-message", "-p", "-t", "t", "#{pane_pid}"}).text;
+    pid.erase(pid.find_last_not_of('\n') + 1);
+    return pid;
+  }
+
+  CommandOutput Tmux(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+    return RunCommand(arguments);
+  }
+
+ private:
+  std::string socket_;
+};
+
+// A shell command that runs `program` in the given terminal type and afterwards shows its
+// exit status and the terminal modes that must be back (flow control, line editing, echo):
+// "status 0\nixon icanon echo restored". The shell outlives a Ctrl-C that ends the program.
+inline std::string WithRestoreCheck(const std::string& term, const std::string& program) {
+  return "trap true INT; env OV_CONSOLE=terminal TERM=" + term + " " + program +
+         "; echo \"status $?\"; stty -a | tr ' ' '\\n' | grep -x -e ixon -e icanon -e echo "
+         "| tr '\\n' ' '; echo restored";
+}
+
+}  // namespace ov::testing
+
+#endif  // OV_TESTS_PLATFORM_CONSOLE_TMUX_SESSION_H_

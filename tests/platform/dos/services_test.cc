@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dos/environment.h"
+#include "platform/dos/host_error.h"
+#include "platform/dos/streams.h"
+#include "platform/dos/unique_name.h"
+#include "testing/temp_dir.h"
+
+namespace ov::dos {
+namespace {
+
+TEST(EnvironmentTest, GetEnv) {
+  setenv("OV_TEST_VARIABLE", "value", 1);
+  EXPECT_EQ(GetEnv("OV_TEST_VARIABLE"), "value");
+  setenv("OV_TEST_VARIABLE", "", 1);
+  EXPECT_EQ(GetEnv("OV_TEST_VARIABLE"), "");
+  unsetenv("OV_TEST_VARIABLE");
+  EXPECT_EQ(GetEnv("OV_TEST_VARIABLE"), std::nullopt);
+}
+
+TEST(UniqueNameTest, ReplacesTrailingXs) {
+  ov::testing::TempDir dir;
+  std::string pattern = dir.path().string() + "\\OVXXXX";
+  std::optional<std::string> name = UniqueName(pattern);
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(name->size(), pattern.size());
+  EXPECT_EQ(name->substr(0, pattern.size() - 4), pattern.substr(0, pattern.size() - 4));
+  EXPECT_EQ(
+      name->substr(pattern.size() - 4).find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+      std::string::npos);
+  EXPECT_EQ(UniqueName(dir.path().string() + "\\NOPATTERN"), std::nullopt);
+}
+
+TEST(UniqueNameTest, SkipsExistingFilesAndGivesUp) {
+  ov::testing::TempDir dir;
+  const std::string digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  // Every one-character name but "Q" exists (in lower case: names match ignoring case).
+  for (char c : digits) {
+    if (c != 'Q') std::ofstream(dir / ("a" + std::string(1, std::tolower(c))));
+  }
+  std::string pattern = dir.path().string() + "\\AX";
+  EXPECT_EQ(UniqueName(pattern), dir.path().string() + "\\AQ");
+  std::ofstream(dir / "aq");
+  EXPECT_EQ(UniqueName(pattern), std::nullopt);
+}
+
+TEST(StreamsTest, OpenCloseAndCloseAll) {
+  ov::testing::TempDir dir;
+  ClearLastHostError();
+  EXPECT_EQ(OpenStream(dir.path().string() + "\\MISSING.TXT", "rb"), nullptr);
+  EXPECT_EQ(LastHostError(), ENOENT);
+  EXPECT_FALSE(HostErrorText(ENOENT).empty());
+
+  std::FILE* a = OpenStream(dir.path().string() + "\\A.TXT", "wb");
+  std::FILE* b = OpenStream(dir.path().string() + "\\B.TXT", "wb");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  std::fputs("text", a);
+  EXPECT_EQ(CloseStream(b), 0);
+  EXPECT_EQ(CloseAllStreams(), 1);  // a only: b was closed already
+  EXPECT_EQ(CloseStream(a), 0);     // closed by CloseAllStreams: left alone
+  EXPECT_EQ(std::filesystem::file_size(dir / "A.TXT"), 4u);  // flushed on close
+}
+
+}  // namespace
+}  // namespace ov::dos

@@ -1,0 +1,180 @@
+// Files that are not record files, or damaged ones: a status, never a crash, and the file
+// is left exactly as it was.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/recman/engine.h"
+#include "recman_testing.h"
+#include "testing/temp_dir.h"
+
+namespace ov::recman {
+namespace {
+
+using testing::E;
+using testing::Insert;
+using testing::Key;
+using testing::Scan;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Listing(const std::filesystem::path& dir) {
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names += entry.path().filename().string() + " ";
+  }
+  return names;
+}
+
+void Sql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+FileSpec Spec() {
+  FileSpec spec;
+  spec.record_length = 100;
+  spec.keys = {Key(0, 10), Key(10, 10, kKeyDuplicates)};
+  return spec;
+}
+
+// A record file of 500 records, closed (so no WAL is left beside it).
+void MakeRecordFile(const std::string& path) {
+  ASSERT_EQ(E().Create(path, Spec()), kOk);
+  auto file = testing::OpenOrDie(path);
+  ASSERT_NE(file, nullptr);
+  for (int i = 0; i < 500; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%010d%010d", i, i % 10);
+    ASSERT_EQ(Insert(*file, std::string(text) + std::string(80, 'r')), kOk);
+  }
+}
+
+TEST(BadFileTest, FilesThatAreNotRecordFilesAreRefusedUntouched) {
+  std::mt19937 rng(7);
+  std::string random_bytes;
+  for (int i = 0; i < 8192; ++i) random_bytes += static_cast<char>(rng());
+  struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"empty", [](const std::string& p) { WriteAll(p, ""); }},
+      {"text", [](const std::string& p) { WriteAll(p, "NAME,PHONE\nSmith,555-1234\n"); }},
+      {"random bytes", [&](const std::string& p) { WriteAll(p, random_bytes); }},
+      {"SQLite header, then garbage",
+       [&](const std::string& p) {
+         WriteAll(p, std::string("SQLite format 3", 16) + random_bytes);
+       }},
+      {"SQLite database of something else",
+       [](const std::string& p) {
+         Sql(p, "CREATE TABLE records(x); INSERT INTO records VALUES (1)");
+       }},
+      {"our application id, no tables",
+       [](const std::string& p) {
+         Sql(p, "PRAGMA application_id = 1330008646; CREATE TABLE t(x)");
+       }},
+      {"record file truncated to its header",
+       [](const std::string& p) {
+         MakeRecordFile(p);
+         std::filesystem::resize_file(p, 100);
+       }},
+      {"record file with a damaged specification",
+       [](const std::string& p) {
+         MakeRecordFile(p);
+         Sql(p, "UPDATE key_segments SET position = 95 WHERE key_number = 1");
+       }},
+      {"record file without a key table",
+       [](const std::string& p) {
+         MakeRecordFile(p);
+         Sql(p, "DROP TABLE key_1");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ov::testing::TempDir dir;
+    std::string path = dir / "P1.DAT";
+    ASSERT_NO_FATAL_FAILURE(c.make(path));
+    std::string before = ReadAll(path);
+    std::string listing = Listing(dir.path());
+    for (int mode : {kOpenNormal, kOpenReadOnly}) {
+      std::unique_ptr<File> file;
+      Status status = E().Open(path, mode, &file);
+      EXPECT_TRUE(status == kNotARecordFile || status == kIoError) << status;
+      EXPECT_EQ(file, nullptr);
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(Listing(dir.path()), listing);
+  }
+  ov::testing::TempDir dir;
+  std::filesystem::create_directory(dir / "P1.DAT");
+  std::unique_ptr<File> file;
+  EXPECT_EQ(E().Open(dir / "P1.DAT", kOpenNormal, &file), kNotARecordFile);
+}
+
+TEST(BadFileTest, DamagedRecordFilesGiveStatusesAndStayUnchanged) {
+  struct {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+  } cases[] = {
+      {"cut in half",
+       [](const std::string& p) {
+         std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
+       }},
+      {"cut to two pages",
+       [](const std::string& p) { std::filesystem::resize_file(p, 8192 + 10); }},
+      {"pages overwritten",
+       [](const std::string& p) {
+         std::string bytes = ReadAll(p);
+         for (std::size_t at = 4096 * 3; at < bytes.size(); at += 4096 * 5) bytes[at + 100] ^= 0x5a;
+         WriteAll(p, bytes);
+       }},
+      {"a record shorter than the record length",
+       [](const std::string& p) {
+         Sql(p, "UPDATE records SET data = x'3030' WHERE position = 7");
+       }},
+      {"a record of the wrong type",
+       [](const std::string& p) { Sql(p, "UPDATE records SET data = 12345 WHERE position = 9"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ov::testing::TempDir dir;
+    std::string path = dir / "P1.DAT";
+    ASSERT_NO_FATAL_FAILURE(MakeRecordFile(path));
+    ASSERT_NO_FATAL_FAILURE(c.damage(path));
+    std::string before = ReadAll(path);
+    std::unique_ptr<File> file;
+    Status status = E().Open(path, kOpenNormal, &file);
+    if (status == kOk) {
+      // Reading every record on both keys meets the damage.
+      std::string scans = Scan(*file, 0) + Scan(*file, 1) + Scan(*file, 1, /*backward=*/true);
+      EXPECT_NE(scans.find("<status "), std::string::npos);
+      std::uint8_t stat[File::kStatSize];
+      file->Stat(stat);
+      file.reset();
+    } else {
+      EXPECT_TRUE(status == kNotARecordFile || status == kIoError) << status;
+    }
+    EXPECT_EQ(ReadAll(path), before);
+  }
+}
+
+}  // namespace
+}  // namespace ov::recman

@@ -1,0 +1,131 @@
+// I/O faults: the Nth write or sync fails, once or from then on, for N = 1, 2, ... until an
+// operation runs without meeting one. Afterwards, with faults off, the file passes
+// integrity_check and every operation took effect completely (status 0) or not at all.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fault_vfs.h"
+#include "platform/recman/engine.h"
+#include "recman_testing.h"
+#include "testing/temp_dir.h"
+
+namespace ov::recman {
+namespace {
+
+using testing::E;
+using testing::Get;
+using testing::Insert;
+using testing::Key;
+using testing::Op;
+using testing::Scan;
+using testing::Update;
+
+FileSpec Spec() {
+  FileSpec spec;
+  spec.record_length = 16;
+  spec.keys = {Key(0, 8), Key(8, 8, kKeyDuplicates | kKeyModifiable)};
+  return spec;
+}
+
+std::string IntegrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot check";
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return result;
+}
+
+struct Fault {
+  const char* name;
+  int error;
+  bool persistent;
+  Status status;  // what the engine reports for it
+};
+const Fault kFaults[] = {
+    {"I/O error once", SQLITE_IOERR_WRITE, false, kIoError},
+    {"I/O error from then on", SQLITE_IOERR_WRITE, true, kIoError},
+    {"disk full once", SQLITE_FULL, false, kDiskFull},
+    {"disk full from then on", SQLITE_FULL, true, kDiskFull},
+};
+
+class FaultTest : public ::testing::Test {
+ protected:
+  testing::FaultVfs vfs_;
+  ov::testing::TempDir dir_;
+  std::string path_ = dir_ / "FAULT.DAT";
+};
+
+TEST_F(FaultTest, WritesAreAllOrNothing) {
+  for (const Fault& fault : kFaults) {
+    bool met_fault = true;
+    for (int n = 1; met_fault; ++n) {
+      SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(n));
+      ASSERT_EQ(E().Create(path_, Spec()), kOk);
+      auto file = testing::OpenOrDie(path_);
+      ASSERT_NE(file, nullptr);
+      ASSERT_EQ(Insert(*file, "aaaaaaaa11111111"), kOk);
+      ASSERT_EQ(Insert(*file, "bbbbbbbb22222222"), kOk);
+
+      vfs_.FailAt(n, fault.error, fault.persistent);
+      Status inserted = Insert(*file, "cccccccc11111111");
+      Get(*file, Op::kEqual, 0, "aaaaaaaa");
+      Status updated = Update(*file, "aaaaaaaa33333333");
+      Get(*file, Op::kEqual, 0, "bbbbbbbb");
+      Status deleted = file->Delete();
+      met_fault = vfs_.injected();
+      vfs_.FailAt(0, 0, false);
+      for (Status status : {inserted, updated, deleted}) {
+        EXPECT_TRUE(status == kOk || status == fault.status) << status;
+      }
+      file.reset();
+
+      ASSERT_EQ(IntegrityCheck(path_), "ok");
+      file = testing::OpenOrDie(path_);
+      ASSERT_NE(file, nullptr);
+      std::string expected_0 =
+          std::string(updated == kOk ? "aaaaaaaa33333333" : "aaaaaaaa11111111") +
+          (deleted == kOk ? "" : "|bbbbbbbb22222222") +
+          (inserted == kOk ? "|cccccccc11111111" : "");
+      EXPECT_EQ(Scan(*file, 0), expected_0);
+      // Key 1 holds exactly the same records.
+      std::string on_key_1 = Scan(*file, 1);
+      EXPECT_EQ(on_key_1.size(), expected_0.size()) << on_key_1;
+      EXPECT_EQ(on_key_1.find("<"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(FaultTest, CreateLeavesAGoodFileOrNone) {
+  for (const Fault& fault : kFaults) {
+    bool met_fault = true;
+    for (int n = 1; met_fault; ++n) {
+      SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(n));
+      vfs_.FailAt(n, fault.error, fault.persistent);
+      Status status = E().Create(path_, Spec());
+      met_fault = vfs_.injected();
+      vfs_.FailAt(0, 0, false);
+      if (status != kOk) {
+        EXPECT_TRUE(status == kCreateIoError || status == kDiskFull) << status;
+        EXPECT_FALSE(std::filesystem::exists(path_));
+        continue;
+      }
+      auto file = testing::OpenOrDie(path_);
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(Insert(*file, "aaaaaaaa11111111"), kOk);
+      EXPECT_EQ(Scan(*file, 1), "aaaaaaaa11111111");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ov::recman

@@ -1,0 +1,282 @@
+// Seeded random inserts, updates, deletes and seeks against an in-memory model of the file,
+// with full scans compared every 100 steps and after each reopen. Set OV_SEED to rerun one
+// seed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/recman/engine.h"
+#include "recman_testing.h"
+#include "testing/temp_dir.h"
+
+namespace ov::recman {
+namespace {
+
+using testing::E;
+
+// Records of 12 to 40 bytes (variable length):
+//   0-3   key 0: text compared through a case-folding table; unique, not modifiable
+//   4-5   key 1: 2-byte integer; duplicates, modifiable
+//   6     key 2, first segment: one byte; unique, modifiable
+//   8-11  key 2, second segment: 4-byte integer
+//   7, 12.. filler
+FileSpec ModelSpec() {
+  FileSpec spec;
+  spec.record_length = 12;
+  spec.variable_length = true;
+  spec.keys = {testing::Key(0, 4, kKeyAlternate),
+               testing::Key(4, 2, kKeyInteger | kKeyDuplicates | kKeyModifiable),
+               KeySpec{{{6, 1, kKeyModifiable}, {8, 4, kKeyInteger | kKeyModifiable}}}};
+  spec.alternate = testing::UpperTable();
+  return spec;
+}
+
+// A key value as the model compares it, built without the engine's key code.
+using ModelKey = std::tuple<std::string, long, long>;
+
+long Int(const std::string& bytes) {
+  unsigned long v = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    v |= static_cast<unsigned long>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  unsigned long sign = 1ul << (8 * bytes.size() - 1);
+  return static_cast<long>(v ^ sign) - static_cast<long>(sign);
+}
+
+// The raw key of a record on a key, as the key buffer holds it.
+std::string RawOf(int key, const std::string& record) {
+  if (key == 0) return record.substr(0, 4);
+  if (key == 1) return record.substr(4, 2);
+  return record.substr(6, 1) + record.substr(8, 4);
+}
+
+ModelKey ModelOf(int key, const std::string& raw) {
+  if (key == 0) {
+    std::string upper = raw;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return {upper, 0, 0};
+  }
+  if (key == 1) return {"", Int(raw), 0};
+  return {raw.substr(0, 1), Int(raw.substr(1)), 0};
+}
+
+class Model {
+ public:
+  std::map<Position, std::string> records;
+
+  // Positions in the order of a key.
+  std::vector<Position> Order(int key) const {
+    std::vector<std::pair<ModelKey, Position>> sorted;
+    for (const auto& [position, record] : records) {
+      sorted.emplace_back(ModelOf(key, RawOf(key, record)), position);
+    }
+    std::sort(sorted.begin(), sorted.end());  // equal values by position: insertion order
+    std::vector<Position> order;
+    for (const auto& entry : sorted) order.push_back(entry.second);
+    return order;
+  }
+  // Whether a unique key's value is taken by a record other than skip.
+  bool Taken(int key, const std::string& record, Position skip) const {
+    ModelKey value = ModelOf(key, RawOf(key, record));
+    for (const auto& [position, other] : records) {
+      if (position != skip && ModelOf(key, RawOf(key, other)) == value) return true;
+    }
+    return false;
+  }
+  std::string Scan(int key) const {
+    std::string out;
+    for (Position p : Order(key)) out += (out.empty() ? "" : "|") + records.at(p);
+    return out;
+  }
+};
+
+class ModelTest : public ::testing::Test {
+ protected:
+  std::string RandomText(int n) {
+    static const char kLetters[] = "abcdefABCDEF";
+    std::string s;
+    for (int i = 0; i < n; ++i) s += kLetters[Pick(0, 11)];
+    return s;
+  }
+  std::string Bytes(long v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s += static_cast<char>((static_cast<unsigned long>(v) >> (8 * i)) & 0xff);
+    return s;
+  }
+  std::string RandomRaw(int key) {
+    if (key == 0) return RandomText(4);
+    if (key == 1) return Bytes(Pick(-20, 20), 2);
+    return std::string(1, "pq"[Pick(0, 1)]) + Bytes(Pick(-1000, 1000), 4);
+  }
+  std::string RandomRecord() {
+    std::string r = RandomText(4) + Bytes(Pick(-20, 20), 2) + "pq"[Pick(0, 1)] + "\xff" +
+                    Bytes(Pick(-1000, 1000), 4);
+    return r + std::string(Pick(0, 28), static_cast<char>(Pick(0, 255)));
+  }
+  long Pick(long low, long high) { return std::uniform_int_distribution<long>(low, high)(rng_); }
+
+  void Reopen() {
+    file_.reset();
+    file_ = testing::OpenOrDie(path_);
+    ASSERT_NE(file_, nullptr);
+  }
+  void CompareScans() {
+    for (int key = 0; key < 3; ++key) {
+      SCOPED_TRACE("scan on key " + std::to_string(key));
+      ASSERT_EQ(testing::Scan(*file_, key), model_.Scan(key));
+    }
+    std::string backward;
+    std::vector<Position> order = model_.Order(1);
+    for (auto p = order.rbegin(); p != order.rend(); ++p) {
+      backward += (backward.empty() ? "" : "|") + model_.records.at(*p);
+    }
+    ASSERT_EQ(testing::Scan(*file_, 1, /*backward=*/true), backward);
+  }
+  Position RandomPosition() {
+    auto it = model_.records.begin();
+    std::advance(it, Pick(0, static_cast<long>(model_.records.size()) - 1));
+    return it->first;
+  }
+  // Makes position current on key through get direct, checking the record.
+  void Direct(Position position, int key) {
+    std::uint8_t key_buffer[kMaxKeyLength];
+    std::vector<std::uint8_t> data(100);
+    std::uint16_t length = 100;
+    ASSERT_EQ(file_->GetDirect(position, key, key_buffer, data.data(), &length), kOk);
+    const std::string& record = model_.records.at(position);
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(data.data()), length), record);
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(key_buffer), RawOf(key, record).size()),
+              RawOf(key, record));
+  }
+
+  void StepInsert() {
+    std::string record = RandomRecord();
+    Status expected =
+        model_.Taken(0, record, 0) || model_.Taken(2, record, 0) ? kDuplicateKey : kOk;
+    ASSERT_EQ(testing::Insert(*file_, record), expected) << record;
+    if (expected != kOk) return;
+    Position position;
+    ASSERT_EQ(file_->GetPosition(&position), kOk);
+    ASSERT_GT(position, last_position_);
+    last_position_ = position;
+    model_.records[position] = record;
+  }
+  void StepUpdate() {
+    Position position = RandomPosition();
+    ASSERT_NO_FATAL_FAILURE(Direct(position, static_cast<int>(Pick(0, 2))));
+    std::string record = RandomRecord();
+    if (Pick(0, 9) != 0) record.replace(0, 4, model_.records[position].substr(0, 4));
+    Status expected = kOk;
+    if (ModelOf(0, RawOf(0, record)) != ModelOf(0, RawOf(0, model_.records[position]))) {
+      expected = kModifiableKeyChanged;
+    } else if (model_.Taken(2, record, position)) {
+      expected = kDuplicateKey;
+    }
+    ASSERT_EQ(testing::Update(*file_, record), expected) << record;
+    if (expected == kOk) model_.records[position] = record;
+  }
+  void StepDelete() {
+    Position position = RandomPosition();
+    ASSERT_NO_FATAL_FAILURE(Direct(position, 0));
+    ASSERT_EQ(file_->Delete(), kOk);
+    model_.records.erase(position);
+  }
+  void StepSeek() {
+    int key = static_cast<int>(Pick(0, 2));
+    std::string raw = RandomRaw(key);
+    if (!model_.records.empty() && Pick(0, 1) == 0)
+      raw = RawOf(key, model_.records[RandomPosition()]);
+    ModelKey value = ModelOf(key, raw);
+    std::vector<Position> order = model_.Order(key);
+    auto at_or_after = std::find_if(order.begin(), order.end(), [&](Position p) {
+      return ModelOf(key, RawOf(key, model_.records[p])) >= value;
+    });
+    auto after = std::find_if(order.begin(), order.end(), [&](Position p) {
+      return ModelOf(key, RawOf(key, model_.records[p])) > value;
+    });
+    std::string expected_equal = "status 4", expected_ge = "status 9", expected_le = "status 9";
+    if (at_or_after != order.end()) {
+      expected_ge = model_.records[*at_or_after];
+      if (ModelOf(key, RawOf(key, expected_ge)) == value) expected_equal = expected_ge;
+    }
+    if (after != order.begin()) expected_le = model_.records[*std::prev(after)];
+    SCOPED_TRACE("seek on key " + std::to_string(key));
+    ASSERT_EQ(testing::Get(*file_, testing::Op::kEqual, key, raw), expected_equal);
+    ASSERT_EQ(testing::Get(*file_, testing::Op::kGreaterOrEqual, key, raw), expected_ge);
+    ASSERT_EQ(testing::Get(*file_, testing::Op::kLessOrEqual, key, raw), expected_le);
+  }
+  void StepWalk() {
+    int key = static_cast<int>(Pick(0, 2));
+    Position position = RandomPosition();
+    ASSERT_NO_FATAL_FAILURE(Direct(position, key));
+    std::vector<Position> order = model_.Order(key);
+    long at = std::find(order.begin(), order.end(), position) - order.begin();
+    bool forward = Pick(0, 1) == 1;
+    for (int i = 0; i < 5; ++i) {
+      at += forward ? 1 : -1;
+      std::string expected =
+          at < 0 || at >= static_cast<long>(order.size()) ? "status 9" : model_.records[order[at]];
+      ASSERT_EQ(testing::Get(*file_, forward ? testing::Op::kNext : testing::Op::kPrevious, key),
+                expected);
+      if (expected == "status 9") break;
+    }
+  }
+
+  void Run(unsigned seed, int steps) {
+    rng_.seed(seed);
+    ASSERT_EQ(E().Create(path_, ModelSpec()), kOk);
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    for (int step = 1; step <= steps; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      long dice = Pick(0, 99);
+      if (dice < 35 || model_.records.empty()) {
+        ASSERT_NO_FATAL_FAILURE(StepInsert());
+      } else if (dice < 55) {
+        ASSERT_NO_FATAL_FAILURE(StepUpdate());
+      } else if (dice < 70) {
+        ASSERT_NO_FATAL_FAILURE(StepDelete());
+      } else if (dice < 90) {
+        ASSERT_NO_FATAL_FAILURE(StepSeek());
+      } else {
+        ASSERT_NO_FATAL_FAILURE(StepWalk());
+      }
+      if (step % 100 == 0) {
+        ASSERT_NO_FATAL_FAILURE(CompareScans());
+      }
+      if (step % 700 == 0) {
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+        ASSERT_NO_FATAL_FAILURE(CompareScans());
+      }
+    }
+  }
+
+  ov::testing::TempDir dir_;
+  std::string path_ = dir_ / "MODEL.DAT";
+  std::unique_ptr<File> file_;
+  Model model_;
+  std::mt19937 rng_;
+  Position last_position_ = 0;
+};
+
+TEST_F(ModelTest, RandomOperationsMatchTheModel) {
+  std::vector<unsigned> seeds = {1, 2, 3};
+  if (const char* seed = std::getenv("OV_SEED")) seeds = {static_cast<unsigned>(std::atoi(seed))};
+  for (unsigned seed : seeds) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (rerun with OV_SEED=" + std::to_string(seed) +
+                 ")");
+    model_.records.clear();
+    last_position_ = 0;
+    Run(seed, 2100);
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace ov::recman

@@ -1,0 +1,224 @@
+// Record locks and writes shared between processes, and processes killed while writing.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/recman/engine.h"
+#include "recman_testing.h"
+#include "testing/temp_dir.h"
+
+namespace ov::recman {
+namespace {
+
+using testing::E;
+using testing::Get;
+using testing::Insert;
+using testing::Key;
+using testing::Op;
+using testing::Scan;
+using testing::Update;
+
+// Records of 12 bytes: key 0 = bytes 0-5 (unique), key 1 = bytes 6-11 (duplicates).
+FileSpec TwoKeys() {
+  FileSpec spec;
+  spec.record_length = 12;
+  spec.keys = {Key(0, 6), Key(6, 6, kKeyDuplicates | kKeyModifiable)};
+  return spec;
+}
+
+std::string Record(int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06d%06d", number, number % 7);
+  return text;
+}
+
+// A child process that runs body and then waits to be killed (or exits with body's result).
+pid_t Child(int (*body)(const std::string&, int), const std::string& path, int report_fd,
+            bool wait_to_be_killed) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  int code = body(path, report_fd);
+  if (wait_to_be_killed) {
+    for (;;) pause();
+  }
+  _exit(code);
+}
+
+void Kill(pid_t pid) {
+  kill(pid, SIGKILL);
+  int status;
+  waitpid(pid, &status, 0);
+}
+
+int LockRecordTwo(const std::string& path, int report_fd) {
+  std::unique_ptr<File> file = testing::OpenOrDie(path);
+  char status = file == nullptr
+                    ? 99
+                    : static_cast<char>(Get(*file, Op::kLock, 0, "000002") == Record(2) ? 0 : 1);
+  if (write(report_fd, &status, 1) != 1) _exit(2);
+  file.release();  // the lock must outlive this function: the process keeps it until killed
+  return 0;
+}
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(E().Create(path_, TwoKeys()), kOk);
+    file_ = testing::OpenOrDie(path_);
+    ASSERT_NE(file_, nullptr);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(Insert(*file_, Record(i)), kOk);
+  }
+  ov::testing::TempDir dir_;
+  std::string path_ = dir_ / "LOCK.DAT";
+  std::unique_ptr<File> file_;
+};
+
+TEST_F(ProcessTest, ALockHeldByAnotherProcessLastsUntilItEnds) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = Child(LockRecordTwo, path_, fds[1], /*wait_to_be_killed=*/true);
+  close(fds[1]);
+  char status = -1;
+  ASSERT_EQ(read(fds[0], &status, 1), 1);
+  close(fds[0]);
+  ASSERT_EQ(status, 0);
+
+  EXPECT_EQ(Get(*file_, Op::kLock, 0, "000002"), "status 84");
+  EXPECT_EQ(Get(*file_, Op::kEqual, 0, "000002"), Record(2));  // reading needs no lock
+  EXPECT_EQ(Update(*file_, "000002000009"), kRecordInUse);
+  EXPECT_EQ(file_->Delete(), kRecordInUse);
+  EXPECT_EQ(Get(*file_, Op::kLock, 0, "000003"), Record(3));  // other records are free
+
+  Kill(child);
+  EXPECT_EQ(Get(*file_, Op::kLock, 0, "000002"), Record(2));
+  EXPECT_EQ(Update(*file_, "000002000009"), kOk);
+  EXPECT_EQ(Scan(*file_, 0), Record(1) + "|000002000009|" + Record(3));
+}
+
+TEST_F(ProcessTest, EveryFileHoldsItsOwnLock) {
+  auto other = testing::OpenOrDie(path_);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(Get(*file_, Op::kLock, 0, "000001"), Record(1));
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "000001"), "status 84");
+  // The holder may update its locked record and keeps the lock.
+  EXPECT_EQ(Update(*file_, "000001000008"), kOk);
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "000001"), "status 84");
+  // A second locked get moves the single lock.
+  EXPECT_EQ(Get(*file_, Op::kLock, 0, "000002"), Record(2));
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "000001"), "000001000008");
+  EXPECT_EQ(Get(*file_, Op::kLock, 0, "000001"), "status 84");
+  EXPECT_EQ(other->Unlock(), kOk);
+  EXPECT_EQ(other->Unlock(), kOk);  // nothing locked is fine
+  EXPECT_EQ(Get(*file_, Op::kLock, 0, "000001"), "000001000008");
+  // Reset releases every lock; closing a File releases its own.
+  EXPECT_EQ(E().Reset(), kOk);
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "000001"), "000001000008");
+  other.reset();
+  EXPECT_EQ(Get(*file_, Op::kLock, 0, "000001"), "000001000008");
+}
+
+int InsertMany(const std::string& path, int first) {
+  std::unique_ptr<File> file = testing::OpenOrDie(path);
+  if (file == nullptr) return 1;
+  for (int i = first; i < first + 300; ++i) {
+    Status status;
+    // 85 is retried, as the record manager interface does.
+    for (int attempt = 0; (status = Insert(*file, Record(i))) == kFileInUse && attempt < 1000;) {
+      ++attempt;
+    }
+    if (status != kOk) return 2;
+  }
+  return 0;
+}
+
+TEST_F(ProcessTest, ProcessesInsertingAtOnceLoseNothing) {
+  std::vector<pid_t> children;
+  for (int first : {1000, 2000, 3000}) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(InsertMany(path_, first));
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::string expected = Record(1) + "|" + Record(2) + "|" + Record(3);
+  for (int first : {1000, 2000, 3000}) {
+    for (int i = first; i < first + 300; ++i) expected += "|" + Record(i);
+  }
+  EXPECT_EQ(Scan(*file_, 0), expected);
+}
+
+std::string IntegrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    result = "cannot check";
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+// Inserts records from 10000 on, reporting each committed one through report_fd.
+int InsertAndReport(const std::string& path, int report_fd) {
+  std::unique_ptr<File> file = testing::OpenOrDie(path);
+  if (file == nullptr) return 1;
+  for (int i = 10000;; ++i) {
+    if (Insert(*file, Record(i)) != kOk) return 2;
+    if (write(report_fd, &i, sizeof i) != sizeof i) return 3;
+  }
+}
+
+TEST_F(ProcessTest, KilledWriterLosesNoCommittedRecord) {
+  file_.reset();
+  for (int kill_after : {1, 150, 700}) {
+    SCOPED_TRACE("killed after " + std::to_string(kill_after) + " records");
+    ASSERT_EQ(E().Create(path_, TwoKeys()), kOk);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = Child(InsertAndReport, path_, fds[1], /*wait_to_be_killed=*/false);
+    close(fds[1]);
+    int number = 0;
+    std::vector<int> reported;
+    while (static_cast<int>(reported.size()) < kill_after &&
+           read(fds[0], &number, sizeof number) == sizeof number) {
+      reported.push_back(number);
+    }
+    Kill(child);
+    while (read(fds[0], &number, sizeof number) == sizeof number) reported.push_back(number);
+    close(fds[0]);
+    ASSERT_GE(static_cast<int>(reported.size()), kill_after);
+
+    ASSERT_EQ(IntegrityCheck(path_), "ok");
+    auto file = testing::OpenOrDie(path_);
+    ASSERT_NE(file, nullptr);
+    std::string expected;
+    for (int i : reported) expected += (expected.empty() ? "" : "|") + Record(i);
+    // The record being inserted when the child died may have been committed unreported.
+    std::string scan = Scan(*file, 0);
+    if (scan != expected) expected += "|" + Record(reported.back() + 1);
+    EXPECT_EQ(scan, expected);
+    // Key 1 holds the same records.
+    std::string on_key_1 = Scan(*file, 1);
+    EXPECT_EQ(std::count(on_key_1.begin(), on_key_1.end(), '|'),
+              std::count(scan.begin(), scan.end(), '|'));
+  }
+}
+
+}  // namespace
+}  // namespace ov::recman

@@ -1,0 +1,90 @@
+// A second process for the record manager tests.
+//   lock DIR PATH KEY     opens PATH with users 2 and locks KEY, prints the status, then on
+//                         the input line "unlock" unlocks (printing the status) and closes,
+//                         on "exit" ends at once, keeping nothing
+//   busy HOSTPATH         holds an SQLite write transaction on the file from "ready" until a
+//                         line arrives
+//   error DIR STATUS COMM ERRNO
+//                         opens P1.DAT with a last host error ERRNO and reports STATUS on it
+//                         through the file-error screen (headless console), comm path COMM
+
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "platform/console/console.h"
+#include "platform/dos/host_error.h"
+#include "startup/session.h"
+#include "store/record_manager.h"
+
+namespace {
+
+using namespace ov::store;
+
+std::string WaitForLine() {
+  std::string line;
+  std::getline(std::cin, line);
+  return line;
+}
+
+int Lock(const std::string& path_arg, const std::string& key) {
+  ov::TheSession().users = 2;
+  Initialise();
+  std::string path = path_arg;
+  Handle handle = 0;
+  Status status = OpenFile(path, kOpenNormal, &handle);
+  if (status == 0) status = LockRecord(handle, key);
+  std::cout << status << std::endl;
+  if (WaitForLine() == "unlock") {
+    std::cout << UnlockRecord(handle, key) << std::endl;
+    CloseAll();
+    return 0;
+  }
+  _exit(0);
+}
+
+int Busy(const std::string& host_path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(host_path.c_str(), &db) != SQLITE_OK) return 1;
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return 1;
+  std::cout << "ready" << std::endl;
+  WaitForLine();
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return 0;
+}
+
+int Error(int status, const std::string& comm_path, int error) {
+  ov::Session& session = ov::TheSession();
+  session.comm_path = comm_path;
+  session.screen_block = std::make_unique<std::array<std::uint8_t, ov::kScreenBlockSize>>();
+  ov::console::Open();
+  Initialise();
+  if (CreateFile("P1.DAT", 10, 100, 100) != 0) return 1;
+  std::string path = "P1.DAT";
+  Handle handle = 0;
+  if (OpenFile(path, kOpenNormal, &handle) != 0) return 1;
+  ov::dos::SetLastHostError(error);
+  Status returned = ReportFileError("read", handle, static_cast<Status>(status));
+  std::printf("returned %d\n", returned);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command = argc > 1 ? argv[1] : "";
+  if (command == "lock" && argc == 5 && chdir(argv[2]) == 0) return Lock(argv[3], argv[4]);
+  if (command == "busy" && argc == 3) return Busy(argv[2]);
+  if (command == "error" && argc == 6 && chdir(argv[2]) == 0) {
+    return Error(std::atoi(argv[3]), argv[4], std::atoi(argv[5]));
+  }
+  std::fprintf(stderr, "usage: store_test_helper lock|busy|error ...\n");
+  return 2;
+}

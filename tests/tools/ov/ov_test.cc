@@ -1,0 +1,179 @@
+// The launcher run as a program on a demo installation.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/program_run.h"
+#include "platform/coding.h"
+#include "startup/comm_file.h"
+#include "startup/session.h"
+#include "startup/volume_records.h"
+#include "testing/temp_dir.h"
+
+namespace ov::launcher {
+namespace {
+
+namespace fs = std::filesystem;
+using ov::testing::ReadFile;
+using ov::testing::WriteFile;
+using namespace ov::startup;
+
+class OvTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(ov::testing::MakeDemo(Sys()), 0);
+    // A program that keeps a copy of its comm file and where it ran, and ends with 7.
+    probe_ = dir_ / "probe";
+    WriteFile(probe_, "#!/bin/sh\ncp \"$1\" \"" + (dir_ / "seen") + "\"\npwd > \"" +
+                          (dir_ / "cwd") + "\"\nexit 7\n");
+    chmod(probe_.c_str(), 0755);
+  }
+
+  std::string Sys() const { return dir_ / "sys"; }
+
+  int Ov(std::vector<std::string> args, const std::string& keys = "") {
+    args.insert(args.begin(), ov::testing::OvPath());
+    return ov::testing::RunProgram(args, dir_.path().string(), {"OV_CONSOLE=headless"},
+                                   dir_ / "out", keys);
+  }
+  std::string Errors() const { return ReadFile(dir_ / "out.err"); }
+
+  // The settings of a comm file.
+  static Session Decoded(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes.size(), kCommFileSize) << path;
+    std::vector<Byte> image(bytes.begin(), bytes.end());
+    image.resize(kCommFileSize);
+    Session s;
+    DecodeCommFile(image, &s);
+    return s;
+  }
+  static std::vector<console::KeyCode> Pending(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    std::vector<Byte> image(bytes.begin(), bytes.end());
+    image.resize(kCommFileSize);
+    return PendingKeys(image);
+  }
+
+  ov::testing::TempDir dir_;
+  std::string probe_;
+};
+
+TEST_F(OvTest, WritesTheCommFileAndPassesTheExitCodeOn) {
+  const std::string comm = dir_ / "comm";
+  EXPECT_EQ(Ov({"--system", Sys(), "--database", "sales", "--user", "jd", "--group", "g",
+                "--level", "7", "--users", "2", "--task", "DAILY", "--owner-checks", "on",
+                "--keys", "ab<F10>", "--comm", comm, "--keep-comm", probe_}),
+            7)
+      << Errors();
+  EXPECT_EQ(ReadFile(dir_ / "seen"), ReadFile(comm));
+  EXPECT_EQ(ReadFile(dir_ / "cwd"), fs::canonical(Sys()).string() + "\n");
+
+  const Session s = Decoded(comm);
+  EXPECT_EQ(s.database_name, "SALES     ");
+  EXPECT_EQ(s.organisation_name, "Demo Sales Company");
+  EXPECT_EQ(s.database_dir, "SALES");
+  EXPECT_EQ(s.activity_dir, "SALES");
+  EXPECT_EQ(s.definitions_dir, "SALES");
+  EXPECT_EQ(s.multi_contact, 'Y');
+  EXPECT_EQ(s.country_code, "US");
+  EXPECT_EQ(s.task_key, "DAILY     ");
+  EXPECT_EQ(s.user_id, "JD ");
+  EXPECT_EQ(s.user_group, 'G');
+  EXPECT_EQ(s.access_level, 7);
+  EXPECT_EQ(s.users, 2);
+  EXPECT_EQ(s.owner_checks, 1);
+  EXPECT_EQ(s.loaded_form_id, "******");
+  EXPECT_EQ(s.colours.background, 1);
+  EXPECT_EQ(s.colours.window_attribute, 0x10);
+  EXPECT_EQ(DecodeFixed16(ConstByteSpan(s.database_record)), kDatabaseRecordSize);
+  EXPECT_EQ(GetText(Field(ConstByteSpan(s.database_record), kVolumeKey, 12)), "01SALES     ");
+  EXPECT_EQ(Pending(comm), (std::vector<console::KeyCode>{'a', 'b', console::kKeyF10}));
+}
+
+TEST_F(OvTest, CommFileOfTheRunIsRemovedUnlessKept) {
+  const std::string comm = dir_ / "comm";
+  EXPECT_EQ(Ov({"--system", Sys(), "--comm", comm, probe_}), 7) << Errors();
+  EXPECT_FALSE(fs::exists(comm));
+  EXPECT_TRUE(fs::exists(dir_ / "seen"));
+  EXPECT_FALSE(fs::exists(Sys() + "/OVCOMM.NNN"));  // the user's own file is not touched
+}
+
+TEST_F(OvTest, UsersOwnCommFileCarriesWrittenBackSettingsToTheNextRun) {
+  ASSERT_EQ(Ov({"--system", Sys(), "--user", "ab", "--colours", "plain", probe_}), 7);
+  const std::string own = Sys() + "/OVCOMM.AB";
+  ASSERT_TRUE(fs::exists(own));
+
+  // What a run of the main program writes back, and a setting it does not.
+  std::string bytes = ReadFile(own);
+  std::vector<Byte> image(bytes.begin(), bytes.end());
+  Session s;
+  DecodeCommFile(image, &s);
+  s.dialer = 1;
+  s.loaded_form_id = "LABELS";
+  s.access_level = 99;
+  EncodeCommFile(s, image);
+  image[2000] = 0x5A;  // pending keys from the last run are not typed again
+  WriteFile(own, std::string(image.begin(), image.end()));
+
+  ASSERT_EQ(Ov({"--system", Sys(), "--user", "AB", "--level", "3", probe_}), 7);
+  const Session next = Decoded(own);
+  EXPECT_EQ(next.dialer, 1);
+  EXPECT_EQ(next.loaded_form_id, "LABELS");
+  EXPECT_EQ(next.colours.background, 0);  // plain, as the first run chose
+  EXPECT_EQ(next.colours.highlight, 15);
+  EXPECT_EQ(next.access_level, 3);
+  EXPECT_TRUE(Pending(own).empty());
+}
+
+TEST_F(OvTest, SaysWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  };
+  fs::create_directory(dir_ / "empty");
+  const Case cases[] = {
+      {{"--system", dir_ / "nowhere"}, 1, "the system directory " + (dir_ / "nowhere") + " does not exist"},
+      {{"--system", dir_ / "empty"}, 1, "has no VOLUME.SYS"},
+      {{"--system", Sys(), "--database", "NONE"}, 1,
+       "the database NONE is not in VOLUME.SYS (databases there: SALES)"},
+      {{"--system", Sys(), "nosuchprogram"}, 1, "cannot find the program nosuchprogram"},
+      {{"--system", Sys(), "--keys", "<NOKEY>"}, 2, "--keys: <NOKEY> is not a key name"},
+      {{"--user", "ABCD"}, 2, "a user id has 1-3 letters or digits"},
+      {{"--level"}, 2, "--level needs a value"},
+      {{"--frobnicate", "1"}, 2, "unknown option --frobnicate"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Ov(c.args), c.code) << c.message;
+    EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
+  }
+
+  fs::rename(Sys() + "/SALES", Sys() + "/MOVED");
+  EXPECT_EQ(Ov({"--system", Sys()}), 1);
+  EXPECT_NE(Errors().find("names directories that do not exist"), std::string::npos) << Errors();
+}
+
+TEST_F(OvTest, RunsTheMainProgram) {
+  EXPECT_EQ(Ov({"--system", Sys(), "--task", "DAILY"}, "<SNAP><ENTER>"), 0) << Errors();
+  const std::string screen = ReadFile(dir_ / "out");
+  EXPECT_NE(screen.find("Database: SALES"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Demo Sales Company"), std::string::npos);
+  EXPECT_EQ(fs::file_size(Sys() + "/OVCOMM.NNN"), kCommFileSize);
+}
+
+TEST_F(OvTest, HelpDescribesTheOptions) {
+  EXPECT_EQ(Ov({"--help"}), 0);
+  const std::string help = ReadFile(dir_ / "out");
+  for (const char* option : {"--system", "--database", "--user", "--group", "--level", "--users",
+                             "--task", "--keys", "--comm", "--keep-comm", "--colours"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace ov::launcher

@@ -1,0 +1,207 @@
+// ovfile run as a program: create, load, dump, get and stat round trips, and bad arguments.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+
+namespace {
+
+struct Result {
+  int exit_code;
+  std::string out, err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class OvfileTest : public ::testing::Test {
+ protected:
+  // Runs ovfile with args and input on standard input.
+  Result Run(std::vector<std::string> args, const std::string& input = "") {
+    std::string in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+    std::ofstream(in, std::ios::binary) << input;
+    args.insert(args.begin(), OVFILE_PATH);
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(open(in.c_str(), O_RDONLY), 0);
+      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+  }
+
+  void MakeAlternate() {
+    std::string table =
+        "\xac"
+        "UPPER   ";
+    for (int b = 0; b < 256; ++b) table += static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+    std::ofstream(alternate_, std::ios::binary) << table;
+  }
+
+  ov::testing::TempDir dir_;
+  std::string file_ = dir_ / "P1.DAT";
+  std::string alternate_ = dir_ / "UPPER.ALT";
+};
+
+// Records of 16 bytes: an envelope, key 0 = 10 bytes of text at 2 (case-folded), key 1 =
+// a 4-byte integer at 12 with duplicates. The texts hold a backslash, a newline byte, NUL
+// and bytes above 0x7f.
+const char kRecords[] =
+    "\\x10\\x00smith     \\x02\\x00\\x00\\x00\n"
+    "\\x10\\x00Adams\\\\ \\x0A  \\xFF\\xFF\\xFF\\xFF\n"
+    "\\x10\\x00JONES     \\x02\\x00\\x00\\x00\n"
+    "\\x10\\x00\\xE9t\\xE9       \\x00\\x01\\x00\\x00\n";
+
+TEST_F(OvfileTest, CreateLoadDumpGetAndStat) {
+  MakeAlternate();
+  Result r = Run({"create", file_, "--record-length", "16", "--page-size", "1024", "--key",
+                  "2:10:a", "--key", "12:4:di", "--alternate", alternate_});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  r = Run({"load", file_}, kRecords);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "line 1: status 0 (success)\nline 2: status 0 (success)\n"
+            "line 3: status 0 (success)\nline 4: status 0 (success)\n");
+
+  r = Run({"dump", file_});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "\\x10\\x00Adams\\\\ \\x0A  \\xFF\\xFF\\xFF\\xFF\n"
+            "\\x10\\x00JONES     \\x02\\x00\\x00\\x00\n"
+            "\\x10\\x00smith     \\x02\\x00\\x00\\x00\n"
+            "\\x10\\x00\\xE9t\\xE9       \\x00\\x01\\x00\\x00\n");
+  r = Run({"dump", file_, "--key", "1"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "\\x10\\x00Adams\\\\ \\x0A  \\xFF\\xFF\\xFF\\xFF\n"
+            "\\x10\\x00smith     \\x02\\x00\\x00\\x00\n"
+            "\\x10\\x00JONES     \\x02\\x00\\x00\\x00\n"
+            "\\x10\\x00\\xE9t\\xE9       \\x00\\x01\\x00\\x00\n");
+
+  // A hex dump loads into a second file and dumps the same.
+  Result hex = Run({"dump", file_, "--hex"});
+  ASSERT_EQ(hex.exit_code, 0);
+  EXPECT_EQ(hex.out.substr(0, hex.out.find('\n')), "10004164616D735C200A2020FFFFFFFF");
+  std::string copy = dir_ / "COPY.DAT";
+  ASSERT_EQ(Run({"create", copy, "--record-length", "16", "--key", "2:10:a", "--key", "12:4:di",
+                 "--alternate", alternate_})
+                .exit_code,
+            0);
+  ASSERT_EQ(Run({"load", copy, "--hex"}, hex.out).exit_code, 0);
+  EXPECT_EQ(Run({"dump", copy}).out, Run({"dump", file_}).out);
+
+  // Keys are given in the same form; short ones are padded with blanks.
+  r = Run({"get", file_, "jones"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "\\x10\\x00JONES     \\x02\\x00\\x00\\x00\n");
+  r = Run({"get", file_, "ADAMS\\\\ \\x0a"});
+  EXPECT_EQ(r.out, "\\x10\\x00Adams\\\\ \\x0A  \\xFF\\xFF\\xFF\\xFF\n");
+  r = Run({"get", file_, "\\x02\\x00\\x00\\x00", "--key", "1"});
+  EXPECT_EQ(r.out, "\\x10\\x00smith     \\x02\\x00\\x00\\x00\n");
+  r = Run({"get", file_, "nobody"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("status 4"), std::string::npos) << r.err;
+
+  r = Run({"stat", file_});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "records:        4\n"
+            "record length:  16\n"
+            "fixed length:   16\n"
+            "page size:      1024\n"
+            "records are:    fixed length\n"
+            "keys:           2\n"
+            "key 0: length 10, unique, not modifiable\n"
+            "  segment 0: offset 2, length 10, alternate, flags a\n"
+            "key 1: length 4, duplicates, not modifiable\n"
+            "  segment 0: offset 12, length 4, integer, flags di\n");
+}
+
+TEST_F(OvfileTest, LoadReportsEveryLine) {
+  ASSERT_EQ(
+      Run({"create", file_, "--record-length", "4", "--variable", "--key", "0:2,2:2:b"}).exit_code,
+      0);
+  Result r = Run({"load", file_}, "abcd\r\nab\nabcd\nab\\q\nabcefghi\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out,
+            "line 1: status 0 (success)\n"
+            "line 2: status 22 (record length does not fit the file)\n"
+            "line 3: status 5 (duplicate key)\n"
+            "line 4: bad escape (write \\\\ or \\xHH)\n"
+            "line 5: status 0 (success)\n");
+  EXPECT_NE(r.err.find("3 line(s) not loaded"), std::string::npos) << r.err;
+  r = Run({"stat", file_});
+  EXPECT_NE(r.out.find("record length:  8 (longest record stored)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("records are:    variable length\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("key 0: length 4, unique, not modifiable\n"
+                       "  segment 0: offset 0, length 2, text, flags -\n"
+                       "  segment 1: offset 2, length 2, binary, flags b\n"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(OvfileTest, BadArgumentsAndFilesFail) {
+  ASSERT_EQ(Run({"create", file_, "--record-length", "8", "--key", "0:4"}).exit_code, 0);
+  std::ofstream(dir_ / "TEXT.DAT") << "not a record file\n";
+  std::string text_file = dir_ / "TEXT.DAT";
+  struct {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {{}, 2, "no command"},
+      {{"frobnicate", file_}, 2, "unknown command"},
+      {{"stat"}, 2, "takes one FILE"},
+      {{"stat", file_, "--hex"}, 2, "unknown option --hex"},
+      {{"dump", file_, "--key"}, 2, "needs a value"},
+      {{"dump", file_, "--key", "x"}, 2, "key number"},
+      {{"dump", file_, "--key", "3"}, 2, "no key 3"},
+      {{"get", file_}, 2, "FILE and KEY"},
+      {{"get", file_, "\\x4"}, 2, "bad escape"},
+      {{"get", file_, "toolong"}, 2, "longer than key 0"},
+      {{"create", dir_ / "N.DAT", "--key", "0:4"}, 2, "--record-length"},
+      {{"create", dir_ / "N.DAT", "--record-length", "8"}, 2, "--key"},
+      {{"create", dir_ / "N.DAT", "--record-length", "8", "--key", "0:4:a"}, 2, "--alternate"},
+      {{"create", dir_ / "N.DAT", "--record-length", "8", "--key", "0:4", "--alternate", file_},
+       2,
+       "not 256 or 265"},
+      {{"create", dir_ / "N.DAT", "--record-length", "8", "--key", "4:8"}, 1, "status 27"},
+      {{"create", file_, "--record-length", "8", "--key", "0:4"}, 1, "exists already"},
+      {{"stat", dir_ / "MISSING.DAT"}, 1, "status 12"},
+      {{"dump", text_file}, 1, "status 30"},
+      {{"load", text_file}, 1, "status 30"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    SCOPED_TRACE(line);
+    Result r = Run(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadAll(text_file), "not a record file\n");
+  Result help = Run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("create FILE --record-length N"), std::string::npos);
+}
+
+}  // namespace

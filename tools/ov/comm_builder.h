@@ -1,0 +1,54 @@
+// The comm file the launcher writes for a run: the database's settings from VOLUME.SYS, the
+// user's from the command line, and the settings earlier runs wrote back.
+
+#ifndef OV_TOOLS_OV_COMM_BUILDER_H_
+#define OV_TOOLS_OV_COMM_BUILDER_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/coding.h"
+#include "platform/console/keys.h"
+#include "startup/session.h"
+
+namespace ov::launcher {
+
+// The colours of a first run: white and cyan on blue.
+Colours BlueColours();
+// The plain colours: light grey and white on black.
+Colours PlainColours();
+
+struct LaunchSettings {
+  std::string database;  // "" for the first database of VOLUME.SYS
+  std::string user_id = "NNN";
+  char user_group = ' ';
+  int access_level = 15;
+  int users = 1;
+  std::string task_id;
+  std::optional<bool> owner_checks;  // unset: as the earlier run left it (first run: off)
+  std::optional<Colours> colours;    // unset: as the earlier run left them (first run: blue)
+  std::vector<console::KeyCode> keys;
+};
+
+// What VOLUME.SYS holds for one database.
+struct DatabaseEntry {
+  std::string name;  // 10 characters, as the key holds it
+  std::vector<Byte> record;  // the "01" record
+  std::string id_prefix;     // of the "06" counter record; "" when there is none
+};
+
+// Reads the database `name` ("" for the first one) from the VOLUME.SYS of the current
+// directory. Returns "" or what is wrong (no VOLUME.SYS, no such database: the message names
+// the databases there).
+[[nodiscard]] std::string ReadDatabase(const std::string& name, DatabaseEntry* entry);
+
+// The comm file for a run: `previous` (a comm file of an earlier run, or empty) gives the
+// settings runs write back and every byte the main program does not interpret; the database
+// entry and the launch settings give the rest. The pending keys are the launch settings' keys.
+std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSettings& launch,
+                                ConstByteSpan previous);
+
+}  // namespace ov::launcher
+
+#endif  // OV_TOOLS_OV_COMM_BUILDER_H_

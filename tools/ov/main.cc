@@ -1,0 +1,286 @@
+// ov: the menu program's stand-in. Writes the comm file for a system directory, database,
+// user and task, runs a program of the system in the system directory and passes its exit
+// code on.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/path.h"
+#include "startup/comm_file.h"
+#include "startup/volume_records.h"
+#include "store/record_manager.h"
+#include "tools/ov/comm_builder.h"
+#include "tools/ov/pending_keys.h"
+#include "tools/ov/program_path.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ov::launcher;
+
+constexpr char kUsage[] =
+    "usage: ov [OPTIONS] [PROGRAM]\n"
+    "\n"
+    "Writes the comm file for a run and starts PROGRAM (default ovmain) in the system\n"
+    "directory with the comm file's path as its argument; ends with the program's exit code.\n"
+    "\n"
+    "  --system DIR     the system directory (VOLUME.SYS, PARM.SYS, ...); default: the\n"
+    "                   current directory\n"
+    "  --database NAME  the database (a VOLUME.SYS database record); default: the first\n"
+    "  --user ID        the user's 1-3 character code (upper-cased); default NNN, anonymous\n"
+    "  --group C        the user's group character; default none\n"
+    "  --level N        the access level; default 15 (reads and changes everything)\n"
+    "  --owner-checks on|off\n"
+    "                   whether the access level limits what the user sees and changes;\n"
+    "                   default: as the last run left it (first run: off)\n"
+    "  --users N        1 for one workstation, more when several share the database; default 1\n"
+    "  --task ID        the task to run (up to 10 characters); default none\n"
+    "  --keys TEXT      keys to type at the start, in the macro-file key syntax:\n"
+    "                   abc<ENTER><F10>, <WAIT 2>, <VFLD>, <CTRLEND> ...\n"
+    "  --colours blue|plain\n"
+    "                   blue: white and cyan on blue; plain: grey and white on black;\n"
+    "                   default: as the last run left them (first run: blue)\n"
+    "  --comm FILE      use FILE as the comm file of this run instead of the user's own\n"
+    "                   (its settings are taken over when it is a comm file), and remove it\n"
+    "                   afterwards\n"
+    "  --keep-comm      keep the FILE of --comm after the run\n"
+    "  --help           this text\n"
+    "\n"
+    "Without --comm the comm file is DIR/OVCOMM.<user>: the settings a run writes back\n"
+    "(colours, preferences, the printer in use) are there for the user's next run.\n"
+    "\n"
+    "PROGRAM is found beside ov's own executable, then where a build tree puts it\n"
+    "(../../src/startup/ovmain, ../../src/utilities/NAME/NAME from ov's directory), then on\n"
+    "the PATH; a name with a \"/\" is taken as a path. The ovkeep programs get no argument.\n";
+
+constexpr char kCommPrefix[] = "OVCOMM.";
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+constexpr std::size_t kTaskIdWidth = 10;
+constexpr std::size_t kUserIdWidth = 3;
+
+struct Options {
+  std::string system = ".";
+  std::string comm;
+  bool keep_comm = false;
+  std::string program = "ovmain";
+  LaunchSettings launch;
+};
+
+int Fail(const std::string& problem, int code = kExitFailure) {
+  std::fprintf(stderr, "ov: %s\n", problem.c_str());
+  if (code == kExitUsage) std::fputs("(ov --help tells more)\n", stderr);
+  return code;
+}
+
+bool ParseInt(const std::string& text, int low, int high, int* value) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || n < low || n > high) return false;
+  *value = static_cast<int>(n);
+  return true;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool IsCode(const std::string& text, std::size_t width) {
+  if (text.empty() || text.size() > width) return false;
+  for (char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  }
+  return true;
+}
+
+// Parses the command line; "" or what is wrong.
+std::string Parse(int argc, char** argv, Options* o, bool* help) {
+  LaunchSettings& l = o->launch;
+  bool program_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      *help = true;
+      return "";
+    }
+    if (arg == "--keep-comm") {
+      o->keep_comm = true;
+      continue;
+    }
+    if (arg.rfind("--", 0) != 0) {
+      if (program_given) return "more than one program: " + arg;
+      o->program = arg;
+      program_given = true;
+      continue;
+    }
+    if (i + 1 >= argc) return arg + " needs a value";
+    const std::string value = argv[++i];
+    if (arg == "--system") {
+      o->system = value;
+    } else if (arg == "--database") {
+      if (value.empty() || value.size() > 10) return "a database name has 1-10 characters";
+      l.database = value;
+    } else if (arg == "--user") {
+      if (!IsCode(value, kUserIdWidth)) return "a user id has 1-3 letters or digits: " + value;
+      l.user_id = Upper(value);
+    } else if (arg == "--group") {
+      if (value.size() > 1) return "a group is one character: " + value;
+      l.user_group = value.empty() ? ' ' : Upper(value)[0];
+    } else if (arg == "--level") {
+      if (!ParseInt(value, -32768, 32767, &l.access_level)) return "not a level: " + value;
+    } else if (arg == "--owner-checks") {
+      if (value != "on" && value != "off") return "--owner-checks takes on or off";
+      l.owner_checks = value == "on";
+    } else if (arg == "--users") {
+      if (!ParseInt(value, 1, 32767, &l.users)) return "not a number of users: " + value;
+    } else if (arg == "--task") {
+      if (value.size() > kTaskIdWidth) return "a task id has at most 10 characters";
+      l.task_id = value;
+    } else if (arg == "--keys") {
+      std::string problem = ParsePendingKeys(value, &l.keys);
+      if (!problem.empty()) return "--keys: " + problem;
+    } else if (arg == "--colours" || arg == "--colors") {
+      if (value != "blue" && value != "plain") return "--colours takes blue or plain";
+      l.colours = value == "blue" ? BlueColours() : PlainColours();
+    } else if (arg == "--comm") {
+      o->comm = value;
+    } else {
+      return "unknown option " + arg;
+    }
+  }
+  return "";
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The database's directories that do not exist; "" when all do.
+std::string MissingDirectories(const DatabaseEntry& database) {
+  using namespace ov::startup;
+  std::string missing;
+  for (std::size_t offset : {kDatabaseDir, kDatabaseActivityDir, kDatabaseDefinitionsDir}) {
+    std::string dir = ov::GetText(ov::Field(ov::ConstByteSpan(database.record), offset,
+                                        kDatabaseDirWidth));
+    dir.erase(dir.find_last_not_of(' ') + 1);
+    if (!dir.empty() && !IsDirectory(ov::dos::HostPath(dir)) &&
+        missing.find(dir) == std::string::npos) {
+      missing += (missing.empty() ? "" : ", ") + dir;
+    }
+  }
+  return missing;
+}
+
+std::vector<ov::Byte> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<ov::Byte>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<ov::Byte>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// Runs the program and returns its exit code (128 + the signal when a signal ended it).
+// Ctrl-C belongs to the program while it runs.
+int Run(const std::string& program, const std::vector<std::string>& args) {
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  const pid_t child = fork();
+  if (child == 0) {
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    std::fprintf(stderr, "ov: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    _exit(127);
+  }
+  int status = 0;
+  int code = kExitFailure;
+  if (child < 0) {
+    std::fprintf(stderr, "ov: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+  } else {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  bool help = false;
+  const std::string problem = Parse(argc, argv, &o, &help);
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!problem.empty()) return Fail(problem, kExitUsage);
+
+  if (!IsDirectory(o.system)) return Fail("the system directory " + o.system + " does not exist");
+  const std::string system = fs::absolute(o.system).lexically_normal().string();
+  const bool own_comm = o.comm.empty();
+  const std::string comm = own_comm ? (fs::path(system) / (kCommPrefix + o.launch.user_id)).string()
+                                    : fs::absolute(o.comm).string();
+
+  const std::string program = FindProgram(ProgramCandidates(o.program, OwnDirectory(),
+                                                            std::getenv("PATH") ? std::getenv("PATH") : ""));
+  if (program.empty()) return Fail("cannot find the program " + o.program);
+
+  if (chdir(system.c_str()) != 0) {
+    return Fail("cannot change to " + system + ": " + std::strerror(errno));
+  }
+  if (!fs::exists(ov::dos::HostPath(ov::startup::kVolumeFileName))) {
+    return Fail(system + " is not a system directory: it has no VOLUME.SYS (ovsetup --demo " +
+                o.system + " makes one)");
+  }
+  (void)ov::store::Initialise();
+  DatabaseEntry database;
+  std::string failure = ReadDatabase(o.launch.database, &database);
+  (void)ov::store::CloseAll();
+  if (!failure.empty()) return Fail(failure);
+  if (std::string missing = MissingDirectories(database); !missing.empty()) {
+    return Fail("the database " + database.name + " names directories that do not exist in " +
+                system + ": " + missing);
+  }
+
+  const std::vector<ov::Byte> previous = ReadWholeFile(comm);
+  if (!WriteWholeFile(comm, BuildCommFile(database, o.launch, previous))) {
+    return Fail("cannot write the comm file " + comm);
+  }
+
+  std::vector<std::string> args;
+  if (fs::path(program).filename().string().rfind("ovkeep", 0) != 0) args.push_back(comm);
+  const int code = Run(program, args);
+  if (!own_comm && !o.keep_comm) std::remove(comm.c_str());
+  return code;
+}

@@ -1,0 +1,33 @@
+// The ovfile commands. Each writes its result to standard output and its complaints, naming
+// the file, to standard error, and returns the exit status.
+
+#ifndef OV_TOOLS_OVFILE_COMMANDS_H_
+#define OV_TOOLS_OVFILE_COMMANDS_H_
+
+#include <istream>
+#include <string>
+
+#include "platform/recman/engine.h"
+
+namespace ov::ovfile {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;  // the file could not be used or an operation failed
+constexpr int kExitUsage = 2;    // bad arguments
+
+// "status 4 (key not found)".
+std::string StatusText(recman::Status status);
+
+int Stat(const std::string& path);
+// Every record in the order of key_number, one line each, escaped or in hex.
+int Dump(const std::string& path, int key_number, bool hex);
+// The record whose key_number equals the key (escaped text, padded with blanks).
+int Get(const std::string& path, const std::string& key_text, int key_number, bool hex);
+// Inserts one record per line of in; writes "line N: <status text>" for every line.
+int Load(const std::string& path, bool hex, std::istream& in);
+// Refuses to replace an existing file unless replace.
+int Create(const std::string& path, const recman::FileSpec& spec, bool replace);
+
+}  // namespace ov::ovfile
+
+#endif  // OV_TOOLS_OVFILE_COMMANDS_H_

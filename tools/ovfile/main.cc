@@ -1,0 +1,228 @@
+// ovfile: inspects and edits record files (stat, dump, get, load, create).
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ovfile/commands.h"
+#include "ovfile/key_option.h"
+#include "platform/recman/engine.h"
+
+namespace ov::ovfile {
+namespace {
+
+constexpr char kHelp[] = R"HELP(Usage: ovfile COMMAND FILE [OPTIONS]
+
+Inspects and edits record files. FILE is a host path, such as data/P1.DAT.
+
+Commands:
+  stat FILE
+      Record count, record length (for variable-length files the longest record
+      stored), fixed length, page size, fixed or variable length, and every key
+      with its segments and flags.
+  dump FILE [--key N] [--hex]
+      Every record in the order of key N (default 0), one line each.
+  get FILE KEY [--key N] [--hex]
+      The record whose key N (default 0) equals KEY, as dump writes it. KEY is
+      written as records are; a shorter KEY is padded with blanks to the key's
+      length.
+  load FILE [--hex]
+      Inserts the records given one per line on standard input, as dump writes
+      them, and writes "line N: status S (meaning)" for every line.
+  create FILE --record-length N --key SPEC [--key SPEC ...] [--page-size N]
+              [--variable] [--alternate TABLE] [--replace]
+      Creates a record file. Give --key once per key, key 0 first.
+
+Record text (dump, get, load):
+  Bytes 0x20 to 0x7E stand for themselves, except the backslash, written \\;
+  every other byte is written \xHH (two hex digits). With --hex every byte is
+  two hex digits.
+
+Options of create:
+  --record-length N   the fixed length: every record has at least N bytes
+  --key SPEC          POS:LEN[:FLAGS][,POS:LEN[:FLAGS]...], one POS:LEN per
+                      segment, POS being the byte offset in the record from 0.
+                      FLAGS are letters: d duplicates allowed, m modifiable
+                      (d and m hold for the whole key), b binary, i integer
+                      (little-endian signed, 1, 2, 4 or 8 bytes), a compared
+                      through the alternate collating table. Example: 2:10:a
+  --page-size N       512 to 4096 in steps of 512 (default 4096), kept with the
+                      file
+  --variable          records may be longer than the record length, up to
+                      65535 bytes
+  --alternate TABLE   the collating table for keys with flag a: a file of 256
+                      bytes, or of 265 bytes like UPPER.ALT (a 9-byte header,
+                      then the table)
+  --replace           replace FILE when it exists (create refuses otherwise)
+
+Exit status: 0 success; 1 the file could not be used or an operation failed (the
+message names the status); 2 bad arguments.
+)HELP";
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "ovfile: %s\nTry 'ovfile --help'.\n", message.c_str());
+  return kExitUsage;
+}
+
+bool ParseInt(std::string_view text, int low, int high, int* value) {
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, *value);
+  return !text.empty() && error == std::errc() && stop == end && *value >= low && *value <= high;
+}
+
+// The 256-byte collating table from a 256-byte file or a 265-byte UPPER.ALT-style file.
+bool ReadAlternate(const std::string& path, std::array<std::uint8_t, 256>* table,
+                   std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read the alternate table " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() != 256 && bytes.size() != 265) {
+    *error = "the alternate table " + path + " has " + std::to_string(bytes.size()) +
+             " bytes, not 256 or 265";
+    return false;
+  }
+  std::copy(bytes.end() - 256, bytes.end(), table->begin());
+  return true;
+}
+
+struct Arguments {
+  std::vector<std::string> positional;
+  int key_number = 0;
+  bool hex = false;
+  bool replace = false;
+  recman::FileSpec spec;
+  bool has_record_length = false;
+  std::string alternate_path;
+};
+
+// Parses the arguments after the command. The options a command takes are in allowed.
+bool Parse(int argc, char** argv, const std::vector<std::string_view>& allowed, Arguments* args,
+           std::string* error) {
+  bool options_ended = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (options_ended || arg.size() < 2 || arg.substr(0, 2) != "--") {
+      args->positional.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end()) {
+      *error = "unknown option " + std::string(arg) + " for " + argv[1];
+      return false;
+    }
+    if (arg == "--hex") {
+      args->hex = true;
+    } else if (arg == "--variable") {
+      args->spec.variable_length = true;
+    } else if (arg == "--replace") {
+      args->replace = true;
+    } else {
+      if (i + 1 >= argc) {
+        *error = std::string(arg) + " needs a value";
+        return false;
+      }
+      std::string_view value = argv[++i];
+      int number = 0;
+      if (arg == "--key" && std::string_view(argv[1]) != "create") {
+        if (!ParseInt(value, 0, 1000, &number)) {
+          *error = "--key takes a key number, not " + std::string(value);
+          return false;
+        }
+        args->key_number = number;
+      } else if (arg == "--key") {
+        recman::KeySpec key;
+        if (!ParseKeyOption(value, &key, error)) return false;
+        args->spec.keys.push_back(key);
+      } else if (arg == "--record-length" || arg == "--page-size") {
+        if (!ParseInt(value, 1, 65535, &number)) {
+          *error = std::string(arg) + " takes a number from 1 to 65535, not " + std::string(value);
+          return false;
+        }
+        if (arg == "--page-size") {
+          args->spec.page_size = static_cast<std::uint16_t>(number);
+        } else {
+          args->spec.record_length = static_cast<std::uint16_t>(number);
+          args->has_record_length = true;
+        }
+      } else if (arg == "--alternate") {
+        args->alternate_path = value;
+      }
+    }
+  }
+  return true;
+}
+
+int Main(int argc, char** argv) {
+  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h" ||
+                    std::string_view(argv[1]) == "help")) {
+    std::fputs(kHelp, stdout);
+    return kExitOk;
+  }
+  if (argc < 2) return Usage("no command given");
+  const std::string_view command = argv[1];
+  struct CommandForm {
+    std::string_view name;
+    std::size_t positional;  // FILE and, for get, KEY
+    std::vector<std::string_view> options;
+  };
+  const CommandForm forms[] = {
+      {"stat", 1, {}},
+      {"dump", 1, {"--key", "--hex"}},
+      {"get", 2, {"--key", "--hex"}},
+      {"load", 1, {"--hex"}},
+      {"create",
+       1,
+       {"--record-length", "--page-size", "--variable", "--key", "--alternate", "--replace"}},
+  };
+  const CommandForm* form = nullptr;
+  for (const CommandForm& f : forms) {
+    if (f.name == command) form = &f;
+  }
+  if (form == nullptr) return Usage("unknown command " + std::string(command));
+  Arguments args;
+  std::string error;
+  if (!Parse(argc, argv, form->options, &args, &error)) return Usage(error);
+  if (args.positional.size() != form->positional) {
+    return Usage(std::string(command) +
+                 (form->positional == 2 ? " takes FILE and KEY" : " takes one FILE"));
+  }
+  const std::string& path = args.positional[0];
+  if (command == "stat") return Stat(path);
+  if (command == "dump") return Dump(path, args.key_number, args.hex);
+  if (command == "get") return Get(path, args.positional[1], args.key_number, args.hex);
+  if (command == "load") return Load(path, args.hex, std::cin);
+
+  if (!args.has_record_length) return Usage("create needs --record-length");
+  if (args.spec.keys.empty()) return Usage("create needs at least one --key");
+  bool uses_alternate = false;
+  for (const recman::KeySpec& key : args.spec.keys) {
+    for (const recman::KeySegment& segment : key.segments) {
+      uses_alternate |= (segment.flags & recman::kKeyAlternate) != 0;
+    }
+  }
+  if (!args.alternate_path.empty()) {
+    if (!ReadAlternate(args.alternate_path, &args.spec.alternate, &error)) return Usage(error);
+  } else if (uses_alternate) {
+    return Usage("a key with flag a needs --alternate TABLE");
+  }
+  return Create(path, args.spec, args.replace);
+}
+
+}  // namespace
+}  // namespace ov::ovfile
+
+int main(int argc, char** argv) { return ov::ovfile::Main(argc, argv); }

@@ -1,0 +1,59 @@
+// The text side of the message catalogue and the help pages: UTF-8 files whose characters
+// outside ASCII stand for the code page 437 bytes (128-255) that show them, and the record
+// files they compile into, reached through the record manager by DOS-style path.
+
+#ifndef OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_
+#define OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/record_manager.h"
+
+namespace ov::setup {
+
+// The code page 437 bytes of a UTF-8 character run. False when it is not valid UTF-8 or holds
+// a control character or a character code page 437 does not have.
+bool Utf8ToCp437(std::string_view utf8, std::string* bytes);
+
+// The UTF-8 text of code page 437 bytes (control codes as their screen glyphs).
+std::string Cp437ToUtf8(std::string_view bytes);
+
+// The lines of a text, without their line ends ("\n" or "\r\n"); a last line end is optional.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// Reads or writes a whole host file. Read: false when it cannot be read. Write: replaces the
+// file; false when it cannot be written.
+bool ReadTextFile(const std::string& path, std::string* text);
+bool WriteTextFile(const std::string& path, std::string_view text);
+
+// The DOS-style path of a record file in a directory (host or DOS form): the directory, "\"
+// and the name; the name alone when the directory is empty.
+std::string RecordFilePath(std::string_view directory, std::string_view name);
+
+// A record file opened for this tool. A file that was open already (kAlreadyOpen) is used and
+// left open; one this tool opened is closed again when the object goes away.
+class OpenRecordFile {
+ public:
+  OpenRecordFile(std::string path, int mode);
+  ~OpenRecordFile();
+  OpenRecordFile(const OpenRecordFile&) = delete;
+  OpenRecordFile& operator=(const OpenRecordFile&) = delete;
+
+  // 0 when open (also when it was open already), else the open's status.
+  store::Status status() const { return status_; }
+  store::Handle handle() const { return handle_; }
+
+ private:
+  store::Status status_ = 0;
+  store::Handle handle_ = 0;
+  bool owned_ = false;
+};
+
+// "<what>: record manager status <status>".
+std::string StatusError(std::string_view what, store::Status status);
+
+}  // namespace ov::setup
+
+#endif  // OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_

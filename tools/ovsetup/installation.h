@@ -1,0 +1,51 @@
+// The demo installation: a system directory that the programs can run on, with one database.
+//
+//   DIR/UPPER.ALT      the upper-case collating table of record keys
+//   DIR/BTPARMS.SYS    the record files' parameters (made as the record files are created)
+//   DIR/PARM.SYS       the options record
+//   DIR/VOLUME.SYS     the database record ("01") and key table ("35") of SALES
+//   DIR/MESSAGES.SYS   the messages, and DIR/HELP.SYS the help pages, when data/ has them
+//   DIR/SALES/         the database's directory (database, activities, definitions), with
+//                      the macro file OV3.MAC
+//   DIR/DOCS/          the documents directory of word-processor letters
+
+#ifndef OV_TOOLS_OVSETUP_INSTALLATION_H_
+#define OV_TOOLS_OVSETUP_INSTALLATION_H_
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/coding.h"
+
+namespace ov::setup {
+
+inline constexpr char kDemoDatabase[] = "SALES";
+inline constexpr char kDemoOrganisation[] = "Demo Sales Company";
+inline constexpr char kDemoDatabaseDir[] = "SALES";
+inline constexpr char kDemoDocumentsDir[] = "DOCS";
+
+constexpr std::size_t kCollatingFileSize = 265;
+
+// UPPER.ALT: the signature byte 0xAC, the name "UPPER   ", then 256 bytes mapping a-z to
+// A-Z and every other byte to itself.
+std::array<Byte, kCollatingFileSize> UpperCollatingTable();
+
+// The demo's PARM.SYS options record: no word processor, documents in DOCS\, extension .DOC.
+std::vector<Byte> DemoOptionsRecord();
+
+// The demo database's VOLUME.SYS records: "01" (directories, organisation name, multi-contact)
+// and "35" (the contact keys).
+std::vector<Byte> DemoDatabaseRecord();
+std::vector<Byte> DemoKeyTable();
+
+// Makes the demo installation in `directory` (created when missing), from the installation
+// data in `data_dir` (messages.txt, help/, OV3.MAC; what is missing there is left out). An
+// existing installation (a VOLUME.SYS in the directory) is replaced only when `force` is set.
+// Works in `directory` as the current directory and leaves it so. Returns "" or what failed.
+[[nodiscard]] std::string MakeDemoInstallation(const std::string& directory,
+                                               const std::string& data_dir, bool force);
+
+}  // namespace ov::setup
+
+#endif  // OV_TOOLS_OVSETUP_INSTALLATION_H_
