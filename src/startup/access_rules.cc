@@ -17,26 +17,26 @@ constexpr int kLevels = 20;
 
 // Read and change rule of each level 0-19.
 constexpr std::array<AccessRules, kLevels> kRulesByLevel{{
-    {kOwn4, kClosed},             // 0
-    {kOwn3, kUnowned},            // 1
-    {kGroup, kUnowned},           // 2
-    {kOpen, kUnowned},            // 3
-    {kOwn4, kOwn4},               // 4
-    {kOwn3, kOwn4},               // 5
-    {kGroup, kOwn4},              // 6
-    {kOpen, kOwn4},               // 7
-    {kOpen, kOpen},               // 8
-    {kOwn3, kOwn3},               // 9
-    {kGroup, kOwn3},              // 10
-    {kOpen, kOwn3},               // 11
-    {kOpen, kOpen},               // 12
-    {kGroupOrOwn, kGroupOrOwn},   // 13
-    {kOpen, kGroupOrOwn},         // 14
-    {kOpen, kOpen},               // 15
-    {kOpen, kOpen},               // 16
-    {kOpen, kClosed},             // 17
-    {kOpen, kClosed},             // 18
-    {kOpen, kClosed},             // 19
+    {kOwn4, kClosed},            // 0
+    {kOwn3, kUnowned},           // 1
+    {kGroup, kUnowned},          // 2
+    {kOpen, kUnowned},           // 3
+    {kOwn4, kOwn4},              // 4
+    {kOwn3, kOwn4},              // 5
+    {kGroup, kOwn4},             // 6
+    {kOpen, kOwn4},              // 7
+    {kOpen, kOpen},              // 8
+    {kOwn3, kOwn3},              // 9
+    {kGroup, kOwn3},             // 10
+    {kOpen, kOwn3},              // 11
+    {kOpen, kOpen},              // 12
+    {kGroupOrOwn, kGroupOrOwn},  // 13
+    {kOpen, kGroupOrOwn},        // 14
+    {kOpen, kOpen},              // 15
+    {kOpen, kOpen},              // 16
+    {kOpen, kClosed},            // 17
+    {kOpen, kClosed},            // 18
+    {kOpen, kClosed},            // 19
 }};
 
 constexpr std::size_t kOwnerIdWidth = 3;

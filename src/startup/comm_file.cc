@@ -54,8 +54,7 @@ void DecodeCommFile(ConstByteSpan image, Session* session) {
   std::snprintf(name, sizeof name, "%10.10s",
                 Text(image, kCommDatabaseName, kCommDatabaseNameWidth).c_str());
   s.database_name = name;
-  s.organisation_name =
-      TrimmedText(image, kCommOrganisationName, kCommOrganisationNameWidth);
+  s.organisation_name = TrimmedText(image, kCommOrganisationName, kCommOrganisationNameWidth);
   s.database_dir = TrimmedText(image, kCommDatabaseDir, kCommDirWidth);
   s.activity_dir = TrimmedText(image, kCommActivityDir, kCommDirWidth);
   s.definitions_dir = TrimmedText(image, kCommDefinitionsDir, kCommDirWidth);
@@ -133,8 +132,7 @@ void EncodeCommFile(const Session& s, ByteSpan image) {
 
 std::vector<console::KeyCode> PendingKeys(ConstByteSpan image) {
   std::vector<console::KeyCode> keys;
-  for (std::size_t at = kCommPendingKeys; at < kCommPendingKeys + kCommPendingKeysWidth;
-       at += 2) {
+  for (std::size_t at = kCommPendingKeys; at < kCommPendingKeys + kCommPendingKeysWidth; at += 2) {
     const console::KeyCode code = DecodeFixed16(Field(image, at, 2));
     if (code == console::kKeyNone) break;
     keys.push_back(code);

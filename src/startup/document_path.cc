@@ -22,8 +22,7 @@ bool IsDriveAlone(std::string_view prefix) { return prefix.size() == 2 && prefix
 bool MakeDirectories(std::string_view path) {
   std::string copy(path);
   if (copy.empty() || copy.back() != '\\') copy += '\\';
-  for (std::size_t at = copy.find('\\', 1); at != std::string::npos;
-       at = copy.find('\\', at + 1)) {
+  for (std::size_t at = copy.find('\\', 1); at != std::string::npos; at = copy.find('\\', at + 1)) {
     const std::string prefix = copy.substr(0, at);
     if (IsDriveAlone(prefix) || prefix.back() == '\\') continue;
     const std::string host = dos::HostPath(prefix);

@@ -40,7 +40,8 @@ constexpr std::size_t kOptionsDocumentExtensionWidth = 3;
 constexpr std::size_t kOptionsHelperOption = 103;
 constexpr std::size_t kOptionsRecordSize = 104;
 
-static_assert(kOptionsPortPrinters + kOptionsPorts * kOptionsPrinterIdWidth < kOptionsWordProcessor);
+static_assert(kOptionsPortPrinters + kOptionsPorts * kOptionsPrinterIdWidth <
+              kOptionsWordProcessor);
 static_assert(kOptionsWordProcessorPath + kOptionsWordProcessorPathWidth == kOptionsDocumentsDir);
 static_assert(kOptionsDocumentsDir + kOptionsDocumentsDirWidth == kOptionsDocumentExtension);
 static_assert(kOptionsDocumentExtension + kOptionsDocumentExtensionWidth == kOptionsHelperOption);

@@ -49,10 +49,9 @@ void WriteCentred(int row, int foreground, const std::string& text) {
 std::string DayAndDate(const console::DateTime& today) {
   const bool day_first = dos::GetEnv("EURODATE").has_value();
   char text[32];
-  std::snprintf(text, sizeof text, "%3.3s %02d/%02d/%04d",
-                std::string(ui::DayName(today.weekday)).c_str(),
-                day_first ? today.day : today.month, day_first ? today.month : today.day,
-                today.year);
+  std::snprintf(
+      text, sizeof text, "%3.3s %02d/%02d/%04d", std::string(ui::DayName(today.weekday)).c_str(),
+      day_first ? today.day : today.month, day_first ? today.month : today.day, today.year);
   return text;
 }
 
@@ -82,8 +81,7 @@ void StandardScreenFrame(std::string_view title) {
   if (title.empty()) return;
   WriteCentred(kTitleRow, normal, std::string(title));
   WriteCentred(kOrganisationRow, normal, s.organisation_name);
-  const int label = ui::ShowMessageAt(kDatabaseRow, kDatabaseColumn, normal,
-                                      kMessageDatabaseLabel);
+  const int label = ui::ShowMessageAt(kDatabaseRow, kDatabaseColumn, normal, kMessageDatabaseLabel);
   ui::WriteTextAt(kDatabaseRow, kDatabaseColumn + label, s.colours.highlight,
                   " " + s.database_name);
   ui::WriteTextAt(kDateRow, kDateColumn, s.colours.highlight, day_and_date);

@@ -71,7 +71,7 @@ Status ReportFileError(std::string_view label, Handle handle, Status status) {
     dos::ClearLastHostError();
     return status;
   }
-  const Session& session = TheSession();
+  Session& session = TheSession();
   ui::ClearRect(22, 1, 23, 78);
   std::string text = "File Error: " + std::to_string(status) +
                      " on file: " + TrimmedFileName(handle) +
@@ -86,9 +86,13 @@ Status ReportFileError(std::string_view label, Handle handle, Status status) {
   WaitForExitKey();
 
   // The menu program's temporary comm files are not kept after a failure.
-  if (session.comm_path.rfind("OVII", 0) == 0) unlink(dos::HostPath(session.comm_path).c_str());
+  if (session.comm_path.rfind("OVII", 0) == 0) {
+    if (session.comm_file >= 0) close(session.comm_file);
+    session.comm_file = -1;
+    unlink(dos::HostPath(session.comm_path).c_str());
+  }
   ShutDownFiles();
-  TheSession().screen_block.reset();
+  session.screen_block.reset();
   console::EndProgram(0);
 }
 

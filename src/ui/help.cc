@@ -22,6 +22,7 @@ namespace ov::ui {
 namespace {
 
 constexpr std::uint8_t kFrameLine = 179;
+constexpr int kMessageLinesTop = 22;
 constexpr std::string_view kFieldPrefix = "FLD#";
 
 bool IsBlankId(const std::string& id) { return IsBlank(id.c_str(), kHelpIdWidth); }
@@ -76,23 +77,22 @@ int ShowHelp(std::string_view help_id) {
                 CellAttribute(colours.label));
     }
     console::Video() = *working;
-    ClearRect(22, 1, 23, console::kColumns - 2);
+    ClearRect(kMessageLinesTop, 1, kMessageLinesTop + 1, console::kColumns - 2);
 
-    const std::string previous = GetText(Field(bytes, kHelpPrevious, kHelpIdWidth));
-    const std::string next = GetText(Field(bytes, kHelpNext, kHelpIdWidth));
-    const bool has_previous = !IsBlank(previous.c_str(), static_cast<int>(previous.size()));
-    const bool has_next = !IsBlank(next.c_str(), static_cast<int>(next.size()));
+    const std::string previous = HelpId(GetText(Field(bytes, kHelpPrevious, kHelpIdWidth)));
+    const std::string next = HelpId(GetText(Field(bytes, kHelpNext, kHelpIdWidth)));
+    const bool has_previous = !IsBlankId(previous);
+    const bool has_next = !IsBlankId(next);
     const int prompt = has_previous ? (has_next ? kMessageHelpMiddle : kMessageHelpLast)
                                     : (has_next ? kMessageHelpFirst : kMessageHelpAlone);
     const console::KeyCode key = Ask(prompt);
-    if (key == console::kKeyPgUp) {
-      id = HelpId(previous);
-    } else if (key == console::kKeyPgDn) {
-      id = HelpId(next);
+    if (key == console::kKeyPgUp && has_previous) {
+      id = previous;
+    } else if (key == console::kKeyPgDn && has_next) {
+      id = next;
     } else {
       break;
     }
-    if (IsBlankId(id)) break;
   }
   console::Video() = *before;
   return 1;

@@ -118,8 +118,7 @@ class Program {
     std::vector<std::string> dumps;
     const std::string text = ReadFile(output_file_);
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\n\n", start)) != std::string::npos;
-         start = end + 2) {
+    for (std::size_t end; (end = text.find("\n\n", start)) != std::string::npos; start = end + 2) {
       dumps.push_back(text.substr(start, end + 1 - start));
     }
     return dumps;

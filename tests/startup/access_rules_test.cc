@@ -12,44 +12,41 @@ namespace {
 
 // The owner codes tried against the user ABC of group G, in this order.
 const std::vector<std::string> kOwners = {
-    "    ",        // blank
-    "ABCG",        // the user's own, with the user's group
-    "ABCH",        // the user's id, another group
-    "XYZG",        // another user of the same group
-    "XYZH",        // a foreign owner
+    "    ",                     // blank
+    "ABCG",                     // the user's own, with the user's group
+    "ABCH",                     // the user's id, another group
+    "XYZG",                     // another user of the same group
+    "XYZH",                     // a foreign owner
     std::string("XYZ\x85", 4),  // a group code of 128 or more counts as no group
 };
 
 struct LevelCase {
   int level;
-  const char* read;    // per owner: T allowed, F not
+  const char* read;  // per owner: T allowed, F not
   const char* change;
 };
 
 // With owner checks on, for the user ABC of group G.
 const LevelCase kLevels[] = {
-    {0, "TTFFFF", "FFFFFF"},   // own-4    / closed
-    {1, "TTTFFF", "TFFFFF"},   // own-3    / unowned
-    {2, "TTFTFT", "TFFFFF"},   // group    / unowned
-    {3, "TTTTTT", "TFFFFF"},   // open     / unowned
-    {4, "TTFFFF", "TTFFFF"},   // own-4    / own-4
-    {5, "TTTFFF", "TTFFFF"},   // own-3    / own-4
-    {6, "TTFTFT", "TTFFFF"},   // group    / own-4
-    {7, "TTTTTT", "TTFFFF"},   // open     / own-4
-    {8, "TTTTTT", "TTTTTT"},   // open     / open
-    {9, "TTTFFF", "TTTFFF"},   // own-3    / own-3
-    {10, "TTFTFT", "TTTFFF"},  // group    / own-3
-    {11, "TTTTTT", "TTTFFF"},  // open     / own-3
-    {12, "TTTTTT", "TTTTTT"},  // open     / open
-    {13, "TTTTFT", "TTTTFT"},  // group-or-own both
-    {14, "TTTTTT", "TTTTFT"},  // open     / group-or-own
-    {15, "TTTTTT", "TTTTTT"},  // open     / open
-    {16, "TTTTTT", "TTTTTT"},
-    {17, "TTTTTT", "FFFFFF"},  // open     / closed
-    {18, "TTTTTT", "FFFFFF"},
-    {19, "TTTTTT", "FFFFFF"},
-    {20, "TTFFFF", "FFFFFF"},  // as 0
-    {21, "TTTFFF", "TFFFFF"},  // as 1
+    {0, "TTFFFF", "FFFFFF"},                             // own-4    / closed
+    {1, "TTTFFF", "TFFFFF"},                             // own-3    / unowned
+    {2, "TTFTFT", "TFFFFF"},                             // group    / unowned
+    {3, "TTTTTT", "TFFFFF"},                             // open     / unowned
+    {4, "TTFFFF", "TTFFFF"},                             // own-4    / own-4
+    {5, "TTTFFF", "TTFFFF"},                             // own-3    / own-4
+    {6, "TTFTFT", "TTFFFF"},                             // group    / own-4
+    {7, "TTTTTT", "TTFFFF"},                             // open     / own-4
+    {8, "TTTTTT", "TTTTTT"},                             // open     / open
+    {9, "TTTFFF", "TTTFFF"},                             // own-3    / own-3
+    {10, "TTFTFT", "TTTFFF"},                            // group    / own-3
+    {11, "TTTTTT", "TTTFFF"},                            // open     / own-3
+    {12, "TTTTTT", "TTTTTT"},                            // open     / open
+    {13, "TTTTFT", "TTTTFT"},                            // group-or-own both
+    {14, "TTTTTT", "TTTTFT"},                            // open     / group-or-own
+    {15, "TTTTTT", "TTTTTT"},                            // open     / open
+    {16, "TTTTTT", "TTTTTT"}, {17, "TTTTTT", "FFFFFF"},  // open     / closed
+    {18, "TTTTTT", "FFFFFF"}, {19, "TTTTTT", "FFFFFF"}, {20, "TTFFFF", "FFFFFF"},  // as 0
+    {21, "TTTFFF", "TFFFFF"},                                                      // as 1
     {-1, "TTTTTT", "FFFFFF"},  // negative: reads everything, changes nothing
 };
 

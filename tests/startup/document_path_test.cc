@@ -51,8 +51,8 @@ TEST_F(DocumentPathTest, Cases) {
   const Case cases[] = {
       {"C:\\DOCS\\", "C:\\DATA\\SALES", "", "LETTER1", "C:\\DOCS\\SALES\\LETTER"},  // 6 chars
       {"C:\\DOCS\\", "SALES", ".WP", "A B C", "C:\\DOCS\\A-B-C.WP"},  // no "\": no sub-directory
-      {"", "SALES", ".DOC", "AB", "AB.DOC"},            // no directory at all: the current one
-      {"", "DATA\\SALES", "", "X", "SALES\\X"},        // relative directories
+      {"", "SALES", ".DOC", "AB", "AB.DOC"},     // no directory at all: the current one
+      {"", "DATA\\SALES", "", "X", "SALES\\X"},  // relative directories
   };
   for (const Case& c : cases) {
     Settings(c.documents, c.definitions, c.extension);

@@ -141,8 +141,8 @@ TEST_F(OvMainTest, MissingParmSysGoesToTheFileErrorScreen) {
   ov::testing::TempDir empty;
   const std::string comm = Path("comm");
   WriteFile(comm, CommFile());
-  const int code = ov::testing::RunProgram({ov::testing::OvMainPath(), comm},
-                                           empty.path().string(), kHeadless, Path("out"));
+  const int code = ov::testing::RunProgram({ov::testing::OvMainPath(), comm}, empty.path().string(),
+                                           kHeadless, Path("out"));
   EXPECT_EQ(code, console::kExitInputExhausted);
   EXPECT_NE(ReadFile(Path("out")).find("on operation: open parm.sys"), std::string::npos);
   EXPECT_EQ(ReadFile(comm), CommFile());
@@ -155,9 +155,8 @@ class CtrlCTest : public OvMainTest {
   void Start() {
     comm_ = Path("comm");
     WriteFile(comm_, CommFile());
-    program_ = std::make_unique<Program>(
-        std::vector<std::string>{ov::testing::OvMainPath(), comm_}, Sys(), kHeadless,
-        Path("out"));
+    program_ = std::make_unique<Program>(std::vector<std::string>{ov::testing::OvMainPath(), comm_},
+                                         Sys(), kHeadless, Path("out"));
     program_->Write("<SNAP>");
     ASSERT_TRUE(program_->WaitForDumps(1));
     ASSERT_NE(program_->Dumps()[0].find("DAILY"), std::string::npos);

@@ -29,21 +29,23 @@ TEST(PrinterTableTest, LinesChangeTheirEntries) {
   };
   const Case cases[] = {
       {Line(130, "=68\n"), 130, 'D'},
-      {Line(159, "=300\n"), 159, 300 & 0xff},     // the number's low byte
-      {Line(128, "=65\r\n"), 128, 'A'},            // DOS line ends
-      {Line(200, "=68\n"), 0, 0},                  // not 128-159
+      {Line(159, "=300\n"), 159, 300 & 0xff},  // the number's low byte
+      {Line(128, "=65\r\n"), 128, 'A'},        // DOS line ends
+      {Line(200, "=68\n"), 0, 0},              // not 128-159
       {Line(127, "=68\n"), 0, 0},
-      {Line(131, "=0\n"), 0, 0},                   // 0 changes nothing
-      {Line(132, "=68"), 0, 0},                    // a last line without a line end
-      {Line(133, "68\n"), 0, 0},                   // no "="
-      {Line(134, "=x\n"), 0, 0},                   // no number
+      {Line(131, "=0\n"), 0, 0},  // 0 changes nothing
+      {Line(132, "=68"), 0, 0},   // a last line without a line end
+      {Line(133, "68\n"), 0, 0},  // no "="
+      {Line(134, "=x\n"), 0, 0},  // no number
   };
   for (const Case& c : cases) {
     PrinterTable table = Unchanged();
     ApplyPrinterDriver(c.text, &table);
     PrinterTable expected = Unchanged();
-    if (c.entry != 0) expected[c.entry - kFirstPrinterCharacter] = static_cast<std::uint8_t>(c.byte);
-    EXPECT_EQ(table, expected) << "line for character " << int(static_cast<unsigned char>(c.text[0]));
+    if (c.entry != 0)
+      expected[c.entry - kFirstPrinterCharacter] = static_cast<std::uint8_t>(c.byte);
+    EXPECT_EQ(table, expected) << "line for character "
+                               << int(static_cast<unsigned char>(c.text[0]));
   }
 }
 

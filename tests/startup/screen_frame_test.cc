@@ -79,8 +79,8 @@ TEST_F(ScreenFrameTest, EmptyTitleDrawsTheFrameWeekdayAndDate) {
 TEST_F(ScreenFrameTest, TitleOrganisationAndDatabase) {
   StandardScreenFrame("Contacts");
   EXPECT_EQ(Row(1), "│" + Inside({{36, "Contacts"}, {64, "Mon 01/15/2024"}}) + "│");
-  EXPECT_EQ(Row(2), "│" + Inside({{2, "Database:"}, {11, " SALES"}, {31, "Demo Sales Company"}}) +
-                        "│");
+  EXPECT_EQ(Row(2),
+            "│" + Inside({{2, "Database:"}, {11, " SALES"}, {31, "Demo Sales Company"}}) + "│");
   EXPECT_EQ(console::Video().Get(2, 12).attribute, 0x1E);  // the name in the highlight colour
 }
 

@@ -8,6 +8,7 @@
 //                         opens P1.DAT with a last host error ERRNO and reports STATUS on it
 //                         through the file-error screen (headless console), comm path COMM
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -63,6 +64,7 @@ int Busy(const std::string& host_path) {
 int Error(int status, const std::string& comm_path, int error) {
   ov::Session& session = ov::TheSession();
   session.comm_path = comm_path;
+  session.comm_file = open(comm_path.c_str(), O_RDWR);
   session.screen_block = std::make_unique<std::array<std::uint8_t, ov::kScreenBlockSize>>();
   ov::console::Open();
   Initialise();

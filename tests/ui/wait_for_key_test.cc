@@ -22,7 +22,7 @@ double LocalTime(int year, int month, int day, int hour, int minute, int second)
   tm.tm_min = minute;
   tm.tm_sec = second;
   tm.tm_isdst = -1;
-  return static_cast<double>(std::mktime(&tm));
+  return static_cast<double>(timegm(&tm));
 }
 
 // Keys typed after the program has looked for them a number of times.

@@ -35,8 +35,8 @@ std::string Trimmed(ConstByteSpan record, std::size_t offset, std::size_t width)
 }
 
 std::string NameOf(ConstByteSpan record) {
-  return GetText(Field(record, kVolumeKey + kVolumeKeyKindWidth,
-                       kVolumeKeyLength - kVolumeKeyKindWidth));
+  return GetText(
+      Field(record, kVolumeKey + kVolumeKeyKindWidth, kVolumeKeyLength - kVolumeKeyKindWidth));
 }
 
 bool IsDatabaseRecord(ConstByteSpan record) {
@@ -67,11 +67,11 @@ std::string Find(store::Handle handle, const std::string& name, DatabaseEntry* e
       return "VOLUME.SYS holds no database";
     }
   } else {
-    const store::Status status = store::ReadRecord(
-        handle, VolumeKey(kDatabaseRecordKind, PaddedName(name)), entry->record);
+    const store::Status status =
+        store::ReadRecord(handle, VolumeKey(kDatabaseRecordKind, PaddedName(name)), entry->record);
     if (status == 4) {
-      return "the database " + name + " is not in VOLUME.SYS (databases there: " +
-             DatabaseNames(handle) + ")";
+      return "the database " + name +
+             " is not in VOLUME.SYS (databases there: " + DatabaseNames(handle) + ")";
     }
     if (status != 0) return "reading VOLUME.SYS failed with status " + std::to_string(status);
   }
@@ -80,8 +80,8 @@ std::string Find(store::Handle handle, const std::string& name, DatabaseEntry* e
   std::vector<Byte> counter(kCounterRecordSize, 0);
   entry->id_prefix.clear();
   if (store::ReadRecord(handle, VolumeKey("06", entry->name), counter) == 0) {
-    entry->id_prefix = GetText(Field(ConstByteSpan(counter), kCounterIdPrefix,
-                                     kCounterIdPrefixWidth));
+    entry->id_prefix =
+        GetText(Field(ConstByteSpan(counter), kCounterIdPrefix, kCounterIdPrefixWidth));
   }
   return "";
 }
@@ -139,8 +139,7 @@ std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSetti
   ConstByteSpan record(database.record);
   s.id_prefix = database.id_prefix;
   s.database_name = database.name;
-  s.organisation_name =
-      Trimmed(record, kDatabaseOrganisationName, kDatabaseOrganisationNameWidth);
+  s.organisation_name = Trimmed(record, kDatabaseOrganisationName, kDatabaseOrganisationNameWidth);
   s.database_dir = Trimmed(record, kDatabaseDir, kDatabaseDirWidth);
   s.activity_dir = Trimmed(record, kDatabaseActivityDir, kDatabaseDirWidth);
   s.definitions_dir = Trimmed(record, kDatabaseDefinitionsDir, kDatabaseDirWidth);

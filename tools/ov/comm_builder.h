@@ -33,7 +33,7 @@ struct LaunchSettings {
 
 // What VOLUME.SYS holds for one database.
 struct DatabaseEntry {
-  std::string name;  // 10 characters, as the key holds it
+  std::string name;          // 10 characters, as the key holds it
   std::vector<Byte> record;  // the "01" record
   std::string id_prefix;     // of the "06" counter record; "" when there is none
 };

@@ -177,8 +177,8 @@ std::string MissingDirectories(const DatabaseEntry& database) {
   using namespace ov::startup;
   std::string missing;
   for (std::size_t offset : {kDatabaseDir, kDatabaseActivityDir, kDatabaseDefinitionsDir}) {
-    std::string dir = ov::GetText(ov::Field(ov::ConstByteSpan(database.record), offset,
-                                        kDatabaseDirWidth));
+    std::string dir =
+        ov::GetText(ov::Field(ov::ConstByteSpan(database.record), offset, kDatabaseDirWidth));
     dir.erase(dir.find_last_not_of(' ') + 1);
     if (!dir.empty() && !IsDirectory(ov::dos::HostPath(dir)) &&
         missing.find(dir) == std::string::npos) {
@@ -195,7 +195,8 @@ std::vector<ov::Byte> ReadWholeFile(const std::string& path) {
 
 bool WriteWholeFile(const std::string& path, const std::vector<ov::Byte>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
 }
@@ -203,7 +204,8 @@ bool WriteWholeFile(const std::string& path, const std::vector<ov::Byte>& bytes)
 // Runs the program and returns its exit code (128 + the signal when a signal ended it).
 // Ctrl-C belongs to the program while it runs.
 int Run(const std::string& program, const std::vector<std::string>& args) {
-  struct sigaction ignore {}, old_int {}, old_quit {};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);
@@ -252,8 +254,8 @@ int main(int argc, char** argv) {
   const std::string comm = own_comm ? (fs::path(system) / (kCommPrefix + o.launch.user_id)).string()
                                     : fs::absolute(o.comm).string();
 
-  const std::string program = FindProgram(ProgramCandidates(o.program, OwnDirectory(),
-                                                            std::getenv("PATH") ? std::getenv("PATH") : ""));
+  const std::string program = FindProgram(
+      ProgramCandidates(o.program, OwnDirectory(), std::getenv("PATH") ? std::getenv("PATH") : ""));
   if (program.empty()) return Fail("cannot find the program " + o.program);
 
   if (chdir(system.c_str()) != 0) {

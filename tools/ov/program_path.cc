@@ -18,11 +18,10 @@ std::vector<std::string> ProgramCandidates(const std::string& program,
     const fs::path dir(launcher_dir);
     candidates.push_back((dir / program).string());
     const fs::path tree = dir / ".." / "..";
-    candidates.push_back(
-        (program == "ovmain" ? tree / "src" / "startup" / program
-                             : tree / "src" / "utilities" / program / program)
-            .lexically_normal()
-            .string());
+    candidates.push_back((program == "ovmain" ? tree / "src" / "startup" / program
+                                              : tree / "src" / "utilities" / program / program)
+                             .lexically_normal()
+                             .string());
   }
   std::size_t start = 0;
   while (!path_variable.empty() && start <= path_variable.size()) {

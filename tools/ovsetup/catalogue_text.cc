@@ -1,6 +1,7 @@
 #include "tools/ovsetup/catalogue_text.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/console/cp437.h"

@@ -1,5 +1,6 @@
 #include "tools/ovsetup/message_catalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>

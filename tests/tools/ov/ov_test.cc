@@ -65,9 +65,10 @@ class OvTest : public ::testing::Test {
 
 TEST_F(OvTest, WritesTheCommFileAndPassesTheExitCodeOn) {
   const std::string comm = dir_ / "comm";
-  EXPECT_EQ(Ov({"--system", Sys(), "--database", "sales", "--user", "jd", "--group", "g",
-                "--level", "7", "--users", "2", "--task", "DAILY", "--owner-checks", "on",
-                "--keys", "ab<F10>", "--comm", comm, "--keep-comm", probe_}),
+  EXPECT_EQ(Ov({"--system", Sys(),   "--database",     "sales", "--user",  "jd",
+                "--group",  "g",     "--level",        "7",     "--users", "2",
+                "--task",   "DAILY", "--owner-checks", "on",    "--keys",  "ab<F10>",
+                "--comm",   comm,    "--keep-comm",    probe_}),
             7)
       << Errors();
   EXPECT_EQ(ReadFile(dir_ / "seen"), ReadFile(comm));
@@ -138,9 +139,12 @@ TEST_F(OvTest, SaysWhatIsWrong) {
   };
   fs::create_directory(dir_ / "empty");
   const Case cases[] = {
-      {{"--system", dir_ / "nowhere"}, 1, "the system directory " + (dir_ / "nowhere") + " does not exist"},
+      {{"--system", dir_ / "nowhere"},
+       1,
+       "the system directory " + (dir_ / "nowhere") + " does not exist"},
       {{"--system", dir_ / "empty"}, 1, "has no VOLUME.SYS"},
-      {{"--system", Sys(), "--database", "NONE"}, 1,
+      {{"--system", Sys(), "--database", "NONE"},
+       1,
        "the database NONE is not in VOLUME.SYS (databases there: SALES)"},
       {{"--system", Sys(), "nosuchprogram"}, 1, "cannot find the program nosuchprogram"},
       {{"--system", Sys(), "--keys", "<NOKEY>"}, 2, "--keys: <NOKEY> is not a key name"},

@@ -40,8 +40,9 @@ TEST(PendingKeysTest, Mistakes) {
       {"<NOSUCHKEY>", "<NOSUCHKEY> is not a key name"},
       {"<BEGDEF>", "<BEGDEF> belongs in a macro file, not among pending keys"},
       {"ab<ENT", "a key name has no closing >"},
-      {"<" + std::string(21, 'A') + ">", "the key name <AAAAAAAAAAAAAAAAAAAA... is longer than 20 "
-                                         "characters"},
+      {"<" + std::string(21, 'A') + ">",
+       "the key name <AAAAAAAAAAAAAAAAAAAA... is longer than 20 "
+       "characters"},
       {std::string(512, 'k'), "more than 511 pending keys"},
   };
   for (const Case& c : cases) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/tmux_session.h"
+#include "testing/tmux_session.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // sent with send-keys, the screen read back with capture-pane. The server is killed when
 // the session object goes.
 
-#ifndef OV_TESTS_PLATFORM_CONSOLE_TMUX_SESSION_H_
-#define OV_TESTS_PLATFORM_CONSOLE_TMUX_SESSION_H_
+#ifndef OV_TESTING_TMUX_SESSION_H_
+#define OV_TESTING_TMUX_SESSION_H_
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,16 +57,23 @@ class TmuxSession {
     static int sessions = 0;
     socket_ = "ov-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
   }
-  ~TmuxSession() { Tmux({"kill-server"}); }
+  ~TmuxSession() {
+    Tmux({"kill-server"});
+    if (!socket_path_.empty()) unlink(socket_path_.c_str());  // the server leaves it behind
+  }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   // Runs a shell command in the pane. The pane stays for a while after the command ends
   // so that what it left on the screen can be read.
   bool Start(const std::string& command) {
-    return Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "sh", "-c",
-                 command + "; sleep 600"})
-               .exit_code == 0;
+    if (Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "sh", "-c",
+              command + "; sleep 600"})
+            .exit_code != 0)
+      return false;
+    socket_path_ = Tmux({"display-message", "-p", "#{socket_path}"}).text;
+    socket_path_.erase(socket_path_.find_last_not_of('\n') + 1);
+    return true;
   }
 
   // Keys in send-keys' names ("F1", "C-a", "Escape").
@@ -117,6 +124,7 @@ class TmuxSession {
 
  private:
   std::string socket_;
+  std::string socket_path_;
 };
 
 // A shell command that runs `program` in the given terminal type and afterwards shows its
@@ -130,4 +138,4 @@ inline std::string WithRestoreCheck(const std::string& term, const std::string& 
 
 }  // namespace ov::testing
 
-#endif  // OV_TESTS_PLATFORM_CONSOLE_TMUX_SESSION_H_
+#endif  // OV_TESTING_TMUX_SESSION_H_

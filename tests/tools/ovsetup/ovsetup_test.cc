@@ -1,0 +1,107 @@
+// ovsetup run as a program, and the installation it leaves, read back through the record
+// manager.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/program_run.h"
+#include "startup/options_record.h"
+#include "startup/session.h"
+#include "startup/volume_records.h"
+#include "store/record_manager.h"
+#include "testing/temp_dir.h"
+#include "tools/ovsetup/installation.h"
+
+namespace ov::setup {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ov::startup;
+
+class OvSetupTest : public ::testing::Test {
+ protected:
+  int Setup(std::vector<std::string> args) {
+    args.insert(args.begin(), ov::testing::OvSetupPath());
+    return ov::testing::RunProgram(args, "/", {}, dir_ / "out");
+  }
+  std::string Errors() const { return ov::testing::ReadFile(dir_ / "out.err"); }
+  std::string Sys() const { return dir_ / "sys"; }
+
+  // Reads one record of a record file of the installation.
+  std::vector<Byte> Record(const std::string& file, const std::string& key) {
+    EXPECT_EQ(chdir(Sys().c_str()), 0);
+    (void)store::Initialise();
+    std::string path = file;
+    store::Handle handle = 0;
+    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &handle), 0) << file;
+    std::vector<Byte> record(4096, 0);
+    EXPECT_EQ(store::ReadRecord(handle, key, record), 0) << key;
+    (void)store::CloseAll();
+    record.resize(DecodeFixed16(record));
+    return record;
+  }
+
+  ov::testing::TempDir dir_;
+};
+
+TEST_F(OvSetupTest, UpperCollatingTable) {
+  const auto table = UpperCollatingTable();
+  EXPECT_EQ(table[0], 0xAC);
+  EXPECT_EQ(std::string(table.begin() + 1, table.begin() + 9), "UPPER   ");
+  for (int c = 0; c < 256; ++c) {
+    const int expected = c >= 'a' && c <= 'z' ? c - 32 : c;
+    ASSERT_EQ(table[9 + c], expected) << c;
+  }
+}
+
+TEST_F(OvSetupTest, DemoInstallation) {
+  ASSERT_EQ(Setup({"--demo", Sys()}), 0) << Errors();
+  for (const char* file : {"UPPER.ALT", "BTPARMS.SYS", "PARM.SYS", "VOLUME.SYS", "MESSAGES.SYS",
+                           "HELP.SYS", "SALES/OV3.MAC"}) {
+    EXPECT_TRUE(fs::is_regular_file(Sys() + "/" + file)) << file;
+  }
+  EXPECT_TRUE(fs::is_directory(Sys() + "/DOCS"));
+  EXPECT_EQ(fs::file_size(Sys() + "/UPPER.ALT"), kCollatingFileSize);
+
+  Session s;
+  TakeOptions(Record(kParmFileName, kOptionsKey), &s);
+  EXPECT_EQ(s.documents_dir, "DOCS\\");
+  EXPECT_EQ(s.document_extension, ".DOC");
+  EXPECT_EQ(s.word_processor, '0');
+
+  const std::vector<Byte> database = Record(kVolumeFileName, "01SALES     ");
+  ASSERT_EQ(database.size(), kDatabaseRecordSize);
+  EXPECT_EQ(GetText(Field(ConstByteSpan(database), kDatabaseDir, 5)), "SALES");
+  EXPECT_EQ(database[kDatabaseMultiContact], 'Y');
+  const std::vector<Byte> keys = Record(kVolumeFileName, "35SALES     ");
+  ASSERT_EQ(keys.size(), kKeyTableRecordSize);
+  EXPECT_EQ(GetText(Field(ConstByteSpan(keys), kKeyTableEntries, 14)), "Contact Number");
+}
+
+TEST_F(OvSetupTest, ExistingInstallationIsReplacedOnlyWithForce) {
+  ASSERT_EQ(Setup({"--demo", Sys()}), 0) << Errors();
+  EXPECT_EQ(Setup({"--demo", Sys()}), 1);
+  EXPECT_NE(Errors().find("already holds an installation"), std::string::npos) << Errors();
+  EXPECT_EQ(Setup({"--demo", Sys(), "--force"}), 0) << Errors();
+}
+
+TEST_F(OvSetupTest, DataWithoutMessagesOrMacros) {
+  fs::create_directory(dir_ / "nodata");
+  ASSERT_EQ(Setup({"--demo", Sys(), "--data", dir_ / "nodata"}), 0) << Errors();
+  EXPECT_TRUE(fs::exists(Sys() + "/VOLUME.SYS"));
+  EXPECT_FALSE(fs::exists(Sys() + "/MESSAGES.SYS"));
+  EXPECT_FALSE(fs::exists(Sys() + "/SALES/OV3.MAC"));
+}
+
+TEST_F(OvSetupTest, Usage) {
+  EXPECT_EQ(Setup({}), 2);
+  EXPECT_NE(Errors().find("usage: ovsetup --demo DIR"), std::string::npos);
+  EXPECT_EQ(Setup({"--help"}), 0);
+}
+
+}  // namespace
+}  // namespace ov::setup
