@@ -1,8 +1,8 @@
 #include "startup/access_rules.h"
 
 #include <array>
-#include <cassert>
 #include <cstring>
+#include <string>
 
 #include "startup/session.h"
 #include "ui/text.h"
@@ -47,9 +47,9 @@ bool Blank(ConstByteSpan owner, std::size_t width) {
 
 // The owner's 3 characters equal the user id (blank-padded to 3).
 bool OwnedByUser(ConstByteSpan owner, const Session& s) {
-  char user[kOwnerIdWidth];
-  PutText(ByteSpan(reinterpret_cast<Byte*>(user), kOwnerIdWidth), s.user_id);
-  return std::memcmp(owner.data(), user, kOwnerIdWidth) == 0;
+  std::string user = s.user_id.substr(0, kOwnerIdWidth);
+  user.resize(kOwnerIdWidth, ' ');
+  return std::memcmp(owner.data(), user.data(), kOwnerIdWidth) == 0;
 }
 
 bool GroupAllows(ConstByteSpan owner, const Session& s) {

@@ -4,7 +4,6 @@
 
 #include <csignal>
 
-#include "macros/macros.h"
 #include "startup/lifecycle.h"
 #include "ui/keyboard.h"
 #include "ui/messages.h"
@@ -18,18 +17,6 @@ bool asking = false;
 
 void OnInterrupt(int) { interrupted = 1; }
 
-class InterruptCheck : public ui::KeySource {
- public:
-  bool KeyReady() override {
-    PollInterrupt();
-    return macros::ThePlayback().KeyReady();
-  }
-  console::KeyCode GetKey() override {
-    PollInterrupt();
-    return macros::ThePlayback().GetKey();
-  }
-};
-
 }  // namespace
 
 void InstallInterruptHandler() {
@@ -40,10 +27,7 @@ void InstallInterruptHandler() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-void InstallInterruptCheck() {
-  static InterruptCheck check;
-  ui::SetKeySource(&check);
-}
+void InstallInterruptCheck() { ui::SetKeyHook(PollInterrupt); }
 
 void PollInterrupt() {
   if (interrupted == 0 || asking) return;

@@ -2,8 +2,8 @@
 // at once without writing the comm file back, any other key goes on where the program was.
 //
 // A signal handler cannot draw or read keys safely, so the handler only records the signal.
-// The question is asked where the program looks at the keyboard: a key source in front of
-// macro playback calls PollInterrupt before every ui::KeyReady and ui::GetKey. Waiting for a
+// The question is asked where the program looks at the keyboard: PollInterrupt is the key
+// hook of ui::KeyReady and ui::GetKey, whatever their source. Waiting for a
 // key (ui::WaitForKey) polls, so a Ctrl-C is noticed within a poll interval there; in a
 // blocking read it is noticed when that read returns.
 
@@ -18,9 +18,7 @@ constexpr int kMessageLeaveProgram = 17;
 // Installs the handler of the interrupt signal (SIGINT). The handler stays armed.
 void InstallInterruptHandler();
 
-// Makes the interrupt check, in front of macros::ThePlayback(), the key source of
-// ui::KeyReady and ui::GetKey. Call it again after anything that installs the playback
-// itself as the key source (macros::LoadMacros, macros::StartPlayback).
+// Makes PollInterrupt the key hook of ui::KeyReady and ui::GetKey.
 void InstallInterruptCheck();
 
 // When an interrupt signal has come since the last look: asks message 17 (ui::Ask, so macros

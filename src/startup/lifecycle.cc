@@ -129,10 +129,11 @@ void StartUp(const char* comm_path) {
   s.screen_block.reset(new (std::nothrow) std::array<std::uint8_t, kScreenBlockSize>{});
   if (s.screen_block == nullptr) std::exit(kExitNoMemory);
 
+  // Armed before the console opens, so that the terminal keeps the program's own handler.
+  InstallInterruptHandler();
   // Video memory is the console's cell grid; there is no adapter to choose.
   console::Open();
   console::SetEndOfInputHook(OnEndOfInput);
-  InstallInterruptHandler();
   InstallInterruptCheck();
 
   s.printer_table = LoadPrinterTable();
@@ -144,7 +145,6 @@ void StartUp(const char* comm_path) {
   // plays its macro.
   macros::LoadMacros();
   if (!pending.empty()) macros::StartPlayback(pending);
-  InstallInterruptCheck();
 }
 
 void RunWorkingPhase() {

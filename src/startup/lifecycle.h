@@ -20,7 +20,7 @@ constexpr int kCommSizeMessageColumn = 2;
 constexpr int kCommSizeMessageColour = 15;
 
 // Start-up, in order: allocates the current screen block (none: exit code 5, nothing shown);
-// opens the console; arms the Ctrl-C handler and the end-of-input hook; loads the printer
+// arms the Ctrl-C handler; opens the console and sets the end-of-input hook; loads the printer
 // table from printer.drv; reads the comm file `comm_path` (null: no argument was given) into
 // the session; initialises the record manager; takes the options of PARM.SYS and, for a
 // multi-contact database, the volume record of VOLUME.SYS; loads the macro file and starts

@@ -8,13 +8,22 @@ namespace {
 
 // The installed source; null means the console keyboard.
 KeySource* key_source = nullptr;
+void (*key_hook)() = nullptr;
 
 }  // namespace
 
 void SetKeySource(KeySource* source) { key_source = source; }
 
-bool KeyReady() { return key_source != nullptr ? key_source->KeyReady() : console::KeyWaiting(); }
+void SetKeyHook(void (*hook)()) { key_hook = hook; }
 
-KeyCode GetKey() { return key_source != nullptr ? key_source->GetKey() : console::ReadKey(); }
+bool KeyReady() {
+  if (key_hook != nullptr) key_hook();
+  return key_source != nullptr ? key_source->KeyReady() : console::KeyWaiting();
+}
+
+KeyCode GetKey() {
+  if (key_hook != nullptr) key_hook();
+  return key_source != nullptr ? key_source->GetKey() : console::ReadKey();
+}
 
 }  // namespace ov::ui

@@ -23,6 +23,10 @@ class KeySource {
 // keyboard. The source is not owned.
 void SetKeySource(KeySource* source);
 
+// Installs a function run at the start of every KeyReady and GetKey, whatever the source
+// (start-up asks its Ctrl-C question there); null removes it.
+void SetKeyHook(void (*hook)());
+
 bool KeyReady();
 KeyCode GetKey();
 

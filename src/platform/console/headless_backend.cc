@@ -50,7 +50,8 @@ class HeadlessBackend : public Backend {
   void Tone() override {}
 
  private:
-  bool ReadMore();
+  enum class Input { kRead, kEnd, kInterrupted };
+  Input ReadMore();
   void Take(const KeyScriptReader::Token& token);
   void TakeCharacter(char c);
   void Dump();
@@ -91,19 +92,19 @@ void HeadlessBackend::Take(const KeyScriptReader::Token& token) {
   for (char c : token.text) TakeCharacter(c);
 }
 
-// Reads the next block of standard input into the items. False at its end.
-bool HeadlessBackend::ReadMore() {
+// Reads the next block of standard input into the items.
+HeadlessBackend::Input HeadlessBackend::ReadMore() {
   char buffer[4096];
-  ssize_t n;
-  do {
-    n = read(STDIN_FILENO, buffer, sizeof buffer);
-  } while (n < 0 && errno == EINTR);
-  if (n <= 0) return false;
+  ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n < 0 && errno == EINTR) return Input::kInterrupted;
+  if (n <= 0) return Input::kEnd;
   for (ssize_t i = 0; i < n; ++i)
     if (auto token = reader_.Feed(buffer[i])) Take(*token);
-  return true;
+  return Input::kRead;
 }
 
+// A signal that interrupts the wait for input answers "no key" at once, so that the program
+// can act on it (Ctrl-C asks whether to leave) before it waits again.
 bool HeadlessBackend::KeyWaiting() {
   for (;;) {
     while (!items_.empty() && items_.front() == kSnap) {
@@ -111,15 +112,20 @@ bool HeadlessBackend::KeyWaiting() {
       items_.pop_front();
     }
     if (!items_.empty()) return true;
-    if (!ReadMore()) {
-      exhausted_ = true;
-      EndOfInput();
+    switch (ReadMore()) {
+      case Input::kRead:
+        break;
+      case Input::kInterrupted:
+        return false;
+      case Input::kEnd:
+        exhausted_ = true;
+        EndOfInput();
     }
   }
 }
 
 KeyCode HeadlessBackend::ReadKey() {
-  KeyWaiting();
+  if (!KeyWaiting()) return kKeyNone;
   KeyCode key = static_cast<KeyCode>(items_.front());
   items_.pop_front();
   return key;
