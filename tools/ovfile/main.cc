@@ -167,10 +167,13 @@ bool Parse(int argc, char** argv, const std::vector<std::string_view>& allowed, 
 }
 
 int Main(int argc, char** argv) {
-  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h" ||
-                    std::string_view(argv[1]) == "help")) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h" || (i == 1 && arg == "help")) {
+      std::fputs(kHelp, stdout);
+      return kExitOk;
+    }
   }
   if (argc < 2) return Usage("no command given");
   const std::string_view command = argv[1];

@@ -33,7 +33,7 @@ constexpr Status kModifiableKeyChanged = 10;
 constexpr Status kInvalidFileName = 11;
 constexpr Status kFileNotFound = 12;
 constexpr Status kDiskFull = 18;
-constexpr Status kInactive = 20;       // the engine was stopped
+constexpr Status kInactive = 20;  // the engine was stopped
 constexpr Status kKeyBufferTooShort = 21;
 // A get: the record is longer than the caller's buffer. Insert/update: the record is shorter
 // than the record length, or longer in a fixed-length file.
@@ -42,12 +42,12 @@ constexpr Status kPageSizeError = 24;  // create: not a multiple of 512 from 512
 constexpr Status kCreateIoError = 25;
 constexpr Status kInvalidKeyPosition = 27;  // create: a segment lies outside the record length
 constexpr Status kInvalidRecordLength = 28;
-constexpr Status kInvalidKeyLength = 29;   // create: a key does not fit a page, or a bad segment
+constexpr Status kInvalidKeyLength = 29;  // create: a key does not fit a page, or a bad segment
 constexpr Status kNotARecordFile = 30;
 constexpr Status kInvalidRecordAddress = 43;  // get direct: no record at that position
 constexpr Status kAccessDenied = 46;          // write on a file opened read-only
-constexpr Status kRecordInUse = 84;  // locked by another process
-constexpr Status kFileInUse = 85;    // the file stays busy
+constexpr Status kRecordInUse = 84;           // locked by another process
+constexpr Status kFileInUse = 85;             // the file stays busy
 
 // Key segment flags.
 constexpr std::uint16_t kKeyDuplicates = 0x01;  // the key allows duplicate values
@@ -55,7 +55,7 @@ constexpr std::uint16_t kKeyModifiable = 0x02;  // update may change the key's v
 constexpr std::uint16_t kKeyBinary = 0x04;      // compare as unsigned bytes (no collation)
 constexpr std::uint16_t kKeySegmented = 0x10;   // another segment of the same key follows
 constexpr std::uint16_t kKeyAlternate = 0x20;   // compare through the alternate collating table
-constexpr std::uint16_t kKeyInteger = 0x40;     // little-endian signed integer of 2 or 4 bytes
+constexpr std::uint16_t kKeyInteger = 0x40;  // little-endian signed integer of 1, 2, 4 or 8 bytes
 
 struct KeySegment {
   std::uint16_t position = 0;  // byte offset in the record, from 0
@@ -72,7 +72,7 @@ struct FileSpec {
   std::uint16_t record_length = 0;  // the fixed part: every record has at least this many bytes
   std::uint16_t page_size = 4096;   // kept as metadata only
   bool variable_length = false;     // records may be longer than record_length (up to 65535)
-  bool scratch = false;  // a sort file: may trade durability for speed, never shared
+  bool scratch = false;             // a sort file: may trade durability for speed, never shared
   std::vector<KeySpec> keys;
   // The alternate collating sequence of keys with kKeyAlternate: byte b sorts as table[b].
   std::array<std::uint8_t, 256> alternate{};
@@ -161,6 +161,17 @@ class File {
   //   +0 position counted from 1 (16), +2 length (16), +4 flags (16), +6 unique values (32).
   static constexpr int kStatSize = 1024;
   virtual Status Stat(std::uint8_t* buffer) = 0;
+
+  // Bulk work (building a sort file, an import): the writes between BeginBulk and EndBulk
+  // share one transaction, which makes each of them many times cheaper. Other processes see
+  // none of them before EndBulk and cannot write meanwhile (kFileInUse), so EndBulk must come
+  // before control returns to the user. A write that fails in bulk work undoes only itself,
+  // except an I/O failure, which may undo the whole group: EndBulk then returns it, and none
+  // of the group is kept. Destroying the File ends bulk work as EndBulk does.
+  // BeginBulk: kAccessDenied on a read-only File, kInvalidOperation when already begun,
+  // kFileInUse when the file stays busy. EndBulk: kInvalidOperation when not begun.
+  virtual Status BeginBulk() = 0;
+  virtual Status EndBulk() = 0;
 };
 
 class Engine {

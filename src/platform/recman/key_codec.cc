@@ -30,7 +30,8 @@ std::string StoredKey(const KeySpec& key, const AlternateTable& alternate, Const
       for (std::size_t i = 0; i < n; ++i) stored[at + i] = static_cast<char>(raw[at + n - 1 - i]);
       stored[at] = static_cast<char>(stored[at] ^ 0x80);
     } else if (segment.flags & kKeyAlternate) {
-      for (std::size_t i = 0; i < n; ++i) stored[at + i] = static_cast<char>(alternate[raw[at + i]]);
+      for (std::size_t i = 0; i < n; ++i)
+        stored[at + i] = static_cast<char>(alternate[raw[at + i]]);
     } else {
       for (std::size_t i = 0; i < n; ++i) stored[at + i] = static_cast<char>(raw[at + i]);
     }

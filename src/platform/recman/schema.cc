@@ -54,8 +54,8 @@ Status ReadFileRow(Database& db, FileSpec* spec) {
   ConstByteSpan alternate = query.Blob(5);
   if (!GetU16(query, 0, &format) || format != kFormatVersion ||
       !GetU16(query, 1, &spec->record_length) || !GetU16(query, 2, &spec->page_size) ||
-      !GetU16(query, 3, &variable) || variable > 1 || !GetU16(query, 4, &scratch) ||
-      scratch > 1 || alternate.size() != spec->alternate.size()) {
+      !GetU16(query, 3, &variable) || variable > 1 || !GetU16(query, 4, &scratch) || scratch > 1 ||
+      alternate.size() != spec->alternate.size()) {
     return kNotARecordFile;
   }
   spec->variable_length = variable == 1;

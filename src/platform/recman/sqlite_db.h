@@ -75,8 +75,7 @@ class Database {
  public:
   // Opens path with the sqlite3_open_v2 flags. Returns the SQLite result code; on failure
   // *os_error receives the host errno (0 when none) and *db is null.
-  static int Open(const std::string& path, int flags, std::unique_ptr<Database>* db,
-                  int* os_error);
+  static int Open(const std::string& path, int flags, std::unique_ptr<Database>* db, int* os_error);
   ~Database() { sqlite3_close(db_); }
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -85,6 +84,8 @@ class Database {
   int Exec(const char* sql);
   int Prepare(std::string_view sql, Statement* statement);
   void SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+  // False while a transaction is open.
+  bool autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
   std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
   // The host errno of the last failed file operation of this connection.
   int system_errno() const { return sqlite3_system_errno(db_); }

@@ -71,13 +71,16 @@ const char* KeySql(int query) {
 
 const char* FileSql(int query) {
   static const char* const kSql[] = {
-      "BEGIN IMMEDIATE",                                  // kBegin
-      "COMMIT",                                           // kCommit
-      "ROLLBACK",                                         // kRollback
-      "SELECT data FROM records WHERE position = ?1",     // kFetchRecord
-      "INSERT INTO records(data) VALUES (?1)",            // kInsertRecord
+      "BEGIN IMMEDIATE",                                   // kBegin
+      "COMMIT",                                            // kCommit
+      "ROLLBACK",                                          // kRollback
+      "SELECT data FROM records WHERE position = ?1",      // kFetchRecord
+      "INSERT INTO records(data) VALUES (?1)",             // kInsertRecord
       "UPDATE records SET data = ?2 WHERE position = ?1",  // kUpdateRecord
-      "DELETE FROM records WHERE position = ?1",          // kDeleteRecord
+      "DELETE FROM records WHERE position = ?1",           // kDeleteRecord
+      "SAVEPOINT one_write",                               // kSavepoint
+      "RELEASE one_write",                                 // kRelease
+      "ROLLBACK TO one_write",                             // kRollbackTo
   };
   return kSql[query];
 }
@@ -91,17 +94,26 @@ int Run(Statement& statement) {
 
 }  // namespace
 
-// One write transaction: BEGIN IMMEDIATE, then COMMIT, or ROLLBACK when it ends uncommitted.
+// One write: BEGIN IMMEDIATE, then COMMIT, or ROLLBACK when it ends uncommitted. In bulk
+// work a savepoint inside the bulk transaction instead.
 class SqliteFile::Transaction {
  public:
-  explicit Transaction(SqliteFile& file) : file_(file) {}
+  explicit Transaction(SqliteFile& file) : file_(file), bulk_(file.bulk_) {}
   ~Transaction() {
-    Statement* rollback;
-    if (open_ && file_.FileStatement(kRollback, &rollback) == kOk) Run(*rollback);
+    if (!open_) return;
+    if (!bulk_) {
+      RunFileStatement(kRollback, false);
+    } else if (RunFileStatement(kRollbackTo, false) == kOk) {
+      RunFileStatement(kRelease, false);
+    }
   }
 
-  Status Begin() { return RunFileStatement(kBegin, /*opens=*/true); }
-  Status Commit() { return RunFileStatement(kCommit, /*opens=*/false); }
+  Status Begin() {
+    // Once an I/O failure has undone the bulk transaction, nothing more joins the group.
+    if (bulk_ && file_.db_->autocommit()) return kIoError;
+    return RunFileStatement(bulk_ ? kSavepoint : kBegin, /*opens=*/true);
+  }
+  Status Commit() { return RunFileStatement(bulk_ ? kRelease : kCommit, /*opens=*/false); }
 
  private:
   Status RunFileStatement(FileQuery query, bool opens) {
@@ -115,6 +127,7 @@ class SqliteFile::Transaction {
   }
 
   SqliteFile& file_;
+  const bool bulk_;
   bool open_ = false;
 };
 
@@ -129,7 +142,10 @@ SqliteFile::SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool r
   engine_.Register(this);
 }
 
-SqliteFile::~SqliteFile() { engine_.Unregister(this); }
+SqliteFile::~SqliteFile() {
+  if (bulk_) EndBulk();
+  engine_.Unregister(this);
+}
 
 Status SqliteFile::Fail(int rc) {
   int primary = rc & 0xff;
@@ -271,8 +287,8 @@ Status SqliteFile::GetEqual(int key_number, std::uint8_t* key_buffer, std::uint8
   return FindAndDeliver(key_number, kFindEqual, key_buffer, data, length, kKeyNotFound);
 }
 
-Status SqliteFile::GetGreaterOrEqual(int key_number, std::uint8_t* key_buffer,
-                                     std::uint8_t* data, std::uint16_t* length) {
+Status SqliteFile::GetGreaterOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                                     std::uint16_t* length) {
   return FindAndDeliver(key_number, kFindGreaterOrEqual, key_buffer, data, length, kEndOfFile);
 }
 
@@ -300,8 +316,8 @@ Status SqliteFile::GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) {
   return Deliver(key_number, key_buffer, nullptr, nullptr);
 }
 
-Status SqliteFile::Step(int key_number, KeyQuery kind, std::uint8_t* key_buffer,
-                        std::uint8_t* data, std::uint16_t* length) {
+Status SqliteFile::Step(int key_number, KeyQuery kind, std::uint8_t* key_buffer, std::uint8_t* data,
+                        std::uint16_t* length) {
   Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
   if (status != kOk) return status;
   if (!cursor_.positioned) return kInvalidPositioning;
@@ -586,6 +602,32 @@ Status SqliteFile::Stat(std::uint8_t* buffer) {
     }
   }
   return kOk;
+}
+
+Status SqliteFile::BeginBulk() {
+  if (!engine_.active()) return kInactive;
+  if (read_only_) return kAccessDenied;
+  if (bulk_) return kInvalidOperation;
+  Statement* statement;
+  Status status = FileStatement(kBegin, &statement);
+  if (status != kOk) return status;
+  int rc = Run(*statement);
+  if (rc != SQLITE_OK) return Fail(rc);
+  bulk_ = true;
+  return kOk;
+}
+
+Status SqliteFile::EndBulk() {
+  if (!bulk_) return kInvalidOperation;
+  bulk_ = false;
+  // SQLite rolls the whole transaction back after some I/O failures.
+  if (db_->autocommit()) return kIoError;
+  Statement* statement;
+  Status status = FileStatement(kCommit, &statement);
+  int rc = status == kOk ? Run(*statement) : SQLITE_OK;
+  if (status == kOk && rc != SQLITE_OK) status = Fail(rc);
+  if (status != kOk && FileStatement(kRollback, &statement) == kOk) Run(*statement);
+  return status;
 }
 
 }  // namespace ov::recman

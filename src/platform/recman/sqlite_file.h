@@ -3,7 +3,8 @@
 // and position, and the single record lock it holds.
 //
 // Every call runs in its own transaction: reads in one statement's implicit transaction,
-// writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls.
+// writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls. In bulk work
+// one transaction spans many calls, and each write is a savepoint inside it.
 
 #ifndef OV_PLATFORM_RECMAN_SQLITE_FILE_H_
 #define OV_PLATFORM_RECMAN_SQLITE_FILE_H_
@@ -53,9 +54,11 @@ class SqliteFile final : public File {
                       std::uint16_t* length) override;
   Status Unlock() override;
   Status GetPosition(Position* position) override;
-  Status GetDirect(Position position, int key_number, std::uint8_t* key_buffer,
-                   std::uint8_t* data, std::uint16_t* length) override;
+  Status GetDirect(Position position, int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                   std::uint16_t* length) override;
   Status Stat(std::uint8_t* buffer) override;
+  Status BeginBulk() override;
+  Status EndBulk() override;
 
   // Releases the record lock this File holds, if any.
   void ReleaseLock();
@@ -85,6 +88,9 @@ class SqliteFile final : public File {
     kInsertRecord,
     kUpdateRecord,
     kDeleteRecord,
+    kSavepoint,
+    kRelease,
+    kRollbackTo,
     kFileQueryCount
   };
 
@@ -146,6 +152,7 @@ class SqliteFile final : public File {
   bool locked_ = false;
   Position locked_position_ = 0;
   Cursor cursor_;
+  bool bulk_ = false;
   Position found_position_ = 0;
   std::string record_;  // the record last found; reused to keep its capacity
   // The connection outlives its statements (members are destroyed in reverse order).

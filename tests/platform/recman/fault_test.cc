@@ -60,47 +60,59 @@ const Fault kFaults[] = {
 
 class FaultTest : public ::testing::Test {
  protected:
+  // On a file of two records, with the nth write failing: insert one, update one, delete
+  // the other, in bulk work when asked. *met_fault tells whether the fault came.
+  void WriteWithFault(const Fault& fault, int n, bool bulk, bool* met_fault) {
+    ASSERT_EQ(E().Create(path_, Spec()), kOk);
+    auto file = testing::OpenOrDie(path_);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(Insert(*file, "aaaaaaaa11111111"), kOk);
+    ASSERT_EQ(Insert(*file, "bbbbbbbb22222222"), kOk);
+
+    vfs_.FailAt(n, fault.error, fault.persistent);
+    Status begun = bulk ? file->BeginBulk() : kOk;
+    Status inserted = Insert(*file, "cccccccc11111111");
+    Get(*file, Op::kEqual, 0, "aaaaaaaa");
+    Status updated = Update(*file, "aaaaaaaa33333333");
+    Get(*file, Op::kEqual, 0, "bbbbbbbb");
+    Status deleted = file->Delete();
+    Status ended = bulk ? file->EndBulk() : kOk;
+    *met_fault = vfs_.injected();
+    vfs_.FailAt(0, 0, false);
+    for (Status status : {begun, inserted, updated, deleted, ended}) {
+      EXPECT_TRUE(status == kOk || status == fault.status || status == kIoError) << status;
+    }
+    // A failed end of bulk work keeps none of the group.
+    if (begun == kOk && ended != kOk) inserted = updated = deleted = ended;
+    file.reset();
+
+    ASSERT_EQ(IntegrityCheck(path_), "ok");
+    file = testing::OpenOrDie(path_);
+    ASSERT_NE(file, nullptr);
+    std::string expected = std::string(updated == kOk ? "aaaaaaaa33333333" : "aaaaaaaa11111111") +
+                           (deleted == kOk ? "" : "|bbbbbbbb22222222") +
+                           (inserted == kOk ? "|cccccccc11111111" : "");
+    EXPECT_EQ(Scan(*file, 0), expected);
+    // Key 1 holds exactly the same records.
+    std::string on_key_1 = Scan(*file, 1);
+    EXPECT_EQ(on_key_1.size(), expected.size()) << on_key_1;
+    EXPECT_EQ(on_key_1.find("<"), std::string::npos);
+  }
+
   testing::FaultVfs vfs_;
   ov::testing::TempDir dir_;
   std::string path_ = dir_ / "FAULT.DAT";
 };
 
 TEST_F(FaultTest, WritesAreAllOrNothing) {
-  for (const Fault& fault : kFaults) {
-    bool met_fault = true;
-    for (int n = 1; met_fault; ++n) {
-      SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(n));
-      ASSERT_EQ(E().Create(path_, Spec()), kOk);
-      auto file = testing::OpenOrDie(path_);
-      ASSERT_NE(file, nullptr);
-      ASSERT_EQ(Insert(*file, "aaaaaaaa11111111"), kOk);
-      ASSERT_EQ(Insert(*file, "bbbbbbbb22222222"), kOk);
-
-      vfs_.FailAt(n, fault.error, fault.persistent);
-      Status inserted = Insert(*file, "cccccccc11111111");
-      Get(*file, Op::kEqual, 0, "aaaaaaaa");
-      Status updated = Update(*file, "aaaaaaaa33333333");
-      Get(*file, Op::kEqual, 0, "bbbbbbbb");
-      Status deleted = file->Delete();
-      met_fault = vfs_.injected();
-      vfs_.FailAt(0, 0, false);
-      for (Status status : {inserted, updated, deleted}) {
-        EXPECT_TRUE(status == kOk || status == fault.status) << status;
+  for (bool bulk : {false, true}) {
+    for (const Fault& fault : kFaults) {
+      bool met_fault = true;
+      for (int n = 1; met_fault; ++n) {
+        SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(n) +
+                     (bulk ? " in bulk work" : ""));
+        ASSERT_NO_FATAL_FAILURE(WriteWithFault(fault, n, bulk, &met_fault));
       }
-      file.reset();
-
-      ASSERT_EQ(IntegrityCheck(path_), "ok");
-      file = testing::OpenOrDie(path_);
-      ASSERT_NE(file, nullptr);
-      std::string expected_0 =
-          std::string(updated == kOk ? "aaaaaaaa33333333" : "aaaaaaaa11111111") +
-          (deleted == kOk ? "" : "|bbbbbbbb22222222") +
-          (inserted == kOk ? "|cccccccc11111111" : "");
-      EXPECT_EQ(Scan(*file, 0), expected_0);
-      // Key 1 holds exactly the same records.
-      std::string on_key_1 = Scan(*file, 1);
-      EXPECT_EQ(on_key_1.size(), expected_0.size()) << on_key_1;
-      EXPECT_EQ(on_key_1.find("<"), std::string::npos);
     }
   }
 }

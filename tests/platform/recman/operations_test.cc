@@ -1,8 +1,8 @@
 // Create, write and read statuses, the stat buffer, and stopping the engine.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -199,6 +199,8 @@ TEST_F(OperationsTest, BadArgumentsGiveStatuses) {
   EXPECT_EQ(E().Open(path_, 5, &other), kInvalidOperation);
   EXPECT_EQ(E().Open(dir_ / "MISSING.DAT", kOpenNormal, &other), kFileNotFound);
   EXPECT_EQ(E().Open(path_, kOpenNormal, nullptr), kInvalidOperation);
+  EXPECT_EQ(E().Create(dir_ / "NO/SUCH/DIR.DAT", ThreeKeys()), kCreateIoError);
+  EXPECT_EQ(E().last_os_error(), ENOENT);
 }
 
 TEST_F(OperationsTest, ReadOnlyFilesRefuseWrites) {
@@ -247,6 +249,35 @@ TEST_F(OperationsTest, StatFillsTheBufferLayout) {
     EXPECT_EQ(DecodeFixed32(entry.subspan(6)), segments[i].values);
   }
   EXPECT_EQ(DecodeFixed16(stat.subspan(16 + 16 * 4)), 0);
+}
+
+TEST_F(OperationsTest, BulkWorkIsSeenByOthersWhenItEnds) {
+  Make(ThreeKeys());
+  auto other = testing::OpenOrDie(path_);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(file_->EndBulk(), kInvalidOperation);
+  ASSERT_EQ(file_->BeginBulk(), kOk);
+  EXPECT_EQ(file_->BeginBulk(), kInvalidOperation);
+  EXPECT_EQ(Insert(*file_, "aaaa0011"), kOk);
+  EXPECT_EQ(Insert(*file_, "bbbb0022"), kOk);
+  EXPECT_EQ(Insert(*file_, "aaaa0133"), kDuplicateKey);  // fails alone
+  EXPECT_EQ(Insert(*file_, "cccc0033"), kOk);
+  ASSERT_EQ(Get(*file_, Op::kEqual, 0, "bbbb"), "bbbb0022");
+  EXPECT_EQ(file_->Delete(), kOk);
+  EXPECT_EQ(Scan(*file_, 2), "aaaa0011|cccc0033");
+  EXPECT_EQ(Scan(*other, 0), "");
+  EXPECT_EQ(Insert(*other, "dddd0044"), kFileInUse);
+  ASSERT_EQ(file_->EndBulk(), kOk);
+  EXPECT_EQ(Scan(*other, 0), "aaaa0011|cccc0033");
+  EXPECT_EQ(Insert(*other, "dddd0044"), kOk);
+
+  // Closing a File in bulk work commits it.
+  ASSERT_EQ(file_->BeginBulk(), kOk);
+  EXPECT_EQ(Insert(*file_, "eeee0055"), kOk);
+  file_.reset();
+  EXPECT_EQ(Scan(*other, 0), "aaaa0011|cccc0033|dddd0044|eeee0055");
+  auto reader = testing::OpenOrDie(path_, kOpenReadOnly);
+  EXPECT_EQ(reader->BeginBulk(), kAccessDenied);
 }
 
 TEST_F(OperationsTest, StoppedEngineAnswersInactive) {
