@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,10 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
       program_given = true;
       continue;
     }
+    static const std::set<std::string> kValueOptions = {
+        "--system", "--database", "--user", "--group",   "--level",  "--owner-checks",
+        "--users",  "--task",     "--keys", "--colours", "--colors", "--comm"};
+    if (kValueOptions.count(arg) == 0) return "unknown option " + arg;
     if (i + 1 >= argc) return arg + " needs a value";
     const std::string value = argv[++i];
     if (arg == "--system") {
@@ -158,10 +163,8 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
     } else if (arg == "--colours" || arg == "--colors") {
       if (value != "blue" && value != "plain") return "--colours takes blue or plain";
       l.colours = value == "blue" ? BlueColours() : PlainColours();
-    } else if (arg == "--comm") {
-      o->comm = value;
     } else {
-      return "unknown option " + arg;
+      o->comm = value;
     }
   }
   return "";
