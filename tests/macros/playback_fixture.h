@@ -19,8 +19,11 @@
 #include "platform/console/clock.h"
 #include "platform/console/key_names.h"
 #include "platform/console/key_script.h"
+#include "testing/test_clock.h"
 
 namespace ov::macros {
+
+using ov::testing::LocalTime;
 
 // The keys of a text in the key syntax.
 inline std::vector<KeyCode> Keys(std::string_view text) {
@@ -48,19 +51,6 @@ inline std::string KeyText(KeyCode key) {
     name = hex;
   }
   return "<" + name + ">";
-}
-
-// The test clock's value for a local date and time (the hook counts local time as seconds
-// since the epoch).
-inline double LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  return static_cast<double>(timegm(&tm));
 }
 
 class ScriptedDevices : public Devices {

@@ -6,24 +6,14 @@
 
 #include "platform/console/clock.h"
 #include "screen_fixture.h"
+#include "testing/test_clock.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 
 namespace ov::ui {
 namespace {
 
-// Seconds since the epoch of a local date and time.
-double LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return static_cast<double>(timegm(&tm));
-}
+using ov::testing::LocalTime;
 
 // Keys typed after the program has looked for them a number of times.
 class LateKeys : public KeySource {
