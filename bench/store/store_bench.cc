@@ -231,6 +231,28 @@ void RandomReadBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The record count, which the interface reads on every open.
+void StatisticsOurs(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  for (auto _ : state) {
+    if (FileStatistics(f.data) != 0) state.SkipWithError("statistics failed");
+    benchmark::DoNotOptimize(RecordCount(f.data));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void StatisticsBaseline(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  sqlite3_stmt* count = Prepare(f.baseline, "SELECT count(*) FROM t");
+  for (auto _ : state) {
+    if (sqlite3_step(count) != SQLITE_ROW) state.SkipWithError("count failed");
+    benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
+    sqlite3_reset(count);
+  }
+  sqlite3_finalize(count);
+  state.SetItemsProcessed(state.iterations());
+}
+
 // New keys above every generated one, a fresh run of them for each benchmark run.
 std::string NewKey(int run, long i) {
   char text[48];
@@ -346,6 +368,8 @@ void Register() {
   }
   benchmark::RegisterBenchmark("ReadRecord/random/ours", RandomReadOurs);
   benchmark::RegisterBenchmark("ReadRecord/random/baseline", RandomReadBaseline);
+  benchmark::RegisterBenchmark("FileStatistics/ours", StatisticsOurs);
+  benchmark::RegisterBenchmark("FileStatistics/baseline", StatisticsBaseline);
   for (auto* run :
        {benchmark::RegisterBenchmark("SortFile/build-and-read/ours", SortFileOurs),
         benchmark::RegisterBenchmark("SortFile/build-and-read/baseline", SortFileBaseline)}) {

@@ -96,10 +96,14 @@ constexpr int kOpenReadOnly = -2;
 // order); records with equal values of a duplicate key come in insertion order.
 //
 // The current record is a remembered key value and position, not an open read: other
-// processes see every change as soon as a call returns. A get that fails leaves the current
-// record as it was; after a delete, GetNext/GetPrevious continue from where the deleted record
-// stood. Any call may return kFileInUse (the file stayed busy), kIoError or kDiskFull;
-// kInvalidKeyNumber for a key number the file does not have; kInactive after Stop.
+// processes see every change as soon as a call returns. GetNext and GetPrevious read ahead
+// while a walk goes on: a step, or a get direct of the current record, may see the file as
+// it was up to 20 ms earlier (a commit of another process is seen by every call that comes
+// that much after it), while the writes of this process, through any File, are seen at
+// once. A get that fails leaves the current record as it was; after a delete,
+// GetNext/GetPrevious continue from where the deleted record stood. Any call may return
+// kFileInUse (the file stayed busy), kIoError or kDiskFull; kInvalidKeyNumber for a key
+// number the file does not have; kInactive after Stop.
 class File {
  public:
   virtual ~File() = default;  // closes the file and releases its lock
@@ -158,7 +162,8 @@ class File {
   // Statistics (operation 15) in the record manager's layout, at least kStatSize bytes:
   //   0 record length (16), 2 page size (16), 4 number of keys (16), 6 record count (32),
   //   10 file flags (16: 1 variable length), then per key segment 16 bytes from offset 16:
-  //   +0 position counted from 1 (16), +2 length (16), +4 flags (16), +6 unique values (32).
+  //   +0 position counted from 1 (16), +2 length (16), +4 flags (16), +6 unique values (32,
+  //   always 0: not kept). The record count is kept in the file, so this costs one read.
   static constexpr int kStatSize = 1024;
   virtual Status Stat(std::uint8_t* buffer) = 0;
 

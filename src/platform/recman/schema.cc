@@ -42,8 +42,9 @@ bool SameFlags(const FileSpec& a, const FileSpec& b) {
 
 Status ReadFileRow(Database& db, FileSpec* spec) {
   Statement statement;
+  // deleted is read by Stat; naming it here checks that it is there.
   int rc = db.Prepare(
-      "SELECT format, record_length, page_size, variable_length, scratch, alternate "
+      "SELECT format, record_length, page_size, variable_length, scratch, alternate, deleted "
       "FROM file_spec",
       &statement);
   if (rc != SQLITE_OK) return ReadFailure(rc);
@@ -139,7 +140,8 @@ int WriteSchema(Database& db, const FileSpec& spec) {
                     ";"
                     "CREATE TABLE file_spec(format INTEGER NOT NULL, record_length INTEGER "
                     "NOT NULL, page_size INTEGER NOT NULL, variable_length INTEGER NOT NULL, "
-                    "scratch INTEGER NOT NULL, alternate BLOB NOT NULL);"
+                    "scratch INTEGER NOT NULL, alternate BLOB NOT NULL, deleted INTEGER NOT "
+                    "NULL);"
                     "CREATE TABLE key_segments(key_number INTEGER NOT NULL, segment INTEGER "
                     "NOT NULL, position INTEGER NOT NULL, length INTEGER NOT NULL, flags "
                     "INTEGER NOT NULL, PRIMARY KEY (key_number, segment));"
@@ -154,7 +156,7 @@ int WriteSchema(Database& db, const FileSpec& spec) {
   if (rc != SQLITE_OK) return rc;
 
   Statement file_row;
-  rc = db.Prepare("INSERT INTO file_spec VALUES (?1, ?2, ?3, ?4, ?5, ?6)", &file_row);
+  rc = db.Prepare("INSERT INTO file_spec VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0)", &file_row);
   if (rc != SQLITE_OK) return rc;
   {
     Query query(file_row);

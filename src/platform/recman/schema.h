@@ -1,10 +1,14 @@
 // The SQLite schema of a record file, one database per record file:
 //
 //   file_spec     one row: format, record_length, page_size, variable_length, scratch,
-//                 alternate (the 256-byte collating table)
+//                 alternate (the 256-byte collating table), deleted (the number of records
+//                 deleted so far, counted by each delete in its own transaction)
 //   key_segments  one row per key segment: key_number, segment, position, length, flags
 //   records       position INTEGER PRIMARY KEY AUTOINCREMENT (the record's position, never
-//                 handed out twice), data BLOB
+//                 handed out twice), data BLOB. Positions are never given explicitly, so they
+//                 are handed out one after the other, and sqlite_sequence's seq for records
+//                 counts the records inserted so far (an insert undone is undone there too):
+//                 less deleted, that is the record count, read without counting.
 //   key_<n>       one index table per key, WITHOUT ROWID, PRIMARY KEY (value, position):
 //                 value is the stored key (key_codec.h), so the table's order is key order
 //                 with duplicates by position
@@ -23,7 +27,7 @@
 namespace ov::recman {
 
 constexpr std::uint32_t kApplicationId = 0x4f565246;  // "OVRF"
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;                     // 2: file_spec.deleted
 
 // "key_<n>".
 std::string KeyTable(int key_number);

@@ -1,5 +1,6 @@
 #include "platform/recman/sqlite_engine.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,21 @@ bool RemoveIfThere(const std::string& path, int* os_error) {
 
 void SqliteEngineImpl::Unregister(SqliteFile* file) {
   files_.erase(std::remove(files_.begin(), files_.end(), file), files_.end());
+}
+
+std::shared_ptr<std::uint64_t> SqliteEngineImpl::WriteCount(const std::string& path) {
+  std::erase_if(write_counts_, [](const auto& entry) { return entry.second.expired(); });
+  // Taken after SQLite opened the file. Should it be replaced in between, the File counts
+  // alone, and the writes of this process reach it as late as another process's do.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::make_shared<std::uint64_t>(0);
+  std::weak_ptr<std::uint64_t>& slot = write_counts_[{st.st_dev, st.st_ino}];
+  std::shared_ptr<std::uint64_t> count = slot.lock();
+  if (count == nullptr) {
+    count = std::make_shared<std::uint64_t>(0);
+    slot = count;
+  }
+  return count;
 }
 
 Status SqliteEngineImpl::Create(const std::string& path, const FileSpec& spec) {
@@ -108,7 +124,8 @@ Status SqliteEngineImpl::Open(const std::string& path, int mode, std::unique_ptr
     if (status == kIoError) RecordOsError(db->system_errno());
     return status;
   }
-  file->reset(new SqliteFile(*this, path, read_only, std::move(db), std::move(spec)));
+  file->reset(
+      new SqliteFile(*this, path, read_only, std::move(db), std::move(spec), WriteCount(path)));
   return kOk;
 }
 

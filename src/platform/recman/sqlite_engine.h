@@ -1,11 +1,15 @@
 // The SQLite engine behind SqliteEngine(): creates and opens record files and keeps the
 // process-wide state every File shares (active or stopped, the last host error, the open
-// Files whose locks Reset releases).
+// Files whose locks Reset releases, the write counts of the open record files).
 
 #ifndef OV_PLATFORM_RECMAN_SQLITE_ENGINE_H_
 #define OV_PLATFORM_RECMAN_SQLITE_ENGINE_H_
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/recman/engine.h"
@@ -32,9 +36,15 @@ class SqliteEngineImpl final : public Engine {
   void Unregister(SqliteFile* file);
 
  private:
+  // The count of writes to the record file at path through the Files of this process, which
+  // every File open on that file shares: Files of one file opened by different paths find
+  // the same count by the file's device and inode.
+  std::shared_ptr<std::uint64_t> WriteCount(const std::string& path);
+
   bool active_ = true;
   int last_os_error_ = 0;
   std::vector<SqliteFile*> files_;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<std::uint64_t>> write_counts_;
 };
 
 }  // namespace ov::recman

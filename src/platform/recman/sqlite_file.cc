@@ -26,7 +26,6 @@ constexpr std::size_t kStatSegmentSize = 16;
 constexpr std::size_t kStatSegmentPosition = 0;
 constexpr std::size_t kStatSegmentLength = 2;
 constexpr std::size_t kStatSegmentFlags = 4;
-constexpr std::size_t kStatSegmentValues = 6;
 constexpr std::uint16_t kStatVariableLength = 1;
 static_assert(kStatFirstSegment + kMaxSegments * kStatSegmentSize <= File::kStatSize);
 static_assert(kStatFirstSegment + kStatSegmentLength == 18, "key 0's length is at offset 18");
@@ -37,12 +36,12 @@ const char* KeySql(int query) {
       // kFindEqual
       "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
       "WHERE k.value = ?1 ORDER BY k.position LIMIT 1",
-      // kFindNext
+      // kFetchNext
       "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
-      "WHERE (k.value, k.position) > (?1, ?2) ORDER BY k.value, k.position LIMIT 1",
-      // kFindPrevious
+      "WHERE (k.value, k.position) > (?1, ?2) ORDER BY k.value, k.position LIMIT ?3",
+      // kFetchPrevious
       "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
-      "WHERE (k.value, k.position) < (?1, ?2) ORDER BY k.value DESC, k.position DESC LIMIT 1",
+      "WHERE (k.value, k.position) < (?1, ?2) ORDER BY k.value DESC, k.position DESC LIMIT ?3",
       // kFindGreaterOrEqual
       "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
       "WHERE k.value >= ?1 ORDER BY k.value, k.position LIMIT 1",
@@ -61,10 +60,6 @@ const char* KeySql(int query) {
       "INSERT INTO @(value, position) VALUES (?1, ?2)",
       // kDeleteEntry
       "DELETE FROM @ WHERE value = ?1 AND position = ?2",
-      // kCountEntries
-      "SELECT count(*) FROM @",
-      // kCountValues
-      "SELECT count(DISTINCT value) FROM @",
   };
   return kSql[query];
 }
@@ -81,6 +76,10 @@ const char* FileSql(int query) {
       "SAVEPOINT one_write",                               // kSavepoint
       "RELEASE one_write",                                 // kRelease
       "ROLLBACK TO one_write",                             // kRollbackTo
+      // kCountRecords (schema.h)
+      "SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'records'), 0) - deleted "
+      "FROM file_spec",
+      "UPDATE file_spec SET deleted = deleted + 1",  // kCountDelete
   };
   return kSql[query];
 }
@@ -111,13 +110,14 @@ class SqliteFile::Transaction {
   Status Begin() {
     // Once an I/O failure has undone the bulk transaction, nothing more joins the group.
     if (bulk_ && file_.db_->autocommit()) return kIoError;
+    ++*file_.writes_;
     return RunFileStatement(bulk_ ? kSavepoint : kBegin, /*opens=*/true);
   }
   Status Commit() { return RunFileStatement(bulk_ ? kRelease : kCommit, /*opens=*/false); }
 
  private:
   Status RunFileStatement(FileQuery query, bool opens) {
-    Statement* statement;
+    Statement* statement = nullptr;
     Status status = file_.FileStatement(query, &statement);
     if (status != kOk) return status;
     int rc = Run(*statement);
@@ -132,11 +132,13 @@ class SqliteFile::Transaction {
 };
 
 SqliteFile::SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool read_only,
-                       std::unique_ptr<Database> db, FileSpec spec)
+                       std::unique_ptr<Database> db, FileSpec spec,
+                       std::shared_ptr<std::uint64_t> writes)
     : engine_(engine),
       spec_(std::move(spec)),
       read_only_(read_only),
       lock_(path),
+      writes_(std::move(writes)),
       db_(std::move(db)),
       key_statements_(spec_.keys.size()) {
   engine_.Register(this);
@@ -212,23 +214,20 @@ std::string SqliteFile::StoredKeyFromBuffer(int key_number, const std::uint8_t* 
   return StoredKey(key, spec_.alternate, ConstByteSpan(key_buffer, key.length()));
 }
 
-Status SqliteFile::CheckRecord() const {
+bool SqliteFile::RecordFits(std::size_t size) const {
   // The data column may have been damaged or edited by hand: never take a key from outside it.
-  if (record_.size() < spec_.record_length || record_.size() > kMaxRecordLength ||
-      (!spec_.variable_length && record_.size() != spec_.record_length)) {
-    return kIoError;
-  }
-  return kOk;
+  return size >= spec_.record_length && size <= kMaxRecordLength &&
+         (spec_.variable_length || size == spec_.record_length);
 }
 
-Status SqliteFile::Find(int key_number, KeyQuery kind, const std::string* from,
-                        Position from_position, Status not_found) {
+Status SqliteFile::CheckRecord() const { return RecordFits(record_.size()) ? kOk : kIoError; }
+
+Status SqliteFile::Find(int key_number, KeyQuery kind, const std::string* from, Status not_found) {
   Statement* statement;
   Status status = KeyStatement(key_number, kind, &statement);
   if (status != kOk) return status;
   Query query(*statement);
   if (from != nullptr) query.Bind(1, *from);
-  if (kind == kFindNext || kind == kFindPrevious) query.Bind(2, std::int64_t{from_position});
   int rc = query.Step();
   if (rc == SQLITE_DONE) return not_found;
   if (rc != SQLITE_ROW) return Fail(rc);
@@ -253,21 +252,55 @@ Status SqliteFile::FetchRecord(Position position, Status not_found) {
   return CheckRecord();
 }
 
-Status SqliteFile::Deliver(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                           std::uint16_t* length) {
+Status SqliteFile::FetchAhead(int key_number, bool forward, const std::string& from,
+                              Position from_position, int batch, ReadAheadClock::time_point now) {
+  Statement* statement;
+  Status status = KeyStatement(key_number, forward ? kFetchNext : kFetchPrevious, &statement);
+  if (status != kOk) return status;
+  read_ahead_.Begin(key_number, forward, *writes_, now);
+  Query query(*statement);
+  query.Bind(1, from);
+  query.Bind(2, std::int64_t{from_position});
+  query.Bind(3, std::int64_t{batch});
+  int rc = SQLITE_ROW;
+  while (!read_ahead_.full() && (rc = query.Step()) == SQLITE_ROW) {
+    ConstByteSpan record = query.Blob(1);
+    if (!RecordFits(record.size())) break;
+    read_ahead_.Add(static_cast<Position>(query.Int(0)), record);
+  }
+  if (!read_ahead_.empty()) return kOk;
+  if (rc == SQLITE_DONE) return kEndOfFile;
+  return rc == SQLITE_ROW ? kIoError : Fail(rc);
+}
+
+Status SqliteFile::DeliverRecord(int key_number, Position position, ConstByteSpan record,
+                                 std::uint8_t* key_buffer, std::uint8_t* data,
+                                 std::uint16_t* length) {
   const KeySpec& key = spec_.keys[key_number];
-  std::string raw = RawKey(key, AsBytes(record_));
+  std::string raw = RawKey(key, record);
   cursor_.positioned = true;
   cursor_.on_record = true;
-  cursor_.position = found_position_;
+  cursor_.position = position;
   cursor_.key_number = key_number;
   cursor_.stored_key = StoredKey(key, spec_.alternate, AsBytes(raw));
   std::memcpy(key_buffer, raw.data(), raw.size());
   if (data == nullptr) return kOk;
-  std::size_t n = std::min<std::size_t>(*length, record_.size());
-  std::memcpy(data, record_.data(), n);
+  std::size_t n = std::min<std::size_t>(*length, record.size());
+  std::memcpy(data, record.data(), n);
   *length = static_cast<std::uint16_t>(n);
-  return n < record_.size() ? kDataBufferTooShort : kOk;
+  return n < record.size() ? kDataBufferTooShort : kOk;
+}
+
+Status SqliteFile::Deliver(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                           std::uint16_t* length) {
+  read_ahead_.Clear();
+  return DeliverRecord(key_number, found_position_, AsBytes(record_), key_buffer, data, length);
+}
+
+Status SqliteFile::DeliverAhead(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                                std::uint16_t* length) {
+  return DeliverRecord(key_number, read_ahead_.current_position(), read_ahead_.current_record(),
+                       key_buffer, data, length);
 }
 
 Status SqliteFile::FindAndDeliver(int key_number, KeyQuery kind, std::uint8_t* key_buffer,
@@ -277,7 +310,7 @@ Status SqliteFile::FindAndDeliver(int key_number, KeyQuery kind, std::uint8_t* k
   std::string from;
   bool uses_key = kind != kFindFirst && kind != kFindLast;
   if (uses_key) from = StoredKeyFromBuffer(key_number, key_buffer);
-  status = Find(key_number, kind, uses_key ? &from : nullptr, 0, not_found);
+  status = Find(key_number, kind, uses_key ? &from : nullptr, not_found);
   if (status != kOk) return status;
   return Deliver(key_number, key_buffer, data, length);
 }
@@ -311,16 +344,24 @@ Status SqliteFile::GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) {
   Status status = CheckGet(key_number, key_buffer, nullptr, nullptr, /*want_data=*/false);
   if (status != kOk) return status;
   std::string from = StoredKeyFromBuffer(key_number, key_buffer);
-  status = Find(key_number, kFindEqual, &from, 0, kKeyNotFound);
+  status = Find(key_number, kFindEqual, &from, kKeyNotFound);
   if (status != kOk) return status;
   return Deliver(key_number, key_buffer, nullptr, nullptr);
 }
 
-Status SqliteFile::Step(int key_number, KeyQuery kind, std::uint8_t* key_buffer, std::uint8_t* data,
+Status SqliteFile::Step(int key_number, bool forward, std::uint8_t* key_buffer, std::uint8_t* data,
                         std::uint16_t* length) {
   Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
   if (status != kOk) return status;
   if (!cursor_.positioned) return kInvalidPositioning;
+  const ReadAheadClock::time_point now = ReadAheadClock::now();
+  int batch = ReadAhead::kFirstBatch;
+  if (read_ahead_.Holds(key_number, *writes_, now)) {
+    // Only a step or a get direct of the current entry keeps the read-ahead.
+    assert(cursor_.key_number == key_number && cursor_.position == read_ahead_.current_position());
+    if (read_ahead_.Advance(forward)) return DeliverAhead(key_number, key_buffer, data, length);
+    batch = read_ahead_.NextBatch(forward);
+  }
   std::string from = cursor_.stored_key;
   if (cursor_.key_number != key_number) {
     // Stepping along another key than the one the current record was found on: continue
@@ -329,19 +370,19 @@ Status SqliteFile::Step(int key_number, KeyQuery kind, std::uint8_t* key_buffer,
     if (status != kOk) return status;
     from = StoredKeyOf(key_number, AsBytes(record_));
   }
-  status = Find(key_number, kind, &from, cursor_.position, kEndOfFile);
+  status = FetchAhead(key_number, forward, from, cursor_.position, batch, now);
   if (status != kOk) return status;
-  return Deliver(key_number, key_buffer, data, length);
+  return DeliverAhead(key_number, key_buffer, data, length);
 }
 
 Status SqliteFile::GetNext(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                            std::uint16_t* length) {
-  return Step(key_number, kFindNext, key_buffer, data, length);
+  return Step(key_number, /*forward=*/true, key_buffer, data, length);
 }
 
 Status SqliteFile::GetPrevious(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                                std::uint16_t* length) {
-  return Step(key_number, kFindPrevious, key_buffer, data, length);
+  return Step(key_number, /*forward=*/false, key_buffer, data, length);
 }
 
 Status SqliteFile::GetEqualLock(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
@@ -349,7 +390,7 @@ Status SqliteFile::GetEqualLock(int key_number, std::uint8_t* key_buffer, std::u
   Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
   if (status != kOk) return status;
   std::string from = StoredKeyFromBuffer(key_number, key_buffer);
-  status = Find(key_number, kFindEqual, &from, 0, kKeyNotFound);
+  status = Find(key_number, kFindEqual, &from, kKeyNotFound);
   if (status != kOk) return status;
   int os_error = 0;
   status = lock_.Lock(found_position_, &os_error);
@@ -385,6 +426,12 @@ Status SqliteFile::GetDirect(Position position, int key_number, std::uint8_t* ke
                              std::uint8_t* data, std::uint16_t* length) {
   Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
   if (status != kOk) return status;
+  // Returning to the current record before a step, as the record manager interface does,
+  // costs nothing while the read-ahead holds.
+  if (read_ahead_.Holds(key_number, *writes_, ReadAheadClock::now()) &&
+      position == read_ahead_.current_position()) {
+    return DeliverAhead(key_number, key_buffer, data, length);
+  }
   status = FetchRecord(position, kInvalidRecordAddress);
   if (status != kOk) return status;
   return Deliver(key_number, key_buffer, data, length);
@@ -550,6 +597,11 @@ Status SqliteFile::Delete() {
       int rc = query.Step();
       if (rc != SQLITE_DONE) status = Fail(rc);
     }
+    if (status == kOk) status = FileStatement(kCountDelete, &statement);
+    if (status == kOk) {
+      int rc = Run(*statement);
+      if (rc != SQLITE_OK) status = Fail(rc);
+    }
     if (status == kOk) status = transaction.Commit();
   }
   if (taken) lock_.Unlock(position);
@@ -559,45 +611,39 @@ Status SqliteFile::Delete() {
   return kOk;
 }
 
-Status SqliteFile::Count(int key_number, KeyQuery kind, std::uint32_t* count) {
-  Statement* statement;
-  Status status = KeyStatement(key_number, kind, &statement);
-  if (status != kOk) return status;
-  Query query(*statement);
-  int rc = query.Step();
-  if (rc != SQLITE_ROW) return Fail(rc);
-  *count = static_cast<std::uint32_t>(query.Int(0));
-  return kOk;
-}
-
 Status SqliteFile::Stat(std::uint8_t* buffer) {
   if (!engine_.active()) return kInactive;
   if (buffer == nullptr) return kDataBufferTooShort;
-  ByteSpan out(buffer, kStatSize);
-  // Every record has one entry in every key table, so key 0's table counts the records.
-  std::uint32_t records = 0;
-  Status status = Count(0, kCountEntries, &records);
-  std::vector<std::uint32_t> values(spec_.keys.size(), records);
-  for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
-    if (spec_.keys[k].segments[0].flags & kKeyDuplicates) {
-      status = Count(static_cast<int>(k), kCountValues, &values[k]);
+  Statement* statement;
+  Status status = FileStatement(kCountRecords, &statement);
+  if (status != kOk) return status;
+  std::int64_t records = 0;
+  {
+    Query query(*statement);
+    int rc = query.Step();
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kIoError : Fail(rc);
+    records = query.Int(0);
+    // A count below 0 or past the 4-byte positions: the file was damaged.
+    if (!query.IsInt(0) || records < 0 || records > std::numeric_limits<Position>::max()) {
+      return kIoError;
     }
   }
-  if (status != kOk) return status;
+  ByteSpan out(buffer, kStatSize);
   std::memset(buffer, 0, kStatSize);
   EncodeFixed16(Field(out, kStatRecordLength, 2), spec_.record_length);
   EncodeFixed16(Field(out, kStatPageSize, 2), spec_.page_size);
   EncodeFixed16(Field(out, kStatKeyCount, 2), static_cast<std::uint16_t>(spec_.keys.size()));
-  EncodeFixed32(Field(out, kStatRecordCount, 4), records);
+  EncodeFixed32(Field(out, kStatRecordCount, 4), static_cast<std::uint32_t>(records));
   EncodeFixed16(Field(out, kStatFileFlags, 2), spec_.variable_length ? kStatVariableLength : 0);
+  // The unique values of a key are not kept (counting them reads the whole key), so they
+  // stay 0.
   std::size_t at = kStatFirstSegment;
-  for (std::size_t k = 0; k < spec_.keys.size(); ++k) {
-    for (const KeySegment& segment : spec_.keys[k].segments) {
+  for (const KeySpec& key : spec_.keys) {
+    for (const KeySegment& segment : key.segments) {
       ByteSpan entry = Field(out, at, kStatSegmentSize);
       EncodeFixed16(Field(entry, kStatSegmentPosition, 2), segment.position + 1);
       EncodeFixed16(Field(entry, kStatSegmentLength, 2), segment.length);
       EncodeFixed16(Field(entry, kStatSegmentFlags, 2), segment.flags);
-      EncodeFixed32(Field(entry, kStatSegmentValues, 4), values[k]);
       at += kStatSegmentSize;
     }
   }
@@ -620,6 +666,8 @@ Status SqliteFile::BeginBulk() {
 Status SqliteFile::EndBulk() {
   if (!bulk_) return kInvalidOperation;
   bulk_ = false;
+  // The other Files see the group only now, or never when it is undone.
+  ++*writes_;
   // SQLite rolls the whole transaction back after some I/O failures.
   if (db_->autocommit()) return kIoError;
   Statement* statement;

@@ -1,10 +1,13 @@
 // One open record file on SQLite: a connection of its own with its prepared statements
 // (prepared on first use, kept until close), the current record as a remembered stored key
-// and position, and the single record lock it holds.
+// and position, the single record lock it holds, and the records read ahead of GetNext and
+// GetPrevious (read_ahead.h).
 //
 // Every call runs in its own transaction: reads in one statement's implicit transaction,
 // writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls. In bulk work
-// one transaction spans many calls, and each write is a savepoint inside it.
+// one transaction spans many calls, and each write is a savepoint inside it. Each write
+// counts in the write count the Files of this process open on the same file share, which
+// tells their read-ahead that it no longer holds.
 
 #ifndef OV_PLATFORM_RECMAN_SQLITE_FILE_H_
 #define OV_PLATFORM_RECMAN_SQLITE_FILE_H_
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/recman/engine.h"
+#include "platform/recman/read_ahead.h"
 #include "platform/recman/record_lock.h"
 #include "platform/recman/sqlite_db.h"
 
@@ -24,9 +28,9 @@ class SqliteEngineImpl;
 
 class SqliteFile final : public File {
  public:
-  // REQUIRES: spec is the file's checked specification.
+  // REQUIRES: spec is the file's checked specification; writes is the file's write count.
   SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool read_only,
-             std::unique_ptr<Database> db, FileSpec spec);
+             std::unique_ptr<Database> db, FileSpec spec, std::shared_ptr<std::uint64_t> writes);
   ~SqliteFile() override;
 
   const FileSpec& spec() const override { return spec_; }
@@ -67,8 +71,8 @@ class SqliteFile final : public File {
   // Statements per key, and per file.
   enum KeyQuery {
     kFindEqual,
-    kFindNext,
-    kFindPrevious,
+    kFetchNext,      // the records after a stored key and position, at most a number of them
+    kFetchPrevious,  // the records before them, nearest first
     kFindGreaterOrEqual,
     kFindLessOrEqual,
     kFindFirst,
@@ -76,8 +80,6 @@ class SqliteFile final : public File {
     kFindAny,  // whether a value is there (unique keys)
     kInsertEntry,
     kDeleteEntry,
-    kCountEntries,
-    kCountValues,
     kKeyQueryCount
   };
   enum FileQuery {
@@ -91,6 +93,8 @@ class SqliteFile final : public File {
     kSavepoint,
     kRelease,
     kRollbackTo,
+    kCountRecords,
+    kCountDelete,
     kFileQueryCount
   };
 
@@ -118,21 +122,36 @@ class SqliteFile final : public File {
   // File and kDataBufferTooShort for a record length the file does not take.
   Status CheckWrite(const std::uint8_t* data, std::uint16_t length, int key_number,
                     const std::uint8_t* key_buffer) const;
-  // Runs a find on key_number with from (a stored key) and from_position as its arguments,
-  // into found_position_ and record_. not_found when there is no such record.
-  Status Find(int key_number, KeyQuery query, const std::string* from, Position from_position,
-              Status not_found);
+  // Runs a find on key_number with from (a stored key) as its argument, into found_position_
+  // and record_. not_found when there is no such record.
+  Status Find(int key_number, KeyQuery query, const std::string* from, Status not_found);
   // The record at a position into record_: 0, not_found, or a failure.
   Status FetchRecord(Position position, Status not_found);
-  // Checks record_ against the file's record length: 0 or kIoError (a damaged file).
+  // Whether a record of that size fits the file's record length (else the file is damaged).
+  bool RecordFits(std::size_t size) const;
+  // Checks record_ with RecordFits: 0 or kIoError.
   Status CheckRecord() const;
-  // Makes record_ at found_position_ current on key_number; copies its key into key_buffer
-  // and, when data is not null, the record into data (kDataBufferTooShort when it is longer).
+  // Fills the read-ahead with at most batch records (fewer once they take
+  // ReadAhead::kMaxBytes) along key_number after (before) from and from_position. 0 with at
+  // least one record; kEndOfFile when there is none; kIoError when the first is damaged, or a
+  // failure. A damaged record or a failure after the first ends the batch, for the step that
+  // reaches it to report.
+  Status FetchAhead(int key_number, bool forward, const std::string& from, Position from_position,
+                    int batch, ReadAheadClock::time_point now);
+  // Makes a record at position current on key_number; copies its key into key_buffer and,
+  // when data is not null, the record into data (kDataBufferTooShort when it is longer).
+  Status DeliverRecord(int key_number, Position position, ConstByteSpan record,
+                       std::uint8_t* key_buffer, std::uint8_t* data, std::uint16_t* length);
+  // DeliverRecord of record_ at found_position_: the current record moves away from the
+  // read-ahead, which is forgotten.
   Status Deliver(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                  std::uint16_t* length);
+  // DeliverRecord of the read-ahead's current entry.
+  Status DeliverAhead(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                      std::uint16_t* length);
   Status FindAndDeliver(int key_number, KeyQuery query, std::uint8_t* key_buffer,
                         std::uint8_t* data, std::uint16_t* length, Status not_found);
-  Status Step(int key_number, KeyQuery query, std::uint8_t* key_buffer, std::uint8_t* data,
+  Status Step(int key_number, bool forward, std::uint8_t* key_buffer, std::uint8_t* data,
               std::uint16_t* length);
   std::string StoredKeyOf(int key_number, ConstByteSpan record) const;
   std::string StoredKeyFromBuffer(int key_number, const std::uint8_t* key_buffer) const;
@@ -140,7 +159,6 @@ class SqliteFile final : public File {
   Status CheckUnique(int key_number, const std::string& stored, Position position);
   Status AddEntry(int key_number, const std::string& stored, Position position);
   Status RemoveEntry(int key_number, const std::string& stored, Position position);
-  Status Count(int key_number, KeyQuery query, std::uint32_t* count);
   // Before update or delete of the current record: kRecordInUse when another File holds its
   // lock. *taken tells whether a lock was taken to find out (release it afterwards).
   Status CheckNotLocked(Position position, bool* taken);
@@ -152,6 +170,8 @@ class SqliteFile final : public File {
   bool locked_ = false;
   Position locked_position_ = 0;
   Cursor cursor_;
+  ReadAhead read_ahead_;
+  const std::shared_ptr<std::uint64_t> writes_;
   bool bulk_ = false;
   Position found_position_ = 0;
   std::string record_;  // the record last found; reused to keep its capacity

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fault_vfs.h"
+#include "platform/coding.h"
 #include "platform/recman/engine.h"
 #include "recman_testing.h"
 #include "testing/temp_dir.h"
@@ -97,6 +98,11 @@ class FaultTest : public ::testing::Test {
     std::string on_key_1 = Scan(*file, 1);
     EXPECT_EQ(on_key_1.size(), expected.size()) << on_key_1;
     EXPECT_EQ(on_key_1.find("<"), std::string::npos);
+    // The record count kept in the file changed with the records.
+    std::uint8_t stat[File::kStatSize];
+    ASSERT_EQ(file->Stat(stat), kOk);
+    EXPECT_EQ(DecodeFixed32(ConstByteSpan(stat).subspan(6)),
+              1u + (deleted == kOk ? 0 : 1) + (inserted == kOk ? 1 : 0));
   }
 
   testing::FaultVfs vfs_;

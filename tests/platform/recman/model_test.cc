@@ -1,6 +1,7 @@
-// Seeded random inserts, updates, deletes and seeks against an in-memory model of the file,
-// with full scans compared every 100 steps and after each reopen. Set OV_SEED to rerun one
-// seed.
+// Seeded random inserts, updates, deletes, seeks and walks against an in-memory model of the
+// file, with full scans compared every 100 steps and after each reopen. Walks along a key
+// meet writes through a second File between their steps, with read-ahead lasting as long as
+// nothing ends it. Set OV_SEED to rerun one seed.
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,11 @@ class ModelTest : public ::testing::Test {
 
   void Reopen() {
     file_.reset();
+    other_.reset();
     file_ = testing::OpenOrDie(path_);
+    other_ = testing::OpenOrDie(path_);
     ASSERT_NE(file_, nullptr);
+    ASSERT_NE(other_, nullptr);
   }
   void CompareScans() {
     for (int key = 0; key < 3; ++key) {
@@ -145,32 +149,32 @@ class ModelTest : public ::testing::Test {
     return it->first;
   }
   // Makes position current on key through get direct, checking the record.
-  void Direct(Position position, int key) {
+  void Direct(File& file, Position position, int key) {
     std::uint8_t key_buffer[kMaxKeyLength];
     std::vector<std::uint8_t> data(100);
     std::uint16_t length = 100;
-    ASSERT_EQ(file_->GetDirect(position, key, key_buffer, data.data(), &length), kOk);
+    ASSERT_EQ(file.GetDirect(position, key, key_buffer, data.data(), &length), kOk);
     const std::string& record = model_.records.at(position);
     ASSERT_EQ(std::string(reinterpret_cast<char*>(data.data()), length), record);
     ASSERT_EQ(std::string(reinterpret_cast<char*>(key_buffer), RawOf(key, record).size()),
               RawOf(key, record));
   }
 
-  void StepInsert() {
+  void StepInsert(File& file) {
     std::string record = RandomRecord();
     Status expected =
         model_.Taken(0, record, 0) || model_.Taken(2, record, 0) ? kDuplicateKey : kOk;
-    ASSERT_EQ(testing::Insert(*file_, record), expected) << record;
+    ASSERT_EQ(testing::Insert(file, record), expected) << record;
     if (expected != kOk) return;
     Position position;
-    ASSERT_EQ(file_->GetPosition(&position), kOk);
+    ASSERT_EQ(file.GetPosition(&position), kOk);
     ASSERT_GT(position, last_position_);
     last_position_ = position;
     model_.records[position] = record;
   }
-  void StepUpdate() {
+  void StepUpdate(File& file) {
     Position position = RandomPosition();
-    ASSERT_NO_FATAL_FAILURE(Direct(position, static_cast<int>(Pick(0, 2))));
+    ASSERT_NO_FATAL_FAILURE(Direct(file, position, static_cast<int>(Pick(0, 2))));
     std::string record = RandomRecord();
     if (Pick(0, 9) != 0) record.replace(0, 4, model_.records[position].substr(0, 4));
     Status expected = kOk;
@@ -179,13 +183,13 @@ class ModelTest : public ::testing::Test {
     } else if (model_.Taken(2, record, position)) {
       expected = kDuplicateKey;
     }
-    ASSERT_EQ(testing::Update(*file_, record), expected) << record;
+    ASSERT_EQ(testing::Update(file, record), expected) << record;
     if (expected == kOk) model_.records[position] = record;
   }
-  void StepDelete() {
+  void StepDelete(File& file) {
     Position position = RandomPosition();
-    ASSERT_NO_FATAL_FAILURE(Direct(position, 0));
-    ASSERT_EQ(file_->Delete(), kOk);
+    ASSERT_NO_FATAL_FAILURE(Direct(file, position, 0));
+    ASSERT_EQ(file.Delete(), kOk);
     model_.records.erase(position);
   }
   void StepSeek() {
@@ -212,20 +216,50 @@ class ModelTest : public ::testing::Test {
     ASSERT_EQ(testing::Get(*file_, testing::Op::kGreaterOrEqual, key, raw), expected_ge);
     ASSERT_EQ(testing::Get(*file_, testing::Op::kLessOrEqual, key, raw), expected_le);
   }
+  // Up to 40 steps along a key from a random record, changing direction now and then. Between
+  // steps, writes through the other File, and get direct of the current record (as the
+  // record manager interface does before a step).
   void StepWalk() {
-    int key = static_cast<int>(Pick(0, 2));
+    const int key = static_cast<int>(Pick(0, 2));
     Position position = RandomPosition();
-    ASSERT_NO_FATAL_FAILURE(Direct(position, key));
-    std::vector<Position> order = model_.Order(key);
-    long at = std::find(order.begin(), order.end(), position) - order.begin();
+    ASSERT_NO_FATAL_FAILURE(Direct(*file_, position, key));
+    // The current record as the File remembers it: its key value when it was read.
+    std::pair<ModelKey, Position> current{ModelOf(key, RawOf(key, model_.records[position])),
+                                          position};
     bool forward = Pick(0, 1) == 1;
-    for (int i = 0; i < 5; ++i) {
-      at += forward ? 1 : -1;
-      std::string expected =
-          at < 0 || at >= static_cast<long>(order.size()) ? "status 9" : model_.records[order[at]];
+    for (long i = Pick(1, 40); i > 0; --i) {
+      long dice = Pick(0, 19);
+      if (dice < 2 && !model_.records.empty()) {
+        ASSERT_NO_FATAL_FAILURE(StepUpdate(*other_));
+      } else if (dice < 4) {
+        ASSERT_NO_FATAL_FAILURE(StepInsert(*other_));
+      } else if (dice < 5 && model_.records.size() > 1) {
+        ASSERT_NO_FATAL_FAILURE(StepDelete(*other_));
+      } else if (dice < 6 && model_.records.count(position) != 0) {
+        ASSERT_NO_FATAL_FAILURE(Direct(*file_, position, key));
+        current.first = ModelOf(key, RawOf(key, model_.records[position]));
+      } else if (dice < 7) {
+        forward = !forward;
+      }
+      // The nearest record after (before) the current one.
+      std::string expected = "status 9";
+      Position expected_position = 0;
+      std::pair<ModelKey, Position> nearest;
+      for (const auto& [p, record] : model_.records) {
+        std::pair<ModelKey, Position> entry{ModelOf(key, RawOf(key, record)), p};
+        if ((forward ? entry > current : entry < current) &&
+            (expected_position == 0 || (forward ? entry < nearest : entry > nearest))) {
+          nearest = entry;
+          expected = record;
+          expected_position = p;
+        }
+      }
       ASSERT_EQ(testing::Get(*file_, forward ? testing::Op::kNext : testing::Op::kPrevious, key),
                 expected);
-      if (expected == "status 9") break;
+      if (expected_position == 0) break;
+      ASSERT_EQ(file_->GetPosition(&position), kOk);
+      ASSERT_EQ(position, expected_position);
+      current = {ModelOf(key, RawOf(key, expected)), position};
     }
   }
 
@@ -237,11 +271,11 @@ class ModelTest : public ::testing::Test {
       SCOPED_TRACE("step " + std::to_string(step));
       long dice = Pick(0, 99);
       if (dice < 35 || model_.records.empty()) {
-        ASSERT_NO_FATAL_FAILURE(StepInsert());
+        ASSERT_NO_FATAL_FAILURE(StepInsert(*file_));
       } else if (dice < 55) {
-        ASSERT_NO_FATAL_FAILURE(StepUpdate());
+        ASSERT_NO_FATAL_FAILURE(StepUpdate(*file_));
       } else if (dice < 70) {
-        ASSERT_NO_FATAL_FAILURE(StepDelete());
+        ASSERT_NO_FATAL_FAILURE(StepDelete(*file_));
       } else if (dice < 90) {
         ASSERT_NO_FATAL_FAILURE(StepSeek());
       } else {
@@ -259,7 +293,9 @@ class ModelTest : public ::testing::Test {
 
   ov::testing::TempDir dir_;
   std::string path_ = dir_ / "MODEL.DAT";
+  testing::LastingReadAhead lasting_;
   std::unique_ptr<File> file_;
+  std::unique_ptr<File> other_;
   Model model_;
   std::mt19937 rng_;
   Position last_position_ = 0;

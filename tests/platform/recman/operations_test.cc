@@ -222,9 +222,11 @@ TEST_F(OperationsTest, StatFillsTheBufferLayout) {
   spec.page_size = 2048;
   spec.keys[1] = KeySpec{{{4, 1, kKeyDuplicates}, {5, 1, 0}}};
   Make(spec);
-  for (const char* record : {"aaaa0011", "bbbb0022", "cccc0133", "dddd0044"}) {
+  for (const char* record : {"aaaa0011", "bbbb0022", "cccc0133", "dddd0044", "eeee0055"}) {
     ASSERT_EQ(Insert(*file_, record), kOk);
   }
+  ASSERT_EQ(file_->Delete(), kOk);
+  EXPECT_EQ(Insert(*file_, "aaaa0066"), kDuplicateKey);
   std::uint8_t buffer[File::kStatSize];
   ASSERT_EQ(file_->Stat(buffer), kOk);
   ConstByteSpan stat(buffer);
@@ -235,18 +237,17 @@ TEST_F(OperationsTest, StatFillsTheBufferLayout) {
   EXPECT_EQ(DecodeFixed16(stat.subspan(10)), 0);    // fixed length
   struct {
     int position, length, flags;
-    unsigned values;
-  } segments[] = {{1, 4, 0, 4},
-                  {5, 1, kKeyDuplicates | kKeySegmented, 2},
-                  {6, 1, kKeyDuplicates, 2},
-                  {7, 2, kKeyModifiable, 4}};
+  } segments[] = {{1, 4, 0},
+                  {5, 1, kKeyDuplicates | kKeySegmented},
+                  {6, 1, kKeyDuplicates},
+                  {7, 2, kKeyModifiable}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     ConstByteSpan entry = stat.subspan(16 + 16 * i);
     EXPECT_EQ(DecodeFixed16(entry.subspan(0)), segments[i].position);
     EXPECT_EQ(DecodeFixed16(entry.subspan(2)), segments[i].length);
     EXPECT_EQ(DecodeFixed16(entry.subspan(4)), segments[i].flags);
-    EXPECT_EQ(DecodeFixed32(entry.subspan(6)), segments[i].values);
+    EXPECT_EQ(DecodeFixed32(entry.subspan(6)), 0u);  // unique values are not kept
   }
   EXPECT_EQ(DecodeFixed16(stat.subspan(16 + 16 * 4)), 0);
 }

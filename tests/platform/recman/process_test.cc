@@ -35,7 +35,7 @@ FileSpec TwoKeys() {
 }
 
 std::string Record(int number) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%06d%06d", number, number % 7);
   return text;
 }
@@ -123,6 +123,37 @@ TEST_F(ProcessTest, EveryFileHoldsItsOwnLock) {
   EXPECT_EQ(Get(*other, Op::kLock, 0, "000001"), "000001000008");
   other.reset();
   EXPECT_EQ(Get(*file_, Op::kLock, 0, "000001"), "000001000008");
+}
+
+// Gives record 3 the value `number` on key 1.
+int UpdateRecordThree(const std::string& path, int number) {
+  std::unique_ptr<File> file = testing::OpenOrDie(path);
+  if (file == nullptr || Get(*file, Op::kEqual, 0, "000003").rfind("000003", 0) != 0) return 1;
+  char record[32];
+  std::snprintf(record, sizeof record, "000003%06d", number);
+  return Update(*file, record) == kOk ? 0 : 2;
+}
+
+void RunToEnd(pid_t pid) {
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(ProcessTest, AStepSeesAnotherProcessesCommitOnceTheReadAheadExpires) {
+  testing::LastingReadAhead lasting;
+  // Record 2 is current, and record 3 is read ahead.
+  EXPECT_EQ(Get(*file_, Op::kFirst, 0), Record(1));
+  EXPECT_EQ(Get(*file_, Op::kNext, 0), Record(2));
+  ASSERT_NO_FATAL_FAILURE(RunToEnd(Child(UpdateRecordThree, path_, 8, false)));
+  // Until the read-ahead expires, a step reads the file as it was when it was fetched.
+  EXPECT_EQ(Get(*file_, Op::kNext, 0), Record(3));
+
+  EXPECT_EQ(Get(*file_, Op::kFirst, 0), Record(1));
+  EXPECT_EQ(Get(*file_, Op::kNext, 0), Record(2));
+  ASSERT_NO_FATAL_FAILURE(RunToEnd(Child(UpdateRecordThree, path_, 9, false)));
+  TEST_SetReadAheadLifetime(ReadAheadClock::duration::zero());
+  EXPECT_EQ(Get(*file_, Op::kNext, 0), "000003000009");
 }
 
 int InsertMany(const std::string& path, int first) {

@@ -9,10 +9,21 @@
 #include <vector>
 
 #include "platform/recman/engine.h"
+#include "platform/recman/read_ahead.h"
 
 namespace ov::recman::testing {
 
 inline Engine& E() { return SqliteEngine(); }
+
+// While it lives, read-ahead outlasts any test, so that only writes and other gets end it,
+// never the clock.
+class LastingReadAhead {
+ public:
+  LastingReadAhead() { TEST_SetReadAheadLifetime(std::chrono::hours(1)); }
+  ~LastingReadAhead() { TEST_SetReadAheadLifetime(kReadAheadLifetime); }
+  LastingReadAhead(const LastingReadAhead&) = delete;
+  LastingReadAhead& operator=(const LastingReadAhead&) = delete;
+};
 
 inline KeySpec Key(std::uint16_t position, std::uint16_t length, std::uint16_t flags = 0) {
   return KeySpec{{KeySegment{position, length, flags}}};
