@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES := cmake ninja-build g++ libsqlite3-dev libncurses-dev libfmt-dev \
                    libgtest-dev libgmock-dev libbenchmark-dev tmux
 
-.PHONY: all deps configure build test run bench asan format clean
+.PHONY: all deps configure build test run bench asan fuzz format clean
 
 all: build
 
@@ -52,8 +52,26 @@ run: build
 bench: build
 	@for b in $$(find $(BUILD)/bench -name '*_bench' -type f -perm -u+x | sort); do "$$b" || exit 1; done
 
+# Builds the libFuzzer targets of fuzz/ with clang in $(FUZZ_BUILD) and runs each for
+# FUZZ_SECONDS on its seeds in fuzz/corpus/<name>; the inputs it finds gather in
+# $(FUZZ_BUILD)/corpus/<name>, crashes and hangs in $(FUZZ_BUILD)/artifacts.
+FUZZ_BUILD   ?= build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz: DEBIAN_PACKAGES += clang libclang-rt-14-dev
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DOV_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@mkdir -p $(FUZZ_BUILD)/artifacts
+	@for source in fuzz/*_fuzzer.cc; do \
+	  name=$$(basename $$source _fuzzer.cc); mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz/$${name}_fuzzer $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name- \
+	    || exit 1; \
+	done
+
 format:
-	find src tools tests bench -name '*.h' -o -name '*.cc' | xargs clang-format -i
+	find src tools tests bench fuzz -name '*.h' -o -name '*.cc' | xargs clang-format -i
 
 clean:
 	rm -rf build

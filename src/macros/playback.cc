@@ -103,9 +103,12 @@ bool Playback::KeyReady() {
 }
 
 KeyCode Playback::GetKey() {
+  // The macros restarted from the end of a body since the keyboard was last read.
+  std::vector<const MacroEntry*> restarted;
   for (;;) {
     if (waiting_) {
       KeyCode key = devices_.ReadKey();
+      restarted.clear();
       if (key == console::kKeyCtrlEnd) {
         Cancel();
         continue;
@@ -121,6 +124,7 @@ KeyCode Playback::GetKey() {
     }
 
     KeyCode k;
+    bool tail = false;  // k was the last word of a level, which has ended
     if (playing_) {
       if (timed_wait_ || LowByte(Peek()) == console::kKeyMacroWait) {
         while (playing_ && !KeyReady()) devices_.Sleep(kWaitPollMilliseconds);
@@ -134,11 +138,14 @@ KeyCode Playback::GetKey() {
         EndLevelIfDone();
         continue;
       }
+      const int depth = depth_;
       EndLevelIfDone();
+      tail = depth_ < depth;
       if (low == console::kKeyMacroVfldEnd) continue;
       k = word;
     } else {
       k = devices_.ReadKey();
+      restarted.clear();
     }
 
     FillBuiltIns(k);
@@ -148,6 +155,13 @@ KeyCode Playback::GetKey() {
     }
     const MacroEntry* macro = table_.Find(k);
     if (macro != nullptr && depth_ < kMaxLevels) {
+      // A trigger at the end of a body starts its macro again in place of the level that
+      // ended. Coming round to the same macro again with no key handed back and none read, it
+      // would repeat forever without looking at the keyboard: it is then an ordinary key.
+      if (tail) {
+        if (std::find(restarted.begin(), restarted.end(), macro) != restarted.end()) return k;
+        restarted.push_back(macro);
+      }
       Push(macro->body);
       continue;
     }

@@ -2,7 +2,10 @@
 //
 // While a macro plays, its body's keys come out of GetKey as if the user typed them. A body
 // can nest: a trigger key met inside a body plays that macro and then the rest of the outer
-// body, up to kMaxLevels levels. A WAIT is waited out by GetKey too when its caller did not ask
+// body, up to kMaxLevels levels. A trigger at the end of a body plays its macro in place of the
+// level that ended, so a macro can repeat itself; a macro that comes round again before any key
+// is handed back or read from the keyboard would repeat forever, and its trigger is returned as
+// an ordinary key instead. A WAIT is waited out by GetKey too when its caller did not ask
 // KeyReady first. Pseudo-keys in a body:
 //   WAIT n     KeyReady answers false for n seconds, timed by the time of day;
 //   VFLD       (odd mark) the user types freely until ENTER, which is swallowed;

@@ -54,6 +54,9 @@ TEST_F(PlaybackTest, PlaysTheKeysOfMacroFiles) {
       {"<BEGDEF><F11><F11>a<ENDDEF>", "<F11>", "<F11>aaaaaaaaa"},
       // A trigger at the end of its own body repeats the macro, until CTRLEND in a pause.
       {"<BEGDEF><F11><CHAR>.<F11><ENDDEF>", "<F11>ab<CTRLEND>z", "{beep}a.{beep}b.z"},
+      // One that would come round again without a key in between is an ordinary key then.
+      {"<BEGDEF><F11><F11><ENDDEF>", "<F11>x", "<F11>x"},
+      {"<BEGDEF><F11><F12><ENDDEF><BEGDEF><F12><F11><ENDDEF>", "<F11>x", "<F12>x"},
       // A WAIT, waited out by the editors' KeyReady loop.
       {"<BEGDEF><F11>a<WAIT 2>b<WAIT 0>c<ENDDEF>", "<F11>", "abc"},
   };

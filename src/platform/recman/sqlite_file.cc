@@ -77,8 +77,8 @@ const char* FileSql(int query) {
       "RELEASE one_write",                                 // kRelease
       "ROLLBACK TO one_write",                             // kRollbackTo
       // kCountRecords (schema.h)
-      "SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'records'), 0) - deleted "
-      "FROM file_spec",
+      ("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'records'), 0) - deleted "
+       "FROM file_spec"),
       "UPDATE file_spec SET deleted = deleted + 1",  // kCountDelete
   };
   return kSql[query];

@@ -1,0 +1,47 @@
+// The comm file: the input, cut or padded with zero bytes to the comm file's size, read into
+// a session with its pending keys and written back as shutdown does. Encoding what was decoded
+// must reach a fixed point at once: decoding and encoding again changes no byte.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "startup/comm_file.h"
+
+namespace {
+
+using ov::startup::kCommFileSize;
+using Image = std::array<ov::Byte, kCommFileSize>;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Image image{};
+  std::copy_n(data, std::min(size, kCommFileSize), image.begin());
+
+  ov::Session session;
+  ov::startup::DecodeCommFile(image, &session);
+  const std::vector<ov::console::KeyCode> keys = ov::startup::PendingKeys(image);
+  OV_FUZZ_CHECK(keys.size() <= ov::startup::kCommPendingKeysWidth / 2);
+
+  Image once = image;
+  ov::startup::EncodeCommFile(session, once);
+  ov::Session again;
+  ov::startup::DecodeCommFile(once, &again);
+  Image twice = once;
+  ov::startup::EncodeCommFile(again, twice);
+  OV_FUZZ_CHECK(once == twice);
+
+  // Shutdown hands back the keys playback has not typed; at most kMaxPendingKeys fit.
+  Image written = image;
+  ov::startup::WriteBack(session, keys, written);
+  const std::vector<ov::console::KeyCode> kept = ov::startup::PendingKeys(written);
+  const std::size_t fit = std::min(keys.size(), ov::startup::kMaxPendingKeys);
+  OV_FUZZ_CHECK(std::equal(kept.begin(), kept.end(), keys.begin(), keys.begin() + fit) &&
+                kept.size() == fit);
+  return 0;
+}
