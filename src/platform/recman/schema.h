@@ -37,11 +37,11 @@ std::string KeyTable(int key_number);
 // is not a record file; kIoError (errno in *os_error) when it cannot be read.
 Status CheckHeader(const std::string& path, int* os_error);
 
-// Writes the application id, the tables and the specification. Returns the SQLite result.
+// Writes the application id, the tables and the file specification. Returns the SQLite result.
 // REQUIRES: db is a new, empty database inside a transaction; CheckSpec(spec) == 0.
 int WriteSchema(Database& db, const FileSpec& spec);
 
-// Reads the specification back. 0; kNotARecordFile when a table is missing or the
+// Reads the file specification back. 0; kNotARecordFile when a table is missing or the
 // specification is inconsistent; the status of an SQLite failure (kFileInUse, kIoError).
 Status ReadSpec(Database& db, FileSpec* spec);
 

@@ -8,10 +8,10 @@
 
 namespace ov::recman {
 
-// 0 when the specification can be created; otherwise the status Engine::Create documents.
+// 0 when the file specification can be created; otherwise the status Engine::Create documents.
 Status CheckSpec(const FileSpec& spec);
 
-// The specification as it is stored: kKeySegmented on every segment but a key's last, and
+// The file specification as it is stored: kKeySegmented on every segment but a key's last, and
 // the duplicates and modifiable flags of the first segment on all the key's segments.
 FileSpec NormalizedSpec(FileSpec spec);
 
