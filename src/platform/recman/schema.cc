@@ -16,8 +16,10 @@ constexpr char kSqliteMagic[] = "SQLite format 3";  // 16 bytes with its NUL
 constexpr int kApplicationIdOffset = 68;
 
 // SQLite failures while reading what should be our metadata: a busy or unreadable file keeps
-// its status, anything else means the file is not a record file.
+// its status, anything else means the file is not a record file. That includes NOMEM, which
+// SQLite also returns for a size in a damaged file too large to allocate.
 Status ReadFailure(int rc) {
+  if ((rc & 0xff) == SQLITE_NOMEM) return kNotARecordFile;
   Status status = StatusFromSqlite(rc);
   if (status == kFileInUse || (rc & 0xff) == SQLITE_IOERR) return status;
   return kNotARecordFile;
