@@ -37,7 +37,7 @@ static_assert(kMessageTextMax == 85);
 
 // The key of message `number`: "%04d". REQUIRES: 0 <= number <= kLastMessageNumber.
 inline std::string MessageKey(int number) {
-  char key[8];
+  char key[12];  // room for any int, so the compiler can see nothing is cut
   std::snprintf(key, sizeof key, "%04d", number);
   return key;
 }
