@@ -7,8 +7,8 @@
 
 #include "platform/console/key_names.h"
 #include "platform/console/key_script.h"
+#include "platform/dos/path_text.h"
 #include "platform/dos/streams.h"
-#include "ui/text.h"
 
 namespace ov::macros {
 
@@ -140,7 +140,7 @@ MacroTable MacroTableFromText(std::string_view text) {
 
 MacroTable ReadMacroFile(std::string_view database_dir) {
   constexpr std::string_view kFileName = "OV3.MAC";
-  std::optional<std::string> text = ReadText(ui::JoinPath(database_dir, kFileName));
+  std::optional<std::string> text = ReadText(dos::JoinPath(database_dir, kFileName));
   if (!text) text = ReadText(std::string(kFileName));
   return MacroTableFromText(text.value_or(""));
 }

@@ -1,7 +1,7 @@
 #include "macros/macros.h"
 
 #include "macros/macro_file.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/keyboard.h"
 
 namespace ov::macros {

@@ -6,7 +6,7 @@
 
 #include "platform/console/clock.h"
 #include "platform/console/console.h"
-#include "startup/session.h"
+#include "session/session.h"
 
 namespace ov::macros {
 

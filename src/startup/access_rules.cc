@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/text.h"
 
 namespace ov::startup {

@@ -48,7 +48,7 @@
 
 #include "platform/coding.h"
 #include "platform/console/keys.h"
-#include "startup/session.h"
+#include "session/session.h"
 
 namespace ov::startup {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "platform/dos/path.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/text.h"
 
 namespace ov::startup {

@@ -18,7 +18,7 @@
 #include <cstddef>
 
 #include "platform/coding.h"
-#include "startup/session.h"
+#include "session/session.h"
 
 namespace ov::startup {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dos/environment.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/calendar_names.h"
 #include "ui/messages.h"
 #include "ui/screen_writer.h"

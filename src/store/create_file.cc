@@ -10,6 +10,7 @@
 #include "platform/coding.h"
 #include "platform/dos/host_error.h"
 #include "platform/dos/path.h"
+#include "platform/dos/path_text.h"
 #include "store/file_table.h"
 #include "store/parameter_file.h"
 #include "store/record_manager.h"
@@ -87,7 +88,8 @@ bool FileExists(const std::string& dos_path) {
 // Enters a file in the BTPARMS.SYS of its directory (creating that when missing): inserted,
 // or updated when it is there already.
 Status EnterInParameterFile(const std::string& path, const ParameterEntry& entry) {
-  std::string parameter_path = std::string(DirectoryPart(path)) + std::string(kParameterFileName);
+  std::string parameter_path =
+      std::string(dos::DirectoryPart(path)) + std::string(kParameterFileName);
   if (!FileExists(parameter_path)) {
     Status status =
         CreateFile(parameter_path, kParameterKeyLength, kParameterRecordSize, kParameterRecordSize);
@@ -117,7 +119,7 @@ Status EnterInParameterFile(const std::string& path, const ParameterEntry& entry
 
 Status CreateFile(std::string path, int key_length, int record_length, int fixed_length) {
   for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (path.find('\\') == std::string::npos) path = dos::CurrentDirectory() + "\\" + path;
+  if (dos::DirectoryPart(path).empty()) path = dos::CurrentDirectory() + "\\" + path;
   if (key_length <= 0 || key_length > recman::kMaxKeyLength) return recman::kInvalidKeyLength;
 
   const bool sort_file = record_length == 0;

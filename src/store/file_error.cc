@@ -10,7 +10,7 @@
 #include "platform/dos/host_error.h"
 #include "platform/dos/path.h"
 #include "platform/dos/streams.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "store/file_table.h"
 #include "store/record_manager.h"
 #include "ui/keyboard.h"

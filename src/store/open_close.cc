@@ -6,6 +6,7 @@
 #include "platform/coding.h"
 #include "platform/dos/host_error.h"
 #include "platform/dos/path.h"
+#include "platform/dos/path_text.h"
 #include "store/file_table.h"
 #include "store/parameter_file.h"
 #include "store/record_manager.h"
@@ -79,7 +80,8 @@ Status OpenFile(std::string& path, int mode, Handle* handle) {
 
   ParameterEntry entry{kParameterKeyLength, kParameterRecordSize, kParameterRecordSize};
   if (!parameter_file) {
-    std::string parameter_path = std::string(DirectoryPart(path)) + std::string(kParameterFileName);
+    std::string parameter_path =
+        std::string(dos::DirectoryPart(path)) + std::string(kParameterFileName);
     Handle parameters;
     Status status = OpenFile(parameter_path, kOpenNormal, &parameters);
     if (status != 0 && status != kAlreadyOpen) return status;

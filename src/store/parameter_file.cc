@@ -2,20 +2,12 @@
 
 #include <cctype>
 
+#include "platform/dos/path_text.h"
+
 namespace ov::store {
 
-std::string_view NamePart(std::string_view path) {
-  std::size_t slash = path.find_last_of("\\:");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string_view DirectoryPart(std::string_view path) {
-  std::size_t slash = path.rfind('\\');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-}
-
 std::string ParameterKey(std::string_view path) {
-  std::string key(NamePart(path).substr(0, kParameterKeyLength));
+  std::string key(dos::NamePart(path).substr(0, kParameterKeyLength));
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   key.resize(kParameterKeyLength, ' ');
   return key;

@@ -40,11 +40,6 @@ struct ParameterEntry {
   int record_length = 0;
 };
 
-// The file name part of a DOS path: after its last "\" (or drive colon).
-std::string_view NamePart(std::string_view path);
-// The directory part: the path up to and including its last "\" ("" when it has none).
-std::string_view DirectoryPart(std::string_view path);
-
 // Key 0 of a file's entry: its name part, upper case, "%12.12s".
 std::string ParameterKey(std::string_view path);
 

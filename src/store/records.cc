@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/coding.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "store/file_table.h"
 #include "store/record_manager.h"
 #include "store/retry.h"

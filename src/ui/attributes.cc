@@ -1,6 +1,6 @@
 #include "ui/attributes.h"
 
-#include "startup/session.h"
+#include "session/session.h"
 
 namespace ov::ui {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/console/console.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/attributes.h"
 #include "ui/screen_block.h"
 #include "ui/screen_writer.h"

@@ -8,7 +8,7 @@
 
 #include "platform/coding.h"
 #include "platform/console/console.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "store/record_manager.h"
 #include "ui/attributes.h"
 #include "ui/help_record.h"

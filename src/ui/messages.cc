@@ -13,7 +13,7 @@
 #include <span>
 
 #include "platform/coding.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "store/record_manager.h"
 #include "ui/keyboard.h"
 #include "ui/message_record.h"

@@ -1,7 +1,7 @@
 #include "ui/paint.h"
 
 #include "platform/console/console.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/attributes.h"
 #include "ui/field_entry.h"
 #include "ui/function_key_bar.h"

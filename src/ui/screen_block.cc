@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/field_entry.h"
 
 namespace ov::ui {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/attributes.h"
 
 namespace ov::ui {

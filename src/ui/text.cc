@@ -4,8 +4,6 @@ namespace ov::ui {
 
 namespace {
 
-constexpr std::size_t kDirectoryLimit = 66;
-
 bool IsTrailingJunk(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
@@ -25,14 +23,5 @@ void TrimRight(std::string& text) {
 }
 
 std::size_t FindText(std::string_view needle, std::string_view text) { return text.find(needle); }
-
-std::string JoinPath(std::string_view directory, std::string_view file_name) {
-  std::string path(directory.substr(0, kDirectoryLimit));
-  TrimRight(path);
-  // "C:\" names the root already; another "\" would make "C:\\X.SYS".
-  if (path.size() > 2 && path.back() != '\\' && path.back() != '/') path += '\\';
-  path += file_name;
-  return path;
-}
 
 }  // namespace ov::ui

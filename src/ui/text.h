@@ -1,4 +1,4 @@
-// Text helpers used throughout the system, over fixed-width blank-padded fields and paths.
+// Text helpers used throughout the system, over fixed-width blank-padded fields.
 
 #ifndef OV_UI_TEXT_H_
 #define OV_UI_TEXT_H_
@@ -17,12 +17,6 @@ void TrimRight(std::string& text);
 
 // The position of the first occurrence of needle in text, or std::string_view::npos.
 std::size_t FindText(std::string_view needle, std::string_view text);
-
-// A file name in a directory: the first 66 characters of the directory, trimmed right, a "\"
-// when the trimmed directory is longer than 2 characters (so that "C:" stays a drive) and does
-// not already end in a separator, then the file name. An empty directory gives the file name
-// alone.
-std::string JoinPath(std::string_view directory, std::string_view file_name);
 
 }  // namespace ov::ui
 

@@ -4,7 +4,7 @@
 
 #include "platform/console/clock.h"
 #include "platform/console/console.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 

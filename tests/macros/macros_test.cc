@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "startup/session.h"
+#include "session/session.h"
 #include "testing/temp_dir.h"
 #include "ui/keyboard.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "playback_fixture.h"
-#include "startup/session.h"
+#include "session/session.h"
 
 namespace ov::macros {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/session.h"
+#include "session/session.h"
 
 namespace ov::startup {
 namespace {

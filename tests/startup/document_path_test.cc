@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "startup/session.h"
+#include "session/session.h"
 #include "testing/temp_dir.h"
 
 namespace ov::startup {

@@ -11,8 +11,8 @@
 #include "e2e/program_run.h"
 #include "platform/coding.h"
 #include "platform/console/console.h"
+#include "session/session.h"
 #include "startup/comm_file.h"
-#include "startup/session.h"
 #include "testing/temp_dir.h"
 
 namespace ov::startup {

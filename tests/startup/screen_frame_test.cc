@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/console/console.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "testing/temp_dir.h"
 #include "tools/ovsetup/installation.h"
 #include "tools/ovsetup/message_catalogue.h"

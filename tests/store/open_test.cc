@@ -29,6 +29,16 @@ TEST_F(StoreTest, OpenFindsFilesAlreadyOpen) {
   EXPECT_NE(handle, cp5);
 }
 
+TEST_F(StoreTest, NativeHostPathsFindTheirParameterFile) {
+  // A host path names BTPARMS.SYS of its own directory, as a DOS path does.
+  std::string path = Host("NATIVE.DAT");
+  ASSERT_EQ(CreateFile(path, 10, 100, 100), 0);
+  Handle handle = 0;
+  ASSERT_EQ(OpenFile(path, kOpenNormal, &handle), 0);
+  EXPECT_EQ(KeyLength(handle), 10);
+  EXPECT_TRUE(std::filesystem::exists(Host("BTPARMS.SYS")));
+}
+
 TEST_F(StoreTest, SeventeenFilesAtMost) {
   // BTPARMS.SYS of C:\DATA takes the first entry, then 16 files fill the table.
   std::vector<Handle> handles;

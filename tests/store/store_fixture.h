@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/coding.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "store/record_manager.h"
 #include "testing/temp_dir.h"
 

@@ -21,7 +21,7 @@
 
 #include "platform/console/console.h"
 #include "platform/dos/host_error.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "store/record_manager.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/console/cell_grid.h"
 #include "platform/console/console.h"
 #include "screen_fixture.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "store/record_manager.h"
 #include "testing/temp_dir.h"
 #include "tools/ovsetup/help_pages.h"

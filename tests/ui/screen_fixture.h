@@ -15,7 +15,7 @@
 #include "platform/coding.h"
 #include "platform/console/cell_grid.h"
 #include "platform/console/console.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/attributes.h"
 #include "ui/field_entry.h"
 #include "ui/screen_block.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
-#include "startup/session.h"
+#include "session/session.h"
 #include "ui/attributes.h"
 
 namespace ov::ui {

@@ -42,26 +42,6 @@ TEST(TextHelpers, FindText) {
   EXPECT_EQ(FindText("", "abc"), 0u);
 }
 
-TEST(TextHelpers, JoinPath) {
-  struct Case {
-    std::string directory, file, path;
-  };
-  const Case cases[] = {
-      {"C:", "X.SYS", "C:X.SYS"},
-      {"C:\\DATA   ", "X.SYS", "C:\\DATA\\X.SYS"},
-      {"", "X.SYS", "X.SYS"},
-      {"    ", "X.SYS", "X.SYS"},
-      {"AB", "X.SYS", "ABX.SYS"},
-      {"ABC", "X.SYS", "ABC\\X.SYS"},
-      {"C:\\", "X.SYS", "C:\\X.SYS"},  // a separator already there is not doubled
-      {"C:\\DATA\\", "X.SYS", "C:\\DATA\\X.SYS"},
-      {"/srv/ov", "X.SYS", "/srv/ov\\X.SYS"},
-      {std::string(70, 'D'), "X", std::string(66, 'D') + "\\X"},  // the first 66 only
-      {std::string(60, 'D') + "      EXTRA", "X", std::string(60, 'D') + "\\X"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(JoinPath(c.directory, c.file), c.path) << c.directory;
-}
-
 TEST(CalendarNames, MonthsAndDays) {
   EXPECT_EQ(MonthName(1), "January");
   EXPECT_EQ(MonthName(12), "December");

@@ -9,8 +9,8 @@
 
 #include "e2e/program_run.h"
 #include "platform/coding.h"
+#include "session/session.h"
 #include "startup/comm_file.h"
-#include "startup/session.h"
 #include "startup/volume_records.h"
 #include "testing/temp_dir.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "e2e/program_run.h"
+#include "session/session.h"
 #include "startup/options_record.h"
-#include "startup/session.h"
 #include "startup/volume_records.h"
 #include "store/record_manager.h"
 #include "testing/temp_dir.h"

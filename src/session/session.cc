@@ -1,4 +1,4 @@
-#include "startup/session.h"
+#include "session/session.h"
 
 namespace ov {
 

@@ -2,8 +2,8 @@
 // directly by every part of the program, plus the few values start-up fills besides them.
 // There is one session object; nothing else of the program is process-wide state.
 
-#ifndef OV_STARTUP_SESSION_H_
-#define OV_STARTUP_SESSION_H_
+#ifndef OV_SESSION_SESSION_H_
+#define OV_SESSION_SESSION_H_
 
 #include <array>
 #include <cstdint>
@@ -77,4 +77,4 @@ Session& TheSession();
 
 }  // namespace ov
 
-#endif  // OV_STARTUP_SESSION_H_
+#endif  // OV_SESSION_SESSION_H_
