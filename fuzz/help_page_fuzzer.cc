@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "messages/help_record.h"
 #include "tools/ovsetup/help_pages.h"
-#include "ui/help_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ov::setup::HelpPage decoded;
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   OV_FUZZ_CHECK(again == page);
 
   const std::vector<ov::Byte> record = ov::setup::EncodeHelpRecord(page);
-  OV_FUZZ_CHECK(record.size() <= ov::ui::kHelpRecordSize);
+  OV_FUZZ_CHECK(record.size() <= ov::messages::kHelpRecordSize);
   ov::setup::HelpPage stored;
   OV_FUZZ_CHECK(ov::setup::DecodeHelpRecord(record, &stored).empty());
   OV_FUZZ_CHECK(stored == page);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "ui/messages.h"
+#include "messages/messages.h"
 
 namespace {
 
-using ov::ui::MessageArg;
+using ov::messages::MessageArg;
 
 constexpr std::size_t kMaxArgs = 5;
 
@@ -47,17 +47,17 @@ std::vector<MessageArg> Args(std::string_view bytes) {
 std::string Format(std::string_view format, const std::vector<MessageArg>& a) {
   switch (a.size()) {
     case 0:
-      return ov::ui::FormatText(format, {});
+      return ov::messages::FormatText(format, {});
     case 1:
-      return ov::ui::FormatText(format, {a[0]});
+      return ov::messages::FormatText(format, {a[0]});
     case 2:
-      return ov::ui::FormatText(format, {a[0], a[1]});
+      return ov::messages::FormatText(format, {a[0], a[1]});
     case 3:
-      return ov::ui::FormatText(format, {a[0], a[1], a[2]});
+      return ov::messages::FormatText(format, {a[0], a[1], a[2]});
     case 4:
-      return ov::ui::FormatText(format, {a[0], a[1], a[2], a[3]});
+      return ov::messages::FormatText(format, {a[0], a[1], a[2], a[3]});
     default:
-      return ov::ui::FormatText(format, {a[0], a[1], a[2], a[3], a[4]});
+      return ov::messages::FormatText(format, {a[0], a[1], a[2], a[3], a[4]});
   }
 }
 
@@ -68,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t format_end = std::min(input.find('\0'), input.size());
   const std::vector<MessageArg> args = Args(input.substr(std::min(format_end + 1, input.size())));
   const std::string text = Format(input.substr(0, format_end), args);
-  OV_FUZZ_CHECK(text.size() <= ov::ui::kMessageMax);
+  OV_FUZZ_CHECK(text.size() <= ov::messages::kMessageMax);
   return 0;
 }

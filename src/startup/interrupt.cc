@@ -4,9 +4,9 @@
 
 #include <csignal>
 
+#include "messages/messages.h"
 #include "startup/lifecycle.h"
 #include "ui/keyboard.h"
-#include "ui/messages.h"
 
 namespace ov::startup {
 
@@ -33,7 +33,7 @@ void PollInterrupt() {
   if (interrupted == 0 || asking) return;
   asking = true;
   interrupted = 0;
-  const console::KeyCode key = ui::Ask(kMessageLeaveProgram);
+  const console::KeyCode key = messages::Ask(kMessageLeaveProgram);
   interrupted = 0;
   asking = false;
   if (key == 'Y' || key == 'y') LeaveWithoutWriting();

@@ -21,7 +21,7 @@ void InstallInterruptHandler();
 // Makes PollInterrupt the key hook of ui::KeyReady and ui::GetKey.
 void InstallInterruptCheck();
 
-// When an interrupt signal has come since the last look: asks message 17 (ui::Ask, so macros
+// When an interrupt signal has come since the last look: asks message 17 (messages::Ask, so macros
 // can answer) and on Y or y leaves the program as LeaveWithoutWriting does. Signals that come
 // while the question is shown are part of that question. Does nothing while the question is
 // being asked.

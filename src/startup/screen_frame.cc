@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "messages/messages.h"
 #include "platform/dos/environment.h"
 #include "session/session.h"
 #include "ui/calendar_names.h"
-#include "ui/messages.h"
 #include "ui/screen_writer.h"
 
 namespace ov::startup {
@@ -81,7 +81,8 @@ void StandardScreenFrame(std::string_view title) {
   if (title.empty()) return;
   WriteCentred(kTitleRow, normal, std::string(title));
   WriteCentred(kOrganisationRow, normal, s.organisation_name);
-  const int label = ui::ShowMessageAt(kDatabaseRow, kDatabaseColumn, normal, kMessageDatabaseLabel);
+  const int label =
+      messages::ShowMessageAt(kDatabaseRow, kDatabaseColumn, normal, kMessageDatabaseLabel);
   ui::WriteTextAt(kDatabaseRow, kDatabaseColumn + label, s.colours.highlight,
                   " " + s.database_name);
   ui::WriteTextAt(kDateRow, kDateColumn, s.colours.highlight, day_and_date);

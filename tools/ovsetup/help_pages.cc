@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <set>
 
+#include "messages/help_record.h"
 #include "platform/console/cell_grid.h"
 #include "store/record_manager.h"
 #include "tools/ovsetup/catalogue_text.h"
-#include "ui/help_record.h"
 #include "ui/paint.h"
 
 namespace ov::setup {
@@ -26,24 +26,24 @@ constexpr char kHeader[] =
 
 constexpr std::uint8_t kPositionMark = 27;
 constexpr std::string_view kNone = "-";
-constexpr std::size_t kLines = ui::kHelpBottom - ui::kHelpTop + 1;
-constexpr std::size_t kWidth = ui::kHelpRight - ui::kHelpLeft + 1;
+constexpr std::size_t kLines = messages::kHelpBottom - messages::kHelpTop + 1;
+constexpr std::size_t kWidth = messages::kHelpRight - messages::kHelpLeft + 1;
 
 bool ValidId(std::string_view id) {
-  if (id.empty() || id.size() > ui::kHelpIdWidth || id == kNone) return false;
+  if (id.empty() || id.size() > messages::kHelpIdWidth || id == kNone) return false;
   return std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
 // A stored id field: trailing blanks removed; "" when blank.
 std::string StoredId(ConstByteSpan record, std::size_t offset) {
-  std::string id = GetText(Field(record, offset, ui::kHelpIdWidth));
+  std::string id = GetText(Field(record, offset, messages::kHelpIdWidth));
   id.erase(id.find_last_not_of(' ') + 1);
   return id;
 }
 
 std::string PaddedId(std::string_view id) {
   std::string key(id);
-  key.resize(ui::kHelpIdWidth, ' ');
+  key.resize(messages::kHelpIdWidth, ' ');
   return key;
 }
 
@@ -126,19 +126,19 @@ std::string HelpPageFileName(std::string_view id) {
 }
 
 std::vector<Byte> EncodeHelpRecord(const HelpPage& page) {
-  std::vector<Byte> record(ui::kHelpText);
+  std::vector<Byte> record(messages::kHelpText);
   const ByteSpan header(record);
-  PutText(Field(header, ui::kHelpId, ui::kHelpIdWidth), page.id);
-  PutText(Field(header, ui::kHelpPrevious, ui::kHelpIdWidth), page.previous);
-  PutText(Field(header, ui::kHelpNext, ui::kHelpIdWidth), page.next);
+  PutText(Field(header, messages::kHelpId, messages::kHelpIdWidth), page.id);
+  PutText(Field(header, messages::kHelpPrevious, messages::kHelpIdWidth), page.previous);
+  PutText(Field(header, messages::kHelpNext, messages::kHelpIdWidth), page.next);
   for (std::size_t i = 0; i < page.lines.size(); ++i) {
     const std::string& line = page.lines[i];
     const std::size_t start = line.find_first_not_of(' ');
     if (start == std::string::npos) continue;
     const std::size_t end = line.find_last_not_of(' ') + 1;
     record.push_back(kPositionMark);
-    record.push_back(static_cast<Byte>(ui::kHelpLeft + start));
-    record.push_back(static_cast<Byte>(ui::kHelpTop + i));
+    record.push_back(static_cast<Byte>(messages::kHelpLeft + start));
+    record.push_back(static_cast<Byte>(messages::kHelpTop + i));
     record.insert(record.end(), line.begin() + start, line.begin() + end);
   }
   record.push_back(0);
@@ -150,10 +150,10 @@ std::string DecodeHelpRecord(ConstByteSpan record, HelpPage* page) {
   *page = HelpPage();
   const std::size_t length =
       record.size() < 2 ? 0 : std::min<std::size_t>(DecodeFixed16(record), record.size());
-  if (length < ui::kHelpText) return "a help record shorter than its header";
-  page->id = StoredId(record, ui::kHelpId);
-  page->previous = StoredId(record, ui::kHelpPrevious);
-  page->next = StoredId(record, ui::kHelpNext);
+  if (length < messages::kHelpText) return "a help record shorter than its header";
+  page->id = StoredId(record, messages::kHelpId);
+  page->previous = StoredId(record, messages::kHelpPrevious);
+  page->next = StoredId(record, messages::kHelpNext);
   const std::string what = "help page \"" + page->id + "\": ";
   if (!ValidId(page->id) || (!page->previous.empty() && !ValidId(page->previous)) ||
       (!page->next.empty() && !ValidId(page->next))) {
@@ -166,13 +166,13 @@ std::string DecodeHelpRecord(ConstByteSpan record, HelpPage* page) {
   for (int row = 0; row < console::kRows; ++row) {
     for (int column = 0; column < console::kColumns; ++column) grid.Set(row, column, {' ', 0});
   }
-  ui::PaintText(grid, record.subspan(ui::kHelpText, length - ui::kHelpText), kPainted);
+  ui::PaintText(grid, record.subspan(messages::kHelpText, length - messages::kHelpText), kPainted);
   for (int row = 0; row < console::kRows; ++row) {
     for (int column = 0; column < console::kColumns; ++column) {
       const console::Cell cell = grid.Get(row, column);
       if (cell.attribute != kPainted) continue;
-      if (row < ui::kHelpTop || row > ui::kHelpBottom || column < ui::kHelpLeft ||
-          column > ui::kHelpRight) {
+      if (row < messages::kHelpTop || row > messages::kHelpBottom || column < messages::kHelpLeft ||
+          column > messages::kHelpRight) {
         return what + "text outside rows 4-20, columns 1-78";
       }
       if (cell.character < 0x20 || cell.character == 0x7F) {
@@ -181,9 +181,9 @@ std::string DecodeHelpRecord(ConstByteSpan record, HelpPage* page) {
       }
     }
   }
-  for (int row = ui::kHelpTop; row <= ui::kHelpBottom; ++row) {
+  for (int row = messages::kHelpTop; row <= messages::kHelpBottom; ++row) {
     std::string line;
-    for (int column = ui::kHelpLeft; column <= ui::kHelpRight; ++column) {
+    for (int column = messages::kHelpLeft; column <= messages::kHelpRight; ++column) {
       line += static_cast<char>(grid.Get(row, column).character);
     }
     line.erase(line.find_last_not_of(' ') + 1);
@@ -198,17 +198,18 @@ std::string WriteHelpFile(std::string_view directory, const std::vector<HelpPage
   for (const HelpPage& page : pages) {
     if (!keys.insert(UpperCase(page.id)).second) return "help page " + page.id + " is given twice";
   }
-  const std::string path = RecordFilePath(directory, ui::kHelpFileName);
-  const store::Status created = store::CreateFile(path, ui::kHelpIdWidth, ui::kHelpRecordSize,
-                                                  static_cast<int>(ui::kHelpText));
+  const std::string path = RecordFilePath(directory, messages::kHelpFileName);
+  const store::Status created =
+      store::CreateFile(path, messages::kHelpIdWidth, messages::kHelpRecordSize,
+                        static_cast<int>(messages::kHelpText));
   if (created != 0) return StatusError("create " + path, created);
   OpenRecordFile file(path, store::kOpenNormal);
   if (file.status() != 0) return StatusError("open " + path, file.status());
   for (const HelpPage& page : pages) {
     std::vector<Byte> record = EncodeHelpRecord(page);
-    if (record.size() > ui::kHelpRecordSize) return "help page " + page.id + " is too long";
+    if (record.size() > messages::kHelpRecordSize) return "help page " + page.id + " is too long";
     // The buffer is a whole record long: the record manager may send a minimum length.
-    record.resize(ui::kHelpRecordSize, 0);
+    record.resize(messages::kHelpRecordSize, 0);
     if (store::Status s = store::WriteRecord(file.handle(), PaddedId(page.id), record); s != 0) {
       return StatusError("write help page " + page.id + " to " + path, s);
     }
@@ -218,13 +219,13 @@ std::string WriteHelpFile(std::string_view directory, const std::vector<HelpPage
 
 std::string ReadHelpFile(std::string_view directory, std::vector<HelpPage>* pages) {
   pages->clear();
-  const std::string path = RecordFilePath(directory, ui::kHelpFileName);
+  const std::string path = RecordFilePath(directory, messages::kHelpFileName);
   OpenRecordFile file(path, store::kOpenReadOnly);
   if (file.status() != 0) return StatusError("open " + path, file.status());
   if (store::Status s = store::Start(file.handle(), 0, ""); s != 0 && s != 4) {
     return StatusError("start " + path, s);
   }
-  std::vector<Byte> record(ui::kHelpRecordSize);
+  std::vector<Byte> record(messages::kHelpRecordSize);
   while (true) {
     std::fill(record.begin(), record.end(), 0);
     const store::Status s = store::ReadNext(file.handle(), record);

@@ -12,10 +12,8 @@
 #include "startup/options_record.h"
 #include "startup/volume_records.h"
 #include "store/record_manager.h"
-#ifdef OV_SETUP_MESSAGES
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
-#endif
 
 namespace ov::setup {
 
@@ -105,8 +103,7 @@ std::string CopyMacroFile(const fs::path& data_dir) {
   return error ? "cannot copy " + source.string() + ": " + error.message() : "";
 }
 
-std::string CompileTexts([[maybe_unused]] const fs::path& data_dir) {
-#ifdef OV_SETUP_MESSAGES
+std::string CompileTexts(const fs::path& data_dir) {
   if (fs::exists(data_dir / "messages.txt")) {
     std::string failure = CompileMessages((data_dir / "messages.txt").string(), ".");
     if (!failure.empty()) return failure;
@@ -115,7 +112,6 @@ std::string CompileTexts([[maybe_unused]] const fs::path& data_dir) {
     std::string failure = CompileHelp((data_dir / "help").string(), ".");
     if (!failure.empty()) return failure;
   }
-#endif
   return "";
 }
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "messages/message_record.h"
 #include "platform/coding.h"
 #include "tools/ovsetup/catalogue_text.h"
-#include "ui/message_record.h"
 
 namespace ov::setup {
 
@@ -88,7 +88,7 @@ std::string Escape(std::string_view text) {
 
 // The message number of a four-digit key, or -1.
 int KeyNumber(std::string_view key) {
-  if (key.size() != ui::kMessageKeyWidth) return -1;
+  if (key.size() != messages::kMessageKeyWidth) return -1;
   int number = 0;
   for (char c : key) {
     if (c < '0' || c > '9') return -1;
@@ -106,20 +106,22 @@ std::string ParseMessageCatalogue(std::string_view source, MessageCatalogue* cat
     ++line_number;
     if (line.empty() || line.front() == '#') continue;
     const std::string where = "line " + std::to_string(line_number) + ": ";
-    const int number = KeyNumber(line.substr(0, ui::kMessageKeyWidth));
-    if (number < 0 || (line.size() > ui::kMessageKeyWidth && line[ui::kMessageKeyWidth] != ' ')) {
+    const int number = KeyNumber(line.substr(0, messages::kMessageKeyWidth));
+    if (number < 0 ||
+        (line.size() > messages::kMessageKeyWidth && line[messages::kMessageKeyWidth] != ' ')) {
       return where + "a message line begins with a four-digit number and a blank";
     }
     std::string text;
     const std::string_view written =
-        line.size() > ui::kMessageKeyWidth ? line.substr(ui::kMessageKeyWidth + 1) : "";
+        line.size() > messages::kMessageKeyWidth ? line.substr(messages::kMessageKeyWidth + 1) : "";
     if (std::string error = Unescape(written, &text); !error.empty()) return where + error;
-    if (text.size() > ui::kMessageTextMax) {
-      return where + "message " + ui::MessageKey(number) + " has " + std::to_string(text.size()) +
-             " characters; at most " + std::to_string(ui::kMessageTextMax) + " fit";
+    if (text.size() > messages::kMessageTextMax) {
+      return where + "message " + messages::MessageKey(number) + " has " +
+             std::to_string(text.size()) + " characters; at most " +
+             std::to_string(messages::kMessageTextMax) + " fit";
     }
     if (!catalogue->emplace(number, std::move(text)).second) {
-      return where + "message " + ui::MessageKey(number) + " is given twice";
+      return where + "message " + messages::MessageKey(number) + " is given twice";
     }
   }
   return "";
@@ -128,7 +130,7 @@ std::string ParseMessageCatalogue(std::string_view source, MessageCatalogue* cat
 std::string MessageCatalogueText(const MessageCatalogue& catalogue) {
   std::string text = kHeader;
   for (const auto& [number, message] : catalogue) {
-    text += ui::MessageKey(number);
+    text += messages::MessageKey(number);
     if (!message.empty()) text += " " + Escape(message);
     text += "\n";
   }
@@ -136,24 +138,24 @@ std::string MessageCatalogueText(const MessageCatalogue& catalogue) {
 }
 
 std::string WriteMessageFile(std::string_view directory, const MessageCatalogue& catalogue) {
-  const std::string path = RecordFilePath(directory, ui::kMessageFileName);
-  const int size = static_cast<int>(ui::kMessageRecordSize);
-  if (store::Status s = store::CreateFile(path, ui::kMessageKeyWidth, size, size); s != 0) {
+  const std::string path = RecordFilePath(directory, messages::kMessageFileName);
+  const int size = static_cast<int>(messages::kMessageRecordSize);
+  if (store::Status s = store::CreateFile(path, messages::kMessageKeyWidth, size, size); s != 0) {
     return StatusError("create " + path, s);
   }
   OpenRecordFile file(path, store::kOpenNormal);
   if (file.status() != 0) return StatusError("open " + path, file.status());
   for (const auto& [number, message] : catalogue) {
-    if (number < 0 || number > ui::kLastMessageNumber || message.size() > ui::kMessageTextMax ||
-        message.find('\0') != std::string::npos) {
+    if (number < 0 || number > messages::kLastMessageNumber ||
+        message.size() > messages::kMessageTextMax || message.find('\0') != std::string::npos) {
       return "message " + std::to_string(number) + " cannot be stored";
     }
-    std::array<Byte, ui::kMessageRecordSize> record{};
+    std::array<Byte, messages::kMessageRecordSize> record{};
     const ByteSpan bytes(record);
-    const std::string key = ui::MessageKey(number);
-    EncodeFixed16(bytes, static_cast<std::uint16_t>(ui::kMessageText + message.size() + 1));
-    PutText(Field(bytes, ui::kMessageKey, ui::kMessageKeyWidth), key);
-    std::memcpy(&record[ui::kMessageText], message.data(), message.size());
+    const std::string key = messages::MessageKey(number);
+    EncodeFixed16(bytes, static_cast<std::uint16_t>(messages::kMessageText + message.size() + 1));
+    PutText(Field(bytes, messages::kMessageKey, messages::kMessageKeyWidth), key);
+    std::memcpy(&record[messages::kMessageText], message.data(), message.size());
     if (store::Status s = store::WriteRecord(file.handle(), key, record); s != 0) {
       return StatusError("write message " + key + " to " + path, s);
     }
@@ -163,27 +165,28 @@ std::string WriteMessageFile(std::string_view directory, const MessageCatalogue&
 
 std::string ReadMessageFile(std::string_view directory, MessageCatalogue* catalogue) {
   catalogue->clear();
-  const std::string path = RecordFilePath(directory, ui::kMessageFileName);
+  const std::string path = RecordFilePath(directory, messages::kMessageFileName);
   OpenRecordFile file(path, store::kOpenReadOnly);
   if (file.status() != 0) return StatusError("open " + path, file.status());
   if (store::Status s = store::Start(file.handle(), 0, ""); s != 0 && s != 4) {
     return StatusError("start " + path, s);
   }
   while (true) {
-    std::array<Byte, ui::kMessageRecordSize> record{};
+    std::array<Byte, messages::kMessageRecordSize> record{};
     const store::Status s = store::ReadNext(file.handle(), record);
     if (s == 9) return "";
     if (s != 0) return StatusError("read " + path, s);
     const ConstByteSpan bytes(record);
-    const std::string key = GetText(Field(bytes, ui::kMessageKey, ui::kMessageKeyWidth));
+    const std::string key =
+        GetText(Field(bytes, messages::kMessageKey, messages::kMessageKeyWidth));
     const int number = KeyNumber(key);
     if (number < 0) return path + ": a record has the key \"" + key + "\", not a message number";
     const std::size_t length = std::min<std::size_t>(DecodeFixed16(bytes), record.size());
     std::string text;
-    if (length > ui::kMessageText) {
-      text = GetText(bytes.subspan(ui::kMessageText, length - ui::kMessageText));
+    if (length > messages::kMessageText) {
+      text = GetText(bytes.subspan(messages::kMessageText, length - messages::kMessageText));
     }
-    if (text.size() > ui::kMessageTextMax) return path + ": message " + key + " has no end";
+    if (text.size() > messages::kMessageTextMax) return path + ": message " + key + " has no end";
     (*catalogue)[number] = std::move(text);
   }
 }

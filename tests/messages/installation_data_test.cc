@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "messages/message_record.h"
 #include "messages_fixture.h"
 #include "tools/ovsetup/catalogue_text.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
-#include "ui/message_record.h"
 
 namespace ov::setup {
 namespace {
@@ -56,13 +56,13 @@ TEST_F(InstallationDataTest, EveryMessageInUseHasATextThatFits) {
   for (int number : kMessagesInUse) {
     const auto found = catalogue.find(number);
     ASSERT_NE(found, catalogue.end()) << "message " << number;
-    EXPECT_LE(found->second.size(), ui::kMessageTextMax) << "message " << number;
+    EXPECT_LE(found->second.size(), messages::kMessageTextMax) << "message " << number;
   }
   // Every "%" begins a conversion of a number or a text, or is "%%".
   const std::regex conversion(R"(%(%|[-+ #0]*\d*(\.\d+)?(l?[dicuxX]|s)))");
   for (const auto& [number, text] : catalogue) {
     EXPECT_EQ(std::regex_replace(text, conversion, "").find('%'), std::string::npos)
-        << ui::MessageKey(number) << " " << text;
+        << messages::MessageKey(number) << " " << text;
   }
 }
 

@@ -9,14 +9,14 @@
 // Records are at most 100 bytes. MESSAGES.SYS lives in the system directory (the current
 // directory of the programs).
 
-#ifndef OV_UI_MESSAGE_RECORD_H_
-#define OV_UI_MESSAGE_RECORD_H_
+#ifndef OV_MESSAGES_MESSAGE_RECORD_H_
+#define OV_MESSAGES_MESSAGE_RECORD_H_
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-namespace ov::ui {
+namespace ov::messages {
 
 inline constexpr char kMessageFileName[] = "MESSAGES.SYS";
 
@@ -42,6 +42,6 @@ inline std::string MessageKey(int number) {
   return key;
 }
 
-}  // namespace ov::ui
+}  // namespace ov::messages
 
-#endif  // OV_UI_MESSAGE_RECORD_H_
+#endif  // OV_MESSAGES_MESSAGE_RECORD_H_

@@ -1,4 +1,4 @@
-#include "ui/help.h"
+#include "messages/help.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST_F(HelpTest, PgDnAndPgUpFollowTheChainAndLeavingPutsTheScreenBack) {
   TypedKeys keys({kKeyPgDn, kKeyPgDn, kKeyPgUp, kKeyPgDn, kKeyPgDn});
   SetKeySource(&keys);
 
-  EXPECT_EQ(ShowHelp("FK-001"), 1);
+  EXPECT_EQ(messages::ShowHelp("FK-001"), 1);
 
   ASSERT_EQ(keys.moments().size(), 5u);
   const char* prompts[] = {"first", "middle", "last", "middle", "last"};
@@ -61,7 +61,7 @@ TEST_F(HelpTest, APageIsWrittenOverAnEmptyTextAreaInTheLabelColour) {
   TypedKeys keys({kKeyEsc});
   SetKeySource(&keys);
 
-  EXPECT_EQ(ShowHelp("FK-100"), 1);
+  EXPECT_EQ(messages::ShowHelp("FK-100"), 1);
 
   const console::CellGrid& shown = keys.moments().at(0).screen;
   EXPECT_EQ(Prompt(keys, 0), "alone");
@@ -82,7 +82,7 @@ TEST_F(HelpTest, AFramedScreenGetsTheLargerTextArea) {
   TypedKeys keys({kKeyEsc});
   SetKeySource(&keys);
 
-  EXPECT_EQ(ShowHelp("FK-100"), 1);
+  EXPECT_EQ(messages::ShowHelp("FK-100"), 1);
 
   const console::CellGrid& shown = keys.moments().at(0).screen;
   EXPECT_EQ(shown.Get(3, 1), (console::Cell{0, kWindowAttribute}));
@@ -96,7 +96,7 @@ TEST_F(HelpTest, PgUpOnTheFirstPageClosesHelpNormally) {
   TypedKeys keys({kKeyPgUp});
   SetKeySource(&keys);
 
-  EXPECT_EQ(ShowHelp("FK-001"), 1);
+  EXPECT_EQ(messages::ShowHelp("FK-001"), 1);
 
   EXPECT_EQ(keys.moments().size(), 1u);
   EXPECT_EQ(console::Video(), before_);
@@ -107,7 +107,7 @@ TEST_F(HelpTest, AChainToAMissingPageClosesHelpWithResult0) {
   TypedKeys keys({kKeyPgDn});
   SetKeySource(&keys);
 
-  EXPECT_EQ(ShowHelp("FK-001"), 0);
+  EXPECT_EQ(messages::ShowHelp("FK-001"), 0);
 
   EXPECT_EQ(keys.moments().size(), 1u);
   EXPECT_EQ(console::Video(), before_);
@@ -118,7 +118,7 @@ TEST_F(HelpTest, EveryUserDefinedFieldSharesOnePage) {
   TypedKeys keys({kKeyEsc});
   SetKeySource(&keys);
 
-  EXPECT_EQ(ShowHelp("FLD#07"), 1);
+  EXPECT_EQ(messages::ShowHelp("FLD#07"), 1);
 
   EXPECT_EQ(keys.Row(0, 4, 1, 19), "A field of your own");
 }
@@ -126,11 +126,11 @@ TEST_F(HelpTest, EveryUserDefinedFieldSharesOnePage) {
 TEST_F(HelpTest, NothingIsShownForABlankIdAnIdWithoutAPageOrNoHelpFile) {
   TypedKeys keys({});
   SetKeySource(&keys);
-  EXPECT_EQ(ShowHelp("FK-001"), 0);  // no HELP.SYS yet
+  EXPECT_EQ(messages::ShowHelp("FK-001"), 0);  // no HELP.SYS yet
   WriteHelp({{"FK-001", "", "", {"First"}}});
-  EXPECT_EQ(ShowHelp("      "), 0);
-  EXPECT_EQ(ShowHelp(""), 0);
-  EXPECT_EQ(ShowHelp("FK-002"), 0);
+  EXPECT_EQ(messages::ShowHelp("      "), 0);
+  EXPECT_EQ(messages::ShowHelp(""), 0);
+  EXPECT_EQ(messages::ShowHelp("FK-002"), 0);
   EXPECT_TRUE(keys.moments().empty());
   EXPECT_EQ(console::Video(), before_);
 }

@@ -1,4 +1,4 @@
-#include "ui/help.h"
+#include "messages/help.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "messages/help_record.h"
+#include "messages/messages.h"
 #include "platform/coding.h"
 #include "platform/console/console.h"
 #include "session/session.h"
 #include "store/record_manager.h"
 #include "ui/attributes.h"
-#include "ui/help_record.h"
-#include "ui/messages.h"
 #include "ui/paint.h"
 #include "ui/screen_writer.h"
 #include "ui/text.h"
 
-namespace ov::ui {
+namespace ov::messages {
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr std::uint8_t kFrameLine = 179;
 constexpr int kMessageLinesTop = 22;
 constexpr std::string_view kFieldPrefix = "FLD#";
 
-bool IsBlankId(const std::string& id) { return IsBlank(id.c_str(), kHelpIdWidth); }
+bool IsBlankId(const std::string& id) { return ui::IsBlank(id.c_str(), kHelpIdWidth); }
 
 // The first kHelpIdWidth characters, blank-padded.
 std::string HelpId(std::string_view text) {
@@ -73,11 +73,11 @@ int ShowHelp(std::string_view help_id) {
       for (int column = kHelpLeft; column <= kHelpRight; ++column) working->Set(row, column, empty);
     }
     if (length > kHelpText) {
-      PaintText(*working, bytes.subspan(kHelpText, length - kHelpText),
-                CellAttribute(colours.label));
+      ui::PaintText(*working, bytes.subspan(kHelpText, length - kHelpText),
+                    ui::CellAttribute(colours.label));
     }
     console::Video() = *working;
-    ClearRect(kMessageLinesTop, 1, kMessageLinesTop + 1, console::kColumns - 2);
+    ui::ClearRect(kMessageLinesTop, 1, kMessageLinesTop + 1, console::kColumns - 2);
 
     const std::string previous = HelpId(GetText(Field(bytes, kHelpPrevious, kHelpIdWidth)));
     const std::string next = HelpId(GetText(Field(bytes, kHelpNext, kHelpIdWidth)));
@@ -98,4 +98,4 @@ int ShowHelp(std::string_view help_id) {
   return 1;
 }
 
-}  // namespace ov::ui
+}  // namespace ov::messages

@@ -10,12 +10,12 @@
 // Pages are drawn in the help text area, rows 4-20 and columns 1-78 (rows 3-21 on a framed
 // screen). Ids beginning with "FLD#" (user-defined fields) all read the page "FLD#??".
 
-#ifndef OV_UI_HELP_RECORD_H_
-#define OV_UI_HELP_RECORD_H_
+#ifndef OV_MESSAGES_HELP_RECORD_H_
+#define OV_MESSAGES_HELP_RECORD_H_
 
 #include <cstddef>
 
-namespace ov::ui {
+namespace ov::messages {
 
 inline constexpr char kHelpFileName[] = "HELP.SYS";
 
@@ -41,6 +41,6 @@ constexpr int kHelpRight = 78;
 static_assert(kHelpText + 1 + (kHelpBottom - kHelpTop + 1) * (3 + kHelpRight - kHelpLeft + 1) <=
               kHelpRecordSize);
 
-}  // namespace ov::ui
+}  // namespace ov::messages
 
-#endif  // OV_UI_HELP_RECORD_H_
+#endif  // OV_MESSAGES_HELP_RECORD_H_

@@ -1,4 +1,4 @@
-#include "ui/messages.h"
+#include "messages/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +11,32 @@ namespace ov::ui {
 namespace {
 
 TEST(FormatTextTest, ConversionsTakeTheirTypedArguments) {
-  EXPECT_EQ(FormatText("Record %s is in use", {"0000000042"}), "Record 0000000042 is in use");
-  EXPECT_EQ(FormatText("%d digits, %d after", {7, 2}), "7 digits, 2 after");
-  EXPECT_EQ(FormatText("%10.10s|%-4s|%04d|%c|%ld", {"ab", "x", 5, 'Y', 123456789012L}),
+  EXPECT_EQ(messages::FormatText("Record %s is in use", {"0000000042"}),
+            "Record 0000000042 is in use");
+  EXPECT_EQ(messages::FormatText("%d digits, %d after", {7, 2}), "7 digits, 2 after");
+  EXPECT_EQ(messages::FormatText("%10.10s|%-4s|%04d|%c|%ld", {"ab", "x", 5, 'Y', 123456789012L}),
             "        ab|x   |0005|Y|123456789012");
-  EXPECT_EQ(FormatText("%*.*s|%x|100%%", {5, 2, "abcdef", 255}), "   ab|ff|100%");
-  EXPECT_EQ(FormatText("No conversions", {1, "ignored"}), "No conversions");
+  EXPECT_EQ(messages::FormatText("%*.*s|%x|100%%", {5, 2, "abcdef", 255}), "   ab|ff|100%");
+  EXPECT_EQ(messages::FormatText("No conversions", {1, "ignored"}), "No conversions");
   // A text ends at its first NUL, as a C string does.
-  EXPECT_EQ(FormatText("[%s]", {std::string_view("AB\0CD", 5)}), "[AB]");
+  EXPECT_EQ(messages::FormatText("[%s]", {std::string_view("AB\0CD", 5)}), "[AB]");
 }
 
 TEST(FormatTextTest, AConversionThatDoesNotFitItsArgumentStaysAsWritten) {
-  EXPECT_EQ(FormatText("%d apples", {"three"}), "%d apples");
-  EXPECT_EQ(FormatText("%s is %d", {1, 2}), "%s is 2");
-  EXPECT_EQ(FormatText("%s and %s", {"one"}), "one and %s");
-  EXPECT_EQ(FormatText("%n%p%f", {1, 2, 3}), "%n%p%f");
-  EXPECT_EQ(FormatText("50%", {}), "50%");
+  EXPECT_EQ(messages::FormatText("%d apples", {"three"}), "%d apples");
+  EXPECT_EQ(messages::FormatText("%s is %d", {1, 2}), "%s is 2");
+  EXPECT_EQ(messages::FormatText("%s and %s", {"one"}), "one and %s");
+  EXPECT_EQ(messages::FormatText("%n%p%f", {1, 2, 3}), "%n%p%f");
+  EXPECT_EQ(messages::FormatText("50%", {}), "50%");
   // Widths no message can show are refused rather than allocated.
-  EXPECT_EQ(FormatText("[%999999999d]", {1}), "[%999999999d]");
-  EXPECT_EQ(FormatText("[%*d]", {1 << 30, 1}), "[%*d]");
+  EXPECT_EQ(messages::FormatText("[%999999999d]", {1}), "[%999999999d]");
+  EXPECT_EQ(messages::FormatText("[%*d]", {1 << 30, 1}), "[%*d]");
   // Argument positions are not taken: messages give their arguments in order.
-  EXPECT_EQ(FormatText("%2$s %1$s", {"a", "b"}), "%2$s %1$s");
+  EXPECT_EQ(messages::FormatText("%2$s %1$s", {"a", "b"}), "%2$s %1$s");
 }
 
 TEST(FormatTextTest, CutsTheResultTo132Characters) {
-  EXPECT_EQ(FormatText("%s!", {std::string(200, 'x')}), std::string(132, 'x'));
+  EXPECT_EQ(messages::FormatText("%s!", {std::string(200, 'x')}), std::string(132, 'x'));
 }
 
 class MessageFileTest : public MessagesTest {};
@@ -46,32 +47,32 @@ TEST_F(MessageFileTest, ReadsTheRecordOfTheFourDigitNumberAndFormatsIt) {
                  {500, "five hundred"},
                  {44, "There is no printer definition %s"},
                  {34, "%d digits, %d decimals"}});
-  EXPECT_EQ(FormatMessage(5), "five");
-  EXPECT_EQ(FormatMessage(500), "five hundred");
-  EXPECT_EQ(FormatMessage(44, {"LASER1"}), "There is no printer definition LASER1");
-  EXPECT_EQ(FormatMessage(34, {7, 2}), "7 digits, 2 decimals");
-  EXPECT_EQ(FormatMessage(34, {"7", "2"}), "%d digits, %d decimals");
+  EXPECT_EQ(messages::FormatMessage(5), "five");
+  EXPECT_EQ(messages::FormatMessage(500), "five hundred");
+  EXPECT_EQ(messages::FormatMessage(44, {"LASER1"}), "There is no printer definition LASER1");
+  EXPECT_EQ(messages::FormatMessage(34, {7, 2}), "7 digits, 2 decimals");
+  EXPECT_EQ(messages::FormatMessage(34, {"7", "2"}), "%d digits, %d decimals");
 }
 
 TEST_F(MessageFileTest, ANumberWithoutARecordIsMissing) {
   WriteMessages({{5, "five"}, {1234, "twelve thirty-four"}});
-  EXPECT_EQ(FormatMessage(6), "Message 0006 is missing");
+  EXPECT_EQ(messages::FormatMessage(6), "Message 0006 is missing");
   // More than four digits would be cut to the key of another message.
-  EXPECT_EQ(FormatMessage(12345), "Message 12345 is missing");
-  EXPECT_EQ(FormatMessage(-5), "Message -5 is missing");
+  EXPECT_EQ(messages::FormatMessage(12345), "Message 12345 is missing");
+  EXPECT_EQ(messages::FormatMessage(-5), "Message -5 is missing");
 }
 
 TEST_F(MessageFileTest, WithoutAMessageFileEveryMessageNamesTheOpenStatus) {
-  EXPECT_EQ(FormatMessage(17), "Unable to open the message file - File Error: 12");
+  EXPECT_EQ(messages::FormatMessage(17), "Unable to open the message file - File Error: 12");
   TypedKeys keys({'y'});
   SetKeySource(&keys);
-  EXPECT_EQ(Ask(17), 'y');
+  EXPECT_EQ(messages::Ask(17), 'y');
   EXPECT_EQ(keys.Row(0, 22, 2, 49), "Unable to open the message file - File Error: 12");
 }
 
 TEST_F(MessageFileTest, ShowMessageAtWritesInTheForegroundAndReturnsTheLength) {
   WriteMessages({{3, "Database:"}});
-  EXPECT_EQ(ShowMessageAt(2, 2, kNormal, 3), 9);
+  EXPECT_EQ(messages::ShowMessageAt(2, 2, kNormal, 3), 9);
   EXPECT_EQ(Text(2, 2, 10), "Database:");
   EXPECT_EQ(Attributes(2, 1, 11), ".nnnnnnnnn.");
 }
@@ -86,7 +87,7 @@ TEST_F(MessageFileTest, AskShowsTheQuestionOverTheKeyBarAndPutsTheBarBack) {
   TypedKeys keys({'y'});
   SetKeySource(&keys);
 
-  EXPECT_EQ(Ask(17), 'y');
+  EXPECT_EQ(messages::Ask(17), 'y');
 
   ASSERT_EQ(keys.moments().size(), 1u);
   EXPECT_EQ(keys.Row(0, 22),

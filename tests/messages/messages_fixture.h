@@ -15,13 +15,13 @@
 
 #include "platform/console/cell_grid.h"
 #include "platform/console/console.h"
-#include "screen_fixture.h"
 #include "session/session.h"
 #include "store/record_manager.h"
 #include "testing/temp_dir.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
 #include "ui/keyboard.h"
+#include "ui/screen_fixture.h"
 
 namespace ov::ui {
 

@@ -1,12 +1,12 @@
 // The help viewer: pages of HELP.SYS (help_record.h) shown over the screen by help id, with
 // PgUp and PgDn moving along a page's chain.
 
-#ifndef OV_UI_HELP_H_
-#define OV_UI_HELP_H_
+#ifndef OV_MESSAGES_HELP_H_
+#define OV_MESSAGES_HELP_H_
 
 #include <string_view>
 
-namespace ov::ui {
+namespace ov::messages {
 
 // Shows the help page `help_id` (its first 6 characters, blank-padded) in the help text area:
 // rows 4-20, or rows 3-21 when the screen has a frame line at row 3, column 0; columns 1-78.
@@ -19,6 +19,6 @@ namespace ov::ui {
 // missing.
 int ShowHelp(std::string_view help_id);
 
-}  // namespace ov::ui
+}  // namespace ov::messages
 
-#endif  // OV_UI_HELP_H_
+#endif  // OV_MESSAGES_HELP_H_

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "messages/help_record.h"
 #include "messages_fixture.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
-#include "ui/help_record.h"
 
 namespace ov::setup {
 namespace {
@@ -127,7 +127,7 @@ TEST_F(CatalogueTest, PagesThatDoNotFitTheTextAreaAreRefused) {
 
 TEST_F(CatalogueTest, AHelpRecordWithTextOutsideTheAreaCannotBeWrittenAsAPage) {
   std::vector<Byte> record = EncodeHelpRecord({"FK-001", "", "", {"x"}});
-  record[ui::kHelpText + 2] = 21;  // the row of its position sequence
+  record[messages::kHelpText + 2] = 21;  // the row of its position sequence
   HelpPage page;
   EXPECT_EQ(DecodeHelpRecord(record, &page),
             "help page \"FK-001\": text outside rows 4-20, columns 1-78");

@@ -1,4 +1,4 @@
-#include "ui/messages.h"
+#include "messages/messages.h"
 
 #include <fmt/args.h>
 #include <fmt/printf.h>
@@ -12,16 +12,16 @@
 #include <optional>
 #include <span>
 
+#include "messages/message_record.h"
 #include "platform/coding.h"
 #include "session/session.h"
 #include "store/record_manager.h"
 #include "ui/keyboard.h"
-#include "ui/message_record.h"
 #include "ui/region.h"
 #include "ui/screen_writer.h"
 #include "ui/wait_for_key.h"
 
-namespace ov::ui {
+namespace ov::messages {
 
 namespace {
 
@@ -156,20 +156,20 @@ const std::string& FormatMessage(int number, MessageArgs args) {
 
 int ShowMessageAt(int row, int column, int foreground, int number, MessageArgs args) {
   const std::string& text = FormatMessage(number, args);
-  WriteTextAt(row, column, foreground, text);
+  ui::WriteTextAt(row, column, foreground, text);
   return static_cast<int>(text.size());
 }
 
 console::KeyCode Ask(int number, MessageArgs args) {
   const int colour = TheSession().colours.message;
-  std::unique_ptr<SavedRegion> saved = SaveRegion(0, kMessageRow, 2, console::kColumns);
-  ClearRect(kMessageRow, 1, kPromptRow, console::kColumns - 2);
+  std::unique_ptr<ui::SavedRegion> saved = ui::SaveRegion(0, kMessageRow, 2, console::kColumns);
+  ui::ClearRect(kMessageRow, 1, kPromptRow, console::kColumns - 2);
   ShowMessageAt(kMessageRow, kMessageColumn, colour, number, args);
   const int length = ShowMessageAt(kPromptRow, kMessageColumn, colour, kMessagePrompt);
-  WaitForKey(kPromptRow, length + kMessageColumn);
-  const console::KeyCode key = GetKey();
-  RestoreRegion(std::move(saved));
+  ui::WaitForKey(kPromptRow, length + kMessageColumn);
+  const console::KeyCode key = ui::GetKey();
+  ui::RestoreRegion(std::move(saved));
   return key;
 }
 
-}  // namespace ov::ui
+}  // namespace ov::messages

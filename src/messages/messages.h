@@ -6,8 +6,8 @@
 // its typed argument. A conversion whose argument is missing or of the wrong kind (a number
 // for "%s", a text for "%d"), or that is malformed, is shown as written; nothing crashes.
 
-#ifndef OV_UI_MESSAGES_H_
-#define OV_UI_MESSAGES_H_
+#ifndef OV_MESSAGES_MESSAGES_H_
+#define OV_MESSAGES_MESSAGES_H_
 
 #include <concepts>
 #include <initializer_list>
@@ -17,7 +17,7 @@
 
 #include "platform/console/keys.h"
 
-namespace ov::ui {
+namespace ov::messages {
 
 // Message numbers the toolkit itself uses.
 constexpr int kMessagePrompt = 0;       // the standing prompt line under a question
@@ -70,6 +70,6 @@ int ShowMessageAt(int row, int column, int foreground, int number, MessageArgs a
 // What the key means is the caller's business.
 console::KeyCode Ask(int number, MessageArgs args = {});
 
-}  // namespace ov::ui
+}  // namespace ov::messages
 
-#endif  // OV_UI_MESSAGES_H_
+#endif  // OV_MESSAGES_MESSAGES_H_
