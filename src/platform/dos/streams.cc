@@ -1,5 +1,8 @@
 #include "platform/dos/streams.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -7,6 +10,7 @@
 
 #include "platform/dos/host_error.h"
 #include "platform/dos/path.h"
+#include "platform/dos/regular_file.h"
 
 namespace ov::dos {
 namespace {
@@ -14,6 +18,19 @@ namespace {
 std::vector<std::FILE*>& Registry() {
   static std::vector<std::FILE*> streams;
   return streams;
+}
+
+// The open(2) flags of an fopen mode ("r", "wb", "a+" …).
+int ModeFlags(const char* mode) {
+  const bool plus = std::string_view(mode).find('+') != std::string_view::npos;
+  switch (mode[0]) {
+    case 'w':
+      return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+      return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+      return plus ? O_RDWR : O_RDONLY;
+  }
 }
 
 int Close(std::FILE* stream) {
@@ -25,9 +42,11 @@ int Close(std::FILE* stream) {
 }  // namespace
 
 std::FILE* OpenStream(std::string_view dos_path, const char* mode) {
-  std::FILE* stream = std::fopen(HostPath(dos_path).c_str(), mode);
+  int fd = OpenRegularFile(HostPath(dos_path), ModeFlags(mode));
+  std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, mode);
   if (stream == nullptr) {
     SetLastHostError(errno);
+    if (fd >= 0) close(fd);
     return nullptr;
   }
   Registry().push_back(stream);

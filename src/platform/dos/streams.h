@@ -10,8 +10,9 @@
 
 namespace ov::dos {
 
-// fopen of HostPath(dos_path) with the stdio mode; the stream is registered. Null on
-// failure, with the host error kept as the last host error (host_error.h).
+// fopen of HostPath(dos_path) with the stdio mode, close-on-exec and only for a regular file
+// (regular_file.h); the stream is registered. Null on failure, with the host error kept as
+// the last host error (host_error.h).
 std::FILE* OpenStream(std::string_view dos_path, const char* mode);
 
 // Closes a stream opened by OpenStream and forgets it. 0 on success, EOF when the close

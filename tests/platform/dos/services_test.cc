@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -7,6 +10,7 @@
 
 #include "platform/dos/environment.h"
 #include "platform/dos/host_error.h"
+#include "platform/dos/regular_file.h"
 #include "platform/dos/streams.h"
 #include "platform/dos/unique_name.h"
 #include "testing/temp_dir.h"
@@ -65,6 +69,49 @@ TEST(StreamsTest, OpenCloseAndCloseAll) {
   EXPECT_EQ(CloseAllStreams(), 1);  // a only: b was closed already
   EXPECT_EQ(CloseStream(a), 0);     // closed by CloseAllStreams: left alone
   EXPECT_EQ(std::filesystem::file_size(dir / "A.TXT"), 4u);  // flushed on close
+}
+
+TEST(RegularFileTest, OnlyRegularFilesOpenAndNoneIsInherited) {
+  ov::testing::TempDir dir;
+  const std::string file = (dir / "F.DAT");
+  const std::string fifo = (dir / "FIFO");
+  std::ofstream(file) << "x";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  int fd = OpenRegularFile(file, O_RDWR);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+  EXPECT_FALSE(fcntl(fd, F_GETFL) & O_NONBLOCK);
+  close(fd);
+
+  struct Case {
+    std::string path;
+    int flags, error;
+  };
+  const Case cases[] = {
+      {dir.path().string(), O_RDONLY, EISDIR},
+      {fifo, O_RDONLY, ENODEV},  // refused at once, not waited on for a writer
+      {"/dev/null", O_RDWR, ENODEV},
+      {(dir / "MISSING"), O_RDONLY, ENOENT},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_EQ(OpenRegularFile(c.path, c.flags), -1) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+  }
+  EXPECT_EQ(CheckRegularFile(file), 0);
+  EXPECT_EQ(CheckRegularFile((dir / "MISSING")), 0);
+  EXPECT_EQ(CheckRegularFile(dir.path().string()), EISDIR);
+  EXPECT_EQ(CheckRegularFile(fifo), ENODEV);
+  EXPECT_EQ(OpenErrorText(EISDIR), "is a directory");
+
+  std::FILE* stream = OpenStream(fifo, "rb");
+  EXPECT_EQ(stream, nullptr);
+  EXPECT_EQ(LastHostError(), ENODEV);
+  stream = OpenStream(file, "ab");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(fcntl(fileno(stream), F_GETFD) & FD_CLOEXEC);
+  EXPECT_EQ(CloseStream(stream), 0);
 }
 
 }  // namespace
