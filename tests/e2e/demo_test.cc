@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/program_run.h"
 #include "platform/console/console.h"
+#include "testing/programs.h"
 #include "testing/temp_dir.h"
 
 namespace ov::testing {
@@ -26,8 +26,9 @@ class DemoTest : public ::testing::Test {
   std::string Sys() const { return dir_ / "demo"; }
 
   int OvHeadless(const std::string& keys) {
-    return RunProgram({OvPath(), "--system", Sys(), "--task", "DAILY"}, dir_.path().string(),
-                      {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dir_ / "out", keys);
+    return RunProgram(
+        {OvPath(), "--system", Sys(), "--task", "DAILY"},
+        {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dir_ / "out"}, keys);
   }
 
   TempDir dir_;
@@ -64,7 +65,7 @@ class Tmux {
   int Run(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"/usr/bin/env", "tmux", "-L", socket_};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, dir_.path().string(), {}, dir_ / "tmux.out");
+    return RunProgram(argv, {dir_.path().string(), {}, dir_ / "tmux.out"});
   }
   std::string Capture() {
     (void)Run({"capture-pane", "-p", "-t", "main"});

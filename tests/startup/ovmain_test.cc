@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_run.h"
 #include "platform/coding.h"
 #include "platform/console/console.h"
 #include "session/session.h"
 #include "startup/comm_file.h"
+#include "testing/programs.h"
 #include "testing/temp_dir.h"
 
 namespace ov::startup {
 namespace {
 
 namespace fs = std::filesystem;
-using ov::testing::Program;
+using ov::testing::ChildProcess;
 using ov::testing::ReadFile;
 using ov::testing::WriteFile;
 
@@ -59,7 +59,7 @@ class OvMainTest : public ::testing::Test {
   int Run(const std::vector<std::string>& args, const std::string& keys = "") {
     std::vector<std::string> argv = {ov::testing::OvMainPath()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return ov::testing::RunProgram(argv, Sys(), kHeadless, Path("out"), keys);
+    return ov::testing::RunProgram(argv, {Sys(), kHeadless, Path("out")}, keys);
   }
   std::string Errors() const { return ReadFile(Path("out.err")); }
 
@@ -141,8 +141,8 @@ TEST_F(OvMainTest, MissingParmSysGoesToTheFileErrorScreen) {
   ov::testing::TempDir empty;
   const std::string comm = Path("comm");
   WriteFile(comm, CommFile());
-  const int code = ov::testing::RunProgram({ov::testing::OvMainPath(), comm}, empty.path().string(),
-                                           kHeadless, Path("out"));
+  const int code = ov::testing::RunProgram({ov::testing::OvMainPath(), comm},
+                                           {empty.path().string(), kHeadless, Path("out")});
   EXPECT_EQ(code, console::kExitInputExhausted);
   EXPECT_NE(ReadFile(Path("out")).find("on operation: open parm.sys"), std::string::npos);
   EXPECT_EQ(ReadFile(comm), CommFile());
@@ -155,15 +155,16 @@ class CtrlCTest : public OvMainTest {
   void Start() {
     comm_ = Path("comm");
     WriteFile(comm_, CommFile());
-    program_ = std::make_unique<Program>(std::vector<std::string>{ov::testing::OvMainPath(), comm_},
-                                         Sys(), kHeadless, Path("out"));
+    program_ =
+        std::make_unique<ChildProcess>(std::vector<std::string>{ov::testing::OvMainPath(), comm_},
+                                       ov::testing::ChildOptions{Sys(), kHeadless, Path("out")});
     program_->Write("<SNAP>");
     ASSERT_TRUE(program_->WaitForDumps(1));
     ASSERT_NE(program_->Dumps()[0].find("DAILY"), std::string::npos);
   }
 
   std::string comm_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<ChildProcess> program_;
 };
 
 TEST_F(CtrlCTest, YesLeavesWithoutWritingTheCommFile) {

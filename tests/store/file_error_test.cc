@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "child_process.h"
 #include "platform/console/console.h"
 #include "platform/dos/host_error.h"
 #include "store/record_manager.h"
 #include "store_fixture.h"
+#include "testing/child_process.h"
 
 namespace ov::store {
 namespace {
@@ -31,7 +31,7 @@ class FileErrorScreenTest : public StoreTest {
   std::string Run(int status, const std::string& comm_path, int error, const std::string& keys) {
     ChildProcess child({STORE_TEST_HELPER, "error", dir_.path().string(), std::to_string(status),
                         comm_path, std::to_string(error)},
-                       {"OV_CONSOLE=headless"});
+                       {"", {"OV_CONSOLE=headless"}, ""});
     child.Write(keys);
     child.CloseInput();
     std::string dump = child.ReadAll();

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "child_process.h"
 #include "platform/recman/engine.h"
 #include "store/record_manager.h"
 #include "store_fixture.h"
+#include "testing/child_process.h"
 
 namespace ov::store {
 namespace {

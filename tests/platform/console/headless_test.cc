@@ -1,65 +1,17 @@
 // Runs a small program on the headless console as a real child process: keys from a script
 // on standard input, screens to the dump stream, exit code 3 when the script runs out.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/console/console.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 namespace ov::console {
 namespace {
-
-struct Environment {
-  const char* name;
-  std::optional<std::string> value;  // nullopt: unset
-};
-
-// Runs the child with standard input, output and error on files; returns its exit code.
-int RunChild(const std::string& input, const std::string& output, const std::string& errors,
-             const std::vector<Environment>& environment) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    for (const Environment& e : environment) {
-      if (e.value) {
-        setenv(e.name, e.value->c_str(), 1);
-      } else {
-        unsetenv(e.name);
-      }
-    }
-    int in = open(input.c_str(), O_RDONLY);
-    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) _exit(120);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execl(CONSOLE_CHILD, CONSOLE_CHILD, static_cast<char*>(nullptr));
-    _exit(121);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // A dump: the given lines padded to 80 characters, blank lines to 25, and the empty line.
 std::string Dump(const std::vector<std::string>& lines) {
@@ -81,17 +33,22 @@ std::vector<std::string> Frame(std::vector<std::string> lines) {
   return lines;
 }
 
+using ov::testing::ReadFile;
+
 class HeadlessTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) { return dir_ / name; }
+  // Runs the console program with `keys` on its standard input; its exit code.
+  int Run(const std::string& keys, const std::vector<std::string>& env) {
+    return ov::testing::RunProgram({CONSOLE_CHILD}, {"", env, Path("out")}, keys);
+  }
   testing::TempDir dir_;
 };
 
 TEST_F(HeadlessTest, ScriptDrivesTheScreenAndTheEndOfInputEndsTheRun) {
-  WriteFile(Path("keys"), "a<F1>\n<snap><SHFTF10><altx><NOSUCHKEY>é€<CTRLEND><SNAP><ENTER>");
-  WriteFile(Path("dump"), "left over from an earlier run\n");
-  int exit_code = RunChild(Path("keys"), Path("out"), Path("err"),
-                           {{"OV_CONSOLE", "headless"}, {"OV_SCREEN_DUMP", Path("dump")}});
+  ov::testing::WriteFile(Path("dump"), "left over from an earlier run\n");
+  int exit_code = Run("a<F1>\n<snap><SHFTF10><altx><NOSUCHKEY>é€<CTRLEND><SNAP><ENTER>",
+                      {"OV_CONSOLE=headless", "OV_SCREEN_DUMP=" + Path("dump")});
   EXPECT_EQ(exit_code, kExitInputExhausted);
   std::string expected =
       Dump(Frame({"a 0061", "F1 3B00"})) +
@@ -100,22 +57,19 @@ TEST_F(HeadlessTest, ScriptDrivesTheScreenAndTheEndOfInputEndsTheRun) {
                   "ENTER 000D", "input exhausted"}));
   EXPECT_EQ(ReadFile(Path("dump")), expected);
   EXPECT_EQ(ReadFile(Path("out")), "");
-  EXPECT_EQ(ReadFile(Path("err")), "");
+  EXPECT_EQ(ReadFile(Path("out.err")), "");
 }
 
 TEST_F(HeadlessTest, PipedRunWithoutSettingsIsHeadlessAndDumpsToStandardOutput) {
-  WriteFile(Path("keys"), "");
-  int exit_code = RunChild(Path("keys"), Path("out"), Path("err"),
-                           {{"OV_CONSOLE", std::nullopt}, {"OV_SCREEN_DUMP", std::nullopt}});
+  int exit_code = Run("", {"OV_CONSOLE", "OV_SCREEN_DUMP"});
   EXPECT_EQ(exit_code, kExitInputExhausted);
   EXPECT_EQ(ReadFile(Path("out")), Dump(Frame({"input exhausted"})));
 }
 
 TEST_F(HeadlessTest, UnknownBackendIsRefused) {
-  WriteFile(Path("keys"), "");
-  int exit_code = RunChild(Path("keys"), Path("out"), Path("err"), {{"OV_CONSOLE", "gui"}});
+  int exit_code = Run("", {"OV_CONSOLE=gui"});
   EXPECT_EQ(exit_code, 2);
-  EXPECT_EQ(ReadFile(Path("err")),
+  EXPECT_EQ(ReadFile(Path("out.err")),
             "OV_CONSOLE must be \"terminal\" or \"headless\", not \"gui\"\n");
   EXPECT_EQ(ReadFile(Path("out")), "");
 }

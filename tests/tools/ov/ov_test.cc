@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_run.h"
 #include "platform/coding.h"
 #include "session/session.h"
 #include "startup/comm_file.h"
 #include "startup/volume_records.h"
+#include "testing/programs.h"
 #include "testing/temp_dir.h"
 
 namespace ov::launcher {
@@ -37,8 +37,8 @@ class OvTest : public ::testing::Test {
 
   int Ov(std::vector<std::string> args, const std::string& keys = "") {
     args.insert(args.begin(), ov::testing::OvPath());
-    return ov::testing::RunProgram(args, dir_.path().string(), {"OV_CONSOLE=headless"},
-                                   dir_ / "out", keys);
+    return ov::testing::RunProgram(
+        args, {dir_.path().string(), {"OV_CONSOLE=headless"}, dir_ / "out"}, keys);
   }
   std::string Errors() const { return ReadFile(dir_ / "out.err"); }
 

@@ -1,15 +1,12 @@
 // ovfile run as a program: create, load, dump, get and stat round trips, and bad arguments.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/programs.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -19,34 +16,15 @@ struct Result {
   std::string out, err;
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class OvfileTest : public ::testing::Test {
  protected:
   // Runs ovfile with args and input on standard input.
   Result Run(std::vector<std::string> args, const std::string& input = "") {
-    std::string in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-    std::ofstream(in, std::ios::binary) << input;
-    args.insert(args.begin(), OVFILE_PATH);
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(open(in.c_str(), O_RDONLY), 0);
-      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    args.insert(args.begin(), ov::testing::OvFilePath());
+    ov::testing::ChildOptions options{"", {}, dir_ / "out"};
+    int exit_code = ov::testing::RunProgram(args, options, input);
+    return {exit_code, ov::testing::ReadFile(dir_ / "out"),
+            ov::testing::ReadFile(dir_ / "out.err")};
   }
 
   void MakeAlternate() {
@@ -198,7 +176,7 @@ TEST_F(OvfileTest, BadArgumentsAndFilesFail) {
     EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-  EXPECT_EQ(ReadAll(text_file), "not a record file\n");
+  EXPECT_EQ(ov::testing::ReadFile(text_file), "not a record file\n");
   Result help = Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("create FILE --record-length N"), std::string::npos);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_run.h"
 #include "session/session.h"
 #include "startup/options_record.h"
 #include "startup/volume_records.h"
 #include "store/record_manager.h"
+#include "testing/programs.h"
 #include "testing/temp_dir.h"
 #include "tools/ovsetup/installation.h"
 
@@ -26,7 +26,7 @@ class OvSetupTest : public ::testing::Test {
  protected:
   int Setup(std::vector<std::string> args) {
     args.insert(args.begin(), ov::testing::OvSetupPath());
-    return ov::testing::RunProgram(args, "/", {}, dir_ / "out");
+    return ov::testing::RunProgram(args, {"/", {}, dir_ / "out"});
   }
   std::string Errors() const { return ov::testing::ReadFile(dir_ / "out.err"); }
   std::string Sys() const { return dir_ / "sys"; }

@@ -1,0 +1,24 @@
+// The built programs, for tests that run them, and the demo installation they run on.
+
+#ifndef OV_TESTS_TESTING_PROGRAMS_H_
+#define OV_TESTS_TESTING_PROGRAMS_H_
+
+#include <string>
+
+#include "testing/child_process.h"
+
+namespace ov::testing {
+
+inline std::string OvMainPath() { return OV_BINARY_DIR "/src/startup/ovmain"; }
+inline std::string OvPath() { return OV_BINARY_DIR "/tools/ov/ov"; }
+inline std::string OvSetupPath() { return OV_BINARY_DIR "/tools/ovsetup/ovsetup"; }
+inline std::string OvFilePath() { return OV_BINARY_DIR "/tools/ovfile/ovfile"; }
+
+// Makes the demo installation in `directory` with ovsetup; its exit code.
+inline int MakeDemo(const std::string& directory) {
+  return RunProgram({OvSetupPath(), "--demo", directory}, {"/", {}, directory + ".setup"});
+}
+
+}  // namespace ov::testing
+
+#endif  // OV_TESTS_TESTING_PROGRAMS_H_
