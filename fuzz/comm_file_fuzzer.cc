@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ov::Session session;
   ov::startup::DecodeCommFile(image, &session);
   const std::vector<ov::console::KeyCode> keys = ov::startup::PendingKeys(image);
-  OV_FUZZ_CHECK(keys.size() <= ov::startup::kCommPendingKeysWidth / 2);
+  OV_FUZZ_CHECK(keys.size() <= ov::startup::CommFileField("pending keys").count);
 
   Image once = image;
   ov::startup::EncodeCommFile(session, once);

@@ -1,8 +1,8 @@
 #include "startup/comm_file.h"
 
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "ui/text.h"
 
@@ -10,130 +10,119 @@ namespace ov::startup {
 
 namespace {
 
-constexpr bool RangesAreOrderedAndInside() {
-  std::size_t end = 0;
-  for (const WrittenBackRange& range : kWrittenBackRanges) {
-    if (range.offset < end) return false;
-    end = range.offset + range.width;
+using layout::Kind;
+
+template <typename T>
+constexpr bool Holds(const CommField& field) {
+  return std::holds_alternative<T>(field.setting);
+}
+
+// Each field's setting has the type its kind reads into, and only texts have a rule for
+// taking them.
+constexpr bool SettingFitsKind(const CommField& field) {
+  if (field.kind != Kind::kText && field.taken != Taken::kAsIs) return false;
+  switch (field.kind) {
+    case Kind::kText:
+      return Holds<std::string Session::*>(field);
+    case Kind::kByte:
+    case Kind::kDigit:
+      return Holds<char Session::*>(field);
+    case Kind::kWord:
+      return Holds<int Session::*>(field) || Holds<int Colours::*>(field);
+    case Kind::kBytes:
+      return (Holds<decltype(Session::database_record) Session::*>(field) &&
+              field.width == sizeof(Session::database_record)) ||
+             (Holds<decltype(Session::printer_definition) Session::*>(field) &&
+              field.width == sizeof(Session::printer_definition));
+    default:
+      return Holds<std::monostate>(field);
   }
-  return end <= kCommPendingKeys;
-}
-static_assert(RangesAreOrderedAndInside());
-
-std::string Text(ConstByteSpan image, std::size_t offset, std::size_t width) {
-  return GetText(Field(image, offset, width));
 }
 
-std::string TrimmedText(ConstByteSpan image, std::size_t offset, std::size_t width) {
-  std::string text = Text(image, offset, width);
-  ui::TrimRight(text);
-  return text;
+constexpr bool SettingsFitKinds() {
+  return std::all_of(std::begin(kCommFields), std::end(kCommFields), SettingFitsKind);
+}
+static_assert(SettingsFitKinds());
+
+constexpr const CommField& kPendingKeys = CommFileField("pending keys");
+
+// The setting a member pointer names in a session.
+template <typename S, typename T>
+auto& Setting(S& session, T Session::*member) {
+  return session.*member;
+}
+template <typename S>
+auto& Setting(S& session, int Colours::*member) {
+  return session.colours.*member;
 }
 
-char Character(ConstByteSpan image, std::size_t offset) { return static_cast<char>(image[offset]); }
-
-int Word(ConstByteSpan image, std::size_t offset) {
-  return DecodeSigned16(Field(image, offset, 2));
+void Take(const CommField& field, ConstByteSpan image, std::string& text) {
+  text = layout::GetText(image, field);
+  if (field.taken == Taken::kTrimmed) ui::TrimRight(text);
+  if (field.taken == Taken::kRightAligned) text.insert(0, field.width - text.size(), ' ');
+}
+void Take(const CommField& field, ConstByteSpan image, char& c) {
+  c = static_cast<char>(layout::GetByte(image, field));
+}
+void Take(const CommField& field, ConstByteSpan image, int& word) {
+  word = layout::GetSignedWord(image, field);
+}
+template <std::size_t N>
+void Take(const CommField& field, ConstByteSpan image, std::array<Byte, N>& bytes) {
+  const ConstByteSpan from = layout::Bytes(image, field);
+  std::copy(from.begin(), from.end(), bytes.begin());
 }
 
-void PutWord(ByteSpan image, std::size_t offset, int value) {
-  EncodeFixed16(Field(image, offset, 2), static_cast<std::uint16_t>(value));
+void Store(const CommField& field, const std::string& text, ByteSpan image) {
+  layout::PutText(image, field, text);
+}
+void Store(const CommField& field, char c, ByteSpan image) {
+  layout::PutByte(image, field, static_cast<Byte>(c));
+}
+void Store(const CommField& field, int word, ByteSpan image) {
+  layout::PutWord(image, field, static_cast<std::uint16_t>(word));
+}
+template <std::size_t N>
+void Store(const CommField& field, const std::array<Byte, N>& bytes, ByteSpan image) {
+  std::copy(bytes.begin(), bytes.end(), layout::Bytes(image, field).begin());
 }
 
-void PutCharacter(ByteSpan image, std::size_t offset, char c) {
-  image[offset] = static_cast<Byte>(c);
+void Decode(const CommField& field, ConstByteSpan image, Session& session) {
+  std::visit(
+      [&](auto member) {
+        if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+          Take(field, image, Setting(session, member));
+        }
+      },
+      field.setting);
+}
+
+// Writes one field from the session; the pending keys are not the session's.
+void Encode(const CommField& field, const Session& session, ByteSpan image) {
+  if (field.kind == Kind::kZero) layout::Clear(image, field);
+  std::visit(
+      [&](auto member) {
+        if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+          Store(field, Setting(session, member), image);
+        }
+      },
+      field.setting);
 }
 
 }  // namespace
 
 void DecodeCommFile(ConstByteSpan image, Session* session) {
-  Session& s = *session;
-  s.id_prefix = Text(image, kCommIdPrefix, kCommIdPrefixWidth);
-  // "%10.10s", as the keys "35%10.10s" and "06%10.10s" are built from it.
-  char name[kCommDatabaseNameWidth + 1];
-  std::snprintf(name, sizeof name, "%10.10s",
-                Text(image, kCommDatabaseName, kCommDatabaseNameWidth).c_str());
-  s.database_name = name;
-  s.organisation_name = TrimmedText(image, kCommOrganisationName, kCommOrganisationNameWidth);
-  s.database_dir = TrimmedText(image, kCommDatabaseDir, kCommDirWidth);
-  s.activity_dir = TrimmedText(image, kCommActivityDir, kCommDirWidth);
-  s.definitions_dir = TrimmedText(image, kCommDefinitionsDir, kCommDirWidth);
-  s.modem_setup1 = Text(image, kCommModemSetup1, kCommModemSetupWidth);
-  s.modem_setup2 = Text(image, kCommModemSetup2, kCommModemSetupWidth);
-  s.country_code = Text(image, kCommCountryCode, kCommCountryCodeWidth);
-  s.multi_contact = Character(image, kCommMultiContact);
-  s.task_key = Text(image, kCommTaskKey, kCommTaskIdWidth);
-  s.user_id = Text(image, kCommUserId, kCommUserIdWidth);
-  s.user_group = Character(image, kCommUserGroup);
-  s.loaded_form_id = Text(image, kCommLoadedFormId, kCommLoadedFormIdWidth);
-  s.layout_digit = Character(image, kCommLayoutDigit);
-  s.dos_commands = Word(image, kCommDosCommands);
-  s.owner_checks = Word(image, kCommOwnerChecks);
-  s.dialer = Word(image, kCommDialer);
-  s.formal_salutation = Word(image, kCommFormalSalutation);
-  s.letter_logging = Word(image, kCommLetterLogging);
-  s.modem_ready = Word(image, kCommModemReady);
-  s.follow_up_rule = Word(image, kCommFollowUpRule);
-  s.colours.normal = Word(image, kCommNormalColour);
-  s.colours.label = Word(image, kCommLabelColour);
-  s.colours.highlight = Word(image, kCommHighlightColour);
-  s.colours.message = Word(image, kCommMessageColour);
-  s.colours.background = Word(image, kCommBackgroundColour);
-  s.users = Word(image, kCommUsers);
-  s.com_port = Word(image, kCommComPort);
-  s.access_level = Word(image, kCommAccessLevel);
-  s.colours.window_attribute = Word(image, kCommWindowAttribute);
-  s.auto_numbering = Character(image, kCommAutoNumbering);
-  std::memcpy(s.database_record.data(), &image[kCommDatabaseRecord], kCommDatabaseRecordWidth);
-  std::memcpy(s.printer_definition.data(), &image[kCommPrinterDefinition],
-              kCommPrinterDefinitionWidth);
+  for (const CommField& field : kCommFields) Decode(field, image, *session);
 }
 
-void EncodeCommFile(const Session& s, ByteSpan image) {
-  PutText(Field(image, kCommIdPrefix, kCommIdPrefixWidth), s.id_prefix);
-  PutText(Field(image, kCommDatabaseName, kCommDatabaseNameWidth), s.database_name);
-  PutText(Field(image, kCommOrganisationName, kCommOrganisationNameWidth), s.organisation_name);
-  PutText(Field(image, kCommDatabaseDir, kCommDirWidth), s.database_dir);
-  PutText(Field(image, kCommActivityDir, kCommDirWidth), s.activity_dir);
-  PutText(Field(image, kCommDefinitionsDir, kCommDirWidth), s.definitions_dir);
-  PutText(Field(image, kCommModemSetup1, kCommModemSetupWidth), s.modem_setup1);
-  PutText(Field(image, kCommModemSetup2, kCommModemSetupWidth), s.modem_setup2);
-  PutText(Field(image, kCommCountryCode, kCommCountryCodeWidth), s.country_code);
-  PutCharacter(image, kCommMultiContact, s.multi_contact);
-  ByteSpan task = Field(image, kCommTaskKey, kCommTaskKeyWidth);
-  std::memset(task.data(), 0, task.size());
-  PutText(task.first(kCommTaskIdWidth), s.task_key);
-  PutText(Field(image, kCommUserId, kCommUserIdWidth), s.user_id);
-  PutCharacter(image, kCommUserGroup, s.user_group);
-  PutText(Field(image, kCommLoadedFormId, kCommLoadedFormIdWidth), s.loaded_form_id);
-  image[kCommLoadedFormId + kCommLoadedFormIdWidth] = 0;
-  PutCharacter(image, kCommLayoutDigit, s.layout_digit);
-  PutWord(image, kCommDosCommands, s.dos_commands);
-  PutWord(image, kCommOwnerChecks, s.owner_checks);
-  PutWord(image, kCommDialer, s.dialer);
-  PutWord(image, kCommFormalSalutation, s.formal_salutation);
-  PutWord(image, kCommLetterLogging, s.letter_logging);
-  PutWord(image, kCommModemReady, s.modem_ready);
-  PutWord(image, kCommFollowUpRule, s.follow_up_rule);
-  PutWord(image, kCommNormalColour, s.colours.normal);
-  PutWord(image, kCommLabelColour, s.colours.label);
-  PutWord(image, kCommHighlightColour, s.colours.highlight);
-  PutWord(image, kCommMessageColour, s.colours.message);
-  PutWord(image, kCommBackgroundColour, s.colours.background);
-  PutWord(image, kCommUsers, s.users);
-  PutWord(image, kCommComPort, s.com_port);
-  PutWord(image, kCommAccessLevel, s.access_level);
-  PutWord(image, kCommWindowAttribute, s.colours.window_attribute);
-  PutCharacter(image, kCommAutoNumbering, s.auto_numbering);
-  std::memcpy(&image[kCommDatabaseRecord], s.database_record.data(), kCommDatabaseRecordWidth);
-  std::memcpy(&image[kCommPrinterDefinition], s.printer_definition.data(),
-              kCommPrinterDefinitionWidth);
+void EncodeCommFile(const Session& session, ByteSpan image) {
+  for (const CommField& field : kCommFields) Encode(field, session, image);
 }
 
 std::vector<console::KeyCode> PendingKeys(ConstByteSpan image) {
   std::vector<console::KeyCode> keys;
-  for (std::size_t at = kCommPendingKeys; at < kCommPendingKeys + kCommPendingKeysWidth; at += 2) {
-    const console::KeyCode code = DecodeFixed16(Field(image, at, 2));
+  for (std::size_t i = 0; i < kPendingKeys.count; ++i) {
+    const console::KeyCode code = layout::GetWord(image, kPendingKeys, i);
     if (code == console::kKeyNone) break;
     keys.push_back(code);
   }
@@ -141,20 +130,17 @@ std::vector<console::KeyCode> PendingKeys(ConstByteSpan image) {
 }
 
 void EncodePendingKeys(std::span<const console::KeyCode> keys, ByteSpan image) {
-  ByteSpan field = Field(image, kCommPendingKeys, kCommPendingKeysWidth);
-  std::memset(field.data(), 0, field.size());
+  layout::Clear(image, kPendingKeys);
   for (std::size_t i = 0; i < keys.size() && i < kMaxPendingKeys; ++i) {
     if (keys[i] == console::kKeyNone) break;
-    EncodeFixed16(field.subspan(2 * i, 2), keys[i]);
+    layout::PutWord(image, kPendingKeys, keys[i], i);
   }
 }
 
 void WriteBack(const Session& session, std::span<const console::KeyCode> undelivered,
                ByteSpan image) {
-  std::array<Byte, kCommFileSize> settings{};
-  EncodeCommFile(session, settings);
-  for (const WrittenBackRange& range : kWrittenBackRanges) {
-    std::memcpy(&image[range.offset], &settings[range.offset], range.width);
+  for (const CommField& field : kCommFields) {
+    if (field.written_back) Encode(field, session, image);
   }
   EncodePendingKeys(undelivered, image);
 }

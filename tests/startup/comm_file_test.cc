@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "macros/macros.h"
@@ -12,6 +14,8 @@ namespace {
 
 using console::KeyCode;
 
+constexpr const CommField& kPending = CommFileField("pending keys");
+
 std::vector<Byte> Pattern() {
   std::vector<Byte> image(kCommFileSize);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<Byte>(i * 7 + 3);
@@ -19,124 +23,166 @@ std::vector<Byte> Pattern() {
 }
 
 void PutKeys(std::vector<Byte>& image, const std::vector<KeyCode>& keys) {
-  std::fill(image.begin() + kCommPendingKeys, image.end(), 0);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    EncodeFixed16(Field(ByteSpan(image), kCommPendingKeys + 2 * i, 2), keys[i]);
+  layout::Clear(image, kPending);
+  for (std::size_t i = 0; i < keys.size(); ++i) layout::PutWord(image, kPending, keys[i], i);
+}
+
+const CommField* FieldAt(std::size_t offset) {
+  for (const CommField& field : kCommFields) {
+    if (offset >= field.offset && offset < field.End()) return &field;
   }
+  return nullptr;
 }
 
-bool InWrittenBackRange(std::size_t offset) {
-  for (const WrittenBackRange& r : kWrittenBackRanges) {
-    if (offset >= r.offset && offset < r.offset + r.width) return true;
+// The comm settings of a session, one "name=value" line per field of the comm file (only
+// those written back when `written_back_only`), so that whole sessions compare as text.
+std::string Describe(const Session& s, bool written_back_only = false) {
+  std::string out;
+  for (const CommField& field : kCommFields) {
+    if (written_back_only && !field.written_back) continue;
+    std::visit(
+        [&](auto member) {
+          using Member = decltype(member);
+          if constexpr (std::is_same_v<Member, std::monostate>) {
+            return;
+          } else if constexpr (std::is_same_v<Member, int Colours::*>) {
+            out += std::string(field.name) + "=" + std::to_string(s.colours.*member) + "\n";
+          } else {
+            const auto& value = s.*member;
+            out += std::string(field.name) + "=";
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, std::string>) {
+              out += "\"" + value + "\"";
+            } else if constexpr (std::is_same_v<Value, char> || std::is_same_v<Value, int>) {
+              out += std::to_string(value);
+            } else {  // a record: its bytes that are not zero
+              for (std::size_t i = 0; i < value.size(); ++i) {
+                if (value[i] != 0) out += std::to_string(i) + ":" + std::to_string(value[i]) + " ";
+              }
+            }
+            out += "\n";
+          }
+        },
+        field.setting);
   }
-  return offset >= kCommPendingKeys;
+  return out;
 }
 
-TEST(CommFileTest, DecodesTextsWordsAndRecords) {
-  std::vector<Byte> image(kCommFileSize, 0);
-  ByteSpan b(image);
-  PutText(Field(b, kCommDatabaseName, 10), "SALES");
-  PutText(Field(b, kCommOrganisationName, 30), "Acme\t");
-  PutText(Field(b, kCommDatabaseDir, 66), "C:\\DATA\\SALES");
-  PutText(Field(b, kCommTaskKey, 10), "DAILY12345EXTRA");
-  PutText(Field(b, kCommLoadedFormId, 6), "FORM1X");
-  image[kCommMultiContact] = 'Y';
-  EncodeFixed16(Field(b, kCommAccessLevel, 2), static_cast<std::uint16_t>(-1));
-  EncodeFixed16(Field(b, kCommHighlightColour, 2), 14);
-  image[kCommDatabaseRecord + 14] = 2;
-  image[kCommPrinterDefinition + 819] = 'P';
-
+// Every comm setting set, texts to their full width.
+Session FullSession() {
   Session s;
-  DecodeCommFile(image, &s);
-  EXPECT_EQ(s.database_name, "SALES     ");
-  EXPECT_EQ(s.organisation_name, "Acme");  // trailing blanks and control codes go
-  EXPECT_EQ(s.database_dir, "C:\\DATA\\SALES");
-  EXPECT_EQ(s.task_key, "DAILY12345");
-  EXPECT_EQ(s.loaded_form_id, "FORM1X");
-  EXPECT_EQ(s.multi_contact, 'Y');
-  EXPECT_EQ(s.access_level, -1);
-  EXPECT_EQ(s.colours.highlight, 14);
-  EXPECT_EQ(s.database_record[14], 2);
-  EXPECT_EQ(s.printer_definition[819], 'P');
-
-  // A NUL-padded name is formatted "%10.10s", as the VOLUME.SYS keys are.
-  std::fill_n(image.begin() + kCommDatabaseName, 10, 0);
-  PutText(Field(b, kCommDatabaseName, 3), "ABC");
-  image[kCommDatabaseName + 3] = 0;
-  DecodeCommFile(image, &s);
-  EXPECT_EQ(s.database_name, "       ABC");
-}
-
-TEST(CommFileTest, EncodeThenDecodeGivesTheSettingsBack) {
-  Session s;
-  s.id_prefix = "AB";
-  s.database_name = "SALES     ";
-  s.organisation_name = "Demo";
-  s.definitions_dir = "SALES\\DEFS";
-  s.task_key = "DAILY";
-  s.user_id = "JD";
+  s.id_prefix = "ABC";
+  s.database_name = "SALESNORTH";
+  s.organisation_name = "Demo Sales";
+  s.database_dir = "C:\\DATA\\SALES";
+  s.activity_dir = "C:\\DATA\\ACT";
+  s.definitions_dir = "C:\\DATA\\DEFS";
+  s.modem_setup1 = "ATZ" + std::string(42, ' ');  // as-is texts come back blank-padded
+  s.modem_setup2 = "ATDT" + std::string(41, ' ');
+  s.country_code = "US";
+  s.multi_contact = 'Y';
+  s.task_key = "DAILY12345";
+  s.user_id = "JD1";
   s.user_group = 'G';
   s.loaded_form_id = "LABELS";
   s.layout_digit = '2';
+  s.dos_commands = 1;
   s.owner_checks = 1;
+  s.dialer = 1;
+  s.formal_salutation = 1;
+  s.letter_logging = 2;
+  s.modem_ready = 1;
   s.follow_up_rule = 7;
   s.colours = {7, 11, 15, 14, 1, 16};
   s.users = 3;
-  s.access_level = 13;
+  s.com_port = 1;
+  s.access_level = -1;
   s.auto_numbering = 'Y';
+  s.database_record[14] = 2;
+  s.printer_definition[819] = 'P';
+  return s;
+}
+
+TEST(CommFileTest, EncodeThenDecodeGivesEverySettingBack) {
+  const Session s = FullSession();
   std::vector<Byte> image(kCommFileSize, 0xEE);
   EncodeCommFile(s, image);
-  EXPECT_EQ(image[kCommLoadedFormId + 6], 0);
-  EXPECT_EQ(image[kCommTaskKey + 10], 0);  // the task id is followed by zero bytes
-  EXPECT_EQ(image[kCommTaskKey + 14], 0);
-  EXPECT_EQ(image[kCommUserGroup + 1], 0xEE);  // bytes outside the fields stay
-
   Session back;
   DecodeCommFile(image, &back);
-  EXPECT_EQ(back.id_prefix, "AB ");
-  EXPECT_EQ(back.task_key, "DAILY     ");
-  EXPECT_EQ(back.user_id, "JD ");
-  EXPECT_EQ(back.definitions_dir, "SALES\\DEFS");
-  EXPECT_EQ(back.loaded_form_id, "LABELS");
-  EXPECT_EQ(back.layout_digit, '2');
-  EXPECT_EQ(back.owner_checks, 1);
-  EXPECT_EQ(back.follow_up_rule, 7);
-  EXPECT_EQ(back.colours.label, 11);
-  EXPECT_EQ(back.colours.window_attribute, 16);
-  EXPECT_EQ(back.users, 3);
-  EXPECT_EQ(back.access_level, 13);
-  EXPECT_EQ(back.auto_numbering, 'Y');
+  EXPECT_EQ(Describe(back), Describe(s));
+
+  // The zero fields are zero; bytes outside every field stay as they were.
+  for (std::size_t i = 0; i < kCommFileSize; ++i) {
+    const CommField* field = FieldAt(i);
+    if (field == nullptr) {
+      ASSERT_EQ(image[i], 0xEE) << "offset " << i;
+    } else if (field->kind == layout::Kind::kZero) {
+      ASSERT_EQ(image[i], 0) << field->name;
+    }
+  }
+}
+
+// How each text field is taken: as stored up to a NUL, trimmed, or right-aligned.
+TEST(CommFileTest, TextsAreTakenAsTheirFieldSays) {
+  struct Case {
+    std::string_view field;
+    std::string stored;  // the field's bytes; the rest of the field is zero
+    std::string taken;
+  };
+  const Case cases[] = {
+      {"id prefix", std::string("AB\0", 3), "AB"},
+      {"user id", "JD ", "JD "},
+      {"database name", std::string("SALES\0", 6), "     SALES"},
+      {"database name", "SALES     ", "SALES     "},
+      {"loaded form id", std::string("AB\0", 3), "    AB"},
+      {"loaded form id", "FORM1X", "FORM1X"},
+      {"organisation name", "Acme\t  ", "Acme"},
+      {"database directory", "C:\\DATA\\SALES   ", "C:\\DATA\\SALES"},
+      {"task key", "DAILY12345", "DAILY12345"},
+  };
+  for (const Case& c : cases) {
+    const CommField& field = *layout::FindField(kCommFields, c.field);
+    std::vector<Byte> image(kCommFileSize, 0);
+    std::copy(c.stored.begin(), c.stored.end(), image.begin() + field.offset);
+    Session s;
+    DecodeCommFile(image, &s);
+    EXPECT_EQ(s.*std::get<std::string Session::*>(field.setting), c.taken) << c.field;
+  }
+
+  // The task key is its first 10 characters, whatever its zero bytes hold.
+  std::vector<Byte> image(kCommFileSize, 'X');
+  Session s;
+  DecodeCommFile(image, &s);
+  EXPECT_EQ(s.task_key, "XXXXXXXXXX");
 }
 
 TEST(CommFileTest, WriteBackChangesOnlyTheWrittenBackFields) {
   const std::vector<Byte> original = Pattern();
-  Session s;
-  DecodeCommFile(original, &s);
-  s.loaded_form_id = "ABC";
-  s.dialer = 1;
-  s.colours.background = 4;
-  s.com_port = 1;
-  s.printer_definition.fill('p');
-  // Settings a run does not write back are ignored even when they changed.
-  s.user_id = "ZZZ";
-  s.access_level = 99;
+  Session before;
+  DecodeCommFile(original, &before);
+  const Session s = FullSession();
 
   std::vector<Byte> image = original;
   const std::vector<KeyCode> undelivered = {'x', console::kKeyF10};
   WriteBack(s, undelivered, image);
 
   for (std::size_t i = 0; i < kCommFileSize; ++i) {
-    if (!InWrittenBackRange(i)) {
+    const CommField* field = FieldAt(i);
+    if (field == nullptr || !field->written_back) {
       ASSERT_EQ(image[i], original[i]) << "offset " << i;
     }
   }
-  EXPECT_EQ(GetText(Field(ConstByteSpan(image), kCommLoadedFormId, 7)), "ABC   ");
-  EXPECT_EQ(DecodeFixed16(Field(ConstByteSpan(image), kCommDialer, 2)), 1);
-  EXPECT_EQ(DecodeFixed16(Field(ConstByteSpan(image), kCommBackgroundColour, 2)), 4);
-  EXPECT_EQ(DecodeFixed16(Field(ConstByteSpan(image), kCommComPort, 2)), 1);
-  EXPECT_EQ(image[kCommPrinterDefinition + 819], 'p');
+  Session after;
+  DecodeCommFile(image, &after);
+  EXPECT_EQ(Describe(after, /*written_back_only=*/true), Describe(s, true));
+  // The settings not written back read as the file held them, not as the session has them.
+  EXPECT_EQ(after.user_id, before.user_id);
+  EXPECT_EQ(after.access_level, before.access_level);
+  EXPECT_EQ(image[CommFileField("loaded form id end").offset], 0);
+
   EXPECT_EQ(PendingKeys(image), undelivered);
-  for (std::size_t i = kCommPendingKeys + 4; i < kCommFileSize; ++i) ASSERT_EQ(image[i], 0);
+  for (std::size_t i = 2; i < kPending.count; ++i)
+    ASSERT_EQ(layout::GetWord(image, kPending, i), 0);
 }
 
 TEST(CommFileTest, PendingKeysEndAtTheFirstZeroAndAtMost511AreWritten) {
@@ -147,13 +193,13 @@ TEST(CommFileTest, PendingKeysEndAtTheFirstZeroAndAtMost511AreWritten) {
   EXPECT_TRUE(PendingKeys(image).empty());
 
   // All 512 words of the field are keys when none is zero.
-  std::fill(image.begin() + kCommPendingKeys, image.end(), 0x41);
+  std::fill(image.begin() + kPending.offset, image.end(), 0x41);
   EXPECT_EQ(PendingKeys(image).size(), 512u);
 
   std::vector<KeyCode> many(600, 'k');
   EncodePendingKeys(many, image);
   EXPECT_EQ(PendingKeys(image).size(), kMaxPendingKeys);
-  EXPECT_EQ(DecodeFixed16(Field(ConstByteSpan(image), kCommFileSize - 2, 2)), 0);
+  EXPECT_EQ(layout::GetWord(image, kPending, kPending.count - 1), 0);
 }
 
 // What shutdown hands back comes from the playback: the keys not yet typed while it runs,
@@ -171,7 +217,7 @@ TEST(CommFileTest, PendingKeysAreHandedBackOnlyWhilePlaybackRuns) {
   EXPECT_EQ(ui::GetKey(), 'c');
   ASSERT_FALSE(macros::Playing());
   WriteBack(Session{}, macros::UndeliveredKeys(), image);
-  for (std::size_t i = kCommPendingKeys; i < kCommFileSize; ++i) ASSERT_EQ(image[i], 0);
+  for (std::size_t i = kPending.offset; i < kCommFileSize; ++i) ASSERT_EQ(image[i], 0);
   macros::ReleaseMacros();
 }
 

@@ -23,6 +23,10 @@ using ov::testing::ChildProcess;
 using ov::testing::ReadFile;
 using ov::testing::WriteFile;
 
+constexpr std::size_t kFormId = CommFileField("loaded form id").offset;
+constexpr std::size_t kFormIdEnd = CommFileField("loaded form id end").offset;
+constexpr const CommField& kPendingKeys = CommFileField("pending keys");
+
 const std::vector<std::string> kHeadless = {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="};
 
 class OvMainTest : public ::testing::Test {
@@ -48,7 +52,7 @@ class OvMainTest : public ::testing::Test {
     s.loaded_form_id = "FORM12";
     std::vector<Byte> image(kCommFileSize, 0);
     EncodeCommFile(s, image);
-    image[kCommLoadedFormId + 6] = 'Z';
+    image[kFormIdEnd] = 'Z';
     EncodePendingKeys(pending, image);
     return std::string(image.begin(), image.end());
   }
@@ -100,13 +104,13 @@ TEST_F(OvMainTest, LongerCommFileIsAcceptedAndOnlyItsFirst2752BytesAreWritten) {
   ASSERT_EQ(after.size(), kCommFileSize + 1);
   EXPECT_EQ(after.back(), '!');
   // The loaded form id comes back as its 6 characters and a NUL.
-  EXPECT_EQ(after.substr(kCommLoadedFormId, 7), std::string("FORM12\0", 7));
+  EXPECT_EQ(after.substr(kFormId, 7), std::string("FORM12\0", 7));
 }
 
 TEST_F(OvMainTest, BytesTheProgramDoesNotWriteBackArePreserved) {
   std::string pattern(kCommFileSize, '\0');
   for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>(i * 7 + 3);
-  std::fill(pattern.begin() + kCommPendingKeys, pattern.end(), '\0');  // no pending keys
+  std::fill(pattern.begin() + kPendingKeys.offset, pattern.end(), '\0');  // no pending keys
   const std::string comm = Path("comm");
   WriteFile(comm, pattern);
   ASSERT_EQ(Run({comm}, "<ENTER>"), 0) << Errors();
@@ -114,11 +118,11 @@ TEST_F(OvMainTest, BytesTheProgramDoesNotWriteBackArePreserved) {
   const std::string after = ReadFile(comm);
   ASSERT_EQ(after.size(), kCommFileSize);
   for (std::size_t i = 0; i < kCommFileSize; ++i) {
-    if (i == kCommLoadedFormId + 6) continue;  // the NUL after the form id
+    if (i == kFormIdEnd) continue;  // the NUL after the form id
     // Written-back fields get the values read, so the whole file is as it was.
     ASSERT_EQ(after[i], pattern[i]) << "offset " << i;
   }
-  EXPECT_EQ(after[kCommLoadedFormId + 6], '\0');
+  EXPECT_EQ(after[kFormIdEnd], '\0');
 }
 
 TEST_F(OvMainTest, PendingKeysComeBackOnlyWhilePlaybackRuns) {
@@ -134,7 +138,7 @@ TEST_F(OvMainTest, PendingKeysComeBackOnlyWhilePlaybackRuns) {
   WriteFile(comm, CommFile({'a'}));
   ASSERT_EQ(Run({comm}), 0) << Errors();
   after = ReadFile(comm);
-  EXPECT_EQ(after.substr(kCommPendingKeys), std::string(kCommPendingKeysWidth, '\0'));
+  EXPECT_EQ(after.substr(kPendingKeys.offset), std::string(kPendingKeys.Size(), '\0'));
 }
 
 TEST_F(OvMainTest, MissingParmSysGoesToTheFileErrorScreen) {
@@ -187,7 +191,7 @@ TEST_F(CtrlCTest, AnyOtherKeyGoesOn) {
   program_->Write("x<ENTER>");
   EXPECT_EQ(program_->Wait(), 0);
   const std::string after = ReadFile(comm_);
-  EXPECT_EQ(after[kCommLoadedFormId + 6], '\0');  // this time shutdown wrote it back
+  EXPECT_EQ(after[kFormIdEnd], '\0');  // this time shutdown wrote it back
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// Fixed record layouts as tables.
+//
+// Every fixed-layout record is described once, as a constexpr table of fields: name, offset,
+// width, kind and, for a field of several equal elements, their count. The table is checked
+// at compile time (IsValidLayout), fields are found by name at compile time (Named) or at run
+// time (FindField), and the table can be walked at run time (forms, the dictionary, reports,
+// import and export list names, offsets and widths from it). The Get/Put helpers read and
+// write one field of a record through coding.h, so no other code computes an offset.
+//
+//   inline constexpr layout::Field kThingFields[] = {
+//       {"length", 0, 2, layout::Kind::kWord},
+//       {"name", 2, 10, layout::Kind::kText},
+//       {"codes", 12, 2, layout::Kind::kWord, 4},  // 4 words: 12, 14, 16, 18
+//   };
+//   static_assert(layout::IsValidLayout(kThingFields, 20));
+//   std::string name = layout::GetText(record, layout::Named(kThingFields, "name"));
+//
+// A table may hold a type derived from Field that adds what one record needs (the comm file
+// marks the fields shutdown writes back); every function here takes such tables too.
+
+#ifndef OV_PLATFORM_LAYOUT_H_
+#define OV_PLATFORM_LAYOUT_H_
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "platform/coding.h"
+
+namespace ov::layout {
+
+enum class Kind : std::uint8_t {
+  kText,      // fixed-width text: written blank-padded, read up to the first NUL (coding.h)
+  kWord,      // 16-bit little-endian number, signed or unsigned as the reader takes it
+  kLong,      // 32-bit little-endian number
+  kByte,      // one character or byte
+  kDigit,     // one digit character
+  kBytes,     // raw bytes: a record of its own, or data the reader interprets
+  kKeyCodes,  // 16-bit key codes, one per element
+  kZero,      // zero bytes: written as zero, never read
+};
+
+struct Field {
+  std::string_view name;
+  std::size_t offset = 0;
+  std::size_t width = 0;  // of one element
+  Kind kind = Kind::kBytes;
+  std::size_t count = 1;  // elements of `width` bytes, one after another
+
+  constexpr std::size_t Size() const { return width * count; }
+  constexpr std::size_t End() const { return offset + Size(); }
+};
+
+// The width an element of `kind` must have; 0 when any width will do.
+constexpr std::size_t KindWidth(Kind kind) {
+  switch (kind) {
+    case Kind::kWord:
+    case Kind::kKeyCodes:
+      return 2;
+    case Kind::kLong:
+      return 4;
+    case Kind::kByte:
+    case Kind::kDigit:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// True when every field of `fields` has a name of its own, at least one element, a width
+// its kind allows, follows the field before it without overlapping it, and ends within a
+// record of `size` bytes. Fields need not cover every byte: gaps belong to no field.
+template <typename Table>
+constexpr bool IsValidLayout(const Table& fields, std::size_t size) {
+  std::size_t end = 0;
+  for (const Field& field : fields) {
+    const std::size_t kind_width = KindWidth(field.kind);
+    if (field.name.empty() || field.width == 0 || field.count == 0) return false;
+    if (kind_width != 0 && field.width != kind_width) return false;
+    if (field.offset < end || field.End() > size) return false;
+    end = field.End();
+    int same_name = 0;
+    for (const Field& other : fields) same_name += other.name == field.name ? 1 : 0;
+    if (same_name != 1) return false;
+  }
+  return true;
+}
+
+// The field of `fields` named `name`, or nullptr when there is none.
+template <typename Table>
+constexpr auto FindField(const Table& fields, std::string_view name)
+    -> decltype(&*std::begin(fields)) {
+  for (const auto& field : fields) {
+    if (field.name == name) return &field;
+  }
+  return nullptr;
+}
+
+// Not constexpr: reaching it while Named is evaluated stops the compile.
+inline void NoFieldOfThatName() {}
+
+// The field of `fields` named `name`, found while compiling; a name the table lacks is a
+// compile error.
+template <typename Table>
+consteval const auto& Named(const Table& fields, std::string_view name) {
+  const auto* field = FindField(fields, name);
+  if (field == nullptr) NoFieldOfThatName();
+  return *field;
+}
+
+// The bytes of element `index` of `field` in `record`.
+// REQUIRES: record.size() >= field.End(); index < field.count.
+inline ByteSpan Bytes(ByteSpan record, const Field& field, std::size_t index = 0) {
+  assert(index < field.count);
+  return ov::Field(record, field.offset + index * field.width, field.width);
+}
+inline ConstByteSpan Bytes(ConstByteSpan record, const Field& field, std::size_t index = 0) {
+  assert(index < field.count);
+  return ov::Field(record, field.offset + index * field.width, field.width);
+}
+
+// A text element, as coding.h reads it: up to the first NUL or the element's end.
+// REQUIRES: field.kind is kText, and as for Bytes.
+inline std::string GetText(ConstByteSpan record, const Field& field, std::size_t index = 0) {
+  assert(field.kind == Kind::kText);
+  return ov::GetText(Bytes(record, field, index));
+}
+
+// Writes a text element, truncated to its width and padded with blanks.
+// REQUIRES: field.kind is kText, and as for Bytes.
+inline void PutText(ByteSpan record, const Field& field, std::string_view text,
+                    std::size_t index = 0) {
+  assert(field.kind == Kind::kText);
+  ov::PutText(Bytes(record, field, index), text);
+}
+
+// A 16-bit element. REQUIRES: field.kind is kWord or kKeyCodes, and as for Bytes.
+inline std::uint16_t GetWord(ConstByteSpan record, const Field& field, std::size_t index = 0) {
+  assert(field.kind == Kind::kWord || field.kind == Kind::kKeyCodes);
+  return DecodeFixed16(Bytes(record, field, index));
+}
+inline std::int16_t GetSignedWord(ConstByteSpan record, const Field& field, std::size_t index = 0) {
+  return static_cast<std::int16_t>(GetWord(record, field, index));
+}
+inline void PutWord(ByteSpan record, const Field& field, std::uint16_t value,
+                    std::size_t index = 0) {
+  assert(field.kind == Kind::kWord || field.kind == Kind::kKeyCodes);
+  EncodeFixed16(Bytes(record, field, index), value);
+}
+
+// A 32-bit element. REQUIRES: field.kind is kLong, and as for Bytes.
+inline std::uint32_t GetLong(ConstByteSpan record, const Field& field, std::size_t index = 0) {
+  assert(field.kind == Kind::kLong);
+  return DecodeFixed32(Bytes(record, field, index));
+}
+inline void PutLong(ByteSpan record, const Field& field, std::uint32_t value,
+                    std::size_t index = 0) {
+  assert(field.kind == Kind::kLong);
+  EncodeFixed32(Bytes(record, field, index), value);
+}
+
+// A one-byte element. REQUIRES: field.kind is kByte or kDigit, and as for Bytes.
+inline Byte GetByte(ConstByteSpan record, const Field& field, std::size_t index = 0) {
+  assert(field.kind == Kind::kByte || field.kind == Kind::kDigit);
+  return Bytes(record, field, index)[0];
+}
+inline void PutByte(ByteSpan record, const Field& field, Byte value, std::size_t index = 0) {
+  assert(field.kind == Kind::kByte || field.kind == Kind::kDigit);
+  Bytes(record, field, index)[0] = value;
+}
+
+// Sets every byte of every element of `field` to zero. REQUIRES: record.size() >= field.End().
+inline void Clear(ByteSpan record, const Field& field) {
+  for (Byte& b : ov::Field(record, field.offset, field.Size())) b = 0;
+}
+
+}  // namespace ov::layout
+
+#endif  // OV_PLATFORM_LAYOUT_H_
