@@ -107,9 +107,13 @@ inline void NoFieldOfThatName() {}
 // compile error.
 template <typename Table>
 consteval const auto& Named(const Table& fields, std::string_view name) {
-  const auto* field = FindField(fields, name);
-  if (field == nullptr) NoFieldOfThatName();
-  return *field;
+  // A search of its own, not FindField: comparing a pointer with nullptr is not a constant
+  // expression to GCC when it checks for null pointers (-fsanitize=undefined).
+  for (const auto& field : fields) {
+    if (field.name == name) return field;
+  }
+  NoFieldOfThatName();
+  return *std::begin(fields);  // never reached: the call above stops the compile
 }
 
 // The bytes of element `index` of `field` in `record` (a span, array or vector of bytes),

@@ -91,7 +91,7 @@ TEST_F(OvTest, WritesTheCommFileAndPassesTheExitCodeOn) {
   EXPECT_EQ(s.loaded_form_id, "******");
   EXPECT_EQ(s.colours.background, 1);
   EXPECT_EQ(s.colours.window_attribute, 0x10);
-  EXPECT_EQ(DecodeFixed16(ConstByteSpan(s.database_record)), kDatabaseRecordSize);
+  EXPECT_EQ(layout::GetWord(s.database_record, kVolumeEnvelope), kDatabaseRecordSize);
   EXPECT_EQ(layout::GetText(s.database_record, kVolumeKey), "01SALES     ");
   EXPECT_EQ(Pending(comm), (std::vector<console::KeyCode>{'a', 'b', console::kKeyF10}));
 }
@@ -118,7 +118,8 @@ TEST_F(OvTest, UsersOwnCommFileCarriesWrittenBackSettingsToTheNextRun) {
   s.loaded_form_id = "LABELS";
   s.access_level = 99;
   EncodeCommFile(s, image);
-  image[2000] = 0x5A;  // pending keys from the last run are not typed again
+  // Pending keys from the last run are not typed again.
+  layout::PutWord(image, CommFileField("pending keys"), 'Z');
   WriteFile(own, std::string(image.begin(), image.end()));
 
   ASSERT_EQ(Ov({"--system", Sys(), "--user", "AB", "--level", "3", probe_}), 7);
