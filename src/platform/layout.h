@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -119,15 +120,13 @@ consteval const auto& Named(const Table& fields, std::string_view name) {
   return *field;
 }
 
-// The bytes of element `index` of `field` in `record`.
-// REQUIRES: record.size() >= field.End(); index < field.count.
-inline ByteSpan Bytes(ByteSpan record, const Field& field, std::size_t index = 0) {
-  assert(index < field.count);
-  return ov::Field(record, field.offset + index * field.width, field.width);
-}
-inline ConstByteSpan Bytes(ConstByteSpan record, const Field& field, std::size_t index = 0) {
-  assert(index < field.count);
-  return ov::Field(record, field.offset + index * field.width, field.width);
+// The bytes of element `index` of `field` in `record` (a span, array or vector of bytes),
+// writable when the record is. REQUIRES: record holds field.End() bytes; index < field.count.
+template <typename Record>
+auto Bytes(Record&& record, const Field& field, std::size_t index = 0) {
+  auto bytes = std::span(record);
+  assert(index < field.count && field.End() <= bytes.size());
+  return bytes.subspan(field.offset + index * field.width, field.width);
 }
 
 // A text or date element, as coding.h reads it: up to the first NUL or the element's end.

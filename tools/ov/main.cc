@@ -179,9 +179,10 @@ bool IsDirectory(const std::string& path) {
 std::string MissingDirectories(const DatabaseEntry& database) {
   using namespace ov::startup;
   std::string missing;
-  for (std::size_t offset : {kDatabaseDir, kDatabaseActivityDir, kDatabaseDefinitionsDir}) {
-    std::string dir =
-        ov::GetText(ov::Field(ov::ConstByteSpan(database.record), offset, kDatabaseDirWidth));
+  for (const ov::layout::Field& field :
+       {DatabaseField("database directory"), DatabaseField("activity directory"),
+        DatabaseField("definitions directory")}) {
+    std::string dir = ov::layout::GetText(database.record, field);
     dir.erase(dir.find_last_not_of(' ') + 1);
     if (!dir.empty() && !IsDirectory(ov::dos::HostPath(dir)) &&
         missing.find(dir) == std::string::npos) {

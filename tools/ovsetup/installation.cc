@@ -30,9 +30,9 @@ constexpr char kMacroFileName[] = "OV3.MAC";
 // Record lengths of the files made here: the largest record, and the fixed part every record
 // has (envelope and key).
 constexpr int kParmRecordLength = 1120;  // the printer choices are the largest
-constexpr int kParmFixedLength = 2 + kParmKeyLength;
+constexpr int kParmFixedLength = static_cast<int>(OptionsField("key").End());
 constexpr int kVolumeRecordLength = 4244;  // a screen definition
-constexpr int kVolumeFixedLength = 2 + kVolumeKeyLength;
+constexpr int kVolumeFixedLength = static_cast<int>(kVolumeKey.End());
 
 constexpr int kDemoHighestLayout = 2;
 constexpr char kDemoCountry[] = "US";
@@ -55,8 +55,8 @@ std::string Failure(const std::string& what, int status) {
 }
 
 void Envelope(std::vector<Byte>& record, const std::string& key) {
-  EncodeFixed16(record, static_cast<std::uint16_t>(record.size()));
-  PutText(Field(ByteSpan(record), kVolumeKey, key.size()), key);
+  layout::PutWord(record, kVolumeEnvelope, static_cast<std::uint16_t>(record.size()));
+  layout::PutText(record, kVolumeKey, key);
 }
 
 std::string WriteFile(const fs::path& path, ConstByteSpan bytes) {
@@ -129,51 +129,49 @@ std::array<Byte, kCollatingFileSize> UpperCollatingTable() {
 
 std::vector<Byte> DemoOptionsRecord() {
   std::vector<Byte> record(kOptionsRecordSize, 0);
-  EncodeFixed16(record, static_cast<std::uint16_t>(record.size()));
-  PutText(Field(ByteSpan(record), kOptionsKeyOffset, kParmKeyLength), kOptionsKey);
-  PutText(Field(ByteSpan(record), kOptionsPortPrinters, kOptionsPorts * kOptionsPrinterIdWidth),
-          "");
-  record[kOptionsWordProcessor] = '0';
-  PutText(Field(ByteSpan(record), kOptionsWordProcessorPath, kOptionsWordProcessorPathWidth), "");
-  PutText(Field(ByteSpan(record), kOptionsDocumentsDir, kOptionsDocumentsDirWidth),
-          kDemoDocumentsDir);
-  PutText(Field(ByteSpan(record), kOptionsDocumentExtension, kOptionsDocumentExtensionWidth),
-          "DOC");
-  record[kOptionsHelperOption] = ' ';
+  layout::PutWord(record, OptionsField("envelope"), static_cast<std::uint16_t>(record.size()));
+  layout::PutText(record, OptionsField("key"), kOptionsKey);
+  const layout::Field& printers = OptionsField("port printer ids");
+  for (std::size_t port = 0; port < printers.count; ++port) {
+    layout::PutText(record, printers, "", port);
+  }
+  layout::PutByte(record, OptionsField("word processor"), '0');
+  layout::PutText(record, OptionsField("word processor path"), "");
+  layout::PutText(record, OptionsField("documents directory"), kDemoDocumentsDir);
+  layout::PutText(record, OptionsField("document extension"), "DOC");
+  layout::PutByte(record, OptionsField("helper option"), ' ');
   return record;
 }
 
 std::vector<Byte> DemoDatabaseRecord() {
   std::vector<Byte> record(kDatabaseRecordSize, 0);
-  ByteSpan r(record);
   Envelope(record, VolumeKey(kDatabaseRecordKind, std::string(kDemoDatabase) + "     "));
-  EncodeFixed16(Field(r, kDatabaseHighestLayout, 2), kDemoHighestLayout);
-  PutText(Field(r, kDatabaseDir, kDatabaseDirWidth), kDemoDatabaseDir);
-  PutText(Field(r, kDatabaseActivityDir, kDatabaseDirWidth), kDemoDatabaseDir);
-  PutText(Field(r, kDatabaseDefinitionsDir, kDatabaseDirWidth), kDemoDatabaseDir);
-  PutText(Field(r, kDatabaseDefaultPrefix, kDatabaseDefaultPrefixWidth), "");
-  PutText(Field(r, kDatabaseDefaultState, kDatabaseCodeWidth), "");
-  PutText(Field(r, kDatabaseDefaultCountry, kDatabaseCodeWidth), kDemoCountry);
-  r[kDatabaseMultiContact] = 'Y';
-  PutText(Field(r, kDatabaseOrganisationName, kDatabaseOrganisationNameWidth), kDemoOrganisation);
+  layout::PutWord(record, DatabaseField("highest layout"), kDemoHighestLayout);
+  layout::PutText(record, DatabaseField("database directory"), kDemoDatabaseDir);
+  layout::PutText(record, DatabaseField("activity directory"), kDemoDatabaseDir);
+  layout::PutText(record, DatabaseField("definitions directory"), kDemoDatabaseDir);
+  layout::PutText(record, DatabaseField("default name prefix"), "");
+  layout::PutText(record, DatabaseField("default state"), "");
+  layout::PutText(record, DatabaseField("default country"), kDemoCountry);
+  layout::PutByte(record, DatabaseField("multi-contact"), 'Y');
+  layout::PutText(record, DatabaseField("organisation name"), kDemoOrganisation);
   return record;
 }
 
 std::vector<Byte> DemoKeyTable() {
   std::vector<Byte> record(kKeyTableRecordSize, 0);
-  ByteSpan r(record);
   Envelope(record, VolumeKey(kKeyTableKind, std::string(kDemoDatabase) + "     "));
-  const int count = static_cast<int>(std::size(kDemoKeys));
+  const std::size_t count = std::size(kDemoKeys);
   static_assert(std::size(kDemoKeys) <= kKeyTableMaxKeys);
-  EncodeFixed16(Field(r, kKeyTableCount, 2), static_cast<std::uint16_t>(count));
-  for (int i = 0; i < count; ++i) {
-    ByteSpan entry = Field(r, kKeyTableEntries + i * kKeyTableEntryWidth, kKeyTableEntryWidth);
-    PutText(Field(entry, kKeyEntryName, kKeyEntryNameWidth), kDemoKeys[i].name);
-    entry[kKeyEntryType] = kDemoKeys[i].type;
-    EncodeFixed16(Field(entry, kKeyEntryWidth, 2), static_cast<std::uint16_t>(kDemoKeys[i].width));
-    EncodeFixed16(Field(entry, kKeyEntryDecimals, 2), 0);
+  layout::PutWord(record, KeyTableField("key count"), static_cast<std::uint16_t>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    ByteSpan entry = layout::Bytes(record, KeyTableField("keys"), i);
+    layout::PutText(entry, KeyEntryField("name"), kDemoKeys[i].name);
+    layout::PutByte(entry, KeyEntryField("field type"), kDemoKeys[i].type);
+    layout::PutWord(entry, KeyEntryField("width"), static_cast<std::uint16_t>(kDemoKeys[i].width));
+    layout::PutWord(entry, KeyEntryField("decimals"), 0);
   }
-  EncodeFixed16(Field(r, kKeyTableCompanyKey, 2), kDemoCompanyKey);
+  layout::PutWord(record, KeyTableField("company key"), kDemoCompanyKey);
   return record;
 }
 
@@ -196,9 +194,7 @@ std::string MakeDemoInstallation(const std::string& directory, const std::string
 
   const std::vector<Byte> database = DemoDatabaseRecord();
   const std::vector<Byte> key_table = DemoKeyTable();
-  auto key_of = [](const std::vector<Byte>& record) {
-    return GetText(Field(ConstByteSpan(record), kVolumeKey, kVolumeKeyLength));
-  };
+  auto key_of = [](const std::vector<Byte>& record) { return layout::GetText(record, kVolumeKey); };
   std::string failure = MakeRecordFile(kParmFileName, kParmKeyLength, kParmRecordLength,
                                        kParmFixedLength, {{kOptionsKey, DemoOptionsRecord()}});
   if (failure.empty()) {

@@ -92,7 +92,7 @@ TEST_F(OvTest, WritesTheCommFileAndPassesTheExitCodeOn) {
   EXPECT_EQ(s.colours.background, 1);
   EXPECT_EQ(s.colours.window_attribute, 0x10);
   EXPECT_EQ(DecodeFixed16(ConstByteSpan(s.database_record)), kDatabaseRecordSize);
-  EXPECT_EQ(GetText(Field(ConstByteSpan(s.database_record), kVolumeKey, 12)), "01SALES     ");
+  EXPECT_EQ(layout::GetText(s.database_record, kVolumeKey), "01SALES     ");
   EXPECT_EQ(Pending(comm), (std::vector<console::KeyCode>{'a', 'b', console::kKeyF10}));
 }
 

@@ -73,13 +73,18 @@ TEST_F(OvSetupTest, DemoInstallation) {
   EXPECT_EQ(s.document_extension, ".DOC");
   EXPECT_EQ(s.word_processor, '0');
 
+  // The records stored are the ones built, whole.
   const std::vector<Byte> database = Record(kVolumeFileName, "01SALES     ");
+  EXPECT_EQ(database, DemoDatabaseRecord());
   ASSERT_EQ(database.size(), kDatabaseRecordSize);
-  EXPECT_EQ(GetText(Field(ConstByteSpan(database), kDatabaseDir, 5)), "SALES");
-  EXPECT_EQ(database[kDatabaseMultiContact], 'Y');
+  EXPECT_EQ(layout::GetText(database, DatabaseField("database directory")),
+            "SALES" + std::string(61, ' '));
+  EXPECT_EQ(layout::GetByte(database, DatabaseField("multi-contact")), 'Y');
   const std::vector<Byte> keys = Record(kVolumeFileName, "35SALES     ");
+  EXPECT_EQ(keys, DemoKeyTable());
   ASSERT_EQ(keys.size(), kKeyTableRecordSize);
-  EXPECT_EQ(GetText(Field(ConstByteSpan(keys), kKeyTableEntries, 14)), "Contact Number");
+  EXPECT_EQ(layout::GetText(layout::Bytes(keys, KeyTableField("keys"), 0), KeyEntryField("name")),
+            "Contact Number ");
 }
 
 TEST_F(OvSetupTest, ExistingInstallationIsReplacedOnlyWithForce) {
