@@ -113,11 +113,15 @@ inline void NoFieldOfThatName() {}
 
 // The field of `fields` named `name`, found while compiling; a name the table lacks is a
 // compile error.
+// (No pointer is compared with null here: GCC's -fsanitize=null makes that comparison
+// something a constant expression cannot hold.)
 template <typename Table>
 consteval const auto& Named(const Table& fields, std::string_view name) {
-  const auto* field = FindField(fields, name);
-  if (field == nullptr) NoFieldOfThatName();
-  return *field;
+  for (const auto& field : fields) {
+    if (field.name == name) return field;
+  }
+  NoFieldOfThatName();
+  return *std::begin(fields);
 }
 
 // The bytes of element `index` of `field` in `record` (a span, array or vector of bytes),
