@@ -16,10 +16,12 @@ constexpr const layout::Field& kLength = layout::Named(kScreenDefinitionFields, 
 constexpr const layout::Field& kBlock = layout::Named(kScreenDefinitionFields, "block");
 static_assert(kBlock.offset - kScreenDefinitionKeyWidth == 2, "the block keeps its length word");
 
+constexpr const layout::Field& kEntryType = ui::EntryField("type");
+
 // Changes every field entry of type `from` into type `to`.
-void RetypeEntries(ByteSpan block, std::uint8_t from, std::uint8_t to) {
+void RetypeEntries(ByteSpan block, Byte from, Byte to) {
   for (ByteSpan entry : ui::FieldEntries(block)) {
-    if (entry[ui::kEntryType] == from) entry[ui::kEntryType] = to;
+    if (layout::GetByte(entry, kEntryType) == from) layout::PutByte(entry, kEntryType, to);
   }
 }
 

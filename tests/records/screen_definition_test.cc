@@ -45,7 +45,7 @@ class ScreenDefinitionTest : public ui::MessagesTest {
   static std::vector<int> Types() {
     std::vector<int> types;
     for (ConstByteSpan entry : ui::FieldEntries(ui::CurrentScreenBlock())) {
-      types.push_back(entry[ui::kEntryType]);
+      types.push_back(layout::GetByte(entry, ui::EntryField("type")));
     }
     return types;
   }
