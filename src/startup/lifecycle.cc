@@ -138,13 +138,13 @@ void StartUp(const char* comm_path) {
 
   s.printer_table = LoadPrinterTable();
   const std::vector<console::KeyCode> pending = ReadCommFile(comm_path);
+  // The pending keys play from here on, so they can answer the file-error screen of PARM.SYS.
+  // Triggers are looked up as keys are read, so one among them still plays its macro once the
+  // macro file is loaded.
+  if (!pending.empty()) macros::StartPlayback(pending);
   ReadOptions();
   ReadVolumeRecord();
-
-  // The macro file is read before the pending keys start, so that a trigger key among them
-  // plays its macro.
   macros::LoadMacros();
-  if (!pending.empty()) macros::StartPlayback(pending);
 }
 
 void RunWorkingPhase() {

@@ -147,7 +147,7 @@ std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSetti
   std::copy_n(record.begin(), s.database_record.size(), s.database_record.begin());
 
   EncodeCommFile(s, image);
-  EncodePendingKeys(launch.keys, image);
+  if (launch.keys) EncodePendingKeys(*launch.keys, image);
   return image;
 }
 

@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "startup/options_record.h"
 #include "startup/volume_records.h"
+#include "store/file_table.h"
+#include "store/parameter_file.h"
 #include "store/record_manager.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
@@ -96,7 +100,6 @@ std::string MakeDirectory(const fs::path& path) {
 
 std::string CopyMacroFile(const fs::path& data_dir) {
   const fs::path source = data_dir / kMacroFileName;
-  if (!fs::exists(source)) return "";
   std::error_code error;
   fs::copy_file(source, fs::path(kDemoDatabaseDir) / kMacroFileName,
                 fs::copy_options::overwrite_existing, error);
@@ -104,15 +107,86 @@ std::string CopyMacroFile(const fs::path& data_dir) {
 }
 
 std::string CompileTexts(const fs::path& data_dir) {
-  if (fs::exists(data_dir / "messages.txt")) {
-    std::string failure = CompileMessages((data_dir / "messages.txt").string(), ".");
-    if (!failure.empty()) return failure;
+  std::string failure = CompileMessages((data_dir / "messages.txt").string(), ".");
+  return failure.empty() ? CompileHelp((data_dir / "help").string(), ".") : failure;
+}
+
+// An installation without messages, help or macros would not work: every part of the
+// installation data must be there. Returns "" or what is missing.
+std::string CheckData(const fs::path& data) {
+  std::error_code error;
+  if (!fs::is_directory(data, error)) {
+    return "the installation data directory " + data.string() + " does not exist";
   }
-  if (fs::is_directory(data_dir / "help")) {
-    std::string failure = CompileHelp((data_dir / "help").string(), ".");
-    if (!failure.empty()) return failure;
+  std::string missing;
+  if (!fs::is_regular_file(data / "messages.txt", error)) missing += ", messages.txt";
+  if (!fs::is_directory(data / "help", error)) missing += ", help/";
+  if (!fs::is_regular_file(data / kMacroFileName, error))
+    missing += ", " + std::string(kMacroFileName);
+  if (missing.empty()) return "";
+  return "the installation data in " + data.string() + " is incomplete: it has no " +
+         missing.substr(2);
+}
+
+// Makes the installation's files in the current directory; "" or what failed, naming each file
+// relative to the installation.
+std::string MakeFiles(const fs::path& data) {
+  const std::array<Byte, kCollatingFileSize> collating = UpperCollatingTable();
+  if (std::string failure = WriteFile(kCollatingFileName, collating); !failure.empty()) {
+    return failure;
   }
-  return "";
+  (void)store::Initialise();
+
+  const std::vector<Byte> database = DemoDatabaseRecord();
+  const std::vector<Byte> key_table = DemoKeyTable();
+  auto key_of = [](const std::vector<Byte>& record) { return layout::GetText(record, kVolumeKey); };
+  // The parameter file first: made on the way by the first record file, its failure would be
+  // reported under that file's name.
+  std::string failure =
+      MakeRecordFile(std::string(store::kParameterFileName), store::kParameterKeyLength,
+                     store::kParameterRecordSize, store::kParameterRecordSize, {});
+  if (failure.empty()) {
+    failure = MakeRecordFile(kParmFileName, kParmKeyLength, kParmRecordLength, kParmFixedLength,
+                             {{kOptionsKey, DemoOptionsRecord()}});
+  }
+  if (failure.empty()) {
+    failure =
+        MakeRecordFile(kVolumeFileName, kVolumeKeyLength, kVolumeRecordLength, kVolumeFixedLength,
+                       {{key_of(database), database}, {key_of(key_table), key_table}});
+  }
+  if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
+  if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
+  if (failure.empty()) failure = CopyMacroFile(data);
+  if (failure.empty()) failure = CompileTexts(data);
+  const store::Status status = store::CloseAll();
+  if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
+  return failure;
+}
+
+// Moves everything in `from` into `to`, replacing files of the same name and keeping every
+// other file of `to`.
+std::string MoveInto(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+    const fs::path target = to / entry.path().filename();
+    if (entry.is_directory(error) && fs::is_directory(target, error)) {
+      if (std::string failure = MoveInto(entry.path(), target); !failure.empty()) return failure;
+      continue;
+    }
+    fs::rename(entry.path(), target, error);
+    if (error)
+      return "cannot move " + entry.path().string() + " to " + target.string() + ": " +
+             error.message();
+  }
+  return error ? "cannot read " + from.string() + ": " + error.message() : "";
+}
+
+// `text` with every occurrence of `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
 }
 
 }  // namespace
@@ -178,36 +252,52 @@ std::vector<Byte> DemoKeyTable() {
 std::string MakeDemoInstallation(const std::string& directory, const std::string& data_dir,
                                  bool force) {
   const fs::path data = fs::absolute(data_dir);
-  if (std::string failure = MakeDirectory(directory); !failure.empty()) return failure;
-  if (fs::exists(fs::path(directory) / kVolumeFileName) && !force) {
+  if (std::string failure = CheckData(data); !failure.empty()) return failure;
+  const fs::path target = fs::absolute(directory).lexically_normal();
+  std::error_code error;
+  const bool target_exists = fs::exists(target, error);
+  if (target_exists && !fs::is_directory(target, error)) {
+    return directory + " is not a directory";
+  }
+  if (fs::exists(target / kVolumeFileName, error) && !force) {
     return directory + " already holds an installation (VOLUME.SYS); --force replaces it";
   }
-  if (chdir(directory.c_str()) != 0) {
-    return "cannot change to " + directory + ": " + std::strerror(errno);
-  }
 
-  const std::array<Byte, kCollatingFileSize> collating = UpperCollatingTable();
-  if (std::string failure = WriteFile(kCollatingFileName, collating); !failure.empty()) {
-    return failure;
+  // Built beside the target and moved there once complete, so that a failure leaves nothing
+  // behind: neither a part of an installation nor the directories made for it.
+  fs::path made = target.parent_path();
+  while (!fs::exists(made.parent_path(), error) && made.has_relative_path())
+    made = made.parent_path();
+  const bool parent_made = !fs::exists(made, error);
+  if (std::string failure = MakeDirectory(target.parent_path()); !failure.empty()) return failure;
+  std::string pattern = (target.parent_path() / ".ovsetup-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    return "cannot make a directory in " + target.parent_path().string() + ": " +
+           std::strerror(errno);
   }
-  (void)store::Initialise();
-
-  const std::vector<Byte> database = DemoDatabaseRecord();
-  const std::vector<Byte> key_table = DemoKeyTable();
-  auto key_of = [](const std::vector<Byte>& record) { return layout::GetText(record, kVolumeKey); };
-  std::string failure = MakeRecordFile(kParmFileName, kParmKeyLength, kParmRecordLength,
-                                       kParmFixedLength, {{kOptionsKey, DemoOptionsRecord()}});
+  const fs::path work = pattern;
+  std::string failure;
+  if (chdir(work.c_str()) != 0) {
+    failure = "cannot change to " + work.string() + ": " + std::strerror(errno);
+  } else {
+    failure = Replaced(MakeFiles(data), work.string(), target.string());
+    if (!failure.empty()) failure = "in " + target.string() + ": " + failure;
+  }
   if (failure.empty()) {
-    failure =
-        MakeRecordFile(kVolumeFileName, kVolumeKeyLength, kVolumeRecordLength, kVolumeFixedLength,
-                       {{key_of(database), database}, {key_of(key_table), key_table}});
+    if (!target_exists) {
+      fs::rename(work, target, error);
+      if (error)
+        failure =
+            "cannot rename " + work.string() + " to " + target.string() + ": " + error.message();
+    } else {
+      failure = MoveInto(work, target);
+    }
   }
-  if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
-  if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
-  if (failure.empty()) failure = CopyMacroFile(data);
-  if (failure.empty()) failure = CompileTexts(data);
-  const store::Status status = store::CloseAll();
-  if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
+  fs::remove_all(work, error);
+  if (!failure.empty() && parent_made) fs::remove_all(made, error);
+  if (failure.empty() && chdir(target.c_str()) != 0) {
+    failure = "cannot change to " + target.string() + ": " + std::strerror(errno);
+  }
   return failure;
 }
 
