@@ -13,6 +13,7 @@
 #include "macros/macros.h"
 #include "platform/console/console.h"
 #include "platform/dos/path.h"
+#include "platform/dos/regular_file.h"
 #include "session/session.h"
 #include "startup/comm_file.h"
 #include "startup/interrupt.h"
@@ -76,7 +77,7 @@ std::vector<console::KeyCode> ReadCommFile(const char* comm_path) {
   Session& s = TheSession();
   if (comm_path != nullptr) {
     s.comm_path = comm_path;
-    s.comm_file = open(dos::HostPath(comm_path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    s.comm_file = dos::OpenRegularFile(dos::HostPath(comm_path), O_RDWR | O_CREAT);
   }
   (void)store::Initialise();
   if (s.comm_file < 0 || lseek(s.comm_file, 0, SEEK_SET) != 0) EndAfterCommFailure();

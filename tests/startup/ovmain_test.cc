@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -103,6 +104,10 @@ TEST_F(OvMainTest, NoArgumentOrUnopenableCommFileEndsShowingNothing) {
   EXPECT_EQ(ReadFile(Path("out")), BlankDump());
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(Run({work_.path().string()}, "<ENTER>"), 0);  // a directory
+  EXPECT_EQ(ReadFile(Path("out")), BlankDump());
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Run({fifo}, "<ENTER>"), 0);  // refused at once, never waited on
   EXPECT_EQ(ReadFile(Path("out")), BlankDump());
 }
 
