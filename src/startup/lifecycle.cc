@@ -14,13 +14,13 @@
 #include "platform/console/console.h"
 #include "platform/dos/path.h"
 #include "platform/dos/regular_file.h"
+#include "records/volume_records.h"
 #include "session/session.h"
 #include "startup/comm_file.h"
 #include "startup/interrupt.h"
 #include "startup/options_record.h"
 #include "startup/printer_table.h"
 #include "startup/screen_frame.h"
-#include "startup/volume_records.h"
 #include "store/record_manager.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
@@ -113,10 +113,11 @@ void ReadVolumeRecord() {
   Session& s = TheSession();
   s.volume_record.fill(0);
   if (s.multi_contact != 'Y') return;
-  std::string name = kVolumeFileName;
+  std::string name = records::kVolumeFileName;
   store::Handle handle = 0;
   if (store::OpenFile(name, store::kOpenReadOnly, &handle) != 0) return;
-  (void)store::ReadRecord(handle, VolumeKey(kKeyTableKind, s.database_name), s.volume_record);
+  (void)store::ReadRecord(handle, records::VolumeKindKey(records::kKeyTableKind, s.database_name),
+                          s.volume_record);
   (void)store::CloseFile(handle);
 }
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "records/counter_record.h"
+#include "records/volume_records.h"
 #include "startup/comm_file.h"
-#include "startup/volume_records.h"
 #include "store/record_manager.h"
 #include "ui/text.h"
 
@@ -30,19 +31,19 @@ std::string Trimmed(ConstByteSpan record, const layout::Field& field) {
 
 // The database name part of a VOLUME.SYS key.
 std::string NameOf(ConstByteSpan record) {
-  const std::string key = layout::GetText(record, kVolumeKey);
-  return key.size() > kVolumeKeyKindWidth ? key.substr(kVolumeKeyKindWidth) : "";
+  const std::string key = layout::GetText(record, records::kVolumeKey);
+  return key.size() > records::kVolumeKeyKindWidth ? key.substr(records::kVolumeKeyKindWidth) : "";
 }
 
 bool IsDatabaseRecord(ConstByteSpan record) {
-  return layout::GetText(record, kVolumeKey).starts_with(kDatabaseRecordKind);
+  return layout::GetText(record, records::kVolumeKey).starts_with(records::kDatabaseRecordKind);
 }
 
 // The names of every database record, in key order, for the message about a missing one.
 std::string DatabaseNames(store::Handle handle) {
-  std::vector<Byte> record(kDatabaseRecordSize);
+  std::vector<Byte> record(records::kDatabaseRecordSize);
   std::string names;
-  store::Status status = store::Start(handle, 0, kDatabaseRecordKind);
+  store::Status status = store::Start(handle, 0, records::kDatabaseRecordKind);
   while ((status == 0 || status == 4) && store::ReadNext(handle, record) == 0 &&
          IsDatabaseRecord(record)) {
     std::string name = NameOf(record);
@@ -54,16 +55,17 @@ std::string DatabaseNames(store::Handle handle) {
 }
 
 std::string Find(store::Handle handle, const std::string& name, DatabaseEntry* entry) {
-  entry->record.assign(kDatabaseRecordSize, 0);
+  entry->record.assign(records::kDatabaseRecordSize, 0);
   if (name.empty()) {
-    const store::Status status = store::Start(handle, 0, kDatabaseRecordKind);
+    const store::Status status = store::Start(handle, 0, records::kDatabaseRecordKind);
     if ((status != 0 && status != 4) || store::ReadNext(handle, entry->record) != 0 ||
         !IsDatabaseRecord(entry->record)) {
       return "VOLUME.SYS holds no database";
     }
   } else {
-    const store::Status status =
-        store::ReadRecord(handle, VolumeKey(kDatabaseRecordKind, PaddedName(name)), entry->record);
+    const store::Status status = store::ReadRecord(
+        handle, records::VolumeKindKey(records::kDatabaseRecordKind, PaddedName(name)),
+        entry->record);
     if (status == 4) {
       return "the database " + name +
              " is not in VOLUME.SYS (databases there: " + DatabaseNames(handle) + ")";
@@ -72,10 +74,12 @@ std::string Find(store::Handle handle, const std::string& name, DatabaseEntry* e
   }
   entry->name = NameOf(entry->record);
 
-  std::vector<Byte> counter(kCounterRecordSize, 0);
+  records::CounterRecord counter{};
   entry->id_prefix.clear();
-  if (store::ReadRecord(handle, VolumeKey(kCounterKind, entry->name), counter) == 0) {
-    entry->id_prefix = layout::GetText(counter, CounterField("id prefix"));
+  if (store::ReadRecord(handle, records::VolumeKindKey(records::kCounter, entry->name), counter) ==
+      0) {
+    entry->id_prefix =
+        layout::GetText(counter, layout::Named(records::kCounterFields, "id prefix"));
   }
   return "";
 }
@@ -105,7 +109,7 @@ Colours PlainColours() {
 }
 
 std::string ReadDatabase(const std::string& name, DatabaseEntry* entry) {
-  std::string path = kVolumeFileName;
+  std::string path = records::kVolumeFileName;
   store::Handle handle = 0;
   const store::Status status = store::OpenFile(path, store::kOpenReadOnly, &handle);
   if (status != 0) return "cannot open VOLUME.SYS (status " + std::to_string(status) + ")";
@@ -133,12 +137,13 @@ std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSetti
   ConstByteSpan record(database.record);
   s.id_prefix = database.id_prefix;
   s.database_name = database.name;
-  s.organisation_name = Trimmed(record, DatabaseField("organisation name"));
-  s.database_dir = Trimmed(record, DatabaseField("database directory"));
-  s.activity_dir = Trimmed(record, DatabaseField("activity directory"));
-  s.definitions_dir = Trimmed(record, DatabaseField("definitions directory"));
-  s.country_code = layout::GetText(record, DatabaseField("default country"));
-  s.multi_contact = static_cast<char>(layout::GetByte(record, DatabaseField("multi-contact")));
+  s.organisation_name = Trimmed(record, records::DatabaseField("organisation name"));
+  s.database_dir = Trimmed(record, records::DatabaseField("database directory"));
+  s.activity_dir = Trimmed(record, records::DatabaseField("activity directory"));
+  s.definitions_dir = Trimmed(record, records::DatabaseField("definitions directory"));
+  s.country_code = layout::GetText(record, records::DatabaseField("default country"));
+  s.multi_contact =
+      static_cast<char>(layout::GetByte(record, records::DatabaseField("multi-contact")));
   s.task_key = launch.task_id;
   s.user_id = launch.user_id;
   s.user_group = launch.user_group;

@@ -21,8 +21,8 @@
 
 #include "platform/dos/path.h"
 #include "platform/dos/regular_file.h"
+#include "records/volume_records.h"
 #include "startup/comm_file.h"
-#include "startup/volume_records.h"
 #include "store/record_manager.h"
 #include "tools/ov/comm_builder.h"
 #include "tools/ov/pending_keys.h"
@@ -188,9 +188,9 @@ bool Exists(const std::string& path) {
 std::string MissingDirectories(const DatabaseEntry& database) {
   using namespace ov::startup;
   std::string missing;
-  for (const ov::layout::Field& field :
-       {DatabaseField("database directory"), DatabaseField("activity directory"),
-        DatabaseField("definitions directory")}) {
+  for (const ov::layout::Field& field : {ov::records::DatabaseField("database directory"),
+                                         ov::records::DatabaseField("activity directory"),
+                                         ov::records::DatabaseField("definitions directory")}) {
     std::string dir = ov::layout::GetText(database.record, field);
     dir.erase(dir.find_last_not_of(' ') + 1);
     if (!dir.empty() && !IsDirectory(ov::dos::HostPath(dir)) &&
@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
   if (chdir(system.c_str()) != 0) {
     return Fail("cannot change to " + system + ": " + std::strerror(errno));
   }
-  const std::string volume = ov::dos::HostPath(ov::startup::kVolumeFileName);
+  const std::string volume = ov::dos::HostPath(ov::records::kVolumeFileName);
   if (!Exists(volume)) {
     return Fail(system + " is not a system directory: it has no VOLUME.SYS (ovsetup --demo " +
                 o.system + " makes one)");

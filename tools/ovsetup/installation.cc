@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "records/volume_records.h"
 #include "startup/options_record.h"
-#include "startup/volume_records.h"
 #include "store/file_table.h"
 #include "store/parameter_file.h"
 #include "store/record_manager.h"
@@ -36,7 +36,7 @@ constexpr char kMacroFileName[] = "OV3.MAC";
 constexpr int kParmRecordLength = 1120;  // the printer choices are the largest
 constexpr int kParmFixedLength = static_cast<int>(OptionsField("key").End());
 constexpr int kVolumeRecordLength = 4244;  // a screen definition
-constexpr int kVolumeFixedLength = static_cast<int>(kVolumeKey.End());
+constexpr int kVolumeFixedLength = static_cast<int>(records::kVolumeKey.End());
 
 constexpr int kDemoHighestLayout = 2;
 constexpr char kDemoCountry[] = "US";
@@ -59,8 +59,8 @@ std::string Failure(const std::string& what, int status) {
 }
 
 void Envelope(std::vector<Byte>& record, const std::string& key) {
-  layout::PutWord(record, kVolumeEnvelope, static_cast<std::uint16_t>(record.size()));
-  layout::PutText(record, kVolumeKey, key);
+  layout::PutWord(record, records::kVolumeEnvelope, static_cast<std::uint16_t>(record.size()));
+  layout::PutText(record, records::kVolumeKey, key);
 }
 
 std::string WriteFile(const fs::path& path, ConstByteSpan bytes) {
@@ -139,7 +139,9 @@ std::string MakeFiles(const fs::path& data) {
 
   const std::vector<Byte> database = DemoDatabaseRecord();
   const std::vector<Byte> key_table = DemoKeyTable();
-  auto key_of = [](const std::vector<Byte>& record) { return layout::GetText(record, kVolumeKey); };
+  auto key_of = [](const std::vector<Byte>& record) {
+    return layout::GetText(record, records::kVolumeKey);
+  };
   // The parameter file first: made on the way by the first record file, its failure would be
   // reported under that file's name.
   std::string failure =
@@ -150,9 +152,9 @@ std::string MakeFiles(const fs::path& data) {
                              {{kOptionsKey, DemoOptionsRecord()}});
   }
   if (failure.empty()) {
-    failure =
-        MakeRecordFile(kVolumeFileName, kVolumeKeyLength, kVolumeRecordLength, kVolumeFixedLength,
-                       {{key_of(database), database}, {key_of(key_table), key_table}});
+    failure = MakeRecordFile(records::kVolumeFileName, static_cast<int>(records::kVolumeKeyWidth),
+                             kVolumeRecordLength, kVolumeFixedLength,
+                             {{key_of(database), database}, {key_of(key_table), key_table}});
   }
   if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
   if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
@@ -218,34 +220,37 @@ std::vector<Byte> DemoOptionsRecord() {
 }
 
 std::vector<Byte> DemoDatabaseRecord() {
-  std::vector<Byte> record(kDatabaseRecordSize, 0);
-  Envelope(record, VolumeKey(kDatabaseRecordKind, std::string(kDemoDatabase) + "     "));
-  layout::PutWord(record, DatabaseField("highest layout"), kDemoHighestLayout);
-  layout::PutText(record, DatabaseField("database directory"), kDemoDatabaseDir);
-  layout::PutText(record, DatabaseField("activity directory"), kDemoDatabaseDir);
-  layout::PutText(record, DatabaseField("definitions directory"), kDemoDatabaseDir);
-  layout::PutText(record, DatabaseField("default name prefix"), "");
-  layout::PutText(record, DatabaseField("default state"), "");
-  layout::PutText(record, DatabaseField("default country"), kDemoCountry);
-  layout::PutByte(record, DatabaseField("multi-contact"), 'Y');
-  layout::PutText(record, DatabaseField("organisation name"), kDemoOrganisation);
+  std::vector<Byte> record(records::kDatabaseRecordSize, 0);
+  Envelope(record, records::VolumeKindKey(records::kDatabaseRecordKind,
+                                          std::string(kDemoDatabase) + "     "));
+  layout::PutWord(record, records::DatabaseField("highest layout"), kDemoHighestLayout);
+  layout::PutText(record, records::DatabaseField("database directory"), kDemoDatabaseDir);
+  layout::PutText(record, records::DatabaseField("activity directory"), kDemoDatabaseDir);
+  layout::PutText(record, records::DatabaseField("definitions directory"), kDemoDatabaseDir);
+  layout::PutText(record, records::DatabaseField("default name prefix"), "");
+  layout::PutText(record, records::DatabaseField("default state"), "");
+  layout::PutText(record, records::DatabaseField("default country"), kDemoCountry);
+  layout::PutByte(record, records::DatabaseField("multi-contact"), 'Y');
+  layout::PutText(record, records::DatabaseField("organisation name"), kDemoOrganisation);
   return record;
 }
 
 std::vector<Byte> DemoKeyTable() {
-  std::vector<Byte> record(kKeyTableRecordSize, 0);
-  Envelope(record, VolumeKey(kKeyTableKind, std::string(kDemoDatabase) + "     "));
+  std::vector<Byte> record(records::kKeyTableRecordSize, 0);
+  Envelope(record,
+           records::VolumeKindKey(records::kKeyTableKind, std::string(kDemoDatabase) + "     "));
   const std::size_t count = std::size(kDemoKeys);
-  static_assert(std::size(kDemoKeys) <= kKeyTableMaxKeys);
-  layout::PutWord(record, KeyTableField("key count"), static_cast<std::uint16_t>(count));
+  static_assert(std::size(kDemoKeys) <= records::kKeyTableMaxKeys);
+  layout::PutWord(record, records::KeyTableField("key count"), static_cast<std::uint16_t>(count));
   for (std::size_t i = 0; i < count; ++i) {
-    ByteSpan entry = layout::Bytes(record, KeyTableField("keys"), i);
-    layout::PutText(entry, KeyEntryField("name"), kDemoKeys[i].name);
-    layout::PutByte(entry, KeyEntryField("field type"), kDemoKeys[i].type);
-    layout::PutWord(entry, KeyEntryField("width"), static_cast<std::uint16_t>(kDemoKeys[i].width));
-    layout::PutWord(entry, KeyEntryField("decimals"), 0);
+    ByteSpan entry = layout::Bytes(record, records::KeyTableField("keys"), i);
+    layout::PutText(entry, records::KeyEntryField("name"), kDemoKeys[i].name);
+    layout::PutByte(entry, records::KeyEntryField("field type"), kDemoKeys[i].type);
+    layout::PutWord(entry, records::KeyEntryField("width"),
+                    static_cast<std::uint16_t>(kDemoKeys[i].width));
+    layout::PutWord(entry, records::KeyEntryField("decimals"), 0);
   }
-  layout::PutWord(record, KeyTableField("company key"), kDemoCompanyKey);
+  layout::PutWord(record, records::KeyTableField("company key"), kDemoCompanyKey);
   return record;
 }
 
@@ -259,7 +264,7 @@ std::string MakeDemoInstallation(const std::string& directory, const std::string
   if (target_exists && !fs::is_directory(target, error)) {
     return directory + " is not a directory";
   }
-  if (fs::exists(target / kVolumeFileName, error) && !force) {
+  if (fs::exists(target / records::kVolumeFileName, error) && !force) {
     return directory + " already holds an installation (VOLUME.SYS); --force replaces it";
   }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/coding.h"
+#include "records/volume_records.h"
 #include "session/session.h"
 #include "startup/comm_file.h"
-#include "startup/volume_records.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
 
@@ -91,8 +91,9 @@ TEST_F(OvTest, WritesTheCommFileAndPassesTheExitCodeOn) {
   EXPECT_EQ(s.loaded_form_id, "******");
   EXPECT_EQ(s.colours.background, 1);
   EXPECT_EQ(s.colours.window_attribute, 0x10);
-  EXPECT_EQ(layout::GetWord(s.database_record, kVolumeEnvelope), kDatabaseRecordSize);
-  EXPECT_EQ(layout::GetText(s.database_record, kVolumeKey), "01SALES     ");
+  EXPECT_EQ(layout::GetWord(s.database_record, records::kVolumeEnvelope),
+            records::kDatabaseRecordSize);
+  EXPECT_EQ(layout::GetText(s.database_record, records::kVolumeKey), "01SALES     ");
   EXPECT_EQ(Pending(comm), (std::vector<console::KeyCode>{'a', 'b', console::kKeyF10}));
 }
 

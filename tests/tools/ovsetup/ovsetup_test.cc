@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "records/volume_records.h"
 #include "session/session.h"
 #include "startup/options_record.h"
-#include "startup/volume_records.h"
 #include "store/record_manager.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
@@ -74,16 +74,17 @@ TEST_F(OvSetupTest, DemoInstallation) {
   EXPECT_EQ(s.word_processor, '0');
 
   // The records stored are the ones built, whole.
-  const std::vector<Byte> database = Record(kVolumeFileName, "01SALES     ");
+  const std::vector<Byte> database = Record(records::kVolumeFileName, "01SALES     ");
   EXPECT_EQ(database, DemoDatabaseRecord());
-  ASSERT_EQ(database.size(), kDatabaseRecordSize);
-  EXPECT_EQ(layout::GetText(database, DatabaseField("database directory")),
+  ASSERT_EQ(database.size(), records::kDatabaseRecordSize);
+  EXPECT_EQ(layout::GetText(database, records::DatabaseField("database directory")),
             "SALES" + std::string(61, ' '));
-  EXPECT_EQ(layout::GetByte(database, DatabaseField("multi-contact")), 'Y');
-  const std::vector<Byte> keys = Record(kVolumeFileName, "35SALES     ");
+  EXPECT_EQ(layout::GetByte(database, records::DatabaseField("multi-contact")), 'Y');
+  const std::vector<Byte> keys = Record(records::kVolumeFileName, "35SALES     ");
   EXPECT_EQ(keys, DemoKeyTable());
-  ASSERT_EQ(keys.size(), kKeyTableRecordSize);
-  EXPECT_EQ(layout::GetText(layout::Bytes(keys, KeyTableField("keys"), 0), KeyEntryField("name")),
+  ASSERT_EQ(keys.size(), records::kKeyTableRecordSize);
+  EXPECT_EQ(layout::GetText(layout::Bytes(keys, records::KeyTableField("keys"), 0),
+                            records::KeyEntryField("name")),
             "Contact Number ");
 }
 

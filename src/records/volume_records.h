@@ -1,7 +1,7 @@
-// The VOLUME.SYS records of a database that start-up and the menu program read. Key 0 of
-// every VOLUME.SYS record is 12 characters: two digits naming the kind, then the database's
-// 10-character name ("%2.2s%10.10s"). Every record begins with the same two fields, the
-// envelope word (the record's length) and the key; the tables below give each kind's layout.
+// The VOLUME.SYS records of a database that start-up and the menu program read: the database
+// record and the key table (volume_kinds.h lists the kinds and builds their keys; the counter
+// record is counter_record.h). Every record begins with the same two fields, the envelope word
+// (the record's length) and the key; the tables below give each kind's layout.
 //
 // Database record, kind "01" (the comm file carries its first 246 bytes):
 //   offset  width     field
@@ -19,16 +19,6 @@
 //   288     63 x 40   default field values of imported contacts
 //   2808    30        organisation name
 //
-// Counter record, kind "06":
-//   offset  width     field
-//   0       2         envelope: 38
-//   2       12        key "06" + database name
-//   14      4         last number handed out (32-bit)
-//   18      12        zero
-//   30      4         second counter (32-bit)
-//   34      3         id prefix
-//   37      1         zero
-//
 // Key table, kind "35" (start-up keeps its first 246 bytes as the volume record):
 //   offset  width     field
 //   0       2         envelope: 308
@@ -44,23 +34,17 @@
 //   16      2         width (16-bit)
 //   18      2         decimals (16-bit)
 
-#ifndef OV_STARTUP_VOLUME_RECORDS_H_
-#define OV_STARTUP_VOLUME_RECORDS_H_
+#ifndef OV_RECORDS_VOLUME_RECORDS_H_
+#define OV_RECORDS_VOLUME_RECORDS_H_
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/layout.h"
+#include "records/volume_kinds.h"
 
-namespace ov::startup {
-
-inline constexpr char kVolumeFileName[] = "VOLUME.SYS";
-
-inline constexpr char kDatabaseRecordKind[] = "01";
-inline constexpr char kCounterKind[] = "06";
-inline constexpr char kKeyTableKind[] = "35";
+namespace ov::records {
 
 namespace volume_layout {
 
@@ -68,7 +52,7 @@ using enum layout::Kind;
 
 // The fields every VOLUME.SYS record begins with.
 inline constexpr layout::Field kVolumeEnvelope = {"envelope", 0, 2, kWord};
-inline constexpr layout::Field kVolumeKey = {"key", 2, 12, kText};
+inline constexpr layout::Field kVolumeKey = {"key", 2, kVolumeKeyWidth, kText};
 
 // clang-format off
 inline constexpr layout::Field kDatabaseRecord[] = {
@@ -85,16 +69,6 @@ inline constexpr layout::Field kDatabaseRecord[] = {
     {"multi-contact", 287, 1, kByte},
     {"default values", 288, 40, kText, 63},
     {"organisation name", 2808, 30, kText},
-};
-
-inline constexpr layout::Field kCounterRecord[] = {
-    kVolumeEnvelope,
-    kVolumeKey,
-    {"last number", 14, 4, kLong},
-    {"zero", 18, 12, kZero},
-    {"second counter", 30, 4, kLong},
-    {"id prefix", 34, 3, kText},
-    {"zero end", 37, 1, kZero},
 };
 
 inline constexpr layout::Field kKeyTable[] = {
@@ -115,7 +89,6 @@ inline constexpr layout::Field kKeyEntry[] = {
 
 }  // namespace volume_layout
 
-using volume_layout::kCounterRecord;
 using volume_layout::kDatabaseRecord;
 using volume_layout::kKeyEntry;
 using volume_layout::kKeyTable;
@@ -123,21 +96,16 @@ using volume_layout::kVolumeEnvelope;
 using volume_layout::kVolumeKey;
 
 constexpr std::size_t kDatabaseRecordSize = 2838;
-constexpr std::size_t kCounterRecordSize = 38;
 constexpr std::size_t kKeyTableRecordSize = 308;
 constexpr std::size_t kKeyEntrySize = 20;
 
 static_assert(layout::IsValidLayout(kDatabaseRecord, kDatabaseRecordSize));
-static_assert(layout::IsValidLayout(kCounterRecord, kCounterRecordSize));
 static_assert(layout::IsValidLayout(kKeyTable, kKeyTableRecordSize));
 static_assert(layout::IsValidLayout(kKeyEntry, kKeyEntrySize));
 
 // The field of each record named `name`; a name the table lacks is a compile error.
 consteval const layout::Field& DatabaseField(std::string_view name) {
   return layout::Named(kDatabaseRecord, name);
-}
-consteval const layout::Field& CounterField(std::string_view name) {
-  return layout::Named(kCounterRecord, name);
 }
 consteval const layout::Field& KeyTableField(std::string_view name) {
   return layout::Named(kKeyTable, name);
@@ -146,7 +114,6 @@ consteval const layout::Field& KeyEntryField(std::string_view name) {
   return layout::Named(kKeyEntry, name);
 }
 
-constexpr int kVolumeKeyLength = static_cast<int>(kVolumeKey.width);
 constexpr std::size_t kVolumeKeyKindWidth = 2;  // the kind's digits that begin the key
 constexpr std::size_t kKeyTableMaxKeys = KeyTableField("keys").count;
 
@@ -157,14 +124,6 @@ static_assert(KeyTableField("keys").width == kKeyEntrySize);
 static_assert(KeyTableField("keys").End() <= kVolumeRecordSize);
 static_assert(kVolumeRecordSize <= KeyTableField("company key").offset);
 
-// The key of a database's record of one kind: "%2.2s%10.10s" (a name shorter than 10
-// characters comes right-aligned, as C formats it; the session's name is always 10 long).
-inline std::string VolumeKey(const std::string& kind, const std::string& database_name) {
-  char key[kVolumeKeyLength + 1];
-  std::snprintf(key, sizeof key, "%2.2s%10.10s", kind.c_str(), database_name.c_str());
-  return key;
-}
+}  // namespace ov::records
 
-}  // namespace ov::startup
-
-#endif  // OV_STARTUP_VOLUME_RECORDS_H_
+#endif  // OV_RECORDS_VOLUME_RECORDS_H_
