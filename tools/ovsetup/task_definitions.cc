@@ -207,13 +207,11 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, TaskTe
 std::string Finish(TaskText& task, TaskRecords* records) {
   if (task.no_selection) {
     if (layout::GetByte(task.header, kKind) != kSelectAll) {
-      return "task " + task.id + ": no-selection-file needs selection A";
+      return "task " + std::string(TrimRight(task.id)) + ": no-selection-file needs selection A";
     }
     layout::Bytes(ByteSpan(task.header), kValue)[kNoSelectionIndex] = kNoSelectionMark;
   }
-  const std::string key = FullKey(HeaderKey(task.id));
-  if (records->count(key) != 0) return "task " + task.id + " is defined twice";
-  (*records)[key] = task.header;
+  (*records)[FullKey(HeaderKey(task.id))] = task.header;
   if (!task.step_list.empty()) (*records)[FullKey(StepListKey(task.id))] = task.step_list;
   if (!task.criteria.empty()) (*records)[FullKey(CriteriaKey(task.id))] = task.criteria;
   for (auto& [n, detail] : task.details) (*records)[FullKey(StepDetailKey(task.id, n))] = detail;
@@ -321,6 +319,9 @@ std::string ParseTaskDefinitions(std::string_view text, TaskRecords* records) {
         error = "a task id has 1 to 10 characters";
       } else if (task) {
         error = Finish(*task, records);
+      }
+      if (error.empty() && records->count(FullKey(HeaderKey(rest))) != 0) {
+        error = "task " + std::string(rest) + " is defined twice";
       }
       if (error.empty()) task = NewTask(rest);
     } else if (!task) {
