@@ -46,6 +46,9 @@ class FuzzDevices : public ov::macros::Devices {
     keys_.pop_front();
     return key;
   }
+  void WaitForInput(int) override {
+    if (keys_.empty()) Sleep(0);
+  }
   void Tone(int, int) override {}
   void Sleep(int) override { *clock_ += 3600; }
 

@@ -40,6 +40,7 @@ class RealConsole : public Devices {
  public:
   bool KeyWaiting() override { return console::KeyWaiting(); }
   KeyCode ReadKey() override { return console::ReadKey(); }
+  void WaitForInput(int timeout_ms) override { console::WaitForInput(timeout_ms); }
   void Tone(int frequency_hz, int duration_ticks) override {
     console::Tone(frequency_hz, duration_ticks);
   }
@@ -108,6 +109,7 @@ KeyCode Playback::GetKey() {
   for (;;) {
     if (waiting_) {
       KeyCode key = devices_.ReadKey();
+      if (key == console::kKeyNone) return key;  // a signal: the pause goes on afterwards
       restarted.clear();
       if (key == console::kKeyCtrlEnd) {
         Cancel();
@@ -145,6 +147,7 @@ KeyCode Playback::GetKey() {
       k = word;
     } else {
       k = devices_.ReadKey();
+      if (k == console::kKeyNone) return k;
       restarted.clear();
     }
 
@@ -166,6 +169,20 @@ KeyCode Playback::GetKey() {
       continue;
     }
     return k;
+  }
+}
+
+void Playback::PutBackPause(Pause pause) {
+  if (!playing_) return;
+  waiting_ = pause.waiting;
+  one_key_only_ = pause.one_key_only;
+}
+
+void Playback::AwaitKey(int timeout_ms) {
+  if (playing_ && !waiting_) {
+    devices_.Sleep(std::min(timeout_ms, kWaitPollMilliseconds));
+  } else {
+    devices_.WaitForInput(timeout_ms);
   }
 }
 

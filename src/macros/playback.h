@@ -15,7 +15,9 @@
 //              user id (the rep code).
 // Every user key during a VFLD or CHAR pause sounds a short tone. CTRLEND, typed during a
 // pause or met as a key, stops every level. Keys that are not triggers pass through. A pause or
-// a WAIT that is the last key of the outermost body ends with the playback.
+// a WAIT that is the last key of the outermost body ends with the playback. A keyboard read
+// that a signal ends gives kKeyNone with the playback as it was, so that the caller can act on
+// the signal and read again.
 
 #ifndef OV_MACROS_PLAYBACK_H_
 #define OV_MACROS_PLAYBACK_H_
@@ -36,7 +38,10 @@ class Devices {
  public:
   virtual ~Devices() = default;
   virtual bool KeyWaiting() = 0;
+  // kKeyNone when a signal ended the wait.
   virtual KeyCode ReadKey() = 0;
+  // Returns when input came, a signal came or `timeout_ms` passed.
+  virtual void WaitForInput(int timeout_ms) = 0;
   virtual void Tone(int frequency_hz, int duration_ticks) = 0;
   virtual void Sleep(int milliseconds) = 0;
 };
@@ -67,6 +72,16 @@ class Playback : public ui::KeySource {
   // True while some level is still playing.
   bool Playing() const { return playing_; }
 
+  // The VFLD or CHAR pause the user is in, kept across a question asked in the middle of it
+  // (Ctrl-C's), whose answer the user types: PutBackPause makes the pause wait again, unless
+  // playback has stopped meanwhile.
+  struct Pause {
+    bool waiting = false;
+    bool one_key_only = false;
+  };
+  Pause CurrentPause() const { return {waiting_, one_key_only_}; }
+  void PutBackPause(Pause pause);
+
   // The keys the innermost level has not yet delivered, in order, at most kMaxUndelivered;
   // empty when nothing plays.
   std::vector<KeyCode> UndeliveredKeys() const;
@@ -74,6 +89,9 @@ class Playback : public ui::KeySource {
   // ui::KeySource.
   bool KeyReady() override;
   KeyCode GetKey() override;
+  // During a timed WAIT the clock decides, so this sleeps (briefly); otherwise it waits for
+  // the keyboard.
+  void AwaitKey(int timeout_ms) override;
 
  private:
   struct Level {

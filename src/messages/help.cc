@@ -68,19 +68,16 @@ int ShowHelp(std::string_view help_id) {
       return 0;
     }
     const ConstByteSpan bytes(record);
-    const std::size_t length = std::min<std::size_t>(DecodeFixed16(bytes), bytes.size());
     for (int row = top; row <= bottom; ++row) {
       for (int column = kHelpLeft; column <= kHelpRight; ++column) working->Set(row, column, empty);
     }
-    if (length > kHelpText) {
-      ui::PaintText(*working, bytes.subspan(kHelpText, length - kHelpText),
-                    ui::CellAttribute(colours.label));
-    }
+    const ConstByteSpan text = HelpText(bytes);
+    if (!text.empty()) ui::PaintText(*working, text, ui::CellAttribute(colours.label));
     console::Video() = *working;
     ui::ClearRect(kMessageLinesTop, 1, kMessageLinesTop + 1, console::kColumns - 2);
 
-    const std::string previous = HelpId(GetText(Field(bytes, kHelpPrevious, kHelpIdWidth)));
-    const std::string next = HelpId(GetText(Field(bytes, kHelpNext, kHelpIdWidth)));
+    const std::string previous = HelpId(layout::GetText(bytes, HelpField("previous")));
+    const std::string next = HelpId(layout::GetText(bytes, HelpField("next")));
     const bool has_previous = !IsBlankId(previous);
     const bool has_next = !IsBlankId(next);
     const int prompt = has_previous ? (has_next ? kMessageHelpMiddle : kMessageHelpLast)

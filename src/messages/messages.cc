@@ -145,12 +145,7 @@ const std::string& FormatMessage(int number, MessageArgs args) {
     return buffer;
   }
 
-  const std::size_t length = std::min<std::size_t>(DecodeFixed16(record), record.size());
-  const std::string text =
-      length > kMessageText
-          ? GetText(ConstByteSpan(record).subspan(kMessageText, length - kMessageText))
-          : std::string();
-  buffer = FormatText(text, args);
+  buffer = FormatText(MessageText(record), args);
   return buffer;
 }
 

@@ -21,10 +21,14 @@
 #ifndef OV_PLATFORM_LAYOUT_H_
 #define OV_PLATFORM_LAYOUT_H_
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +40,8 @@ enum class Kind : std::uint8_t {
   kText,      // fixed-width text: written blank-padded, read up to the first NUL (coding.h)
   kWord,      // 16-bit little-endian number, signed or unsigned as the reader takes it
   kLong,      // 32-bit little-endian number
+  kDouble,    // 8-byte IEEE double, little-endian (amounts and other numbers)
+  kDate,      // 8 characters "YYYYMMDD"; an empty date is 8 blanks
   kByte,      // one character or byte
   kDigit,     // one digit character
   kBytes,     // raw bytes: a record of its own, or data the reader interprets
@@ -62,6 +68,9 @@ constexpr std::size_t KindWidth(Kind kind) {
       return 2;
     case Kind::kLong:
       return 4;
+    case Kind::kDouble:
+    case Kind::kDate:
+      return 8;
     case Kind::kByte:
     case Kind::kDigit:
       return 1;
@@ -106,35 +115,68 @@ inline void NoFieldOfThatName() {}
 // compile error.
 template <typename Table>
 consteval const auto& Named(const Table& fields, std::string_view name) {
-  const auto* field = FindField(fields, name);
-  if (field == nullptr) NoFieldOfThatName();
-  return *field;
+  // A search of its own, not FindField: comparing a pointer with nullptr is not a constant
+  // expression to GCC when it checks for null pointers (-fsanitize=undefined).
+  for (const auto& field : fields) {
+    if (field.name == name) return field;
+  }
+  NoFieldOfThatName();
+  return *std::begin(fields);  // never reached: the call above stops the compile
 }
 
-// The bytes of element `index` of `field` in `record`.
-// REQUIRES: record.size() >= field.End(); index < field.count.
-inline ByteSpan Bytes(ByteSpan record, const Field& field, std::size_t index = 0) {
-  assert(index < field.count);
-  return ov::Field(record, field.offset + index * field.width, field.width);
-}
-inline ConstByteSpan Bytes(ConstByteSpan record, const Field& field, std::size_t index = 0) {
-  assert(index < field.count);
-  return ov::Field(record, field.offset + index * field.width, field.width);
+// The bytes of element `index` of `field` in `record` (a span, array or vector of bytes),
+// writable when the record is. REQUIRES: record holds field.End() bytes; index < field.count.
+template <typename Record>
+auto Bytes(Record&& record, const Field& field, std::size_t index = 0) {
+  auto bytes = std::span(record);
+  assert(index < field.count && field.End() <= bytes.size());
+  return bytes.subspan(field.offset + index * field.width, field.width);
 }
 
-// A text element, as coding.h reads it: up to the first NUL or the element's end.
-// REQUIRES: field.kind is kText, and as for Bytes.
+// A text or date element, as coding.h reads it: up to the first NUL or the element's end.
+// REQUIRES: field.kind is kText or kDate, and as for Bytes.
 inline std::string GetText(ConstByteSpan record, const Field& field, std::size_t index = 0) {
-  assert(field.kind == Kind::kText);
+  assert(field.kind == Kind::kText || field.kind == Kind::kDate);
   return ov::GetText(Bytes(record, field, index));
 }
 
-// Writes a text element, truncated to its width and padded with blanks.
-// REQUIRES: field.kind is kText, and as for Bytes.
+// Writes a text or date element, truncated to its width and padded with blanks ("" writes
+// the empty date).
+// REQUIRES: field.kind is kText or kDate, and as for Bytes.
 inline void PutText(ByteSpan record, const Field& field, std::string_view text,
                     std::size_t index = 0) {
-  assert(field.kind == Kind::kText);
+  assert(field.kind == Kind::kText || field.kind == Kind::kDate);
   ov::PutText(Bytes(record, field, index), text);
+}
+
+// Writes a date element as "%04d%02d%02d".
+// REQUIRES: field.kind is kDate; 0 <= year <= 9999, 1 <= month <= 12, 1 <= day <= 31.
+inline void PutDate(ByteSpan record, const Field& field, int year, int month, int day,
+                    std::size_t index = 0) {
+  assert(field.kind == Kind::kDate);
+  assert(year >= 0 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31);
+  char text[9];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+  ov::PutText(Bytes(record, field, index), std::string_view(text, 8));
+}
+
+static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8);
+
+// An 8-byte IEEE double element, little-endian. REQUIRES: field.kind is kDouble, and as for
+// Bytes.
+inline double GetDouble(ConstByteSpan record, const Field& field, std::size_t index = 0) {
+  assert(field.kind == Kind::kDouble);
+  ConstByteSpan bytes = Bytes(record, field, index);
+  const std::uint64_t bits =
+      DecodeFixed32(bytes) | (static_cast<std::uint64_t>(DecodeFixed32(bytes.subspan(4))) << 32);
+  return std::bit_cast<double>(bits);
+}
+inline void PutDouble(ByteSpan record, const Field& field, double value, std::size_t index = 0) {
+  assert(field.kind == Kind::kDouble);
+  ByteSpan bytes = Bytes(record, field, index);
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  EncodeFixed32(bytes, static_cast<std::uint32_t>(bits));
+  EncodeFixed32(bytes.subspan(4), static_cast<std::uint32_t>(bits >> 32));
 }
 
 // A 16-bit element. REQUIRES: field.kind is kWord or kKeyCodes, and as for Bytes.

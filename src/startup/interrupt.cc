@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "macros/macros.h"
 #include "messages/messages.h"
 #include "startup/lifecycle.h"
 #include "ui/keyboard.h"
@@ -33,7 +34,10 @@ void PollInterrupt() {
   if (interrupted == 0 || asking) return;
   asking = true;
   interrupted = 0;
+  // The user answers in the middle of a macro pause; the pause still waits afterwards.
+  const macros::Playback::Pause pause = macros::ThePlayback().CurrentPause();
   const console::KeyCode key = messages::Ask(kMessageLeaveProgram);
+  macros::ThePlayback().PutBackPause(pause);
   interrupted = 0;
   asking = false;
   if (key == 'Y' || key == 'y') LeaveWithoutWriting();

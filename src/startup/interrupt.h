@@ -4,8 +4,8 @@
 // A signal handler cannot draw or read keys safely, so the handler only records the signal.
 // The question is asked where the program looks at the keyboard: PollInterrupt is the key
 // hook of ui::KeyReady and ui::GetKey, whatever their source. Waiting for a
-// key (ui::WaitForKey) polls, so a Ctrl-C is noticed within a poll interval there; in a
-// blocking read it is noticed when that read returns.
+// key (ui::WaitForKey) and a blocking read both end when the signal comes, and ui::GetKey
+// runs the hook before it reads again.
 
 #ifndef OV_STARTUP_INTERRUPT_H_
 #define OV_STARTUP_INTERRUPT_H_
@@ -24,7 +24,7 @@ void InstallInterruptCheck();
 // When an interrupt signal has come since the last look: asks message 17 (messages::Ask, so macros
 // can answer) and on Y or y leaves the program as LeaveWithoutWriting does. Signals that come
 // while the question is shown are part of that question. Does nothing while the question is
-// being asked.
+// being asked. A macro pause (VFLD, CHAR) the question came in waits again after it.
 void PollInterrupt();
 
 }  // namespace ov::startup

@@ -13,6 +13,7 @@
 #include "macros/macros.h"
 #include "platform/console/console.h"
 #include "platform/dos/path.h"
+#include "platform/dos/regular_file.h"
 #include "session/session.h"
 #include "startup/comm_file.h"
 #include "startup/interrupt.h"
@@ -73,7 +74,7 @@ std::vector<console::KeyCode> ReadCommFile(const char* comm_path) {
   Session& s = TheSession();
   if (comm_path != nullptr) {
     s.comm_path = comm_path;
-    s.comm_file = open(dos::HostPath(comm_path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    s.comm_file = dos::OpenRegularFile(dos::HostPath(comm_path), O_RDWR | O_CREAT);
   }
   (void)store::Initialise();
   if (s.comm_file < 0 || lseek(s.comm_file, 0, SEEK_SET) != 0) EndAfterCommFailure();
@@ -135,13 +136,13 @@ void StartUp(const char* comm_path) {
 
   s.printer_table = LoadPrinterTable();
   const std::vector<console::KeyCode> pending = ReadCommFile(comm_path);
+  // The pending keys play from here on, so they can answer the file-error screen of PARM.SYS.
+  // Triggers are looked up as keys are read, so one among them still plays its macro once the
+  // macro file is loaded.
+  if (!pending.empty()) macros::StartPlayback(pending);
   ReadOptions();
   ReadVolumeRecord();
-
-  // The macro file is read before the pending keys start, so that a trigger key among them
-  // plays its macro.
   macros::LoadMacros();
-  if (!pending.empty()) macros::StartPlayback(pending);
 }
 
 void RunWorkingPhase() {

@@ -22,9 +22,9 @@ constexpr int kCommSizeMessageColour = 15;
 // Start-up, in order: allocates the current screen block (none: exit code 5, nothing shown);
 // arms the Ctrl-C handler; opens the console and sets the end-of-input hook; loads the printer
 // table from printer.drv; reads the comm file `comm_path` (null: no argument was given) into
-// the session; initialises the record manager; takes the options of PARM.SYS and, for a
-// multi-contact database, the volume record of VOLUME.SYS; loads the macro file and starts
-// playing the comm file's pending keys.
+// the session; initialises the record manager; starts playing the comm file's pending keys;
+// takes the options of PARM.SYS and, for a multi-contact database, the volume record of
+// VOLUME.SYS; loads the macro file.
 // Returns when the working phase may begin. Otherwise it ends the program with exit code 0:
 // showing nothing when the comm file cannot be opened, with "comm file is not right size" (on
 // the screen at row 20, column 2, and on standard error) when it is shorter than 2752 bytes,

@@ -7,15 +7,15 @@
 namespace ov::startup {
 
 void TakeOptions(ConstByteSpan record, Session* session) {
-  session->word_processor = static_cast<char>(record[kOptionsWordProcessor]);
+  session->word_processor =
+      static_cast<char>(layout::GetByte(record, OptionsField("word processor")));
 
-  std::string dir = GetText(Field(record, kOptionsDocumentsDir, kOptionsDocumentsDirWidth));
+  std::string dir = layout::GetText(record, OptionsField("documents directory"));
   ui::TrimRight(dir);
   if (!dir.empty()) dir += '\\';
   session->documents_dir = dir;
 
-  std::string extension =
-      "." + GetText(Field(record, kOptionsDocumentExtension, kOptionsDocumentExtensionWidth));
+  std::string extension = "." + layout::GetText(record, OptionsField("document extension"));
   ui::TrimRight(extension);
   session->document_extension = extension == "." ? "" : extension;
 }

@@ -1,10 +1,11 @@
 // The VOLUME.SYS records of a database that start-up and the menu program read. Key 0 of
 // every VOLUME.SYS record is 12 characters: two digits naming the kind, then the database's
-// 10-character name ("%2.2s%10.10s").
+// 10-character name ("%2.2s%10.10s"). Every record begins with the same two fields, the
+// envelope word (the record's length) and the key; the tables below give each kind's layout.
 //
 // Database record, kind "01" (the comm file carries its first 246 bytes):
 //   offset  width     field
-//   0       2         record envelope: 2838
+//   0       2         envelope: 2838
 //   2       12        key "01" + database name
 //   14      2         highest company-screen layout digit allowed (16-bit)
 //   16      28        zero
@@ -18,14 +19,30 @@
 //   288     63 x 40   default field values of imported contacts
 //   2808    30        organisation name
 //
+// Counter record, kind "06":
+//   offset  width     field
+//   0       2         envelope: 38
+//   2       12        key "06" + database name
+//   14      4         last number handed out (32-bit)
+//   18      12        zero
+//   30      4         second counter (32-bit)
+//   34      3         id prefix
+//   37      1         zero
+//
 // Key table, kind "35" (start-up keeps its first 246 bytes as the volume record):
 //   offset  width     field
-//   0       2         record envelope: 308
+//   0       2         envelope: 308
 //   2       12        key "35" + database name
 //   14      2         number of contact keys described (at most 11)
-//   16      11 x 20   per key of P1.DAT: name (15), field type (1), width (16-bit),
-//                     decimals (16-bit)
+//   16      11 x 20   per key of P1.DAT, a key entry (below)
 //   306     2         key number of P1.DAT that orders contacts by company number (16-bit)
+//
+// Key entry, within the key table:
+//   offset  width     field
+//   0       15        key name
+//   15      1         field type
+//   16      2         width (16-bit)
+//   18      2         decimals (16-bit)
 
 #ifndef OV_STARTUP_VOLUME_RECORDS_H_
 #define OV_STARTUP_VOLUME_RECORDS_H_
@@ -33,61 +50,112 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "platform/layout.h"
 
 namespace ov::startup {
 
 inline constexpr char kVolumeFileName[] = "VOLUME.SYS";
-constexpr int kVolumeKeyLength = 12;
-constexpr std::size_t kVolumeKey = 2;
-constexpr std::size_t kVolumeKeyKindWidth = 2;
 
 inline constexpr char kDatabaseRecordKind[] = "01";
+inline constexpr char kCounterKind[] = "06";
 inline constexpr char kKeyTableKind[] = "35";
 
-constexpr std::size_t kDatabaseHighestLayout = 14;
-constexpr std::size_t kDatabaseDir = 44;
-constexpr std::size_t kDatabaseActivityDir = 110;
-constexpr std::size_t kDatabaseDefinitionsDir = 176;
-constexpr std::size_t kDatabaseDirWidth = 66;
-constexpr std::size_t kDatabaseDefaultPrefix = 242;
-constexpr std::size_t kDatabaseDefaultPrefixWidth = 10;
-constexpr std::size_t kDatabaseDefaultState = 252;
-constexpr std::size_t kDatabaseDefaultCountry = 256;
-constexpr std::size_t kDatabaseCodeWidth = 2;
-constexpr std::size_t kDatabaseMultiContact = 287;
-constexpr std::size_t kDatabaseDefaultValues = 288;
-constexpr std::size_t kDatabaseDefaultValueWidth = 40;
-constexpr int kDatabaseDefaultValueCount = 63;
-constexpr std::size_t kDatabaseOrganisationName = 2808;
-constexpr std::size_t kDatabaseOrganisationNameWidth = 30;
+namespace volume_layout {
+
+using enum layout::Kind;
+
+// The fields every VOLUME.SYS record begins with.
+inline constexpr layout::Field kVolumeEnvelope = {"envelope", 0, 2, kWord};
+inline constexpr layout::Field kVolumeKey = {"key", 2, 12, kText};
+
+// clang-format off
+inline constexpr layout::Field kDatabaseRecord[] = {
+    kVolumeEnvelope,
+    kVolumeKey,
+    {"highest layout", 14, 2, kWord},
+    {"zero", 16, 28, kZero},
+    {"database directory", 44, 66, kText},
+    {"activity directory", 110, 66, kText},
+    {"definitions directory", 176, 66, kText},
+    {"default name prefix", 242, 10, kText},
+    {"default state", 252, 2, kText},
+    {"default country", 256, 2, kText},
+    {"multi-contact", 287, 1, kByte},
+    {"default values", 288, 40, kText, 63},
+    {"organisation name", 2808, 30, kText},
+};
+
+inline constexpr layout::Field kCounterRecord[] = {
+    kVolumeEnvelope,
+    kVolumeKey,
+    {"last number", 14, 4, kLong},
+    {"zero", 18, 12, kZero},
+    {"second counter", 30, 4, kLong},
+    {"id prefix", 34, 3, kText},
+    {"zero end", 37, 1, kZero},
+};
+
+inline constexpr layout::Field kKeyTable[] = {
+    kVolumeEnvelope,
+    kVolumeKey,
+    {"key count", 14, 2, kWord},
+    {"keys", 16, 20, kBytes, 11},
+    {"company key", 306, 2, kWord},
+};
+
+inline constexpr layout::Field kKeyEntry[] = {
+    {"name", 0, 15, kText},
+    {"field type", 15, 1, kByte},
+    {"width", 16, 2, kWord},
+    {"decimals", 18, 2, kWord},
+};
+// clang-format on
+
+}  // namespace volume_layout
+
+using volume_layout::kCounterRecord;
+using volume_layout::kDatabaseRecord;
+using volume_layout::kKeyEntry;
+using volume_layout::kKeyTable;
+using volume_layout::kVolumeEnvelope;
+using volume_layout::kVolumeKey;
+
 constexpr std::size_t kDatabaseRecordSize = 2838;
-
-static_assert(kDatabaseDir + kDatabaseDirWidth == kDatabaseActivityDir);
-static_assert(kDatabaseActivityDir + kDatabaseDirWidth == kDatabaseDefinitionsDir);
-static_assert(kDatabaseDefinitionsDir + kDatabaseDirWidth == kDatabaseDefaultPrefix);
-static_assert(kDatabaseDefaultPrefix + kDatabaseDefaultPrefixWidth == kDatabaseDefaultState);
-static_assert(kDatabaseDefaultValues + kDatabaseDefaultValueCount * kDatabaseDefaultValueWidth ==
-              kDatabaseOrganisationName);
-static_assert(kDatabaseOrganisationName + kDatabaseOrganisationNameWidth == kDatabaseRecordSize);
-
-constexpr std::size_t kKeyTableCount = 14;
-constexpr std::size_t kKeyTableEntries = 16;
-constexpr std::size_t kKeyTableEntryWidth = 20;
-constexpr int kKeyTableMaxKeys = 11;
-constexpr std::size_t kKeyEntryName = 0;  // within an entry
-constexpr std::size_t kKeyEntryNameWidth = 15;
-constexpr std::size_t kKeyEntryType = 15;
-constexpr std::size_t kKeyEntryWidth = 16;
-constexpr std::size_t kKeyEntryDecimals = 18;
-constexpr std::size_t kKeyTableCompanyKey = 306;
+constexpr std::size_t kCounterRecordSize = 38;
 constexpr std::size_t kKeyTableRecordSize = 308;
+constexpr std::size_t kKeyEntrySize = 20;
 
-// The part of the key table the session keeps.
+static_assert(layout::IsValidLayout(kDatabaseRecord, kDatabaseRecordSize));
+static_assert(layout::IsValidLayout(kCounterRecord, kCounterRecordSize));
+static_assert(layout::IsValidLayout(kKeyTable, kKeyTableRecordSize));
+static_assert(layout::IsValidLayout(kKeyEntry, kKeyEntrySize));
+
+// The field of each record named `name`; a name the table lacks is a compile error.
+consteval const layout::Field& DatabaseField(std::string_view name) {
+  return layout::Named(kDatabaseRecord, name);
+}
+consteval const layout::Field& CounterField(std::string_view name) {
+  return layout::Named(kCounterRecord, name);
+}
+consteval const layout::Field& KeyTableField(std::string_view name) {
+  return layout::Named(kKeyTable, name);
+}
+consteval const layout::Field& KeyEntryField(std::string_view name) {
+  return layout::Named(kKeyEntry, name);
+}
+
+constexpr int kVolumeKeyLength = static_cast<int>(kVolumeKey.width);
+constexpr std::size_t kVolumeKeyKindWidth = 2;  // the kind's digits that begin the key
+constexpr std::size_t kKeyTableMaxKeys = KeyTableField("keys").count;
+
+// The part of the key table the session keeps: it holds every key entry.
 constexpr std::size_t kVolumeRecordSize = 246;
 
-static_assert(kKeyEntryDecimals + 2 == kKeyTableEntryWidth);
-static_assert(kKeyTableEntries + kKeyTableMaxKeys * kKeyTableEntryWidth <= kVolumeRecordSize);
-static_assert(kVolumeRecordSize <= kKeyTableCompanyKey);
+static_assert(KeyTableField("keys").width == kKeyEntrySize);
+static_assert(KeyTableField("keys").End() <= kVolumeRecordSize);
+static_assert(kVolumeRecordSize <= KeyTableField("company key").offset);
 
 // The key of a database's record of one kind: "%2.2s%10.10s" (a name shorter than 10
 // characters comes right-aligned, as C formats it; the session's name is always 10 long).

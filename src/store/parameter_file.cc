@@ -15,24 +15,23 @@ std::string ParameterKey(std::string_view path) {
 
 ParameterRecord EncodeParameterEntry(std::string_view path, const ParameterEntry& entry) {
   ParameterRecord record{};
-  ByteSpan r(record);
-  EncodeFixed16(r, kParameterRecordSize);
-  PutText(Field(r, kParameterNameOffset, kParameterKeyLength), ParameterKey(path));
-  EncodeFixed16(Field(r, kParameterKeyLengthOffset, 2),
-                static_cast<std::uint16_t>(entry.key_length));
-  EncodeFixed16(Field(r, kParameterFixedLengthOffset, 2),
-                static_cast<std::uint16_t>(entry.fixed_length));
-  EncodeFixed16(Field(r, kParameterRecordLengthOffset, 2),
-                static_cast<std::uint16_t>(entry.record_length));
+  layout::PutWord(record, ParameterField("envelope"), kParameterRecordSize);
+  layout::PutText(record, ParameterField("file name"), ParameterKey(path));
+  layout::PutWord(record, ParameterField("key length"),
+                  static_cast<std::uint16_t>(entry.key_length));
+  layout::PutWord(record, ParameterField("fixed length"),
+                  static_cast<std::uint16_t>(entry.fixed_length));
+  layout::PutWord(record, ParameterField("record length"),
+                  static_cast<std::uint16_t>(entry.record_length));
+  layout::Clear(record, ParameterField("zero"));
   return record;
 }
 
 ParameterEntry DecodeParameterEntry(const ParameterRecord& record) {
-  ConstByteSpan r(record);
   ParameterEntry entry;
-  entry.key_length = DecodeFixed16(Field(r, kParameterKeyLengthOffset, 2));
-  entry.fixed_length = DecodeFixed16(Field(r, kParameterFixedLengthOffset, 2));
-  entry.record_length = DecodeFixed16(Field(r, kParameterRecordLengthOffset, 2));
+  entry.key_length = layout::GetWord(record, ParameterField("key length"));
+  entry.fixed_length = layout::GetWord(record, ParameterField("fixed length"));
+  entry.record_length = layout::GetWord(record, ParameterField("record length"));
   return entry;
 }
 

@@ -2,7 +2,7 @@
 // 64-byte record per file, giving the lengths the record manager interface needs.
 //
 //   offset  width  field
-//        0      2  record envelope, 64
+//        0      2  envelope: 64
 //        2     12  file name without directory, upper case, blank-padded (key 0)
 //       14      2  key length of key 0
 //       16      2  fixed length: the minimum write length
@@ -19,18 +19,38 @@
 #include <string_view>
 
 #include "platform/coding.h"
+#include "platform/layout.h"
 
 namespace ov::store {
 
+namespace parameter_layout {
+
+using enum layout::Kind;
+
+// clang-format off
+inline constexpr layout::Field kParameterRecord[] = {
+    {"envelope", 0, 2, kWord},
+    {"file name", 2, 12, kText},
+    {"key length", 14, 2, kWord},
+    {"fixed length", 16, 2, kWord},
+    {"record length", 18, 2, kWord},
+    {"zero", 20, 44, kZero},
+};
+// clang-format on
+
+}  // namespace parameter_layout
+
+using parameter_layout::kParameterRecord;
+
 constexpr int kParameterRecordSize = 64;
-constexpr int kParameterKeyLength = 12;
-constexpr std::size_t kParameterNameOffset = 2;
-constexpr std::size_t kParameterKeyLengthOffset = 14;
-constexpr std::size_t kParameterFixedLengthOffset = 16;
-constexpr std::size_t kParameterRecordLengthOffset = 18;
-constexpr std::size_t kParameterZeroOffset = 20;
-static_assert(kParameterNameOffset + kParameterKeyLength == kParameterKeyLengthOffset);
-static_assert(kParameterZeroOffset + 44 == kParameterRecordSize);
+static_assert(layout::IsValidLayout(kParameterRecord, kParameterRecordSize));
+
+// The parameter-record field named `name`; a name the table lacks is a compile error.
+consteval const layout::Field& ParameterField(std::string_view name) {
+  return layout::Named(kParameterRecord, name);
+}
+
+constexpr int kParameterKeyLength = static_cast<int>(ParameterField("file name").width);
 
 using ParameterRecord = std::array<Byte, kParameterRecordSize>;
 

@@ -24,32 +24,48 @@
 #define OV_UI_FIELD_ENTRY_H_
 
 #include <cstddef>
+#include <string_view>
+
+#include "platform/layout.h"
 
 namespace ov::ui {
 
-constexpr std::size_t kEntryLength = 0;
-constexpr std::size_t kEntryName = 2;
-constexpr std::size_t kEntryNameWidth = 15;
-constexpr std::size_t kEntryHelpId = 17;
-constexpr std::size_t kEntryHelpIdWidth = 6;
-constexpr std::size_t kEntryRow = 23;
-constexpr std::size_t kEntryColumn = 24;
-constexpr std::size_t kEntryType = 25;
-constexpr std::size_t kEntryBuffer = 26;
-constexpr std::size_t kEntryWindowLength = 27;
-constexpr std::size_t kEntryDataWidth = 28;
-constexpr std::size_t kEntryCheckKind = 29;
-constexpr std::size_t kEntryLines = 30;
-constexpr std::size_t kEntryHasDefault = 31;
-constexpr std::size_t kEntryInputFlag = 32;
-constexpr std::size_t kEntryValueOffset = 34;
-constexpr std::size_t kEntryDefault = 36;
+namespace field_entry_layout {
 
-// The fixed part every entry holds.
-constexpr std::size_t kEntryFixedSize = kEntryDefault;
+using enum layout::Kind;
 
-static_assert(kEntryName + kEntryNameWidth == kEntryHelpId);
-static_assert(kEntryHelpId + kEntryHelpIdWidth == kEntryRow);
+// The fixed part every entry holds, in offset order; byte 33 is not used.
+// clang-format off
+inline constexpr layout::Field kFieldEntry[] = {
+    {"length", 0, 2, kWord},
+    {"name", 2, 15, kText},
+    {"help id", 17, 6, kText},
+    {"row", 23, 1, kByte},
+    {"column", 24, 1, kByte},
+    {"type", 25, 1, kByte},
+    {"buffer", 26, 1, kByte},
+    {"window length", 27, 1, kByte},
+    {"data width", 28, 1, kByte},
+    {"check kind", 29, 1, kByte},
+    {"lines", 30, 1, kByte},
+    {"has default", 31, 1, kByte},
+    {"input flag", 32, 1, kByte},
+    {"value offset", 34, 2, kWord},
+};
+// clang-format on
+
+}  // namespace field_entry_layout
+
+using field_entry_layout::kFieldEntry;
+
+// The fixed part every entry holds; the default value and check data follow it.
+constexpr std::size_t kEntryFixedSize = 36;
+static_assert(layout::IsValidLayout(kFieldEntry, kEntryFixedSize));
+
+// The field-entry field named `name`; a name the table lacks is a compile error.
+consteval const layout::Field& EntryField(std::string_view name) {
+  return layout::Named(kFieldEntry, name);
+}
 
 }  // namespace ov::ui
 

@@ -22,8 +22,19 @@ bool KeyReady() {
 }
 
 KeyCode GetKey() {
-  if (key_hook != nullptr) key_hook();
-  return key_source != nullptr ? key_source->GetKey() : console::ReadKey();
+  for (;;) {
+    if (key_hook != nullptr) key_hook();
+    const KeyCode key = key_source != nullptr ? key_source->GetKey() : console::ReadKey();
+    if (key != console::kKeyNone) return key;
+  }
+}
+
+void AwaitKey(int timeout_ms) {
+  if (key_source != nullptr) {
+    key_source->AwaitKey(timeout_ms);
+  } else {
+    console::WaitForInput(timeout_ms);
+  }
 }
 
 }  // namespace ov::ui

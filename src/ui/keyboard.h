@@ -15,8 +15,10 @@ class KeySource {
   virtual ~KeySource() = default;
   // True when a key (or a macro step) can be read now.
   virtual bool KeyReady() = 0;
-  // The next key code, waiting when needed.
+  // The next key code, waiting when needed; kKeyNone when a signal ended the wait.
   virtual KeyCode GetKey() = 0;
+  // Returns when a key may have become ready, at the latest after `timeout_ms`. Reads no key.
+  virtual void AwaitKey(int timeout_ms) = 0;
 };
 
 // Installs the source `key ready` and `get key` read from; null restores the console
@@ -28,7 +30,12 @@ void SetKeySource(KeySource* source);
 void SetKeyHook(void (*hook)());
 
 bool KeyReady();
+// The next key, never kKeyNone: a read that a signal ended is tried again after the hook has
+// run (so Ctrl-C is asked about while the program waits for a key).
 KeyCode GetKey();
+// Returns when a key may have become ready, at the latest after `timeout_ms`; sleeps
+// meanwhile. Headless, at the end of the input the run ends here.
+void AwaitKey(int timeout_ms);
 
 }  // namespace ov::ui
 

@@ -48,11 +48,12 @@ void PaintScreen() {
   if (!block.empty()) {
     PaintText(grid, block.subspan(kScreenPaintedText), CellAttribute(session.colours.label));
     for (ConstByteSpan entry : FieldEntries(block)) {
-      const int window = entry[kEntryWindowLength];
-      const int column = entry[kEntryColumn] + window;
-      if (window < entry[kEntryDataWidth] && entry[kEntryType] != kTypePhoneNumber &&
+      const int window = layout::GetByte(entry, EntryField("window length"));
+      const int column = layout::GetByte(entry, EntryField("column")) + window;
+      if (window < layout::GetByte(entry, EntryField("data width")) &&
+          layout::GetByte(entry, EntryField("type")) != kTypePhoneNumber &&
           column < console::kColumns - 1) {
-        WriteTextAt(entry[kEntryRow], column, session.colours.label,
+        WriteTextAt(layout::GetByte(entry, EntryField("row")), column, session.colours.label,
                     std::string_view(&kScrollMark, 1));
       }
     }

@@ -19,8 +19,8 @@ std::vector<Span> Entries(Span block) {
   const std::size_t end =
       std::min(block.size(), start + DecodeFixed16(block.subspan(kScreenFieldsBytes)));
   std::size_t offset = start;
-  while (offset + 2 <= end) {
-    const std::size_t length = DecodeFixed16(block.subspan(offset + kEntryLength));
+  while (offset + EntryField("length").End() <= end) {
+    const std::size_t length = layout::GetWord(block.subspan(offset), EntryField("length"));
     if (length < kEntryFixedSize || length > end - offset) break;
     entries.push_back(block.subspan(offset, length));
     offset += length;

@@ -16,8 +16,8 @@ constexpr int kClockRow = 2;
 constexpr int kClockColumn = 68;
 constexpr int kSecondsPerDay = 24 * 60 * 60;
 
-// The polling loops sleep this long between passes instead of spinning.
-constexpr int kPollMilliseconds = 20;
+// Pause looks at the clock this often.
+constexpr int kPausePollMilliseconds = 20;
 
 // The second the clock last showed; -1 before the first drawing.
 int shown_second = -1;
@@ -35,7 +35,7 @@ void WaitForKey(int row, int column) {
       WriteTextAt(kClockRow, kClockColumn, TheSession().colours.highlight, text);
       SetCursor(row, column);
     }
-    console::Sleep(kPollMilliseconds);
+    AwaitKey(console::MillisecondsToNextSecond());
   }
 }
 
@@ -44,7 +44,7 @@ void Pause(int seconds) {
   int previous = console::SecondsOfDay();
   int elapsed = 0;
   while (elapsed < seconds) {
-    console::Sleep(kPollMilliseconds);
+    console::Sleep(kPausePollMilliseconds);
     const int now = console::SecondsOfDay();
     elapsed += (now - previous + kSecondsPerDay) % kSecondsPerDay;
     previous = now;

@@ -84,6 +84,9 @@ class ScriptedDevices : public Devices {
     if (!out_of_keys_) transcript_ += "{beep}";
   }
   void Sleep(int milliseconds) override { clock_ += milliseconds / 1000.0; }
+  void WaitForInput(int timeout_ms) override {
+    if (keys_.empty()) Sleep(timeout_ms);
+  }
 
   bool out_of_keys() const { return out_of_keys_; }
 

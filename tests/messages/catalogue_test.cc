@@ -127,7 +127,7 @@ TEST_F(CatalogueTest, PagesThatDoNotFitTheTextAreaAreRefused) {
 
 TEST_F(CatalogueTest, AHelpRecordWithTextOutsideTheAreaCannotBeWrittenAsAPage) {
   std::vector<Byte> record = EncodeHelpRecord({"FK-001", "", "", {"x"}});
-  record[messages::kHelpText + 2] = 21;  // the row of its position sequence
+  record[messages::HelpField("text").offset + 2] = 21;  // the row of its position sequence
   HelpPage page;
   EXPECT_EQ(DecodeHelpRecord(record, &page),
             "help page \"FK-001\": text outside rows 4-20, columns 1-78");

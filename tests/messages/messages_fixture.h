@@ -40,6 +40,7 @@ class TypedKeys : public KeySource {
     moments_.push_back({console::Video(), console::CursorRow(), console::CursorColumn()});
     return taken_ < keys_.size() ? keys_[taken_++] : console::kKeyEsc;
   }
+  void AwaitKey(int) override {}
 
   const std::vector<Moment>& moments() const { return moments_; }
   // Columns first ... last of a row of the screen when key `n` was taken.

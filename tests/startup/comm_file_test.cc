@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "macros/macros.h"
+#include "startup/volume_records.h"
 #include "ui/keyboard.h"
 
 namespace ov::startup {
@@ -98,7 +99,7 @@ Session FullSession() {
   s.com_port = 1;
   s.access_level = -1;
   s.auto_numbering = 'Y';
-  s.database_record[14] = 2;
+  layout::PutWord(s.database_record, DatabaseField("highest layout"), 2);
   s.printer_definition[819] = 'P';
   return s;
 }

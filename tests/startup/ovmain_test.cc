@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/coding.h"
@@ -88,12 +92,23 @@ TEST_F(OvMainTest, ShortCommFileIsReportedAndLeftAlone) {
   EXPECT_EQ(ReadFile(missing), "");
 }
 
+// A blank screen: the one dump a headless run ends with.
+std::string BlankDump() {
+  std::string dump;
+  for (int row = 0; row < console::kRows; ++row) dump += std::string(console::kColumns, ' ') + "\n";
+  return dump + "\n";
+}
+
 TEST_F(OvMainTest, NoArgumentOrUnopenableCommFileEndsShowingNothing) {
   EXPECT_EQ(Run({}, "<ENTER>"), 0);
-  EXPECT_EQ(ReadFile(Path("out")), "");
+  EXPECT_EQ(ReadFile(Path("out")), BlankDump());
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(Run({work_.path().string()}, "<ENTER>"), 0);  // a directory
-  EXPECT_EQ(ReadFile(Path("out")), "");
+  EXPECT_EQ(ReadFile(Path("out")), BlankDump());
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Run({fifo}, "<ENTER>"), 0);  // refused at once, never waited on
+  EXPECT_EQ(ReadFile(Path("out")), BlankDump());
 }
 
 TEST_F(OvMainTest, LongerCommFileIsAcceptedAndOnlyItsFirst2752BytesAreWritten) {
@@ -160,6 +175,61 @@ TEST_F(OvMainTest, MissingParmSysGoesToTheFileErrorScreen) {
   EXPECT_EQ(ReadFile(comm), CommFile());
 }
 
+// The pending keys play from the reading of the comm file on: they can answer the file-error
+// screen of PARM.SYS, and a trigger key among them plays its macro (Alt+D of the demo's
+// OV3.MAC types a blank and the date).
+TEST_F(OvMainTest, PendingKeysPlayFromTheCommFileOn) {
+  ov::testing::TempDir empty;
+  const std::string comm = Path("comm");
+  const std::string image = CommFile({'x'});
+  WriteFile(comm, image);
+  EXPECT_EQ(ov::testing::RunProgram({ov::testing::OvMainPath(), comm},
+                                    {empty.path().string(), kHeadless, Path("out")}),
+            0);
+  EXPECT_NE(ReadFile(Path("out")).find("on operation: open parm.sys"), std::string::npos);
+  EXPECT_EQ(ReadFile(comm), image);
+
+  WriteFile(comm, CommFile({0x2000}));
+  ASSERT_EQ(Run({comm}), 0) << Errors();
+  const std::string after = ReadFile(comm);
+  const std::vector<console::KeyCode> rest =
+      PendingKeys(std::vector<Byte>(after.begin(), after.end()));
+  ASSERT_EQ(rest.size(),
+            10u);  // "MM/DD/YYYY" after the blank the working phase took (Alt+D is 0x2000)
+  EXPECT_EQ(rest[2], '/');
+  EXPECT_EQ(rest[5], '/');
+}
+
+// However the program ends, a headless run's last screen is dumped exactly once.
+TEST_F(OvMainTest, EveryWayOutDumpsTheLastScreenOnce) {
+  ov::testing::TempDir empty;
+  struct Case {
+    const char* what;
+    std::string comm;
+    std::string directory;
+    std::string keys;
+    int exit_code;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"short comm file", CommFile().substr(1), Sys(), "", 0, "comm file is not right size"},
+      {"file error", CommFile(), empty.path().string(), "x", 0, "open parm.sys"},
+      {"shutdown", CommFile(), Sys(), "<ENTER>", 0, "DAILY"},
+      {"end of input", CommFile(), Sys(), "", console::kExitInputExhausted, "DAILY"},
+  };
+  for (const Case& c : cases) {
+    const std::string comm = Path("comm");
+    WriteFile(comm, c.comm);
+    ChildProcess program({ov::testing::OvMainPath(), comm}, {c.directory, kHeadless, Path("out")});
+    program.Write(c.keys);
+    program.CloseInput();
+    EXPECT_EQ(program.Wait(), c.exit_code) << c.what;
+    const std::vector<std::string> dumps = program.Dumps();
+    ASSERT_EQ(dumps.size(), 1u) << c.what;
+    EXPECT_NE(dumps[0].find(c.shown), std::string::npos) << c.what << "\n" << dumps[0];
+  }
+}
+
 // Ctrl-C: the signal is answered by the next key the program reads.
 class CtrlCTest : public OvMainTest {
  protected:
@@ -184,7 +254,37 @@ TEST_F(CtrlCTest, YesLeavesWithoutWritingTheCommFile) {
   program_->Signal(SIGINT);
   program_->Write("y");
   EXPECT_EQ(program_->Wait(), 0);
-  EXPECT_EQ(ReadFile(comm_), CommFile());  // not written back: the 'Z' is still there
+  EXPECT_EQ(ReadFile(comm_), CommFile());   // not written back: the 'Z' is still there
+  EXPECT_EQ(program_->Dumps().size(), 2u);  // the <SNAP> and the last screen
+}
+
+// Ctrl-C while a macro pause waits for the user asks the question too, and the pause goes on
+// after the answer: the user's next key is the one the CHAR pause lets through.
+TEST_F(CtrlCTest, InAMacroPauseAsksAndThePauseGoesOn) {
+  comm_ = Path("comm");
+  WriteFile(comm_, CommFile({console::kKeyMacroChar, 'b'}));
+  program_ =
+      std::make_unique<ChildProcess>(std::vector<std::string>{ov::testing::OvMainPath(), comm_},
+                                     ov::testing::ChildOptions{Sys(), kHeadless, Path("out")});
+  program_->Write("<SNAP>");
+  // The snapshot is taken by the pause's read, which then waits. Input that came together
+  // with the signal would be read before the question, so each is given time on its own.
+  ASSERT_TRUE(program_->WaitForDumps(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  program_->Signal(SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  program_->Write("<SNAP>n");
+  ASSERT_TRUE(program_->WaitForDumps(2));
+  EXPECT_NE(program_->Dumps()[1].find("Leave the program?"), std::string::npos)
+      << program_->Dumps()[1];
+  program_->Write("q");
+  program_->CloseInput();
+  EXPECT_EQ(program_->Wait(), 0);
+  // Shutdown wrote the comm file back, with the 'b' the pause held back still pending.
+  const std::string after = ReadFile(comm_);
+  EXPECT_EQ(after[CommFileField("loaded form id end").offset], '\0');
+  EXPECT_EQ(PendingKeys(std::vector<Byte>(after.begin(), after.end())),
+            (std::vector<console::KeyCode>{'b'}));
 }
 
 TEST_F(CtrlCTest, AnyOtherKeyGoesOn) {

@@ -63,23 +63,31 @@ class TaskRunnerTest : public ::testing::Test {
   std::vector<std::string> Ov(const std::string& task) const {
     return {ov::testing::OvPath(), "--system", Sys(), "--task", task};
   }
-  ChildOptions Options() const { return {dir_.path().string(), kHeadless, dir_ / "out"}; }
+  // Each run writes its screens to a file of its own, so no run reads another's.
+  ChildOptions Options() {
+    return {dir_.path().string(), kHeadless, dir_ / ("out" + std::to_string(++runs_))};
+  }
 
   // Starts ov on the task; the test types the keys and reads the screens.
   std::unique_ptr<ChildProcess> Start(const std::string& task) {
     return std::make_unique<ChildProcess>(Ov(task), Options());
   }
-  // Runs ov on the task with these keys; the exit code, the screens in *dumps.
+  // Runs ov on the task with these keys; the exit code, in *dumps the screens of the keys'
+  // <SNAP>s (a screen the console may dump as the program ends is left out).
   int Run(const std::string& task, const std::string& keys, std::vector<std::string>* dumps) {
     ChildProcess child(Ov(task), Options());
     child.Write(keys);
     child.CloseInput();
     const int code = child.Wait();
     *dumps = child.Dumps();
+    std::size_t snaps = 0;
+    for (std::size_t at = 0; (at = keys.find("<SNAP>", at)) != std::string::npos; ++at) ++snaps;
+    if (dumps->size() > snaps) dumps->resize(snaps);
     return code;
   }
 
   ov::testing::TempDir dir_;
+  int runs_ = 0;
 };
 
 bool Shows(const std::string& screen, const std::string& text) {
@@ -151,7 +159,7 @@ TEST_F(TaskRunnerTest, StoppedWithRAndResumedWithYAtTheInterruptedStep) {
   // selection file.
   ov->Write("xx-<SNAP>n");
   EXPECT_EQ(ov->Wait(), 0);
-  EXPECT_TRUE(Shows(ov->Dumps().back(), "Keep the selection"));
+  EXPECT_TRUE(Shows(ov->Dumps().at(2), "Keep the selection"));
   EXPECT_EQ(RestartStep("THREE"), "");
   EXPECT_FALSE(fs::exists(Selection()));
 }
@@ -301,7 +309,7 @@ TEST_F(TaskRunnerTest, KilledInsideAStepResumesAtThatStep) {
   write_comm.insert(write_comm.end(), {"--comm", comm, "--keep-comm", "/bin/true"});
   ASSERT_EQ(ov::testing::RunProgram(write_comm, Options()), 0);
   {
-    ChildProcess ovmain({ov::testing::OvMainPath(), comm}, {Sys(), kHeadless, dir_ / "out"});
+    ChildProcess ovmain({ov::testing::OvMainPath(), comm}, {Sys(), kHeadless, dir_ / "killed"});
     ovmain.Write("x<SNAP>");
     ASSERT_TRUE(ovmain.WaitForDumps(1));
     ASSERT_TRUE(Shows(ovmain.Dumps()[0], "Pause two"));

@@ -13,6 +13,7 @@ inline std::string OvMainPath() { return OV_BINARY_DIR "/src/startup/ovmain"; }
 inline std::string OvPath() { return OV_BINARY_DIR "/tools/ov/ov"; }
 inline std::string OvSetupPath() { return OV_BINARY_DIR "/tools/ovsetup/ovsetup"; }
 inline std::string OvFilePath() { return OV_BINARY_DIR "/tools/ovfile/ovfile"; }
+inline std::string OvKeysPath() { return OV_BINARY_DIR "/tools/ovkeys/ovkeys"; }
 
 // Makes the demo installation in `directory` with ovsetup; its exit code.
 inline int MakeDemo(const std::string& directory) {

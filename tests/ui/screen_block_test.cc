@@ -45,15 +45,16 @@ TEST_F(ScreenBlockTest, FieldEntriesStopAtTheFirstBadEntry) {
     std::copy(original.begin(), original.end(), block.begin());
     if (c.at != 0) EncodeFixed16(block.subspan(c.at), c.value);
     std::vector<int> rows;
-    for (ConstByteSpan entry : FieldEntries(ConstByteSpan(block))) rows.push_back(entry[kEntryRow]);
+    for (ConstByteSpan entry : FieldEntries(ConstByteSpan(block)))
+      rows.push_back(layout::GetByte(entry, EntryField("row")));
     EXPECT_EQ(rows, c.rows) << c.what;
   }
   // The mutable view lists the same entries.
   std::copy(original.begin(), original.end(), block.begin());
   std::vector<ByteSpan> entries = FieldEntries(block);
   ASSERT_EQ(entries.size(), 3u);
-  entries[1][kEntryRow] = 9;
-  EXPECT_EQ(FieldEntries(ConstByteSpan(block))[1][kEntryRow], 9);
+  layout::PutByte(entries[1], EntryField("row"), 9);
+  EXPECT_EQ(layout::GetByte(FieldEntries(ConstByteSpan(block))[1], EntryField("row")), 9);
 }
 
 }  // namespace

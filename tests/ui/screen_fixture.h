@@ -58,12 +58,12 @@ class ScreenTest : public ::testing::Test {
     std::size_t at = kScreenPaintedText + fields_offset;
     for (const TestField& f : fields) {
       ByteSpan entry = bytes.subspan(at, kEntryFixedSize);
-      EncodeFixed16(entry, kEntryFixedSize);
-      entry[kEntryRow] = f.row;
-      entry[kEntryColumn] = f.column;
-      entry[kEntryType] = f.type;
-      entry[kEntryWindowLength] = f.window_length;
-      entry[kEntryDataWidth] = f.data_width;
+      layout::PutWord(entry, EntryField("length"), kEntryFixedSize);
+      layout::PutByte(entry, EntryField("row"), f.row);
+      layout::PutByte(entry, EntryField("column"), f.column);
+      layout::PutByte(entry, EntryField("type"), f.type);
+      layout::PutByte(entry, EntryField("window length"), f.window_length);
+      layout::PutByte(entry, EntryField("data width"), f.data_width);
       at += kEntryFixedSize;
     }
     EncodeFixed16(bytes.subspan(kScreenFieldsOffset), fields_offset);

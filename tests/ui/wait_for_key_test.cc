@@ -26,6 +26,7 @@ class LateKeys : public KeySource {
     return false;
   }
   KeyCode GetKey() override { return console::kKeyF10; }
+  void AwaitKey(int) override {}
   int polls() const { return polls_; }
 
  private:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "startup/comm_file.h"
 #include "startup/volume_records.h"
@@ -15,11 +14,6 @@ namespace {
 
 using namespace ov::startup;
 
-// The counter record ("06"): the id prefix that new record numbers begin with.
-constexpr std::size_t kCounterIdPrefix = 34;
-constexpr std::size_t kCounterIdPrefixWidth = 3;
-constexpr std::size_t kCounterRecordSize = 38;
-
 constexpr int kBlue = 1;
 
 std::string PaddedName(const std::string& name) {
@@ -28,19 +22,20 @@ std::string PaddedName(const std::string& name) {
   return padded;
 }
 
-std::string Trimmed(ConstByteSpan record, std::size_t offset, std::size_t width) {
-  std::string text = GetText(Field(record, offset, width));
+std::string Trimmed(ConstByteSpan record, const layout::Field& field) {
+  std::string text = layout::GetText(record, field);
   ui::TrimRight(text);
   return text;
 }
 
+// The database name part of a VOLUME.SYS key.
 std::string NameOf(ConstByteSpan record) {
-  return GetText(
-      Field(record, kVolumeKey + kVolumeKeyKindWidth, kVolumeKeyLength - kVolumeKeyKindWidth));
+  const std::string key = layout::GetText(record, kVolumeKey);
+  return key.size() > kVolumeKeyKindWidth ? key.substr(kVolumeKeyKindWidth) : "";
 }
 
 bool IsDatabaseRecord(ConstByteSpan record) {
-  return std::memcmp(&record[kVolumeKey], kDatabaseRecordKind, kVolumeKeyKindWidth) == 0;
+  return layout::GetText(record, kVolumeKey).starts_with(kDatabaseRecordKind);
 }
 
 // The names of every database record, in key order, for the message about a missing one.
@@ -79,9 +74,8 @@ std::string Find(store::Handle handle, const std::string& name, DatabaseEntry* e
 
   std::vector<Byte> counter(kCounterRecordSize, 0);
   entry->id_prefix.clear();
-  if (store::ReadRecord(handle, VolumeKey("06", entry->name), counter) == 0) {
-    entry->id_prefix =
-        GetText(Field(ConstByteSpan(counter), kCounterIdPrefix, kCounterIdPrefixWidth));
+  if (store::ReadRecord(handle, VolumeKey(kCounterKind, entry->name), counter) == 0) {
+    entry->id_prefix = layout::GetText(counter, CounterField("id prefix"));
   }
   return "";
 }
@@ -139,12 +133,12 @@ std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSetti
   ConstByteSpan record(database.record);
   s.id_prefix = database.id_prefix;
   s.database_name = database.name;
-  s.organisation_name = Trimmed(record, kDatabaseOrganisationName, kDatabaseOrganisationNameWidth);
-  s.database_dir = Trimmed(record, kDatabaseDir, kDatabaseDirWidth);
-  s.activity_dir = Trimmed(record, kDatabaseActivityDir, kDatabaseDirWidth);
-  s.definitions_dir = Trimmed(record, kDatabaseDefinitionsDir, kDatabaseDirWidth);
-  s.country_code = GetText(Field(record, kDatabaseDefaultCountry, kDatabaseCodeWidth));
-  s.multi_contact = static_cast<char>(record[kDatabaseMultiContact]);
+  s.organisation_name = Trimmed(record, DatabaseField("organisation name"));
+  s.database_dir = Trimmed(record, DatabaseField("database directory"));
+  s.activity_dir = Trimmed(record, DatabaseField("activity directory"));
+  s.definitions_dir = Trimmed(record, DatabaseField("definitions directory"));
+  s.country_code = layout::GetText(record, DatabaseField("default country"));
+  s.multi_contact = static_cast<char>(layout::GetByte(record, DatabaseField("multi-contact")));
   s.task_key = launch.task_id;
   s.user_id = launch.user_id;
   s.user_group = launch.user_group;
@@ -153,7 +147,7 @@ std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSetti
   std::copy_n(record.begin(), s.database_record.size(), s.database_record.begin());
 
   EncodeCommFile(s, image);
-  EncodePendingKeys(launch.keys, image);
+  if (launch.keys) EncodePendingKeys(*launch.keys, image);
   return image;
 }
 

@@ -28,7 +28,8 @@ struct LaunchSettings {
   std::string task_id;
   std::optional<bool> owner_checks;  // unset: as the earlier run left it (first run: off)
   std::optional<Colours> colours;    // unset: as the earlier run left them (first run: blue)
-  std::vector<console::KeyCode> keys;
+  // Unset: the pending keys an earlier run handed back (in `previous`) stay for this one.
+  std::optional<std::vector<console::KeyCode>> keys;
 };
 
 // What VOLUME.SYS holds for one database.
@@ -45,7 +46,8 @@ struct DatabaseEntry {
 
 // The comm file for a run: `previous` (a comm file of an earlier run, or empty) gives the
 // settings runs write back and every byte the main program does not interpret; the database
-// entry and the launch settings give the rest. The pending keys are the launch settings' keys.
+// entry and the launch settings give the rest. The pending keys are the launch settings' keys
+// when given, else those of `previous`.
 std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSettings& launch,
                                 ConstByteSpan previous);
 

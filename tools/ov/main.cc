@@ -2,6 +2,7 @@
 // user and task, runs a program of the system in the system directory and passes its exit
 // code on.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,14 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/dos/path.h"
+#include "platform/dos/regular_file.h"
 #include "startup/comm_file.h"
 #include "startup/volume_records.h"
 #include "store/record_manager.h"
@@ -52,15 +52,17 @@ constexpr char kUsage[] =
     "  --task ID        the task to run (up to 10 characters); default DAILY, the\n"
     "                   everyday task of the contact screen\n"
     "  --keys TEXT      keys to type at the start, in the macro-file key syntax:\n"
-    "                   abc<ENTER><F10>, <WAIT 2>, <VFLD>, <CTRLEND> ...\n"
+    "                   abc<ENTER><F10>, <WAIT 2>, <VFLD>, <CTRLEND> ...; default: the\n"
+    "                   keys the last run of the comm file left untyped\n"
     "  --colours blue|plain\n"
     "                   blue: white and cyan on blue; plain: grey and white on black;\n"
     "                   default: as the last run left them (first run: blue)\n"
     "  --comm FILE      use FILE as the comm file of this run instead of the user's own\n"
-    "                   (its settings are taken over when it is a comm file), and remove it\n"
-    "                   afterwards\n"
+    "                   (a new file, or a comm file of 2752 bytes whose settings are taken\n"
+    "                   over; anything else is refused), and remove it afterwards\n"
     "  --keep-comm      keep the FILE of --comm after the run\n"
     "  --help           this text\n"
+    "  --version        the name and version of ov\n"
     "\n"
     "Without --comm the comm file is DIR/OVCOMM.<user>: the settings a run writes back\n"
     "(colours, preferences, the printer in use) are there for the user's next run.\n"
@@ -80,6 +82,7 @@ struct Options {
   std::string system = ".";
   std::string comm;
   bool keep_comm = false;
+  bool version = false;
   std::string program = "ovmain";
   LaunchSettings launch;
 
@@ -120,8 +123,9 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
   bool program_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    if (arg == "--help" || arg == "-h" || arg == "--version") {
       *help = true;
+      o->version = arg == "--version";
       return "";
     }
     if (arg == "--keep-comm") {
@@ -162,7 +166,7 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
       if (value.size() > kTaskIdWidth) return "a task id has at most 10 characters";
       l.task_id = value;
     } else if (arg == "--keys") {
-      std::string problem = ParsePendingKeys(value, &l.keys);
+      std::string problem = ParsePendingKeys(value, &l.keys.emplace());
       if (!problem.empty()) return "--keys: " + problem;
     } else if (arg == "--colours" || arg == "--colors") {
       if (value != "blue" && value != "plain") return "--colours takes blue or plain";
@@ -179,13 +183,19 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
 // The database's directories that do not exist; "" when all do.
 std::string MissingDirectories(const DatabaseEntry& database) {
   using namespace ov::startup;
   std::string missing;
-  for (std::size_t offset : {kDatabaseDir, kDatabaseActivityDir, kDatabaseDefinitionsDir}) {
-    std::string dir =
-        ov::GetText(ov::Field(ov::ConstByteSpan(database.record), offset, kDatabaseDirWidth));
+  for (const ov::layout::Field& field :
+       {DatabaseField("database directory"), DatabaseField("activity directory"),
+        DatabaseField("definitions directory")}) {
+    std::string dir = ov::layout::GetText(database.record, field);
     dir.erase(dir.find_last_not_of(' ') + 1);
     if (!dir.empty() && !IsDirectory(ov::dos::HostPath(dir)) &&
         missing.find(dir) == std::string::npos) {
@@ -195,17 +205,41 @@ std::string MissingDirectories(const DatabaseEntry& database) {
   return missing;
 }
 
-std::vector<ov::Byte> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<ov::Byte>(std::istreambuf_iterator<char>(in), {});
+// Reads the comm file `path` when there is one. Returns "" or what is wrong: `path` is not a
+// regular file, cannot be read, or (unless `any_size`, for the user's own file, which only ov
+// writes) is not a comm file, which has exactly kCommFileSize bytes. No record file can have
+// that size (its pages are multiples of 512 bytes), so a database file is never taken.
+std::string ReadCommFile(const std::string& path, bool any_size, std::vector<ov::Byte>* bytes) {
+  bytes->clear();
+  if (!Exists(path)) return "";
+  const int fd = ov::dos::OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return "the comm file " + path + " " + ov::dos::OpenErrorText(errno);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+  }
+  const int error = errno;
+  close(fd);
+  if (n < 0) return "cannot read the comm file " + path + ": " + std::strerror(error);
+  if (!any_size && bytes->size() != ov::startup::kCommFileSize) {
+    return path + " is not a comm file (a comm file has exactly " +
+           std::to_string(ov::startup::kCommFileSize) + " bytes); it is left as it is";
+  }
+  return "";
 }
 
-bool WriteWholeFile(const std::string& path, const std::vector<ov::Byte>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+bool WriteCommFile(const std::string& path, const std::vector<ov::Byte>& bytes) {
+  const int fd = ov::dos::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return close(fd) == 0 && done == bytes.size();
 }
 
 // Runs the program and returns its exit code (128 + the signal when a signal ended it).
@@ -250,12 +284,15 @@ int main(int argc, char** argv) {
   bool help = false;
   const std::string problem = Parse(argc, argv, &o, &help);
   if (help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(o.version ? "ov " OV_VERSION "\n" : kUsage, stdout);
     return 0;
   }
   if (!problem.empty()) return Fail(problem, kExitUsage);
 
-  if (!IsDirectory(o.system)) return Fail("the system directory " + o.system + " does not exist");
+  if (!IsDirectory(o.system)) {
+    return Fail("the system directory " + o.system +
+                (Exists(o.system) ? " is not a directory" : " does not exist"));
+  }
   const std::string system = fs::absolute(o.system).lexically_normal().string();
   const bool own_comm = o.comm.empty();
   const std::string comm = own_comm ? (fs::path(system) / (kCommPrefix + o.launch.user_id)).string()
@@ -268,9 +305,13 @@ int main(int argc, char** argv) {
   if (chdir(system.c_str()) != 0) {
     return Fail("cannot change to " + system + ": " + std::strerror(errno));
   }
-  if (!fs::exists(ov::dos::HostPath(ov::startup::kVolumeFileName))) {
+  const std::string volume = ov::dos::HostPath(ov::startup::kVolumeFileName);
+  if (!Exists(volume)) {
     return Fail(system + " is not a system directory: it has no VOLUME.SYS (ovsetup --demo " +
                 o.system + " makes one)");
+  }
+  if (const int error = ov::dos::CheckRegularFile(volume); error != 0) {
+    return Fail(system + "/" + volume + " " + ov::dos::OpenErrorText(error));
   }
   (void)ov::store::Initialise();
   DatabaseEntry database;
@@ -282,9 +323,12 @@ int main(int argc, char** argv) {
                 system + ": " + missing);
   }
 
-  const std::vector<ov::Byte> previous = ReadWholeFile(comm);
-  if (!WriteWholeFile(comm, BuildCommFile(database, o.launch, previous))) {
-    return Fail("cannot write the comm file " + comm);
+  std::vector<ov::Byte> previous;
+  if (std::string refused = ReadCommFile(comm, own_comm, &previous); !refused.empty()) {
+    return Fail(refused);
+  }
+  if (!WriteCommFile(comm, BuildCommFile(database, o.launch, previous))) {
+    return Fail("cannot write the comm file " + comm + ": " + ov::dos::OpenErrorText(errno));
   }
 
   std::vector<std::string> args;

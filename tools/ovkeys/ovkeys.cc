@@ -15,7 +15,7 @@ namespace {
 using ov::console::KeyCode;
 
 constexpr char kUsage[] =
-    "usage: ovkeys [--help]\n"
+    "usage: ovkeys [--help | --version]\n"
     "\n"
     "Shows the name and code of every key pressed, as the programs receive it (the name is\n"
     "the one the macro file uses). Esc twice in a row ends it.\n";
@@ -48,6 +48,10 @@ std::string Describe(KeyCode key) {
 
 int main(int argc, char** argv) {
   if (argc > 1) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+      std::fputs("ovkeys " OV_VERSION "\n", stdout);
+      return 0;
+    }
     bool help =
         argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
     std::fputs(kUsage, help ? stdout : stderr);

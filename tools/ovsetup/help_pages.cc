@@ -35,8 +35,8 @@ bool ValidId(std::string_view id) {
 }
 
 // A stored id field: trailing blanks removed; "" when blank.
-std::string StoredId(ConstByteSpan record, std::size_t offset) {
-  std::string id = GetText(Field(record, offset, messages::kHelpIdWidth));
+std::string StoredId(ConstByteSpan record, const layout::Field& field) {
+  std::string id = layout::GetText(record, field);
   id.erase(id.find_last_not_of(' ') + 1);
   return id;
 }
@@ -126,11 +126,10 @@ std::string HelpPageFileName(std::string_view id) {
 }
 
 std::vector<Byte> EncodeHelpRecord(const HelpPage& page) {
-  std::vector<Byte> record(messages::kHelpText);
-  const ByteSpan header(record);
-  PutText(Field(header, messages::kHelpId, messages::kHelpIdWidth), page.id);
-  PutText(Field(header, messages::kHelpPrevious, messages::kHelpIdWidth), page.previous);
-  PutText(Field(header, messages::kHelpNext, messages::kHelpIdWidth), page.next);
+  std::vector<Byte> record(messages::kHelpHeaderSize);
+  layout::PutText(record, messages::HelpField("help id"), page.id);
+  layout::PutText(record, messages::HelpField("previous"), page.previous);
+  layout::PutText(record, messages::HelpField("next"), page.next);
   for (std::size_t i = 0; i < page.lines.size(); ++i) {
     const std::string& line = page.lines[i];
     const std::size_t start = line.find_first_not_of(' ');
@@ -142,18 +141,21 @@ std::vector<Byte> EncodeHelpRecord(const HelpPage& page) {
     record.insert(record.end(), line.begin() + start, line.begin() + end);
   }
   record.push_back(0);
-  EncodeFixed16(record, static_cast<std::uint16_t>(record.size()));
+  layout::PutWord(record, messages::HelpField("length"), static_cast<std::uint16_t>(record.size()));
   return record;
 }
 
 std::string DecodeHelpRecord(ConstByteSpan record, HelpPage* page) {
   *page = HelpPage();
+  const layout::Field& length_word = messages::HelpField("length");
   const std::size_t length =
-      record.size() < 2 ? 0 : std::min<std::size_t>(DecodeFixed16(record), record.size());
-  if (length < messages::kHelpText) return "a help record shorter than its header";
-  page->id = StoredId(record, messages::kHelpId);
-  page->previous = StoredId(record, messages::kHelpPrevious);
-  page->next = StoredId(record, messages::kHelpNext);
+      record.size() < length_word.End()
+          ? 0
+          : std::min<std::size_t>(layout::GetWord(record, length_word), record.size());
+  if (length < messages::kHelpHeaderSize) return "a help record shorter than its header";
+  page->id = StoredId(record, messages::HelpField("help id"));
+  page->previous = StoredId(record, messages::HelpField("previous"));
+  page->next = StoredId(record, messages::HelpField("next"));
   const std::string what = "help page \"" + page->id + "\": ";
   if (!ValidId(page->id) || (!page->previous.empty() && !ValidId(page->previous)) ||
       (!page->next.empty() && !ValidId(page->next))) {
@@ -166,7 +168,7 @@ std::string DecodeHelpRecord(ConstByteSpan record, HelpPage* page) {
   for (int row = 0; row < console::kRows; ++row) {
     for (int column = 0; column < console::kColumns; ++column) grid.Set(row, column, {' ', 0});
   }
-  ui::PaintText(grid, record.subspan(messages::kHelpText, length - messages::kHelpText), kPainted);
+  ui::PaintText(grid, messages::HelpText(record), kPainted);
   for (int row = 0; row < console::kRows; ++row) {
     for (int column = 0; column < console::kColumns; ++column) {
       const console::Cell cell = grid.Get(row, column);
@@ -201,7 +203,7 @@ std::string WriteHelpFile(std::string_view directory, const std::vector<HelpPage
   const std::string path = RecordFilePath(directory, messages::kHelpFileName);
   const store::Status created =
       store::CreateFile(path, messages::kHelpIdWidth, messages::kHelpRecordSize,
-                        static_cast<int>(messages::kHelpText));
+                        static_cast<int>(messages::kHelpHeaderSize));
   if (created != 0) return StatusError("create " + path, created);
   OpenRecordFile file(path, store::kOpenNormal);
   if (file.status() != 0) return StatusError("open " + path, file.status());

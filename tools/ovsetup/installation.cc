@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "startup/options_record.h"
 #include "startup/volume_records.h"
+#include "store/file_table.h"
+#include "store/parameter_file.h"
 #include "store/record_manager.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
@@ -31,9 +35,9 @@ constexpr char kMacroFileName[] = "OV3.MAC";
 // Record lengths of the files made here: the largest record, and the fixed part every record
 // has (envelope and key).
 constexpr int kParmRecordLength = 1120;  // the printer choices are the largest
-constexpr int kParmFixedLength = 2 + kParmKeyLength;
+constexpr int kParmFixedLength = static_cast<int>(OptionsField("key").End());
 constexpr int kVolumeRecordLength = 4244;  // a screen definition
-constexpr int kVolumeFixedLength = 2 + kVolumeKeyLength;
+constexpr int kVolumeFixedLength = static_cast<int>(kVolumeKey.End());
 
 constexpr int kDemoHighestLayout = 2;
 constexpr char kDemoCountry[] = "US";
@@ -56,8 +60,8 @@ std::string Failure(const std::string& what, int status) {
 }
 
 void Envelope(std::vector<Byte>& record, const std::string& key) {
-  EncodeFixed16(record, static_cast<std::uint16_t>(record.size()));
-  PutText(Field(ByteSpan(record), kVolumeKey, key.size()), key);
+  layout::PutWord(record, kVolumeEnvelope, static_cast<std::uint16_t>(record.size()));
+  layout::PutText(record, kVolumeKey, key);
 }
 
 std::string WriteFile(const fs::path& path, ConstByteSpan bytes) {
@@ -97,7 +101,6 @@ std::string MakeDirectory(const fs::path& path) {
 
 std::string CopyMacroFile(const fs::path& data_dir) {
   const fs::path source = data_dir / kMacroFileName;
-  if (!fs::exists(source)) return "";
   std::error_code error;
   fs::copy_file(source, fs::path(kDemoDatabaseDir) / kMacroFileName,
                 fs::copy_options::overwrite_existing, error);
@@ -105,15 +108,87 @@ std::string CopyMacroFile(const fs::path& data_dir) {
 }
 
 std::string CompileTexts(const fs::path& data_dir) {
-  if (fs::exists(data_dir / "messages.txt")) {
-    std::string failure = CompileMessages((data_dir / "messages.txt").string(), ".");
-    if (!failure.empty()) return failure;
+  std::string failure = CompileMessages((data_dir / "messages.txt").string(), ".");
+  return failure.empty() ? CompileHelp((data_dir / "help").string(), ".") : failure;
+}
+
+// An installation without messages, help or macros would not work: every part of the
+// installation data must be there. Returns "" or what is missing.
+std::string CheckData(const fs::path& data) {
+  std::error_code error;
+  if (!fs::is_directory(data, error)) {
+    return "the installation data directory " + data.string() + " does not exist";
   }
-  if (fs::is_directory(data_dir / "help")) {
-    std::string failure = CompileHelp((data_dir / "help").string(), ".");
-    if (!failure.empty()) return failure;
+  std::string missing;
+  if (!fs::is_regular_file(data / "messages.txt", error)) missing += ", messages.txt";
+  if (!fs::is_directory(data / "help", error)) missing += ", help/";
+  if (!fs::is_regular_file(data / kMacroFileName, error))
+    missing += ", " + std::string(kMacroFileName);
+  if (missing.empty()) return "";
+  return "the installation data in " + data.string() + " is incomplete: it has no " +
+         missing.substr(2);
+}
+
+// Makes the installation's files in the current directory; "" or what failed, naming each file
+// relative to the installation.
+std::string MakeFiles(const fs::path& data) {
+  const std::array<Byte, kCollatingFileSize> collating = UpperCollatingTable();
+  if (std::string failure = WriteFile(kCollatingFileName, collating); !failure.empty()) {
+    return failure;
   }
-  return "";
+  (void)store::Initialise();
+
+  const std::vector<Byte> database = DemoDatabaseRecord();
+  const std::vector<Byte> key_table = DemoKeyTable();
+  auto key_of = [](const std::vector<Byte>& record) { return layout::GetText(record, kVolumeKey); };
+  // The parameter file first: made on the way by the first record file, its failure would be
+  // reported under that file's name.
+  std::string failure =
+      MakeRecordFile(std::string(store::kParameterFileName), store::kParameterKeyLength,
+                     store::kParameterRecordSize, store::kParameterRecordSize, {});
+  if (failure.empty()) {
+    failure = MakeRecordFile(kParmFileName, kParmKeyLength, kParmRecordLength, kParmFixedLength,
+                             {{kOptionsKey, DemoOptionsRecord()}});
+  }
+  if (failure.empty()) {
+    failure =
+        MakeRecordFile(kVolumeFileName, kVolumeKeyLength, kVolumeRecordLength, kVolumeFixedLength,
+                       {{key_of(database), database}, {key_of(key_table), key_table}});
+  }
+  if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
+  if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
+  if (failure.empty()) failure = CopyMacroFile(data);
+  if (failure.empty()) failure = CompileTexts(data);
+  if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
+  const store::Status status = store::CloseAll();
+  if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
+  return failure;
+}
+
+// Moves everything in `from` into `to`, replacing files of the same name and keeping every
+// other file of `to`.
+std::string MoveInto(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+    const fs::path target = to / entry.path().filename();
+    if (entry.is_directory(error) && fs::is_directory(target, error)) {
+      if (std::string failure = MoveInto(entry.path(), target); !failure.empty()) return failure;
+      continue;
+    }
+    fs::rename(entry.path(), target, error);
+    if (error)
+      return "cannot move " + entry.path().string() + " to " + target.string() + ": " +
+             error.message();
+  }
+  return error ? "cannot read " + from.string() + ": " + error.message() : "";
+}
+
+// `text` with every occurrence of `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
 }
 
 }  // namespace
@@ -130,90 +205,101 @@ std::array<Byte, kCollatingFileSize> UpperCollatingTable() {
 
 std::vector<Byte> DemoOptionsRecord() {
   std::vector<Byte> record(kOptionsRecordSize, 0);
-  EncodeFixed16(record, static_cast<std::uint16_t>(record.size()));
-  PutText(Field(ByteSpan(record), kOptionsKeyOffset, kParmKeyLength), kOptionsKey);
-  PutText(Field(ByteSpan(record), kOptionsPortPrinters, kOptionsPorts * kOptionsPrinterIdWidth),
-          "");
-  record[kOptionsWordProcessor] = '0';
-  PutText(Field(ByteSpan(record), kOptionsWordProcessorPath, kOptionsWordProcessorPathWidth), "");
-  PutText(Field(ByteSpan(record), kOptionsDocumentsDir, kOptionsDocumentsDirWidth),
-          kDemoDocumentsDir);
-  PutText(Field(ByteSpan(record), kOptionsDocumentExtension, kOptionsDocumentExtensionWidth),
-          "DOC");
-  record[kOptionsHelperOption] = ' ';
+  layout::PutWord(record, OptionsField("envelope"), static_cast<std::uint16_t>(record.size()));
+  layout::PutText(record, OptionsField("key"), kOptionsKey);
+  const layout::Field& printers = OptionsField("port printer ids");
+  for (std::size_t port = 0; port < printers.count; ++port) {
+    layout::PutText(record, printers, "", port);
+  }
+  layout::PutByte(record, OptionsField("word processor"), '0');
+  layout::PutText(record, OptionsField("word processor path"), "");
+  layout::PutText(record, OptionsField("documents directory"), kDemoDocumentsDir);
+  layout::PutText(record, OptionsField("document extension"), "DOC");
+  layout::PutByte(record, OptionsField("helper option"), ' ');
   return record;
 }
 
 std::vector<Byte> DemoDatabaseRecord() {
   std::vector<Byte> record(kDatabaseRecordSize, 0);
-  ByteSpan r(record);
   Envelope(record, VolumeKey(kDatabaseRecordKind, std::string(kDemoDatabase) + "     "));
-  EncodeFixed16(Field(r, kDatabaseHighestLayout, 2), kDemoHighestLayout);
-  PutText(Field(r, kDatabaseDir, kDatabaseDirWidth), kDemoDatabaseDir);
-  PutText(Field(r, kDatabaseActivityDir, kDatabaseDirWidth), kDemoDatabaseDir);
-  PutText(Field(r, kDatabaseDefinitionsDir, kDatabaseDirWidth), kDemoDatabaseDir);
-  PutText(Field(r, kDatabaseDefaultPrefix, kDatabaseDefaultPrefixWidth), "");
-  PutText(Field(r, kDatabaseDefaultState, kDatabaseCodeWidth), "");
-  PutText(Field(r, kDatabaseDefaultCountry, kDatabaseCodeWidth), kDemoCountry);
-  r[kDatabaseMultiContact] = 'Y';
-  PutText(Field(r, kDatabaseOrganisationName, kDatabaseOrganisationNameWidth), kDemoOrganisation);
+  layout::PutWord(record, DatabaseField("highest layout"), kDemoHighestLayout);
+  layout::PutText(record, DatabaseField("database directory"), kDemoDatabaseDir);
+  layout::PutText(record, DatabaseField("activity directory"), kDemoDatabaseDir);
+  layout::PutText(record, DatabaseField("definitions directory"), kDemoDatabaseDir);
+  layout::PutText(record, DatabaseField("default name prefix"), "");
+  layout::PutText(record, DatabaseField("default state"), "");
+  layout::PutText(record, DatabaseField("default country"), kDemoCountry);
+  layout::PutByte(record, DatabaseField("multi-contact"), 'Y');
+  layout::PutText(record, DatabaseField("organisation name"), kDemoOrganisation);
   return record;
 }
 
 std::vector<Byte> DemoKeyTable() {
   std::vector<Byte> record(kKeyTableRecordSize, 0);
-  ByteSpan r(record);
   Envelope(record, VolumeKey(kKeyTableKind, std::string(kDemoDatabase) + "     "));
-  const int count = static_cast<int>(std::size(kDemoKeys));
+  const std::size_t count = std::size(kDemoKeys);
   static_assert(std::size(kDemoKeys) <= kKeyTableMaxKeys);
-  EncodeFixed16(Field(r, kKeyTableCount, 2), static_cast<std::uint16_t>(count));
-  for (int i = 0; i < count; ++i) {
-    ByteSpan entry = Field(r, kKeyTableEntries + i * kKeyTableEntryWidth, kKeyTableEntryWidth);
-    PutText(Field(entry, kKeyEntryName, kKeyEntryNameWidth), kDemoKeys[i].name);
-    entry[kKeyEntryType] = kDemoKeys[i].type;
-    EncodeFixed16(Field(entry, kKeyEntryWidth, 2), static_cast<std::uint16_t>(kDemoKeys[i].width));
-    EncodeFixed16(Field(entry, kKeyEntryDecimals, 2), 0);
+  layout::PutWord(record, KeyTableField("key count"), static_cast<std::uint16_t>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    ByteSpan entry = layout::Bytes(record, KeyTableField("keys"), i);
+    layout::PutText(entry, KeyEntryField("name"), kDemoKeys[i].name);
+    layout::PutByte(entry, KeyEntryField("field type"), kDemoKeys[i].type);
+    layout::PutWord(entry, KeyEntryField("width"), static_cast<std::uint16_t>(kDemoKeys[i].width));
+    layout::PutWord(entry, KeyEntryField("decimals"), 0);
   }
-  EncodeFixed16(Field(r, kKeyTableCompanyKey, 2), kDemoCompanyKey);
+  layout::PutWord(record, KeyTableField("company key"), kDemoCompanyKey);
   return record;
 }
 
 std::string MakeDemoInstallation(const std::string& directory, const std::string& data_dir,
                                  bool force) {
   const fs::path data = fs::absolute(data_dir);
-  if (std::string failure = MakeDirectory(directory); !failure.empty()) return failure;
-  if (fs::exists(fs::path(directory) / kVolumeFileName) && !force) {
+  if (std::string failure = CheckData(data); !failure.empty()) return failure;
+  const fs::path target = fs::absolute(directory).lexically_normal();
+  std::error_code error;
+  const bool target_exists = fs::exists(target, error);
+  if (target_exists && !fs::is_directory(target, error)) {
+    return directory + " is not a directory";
+  }
+  if (fs::exists(target / kVolumeFileName, error) && !force) {
     return directory + " already holds an installation (VOLUME.SYS); --force replaces it";
   }
-  if (chdir(directory.c_str()) != 0) {
-    return "cannot change to " + directory + ": " + std::strerror(errno);
-  }
 
-  const std::array<Byte, kCollatingFileSize> collating = UpperCollatingTable();
-  if (std::string failure = WriteFile(kCollatingFileName, collating); !failure.empty()) {
-    return failure;
+  // Built beside the target and moved there once complete, so that a failure leaves nothing
+  // behind: neither a part of an installation nor the directories made for it.
+  fs::path made = target.parent_path();
+  while (!fs::exists(made.parent_path(), error) && made.has_relative_path())
+    made = made.parent_path();
+  const bool parent_made = !fs::exists(made, error);
+  if (std::string failure = MakeDirectory(target.parent_path()); !failure.empty()) return failure;
+  std::string pattern = (target.parent_path() / ".ovsetup-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    return "cannot make a directory in " + target.parent_path().string() + ": " +
+           std::strerror(errno);
   }
-  (void)store::Initialise();
-
-  const std::vector<Byte> database = DemoDatabaseRecord();
-  const std::vector<Byte> key_table = DemoKeyTable();
-  auto key_of = [](const std::vector<Byte>& record) {
-    return GetText(Field(ConstByteSpan(record), kVolumeKey, kVolumeKeyLength));
-  };
-  std::string failure = MakeRecordFile(kParmFileName, kParmKeyLength, kParmRecordLength,
-                                       kParmFixedLength, {{kOptionsKey, DemoOptionsRecord()}});
+  const fs::path work = pattern;
+  std::string failure;
+  if (chdir(work.c_str()) != 0) {
+    failure = "cannot change to " + work.string() + ": " + std::strerror(errno);
+  } else {
+    failure = Replaced(MakeFiles(data), work.string(), target.string());
+    if (!failure.empty()) failure = "in " + target.string() + ": " + failure;
+  }
   if (failure.empty()) {
-    failure =
-        MakeRecordFile(kVolumeFileName, kVolumeKeyLength, kVolumeRecordLength, kVolumeFixedLength,
-                       {{key_of(database), database}, {key_of(key_table), key_table}});
+    if (!target_exists) {
+      fs::rename(work, target, error);
+      if (error)
+        failure =
+            "cannot rename " + work.string() + " to " + target.string() + ": " + error.message();
+    } else {
+      failure = MoveInto(work, target);
+    }
   }
-  if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
-  if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
-  if (failure.empty()) failure = CopyMacroFile(data);
-  if (failure.empty()) failure = CompileTexts(data);
-  if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
-  const store::Status status = store::CloseAll();
-  if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
+  fs::remove_all(work, error);
+  if (!failure.empty() && parent_made) fs::remove_all(made, error);
+  if (failure.empty() && chdir(target.c_str()) != 0) {
+    failure = "cannot change to " + target.string() + ": " + std::strerror(errno);
+  }
   return failure;
 }
 

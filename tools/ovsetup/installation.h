@@ -40,9 +40,11 @@ std::vector<Byte> DemoDatabaseRecord();
 std::vector<Byte> DemoKeyTable();
 
 // Makes the demo installation in `directory` (created when missing), from the installation
-// data in `data_dir` (messages.txt, help/, OV3.MAC; what is missing there is left out). An
-// existing installation (a VOLUME.SYS in the directory) is replaced only when `force` is set.
-// Works in `directory` as the current directory and leaves it so. Returns "" or what failed.
+// data in `data_dir`, which must hold messages.txt, help/ and OV3.MAC. An existing
+// installation (a VOLUME.SYS in the directory) is replaced only when `force` is set; other
+// files of the directory are kept. The installation is built in a new directory beside
+// `directory` and moved into place when complete, so a failure leaves nothing behind. Leaves
+// `directory` as the current directory. Returns "" or what failed.
 [[nodiscard]] std::string MakeDemoInstallation(const std::string& directory,
                                                const std::string& data_dir, bool force);
 

@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: ovsetup --demo DIR [--force] [--data DATA]\n"
+    "       ovsetup --help | --version\n"
     "\n"
     "  --demo DIR   make a demo installation in DIR (created when missing): the system\n"
     "               files (UPPER.ALT, BTPARMS.SYS, PARM.SYS, VOLUME.SYS, MESSAGES.SYS,\n"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return Usage(nullptr);
+    if (arg == "--version") {
+      std::fputs("ovsetup " OV_VERSION "\n", stdout);
+      return 0;
+    }
     if (arg == "--force") {
       force = true;
     } else if ((arg == "--demo" || arg == "--data") && i + 1 < argc) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 
 #include "messages/message_record.h"
 #include "platform/coding.h"
@@ -150,12 +149,9 @@ std::string WriteMessageFile(std::string_view directory, const MessageCatalogue&
         message.size() > messages::kMessageTextMax || message.find('\0') != std::string::npos) {
       return "message " + std::to_string(number) + " cannot be stored";
     }
-    std::array<Byte, messages::kMessageRecordSize> record{};
-    const ByteSpan bytes(record);
     const std::string key = messages::MessageKey(number);
-    EncodeFixed16(bytes, static_cast<std::uint16_t>(messages::kMessageText + message.size() + 1));
-    PutText(Field(bytes, messages::kMessageKey, messages::kMessageKeyWidth), key);
-    std::memcpy(&record[messages::kMessageText], message.data(), message.size());
+    const std::array<Byte, messages::kMessageRecordSize> record =
+        messages::MessageRecord(number, message);
     if (store::Status s = store::WriteRecord(file.handle(), key, record); s != 0) {
       return StatusError("write message " + key + " to " + path, s);
     }
@@ -176,16 +172,10 @@ std::string ReadMessageFile(std::string_view directory, MessageCatalogue* catalo
     const store::Status s = store::ReadNext(file.handle(), record);
     if (s == 9) return "";
     if (s != 0) return StatusError("read " + path, s);
-    const ConstByteSpan bytes(record);
-    const std::string key =
-        GetText(Field(bytes, messages::kMessageKey, messages::kMessageKeyWidth));
+    const std::string key = layout::GetText(record, messages::MessageField("number"));
     const int number = KeyNumber(key);
     if (number < 0) return path + ": a record has the key \"" + key + "\", not a message number";
-    const std::size_t length = std::min<std::size_t>(DecodeFixed16(bytes), record.size());
-    std::string text;
-    if (length > messages::kMessageText) {
-      text = GetText(bytes.subspan(messages::kMessageText, length - messages::kMessageText));
-    }
+    std::string text = messages::MessageText(record);
     if (text.size() > messages::kMessageTextMax) return path + ": message " + key + " has no end";
     (*catalogue)[number] = std::move(text);
   }

@@ -21,8 +21,12 @@ class Backend {
   virtual void Resume() = 0;
   // Shows the grid, with the cursor at (row, column) or hidden when that is off the grid.
   virtual void Present(const CellGrid& grid, int row, int column) = 0;
+  // Never waits for input.
   virtual bool KeyWaiting() = 0;
+  // Waits for a key; kKeyNone when a signal ended the wait.
   virtual KeyCode ReadKey() = 0;
+  // Returns when input came, a signal came or `timeout_ms` passed.
+  virtual void WaitForInput(int timeout_ms) = 0;
   virtual void Tone() = 0;
 };
 
@@ -34,8 +38,8 @@ std::unique_ptr<Backend> OpenTerminalBackend();
 // with a message on standard error when the dump file cannot be created.
 std::unique_ptr<Backend> OpenHeadlessBackend();
 
-// Called by the headless backend when its input is exhausted: runs the end-of-input hook
-// and ends the program with kExitInputExhausted.
+// Called by the headless backend when the program waits for a key and the input is
+// exhausted: runs the end-of-input hook and ends the program with kExitInputExhausted.
 [[noreturn]] void EndOfInput();
 
 }  // namespace ov::console

@@ -60,6 +60,8 @@ int SecondsOfDay() {
   return now.hour * 3600 + now.minute * 60 + now.second;
 }
 
+int MillisecondsToNextSecond() { return (100 - Now().hundredths) * 10; }
+
 std::uint32_t TicksSinceMidnight() {
   DateTime now = Now();
   std::uint64_t hundredths =

@@ -22,6 +22,9 @@ DateTime Now();
 // Whole seconds since midnight.
 int SecondsOfDay();
 
+// Milliseconds until the time of day reaches its next whole second (1-1000).
+int MillisecondsToNextSecond();
+
 // PC clock ticks since midnight (18.2 a second), derived from the time of day.
 std::uint32_t TicksSinceMidnight();
 

@@ -83,6 +83,12 @@ KeyCode ReadKey() {
   return backend->ReadKey();
 }
 
+void WaitForInput(int timeout_ms) {
+  Open();
+  Present();
+  backend->WaitForInput(timeout_ms);
+}
+
 void Tone(int /*frequency_hz*/, int /*duration_ticks*/) {
   Present();
   if (backend) backend->Tone();

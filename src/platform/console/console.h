@@ -10,12 +10,15 @@
 // code 2 and a message on standard error.
 //
 // Drawing goes into the grid; the backend shows it whenever the program looks at the
-// keyboard (KeyWaiting, ReadKey), pauses or sounds a tone, and on Present().
+// keyboard (KeyWaiting, ReadKey, WaitForInput), pauses or sounds a tone, and on Present().
 //
-// A headless run ends when the program looks at the keyboard (KeyWaiting or ReadKey) and
-// no key is left in the input: the end-of-input hook runs, the screen is dumped once more
-// and the program exits with kExitInputExhausted. A <SNAP> is taken when the program next
-// looks at the keyboard after the key before it.
+// A headless run ends when the program waits for a key (ReadKey or WaitForInput) and no key
+// is left in the input: the end-of-input hook runs and the program exits with
+// kExitInputExhausted. KeyWaiting only looks at what has arrived and answers false at the end
+// of the input, so work that checks for Esc between records goes on. Whatever way a headless
+// program ends after the console opened, its final screen is dumped once, when the console
+// closes. A <SNAP> is taken when the program next looks at the keyboard after the key before
+// it.
 
 #ifndef OV_PLATFORM_CONSOLE_CONSOLE_H_
 #define OV_PLATFORM_CONSOLE_CONSOLE_H_
@@ -47,14 +50,19 @@ void SetCursor(int row, int column);
 int CursorRow();
 int CursorColumn();
 
-// 1 when a key can be read without waiting. Never waits for the user (headless, it reads
-// standard input, which waits only for the program writing it). Opens the console when it
-// is not open.
+// 1 when a key can be read without waiting. Never waits (headless: takes only the input that
+// has arrived; at the end of the input it answers false). Opens the console when it is not
+// open.
 bool KeyWaiting();
 // The next key, waiting for one. Undecodable input is dropped. A signal (Ctrl-C) that
 // ends the wait gives kKeyNone, so that the caller can look at what the signal did. Opens
 // the console when it is not open.
 KeyCode ReadKey();
+// Returns when input has come (a key may be ready; undecoded input may also end the wait), a
+// signal came or `timeout_ms` passed, whichever is first; at once when a key is waiting.
+// Sleeps in the meantime. Headless, at the end of the input the run ends as in ReadKey. Opens
+// the console when it is not open.
+void WaitForInput(int timeout_ms);
 
 // The terminal bell (frequency and duration are the caller's wish; a terminal has one bell).
 void Tone(int frequency_hz, int duration_ticks);
@@ -66,8 +74,8 @@ void Tone(int frequency_hz, int duration_ticks);
 using EndOfInputHook = void (*)();
 void SetEndOfInputHook(EndOfInputHook hook);
 
-// Restores the terminal (headless: writes the final dump when the input was exhausted) and
-// ends the process with the exit code.
+// Restores the terminal (headless: writes the final dump) and ends the process with the exit
+// code.
 [[noreturn]] void EndProgram(int exit_code);
 
 }  // namespace ov::console

@@ -5,11 +5,13 @@
 // also be written to a pipe while the program runs. Characters are UTF-8 and give their
 // code page 437 codes (others are ignored); <name> gives the key of that name (names that
 // are no key are ignored); <SNAP> writes the screen as the program shows it when it next
-// looks at the keyboard. When the program looks at the keyboard and the input is
-// exhausted, the run ends: the end-of-input hook runs, the screen is dumped once more and
-// the program exits with kExitInputExhausted.
+// looks at the keyboard. Looking for a key takes only what has arrived; when the program
+// waits for a key and the input is exhausted, the run ends: the end-of-input hook runs and
+// the program exits with kExitInputExhausted. The screen is dumped once more when the
+// backend closes, however the program ends.
 
 #include <errno.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -47,11 +49,13 @@ class HeadlessBackend : public Backend {
   void Present(const CellGrid&, int, int) override {}
   bool KeyWaiting() override;
   KeyCode ReadKey() override;
+  void WaitForInput(int timeout_ms) override;
   void Tone() override {}
 
  private:
-  enum class Input { kRead, kEnd, kInterrupted };
-  Input ReadMore();
+  enum class Input { kRead, kNothing, kEnd, kInterrupted };
+  Input ReadMore(int timeout_ms);
+  bool Ready();
   void Take(const KeyScriptReader::Token& token);
   void TakeCharacter(char c);
   void Dump();
@@ -60,7 +64,7 @@ class HeadlessBackend : public Backend {
   KeyScriptReader reader_;
   Utf8Decoder utf8_;
   std::deque<int> items_;  // key codes and kSnap, in input order
-  bool exhausted_ = false;
+  bool input_ended_ = false;
 };
 
 void HeadlessBackend::Dump() {
@@ -92,47 +96,68 @@ void HeadlessBackend::Take(const KeyScriptReader::Token& token) {
   for (char c : token.text) TakeCharacter(c);
 }
 
-// Reads the next block of standard input into the items.
-HeadlessBackend::Input HeadlessBackend::ReadMore() {
+// Reads the next block of standard input into the items, waiting for it at most `timeout_ms`
+// (-1: as long as it takes). The end of the input (or a read error) is remembered.
+HeadlessBackend::Input HeadlessBackend::ReadMore(int timeout_ms) {
+  if (input_ended_) return Input::kEnd;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const int polled = poll(&input, 1, timeout_ms);
+  if (polled < 0 && errno == EINTR) return Input::kInterrupted;
+  if (polled == 0) return Input::kNothing;
   char buffer[4096];
-  ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  ssize_t n = polled < 0 ? -1 : read(STDIN_FILENO, buffer, sizeof buffer);
   if (n < 0 && errno == EINTR) return Input::kInterrupted;
-  if (n <= 0) return Input::kEnd;
+  if (n < 0 && errno == EAGAIN) return Input::kNothing;
+  if (n <= 0) {
+    input_ended_ = true;
+    return Input::kEnd;
+  }
   for (ssize_t i = 0; i < n; ++i)
     if (auto token = reader_.Feed(buffer[i])) Take(*token);
   return Input::kRead;
 }
 
+// Takes the snapshots before the next key; true when a key is there.
+bool HeadlessBackend::Ready() {
+  while (!items_.empty() && items_.front() == kSnap) {
+    Dump();
+    items_.pop_front();
+  }
+  return !items_.empty();
+}
+
+bool HeadlessBackend::KeyWaiting() {
+  while (!Ready() && ReadMore(0) == Input::kRead) {
+  }
+  return Ready();
+}
+
 // A signal that interrupts the wait for input answers "no key" at once, so that the program
 // can act on it (Ctrl-C asks whether to leave) before it waits again.
-bool HeadlessBackend::KeyWaiting() {
-  for (;;) {
-    while (!items_.empty() && items_.front() == kSnap) {
-      Dump();
-      items_.pop_front();
-    }
-    if (!items_.empty()) return true;
-    switch (ReadMore()) {
+KeyCode HeadlessBackend::ReadKey() {
+  while (!Ready()) {
+    switch (ReadMore(-1)) {
       case Input::kRead:
+      case Input::kNothing:
         break;
       case Input::kInterrupted:
-        return false;
+        return kKeyNone;
       case Input::kEnd:
-        exhausted_ = true;
         EndOfInput();
     }
   }
-}
-
-KeyCode HeadlessBackend::ReadKey() {
-  if (!KeyWaiting()) return kKeyNone;
   KeyCode key = static_cast<KeyCode>(items_.front());
   items_.pop_front();
   return key;
 }
 
+void HeadlessBackend::WaitForInput(int timeout_ms) {
+  if (Ready()) return;
+  if (ReadMore(timeout_ms) == Input::kEnd) EndOfInput();
+}
+
 void HeadlessBackend::Close() {
-  if (exhausted_) Dump();
+  Dump();
   if (dump_ != stdout) std::fclose(dump_);
   std::fflush(stdout);
 }

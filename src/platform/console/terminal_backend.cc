@@ -107,6 +107,7 @@ class TerminalBackend : public Backend {
   void Present(const CellGrid& grid, int row, int column) override;
   bool KeyWaiting() override;
   KeyCode ReadKey() override;
+  void WaitForInput(int timeout_ms) override;
   void Tone() override { beep(); }
 
  private:
@@ -115,7 +116,7 @@ class TerminalBackend : public Backend {
   void Put(int row, int column, Cell cell);
   void PlaceCursor(int row, int column);
   void Redraw();
-  bool Poll(bool wait);
+  bool Poll(int timeout_ms);
 
   SCREEN* screen_ = nullptr;
   Colours colours_ = Colours::kNone;
@@ -287,10 +288,10 @@ void TerminalBackend::Redraw() {
   Present(frame, cursor_row_, cursor_column_);
 }
 
-// Takes one input from ncurses into the decoder. Returns false when none came (without
-// waiting unless `wait`; a signal can also end a wait).
-bool TerminalBackend::Poll(bool wait) {
-  timeout(decoder_.Pending() ? kEscapeDelayMs : wait ? -1 : 0);
+// Takes one input from ncurses into the decoder. Returns false when none came within
+// `timeout_ms` (-1: no limit; a signal can also end a wait).
+bool TerminalBackend::Poll(int timeout_ms) {
+  timeout(decoder_.Pending() ? kEscapeDelayMs : timeout_ms);
   int input = getch();
   if (input == ERR) {
     if (!decoder_.Pending()) return false;
@@ -306,14 +307,18 @@ bool TerminalBackend::Poll(bool wait) {
 }
 
 bool TerminalBackend::KeyWaiting() {
-  while (keys_.empty() && Poll(false)) {
+  while (keys_.empty() && Poll(0)) {
   }
   return !keys_.empty();
 }
 
+void TerminalBackend::WaitForInput(int timeout_ms) {
+  if (keys_.empty()) (void)Poll(timeout_ms);
+}
+
 KeyCode TerminalBackend::ReadKey() {
   while (keys_.empty())
-    if (!Poll(true)) return kKeyNone;  // a signal ended the wait
+    if (!Poll(-1)) return kKeyNone;  // a signal ended the wait
   KeyCode key = keys_.front();
   keys_.pop_front();
   return key;

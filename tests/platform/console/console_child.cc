@@ -1,6 +1,7 @@
 // A small program on the console for the console tests: a framed title, then one line
 // per key read ("F1 3B00"); the end-of-input hook writes a last line. With --colours, the
-// last row shows "X" in each attribute of kColourSample.
+// last row shows "X" in each attribute of kColourSample. With --work, it first does some work
+// that looks for a key between its steps, as long reports do, and writes "work done".
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@ void OnEndOfInput() { Write(row, 2, "input exhausted"); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool work = argc > 1 && std::strcmp(argv[1], "--work") == 0;
   if (argc > 1 && std::strcmp(argv[1], "--colours") == 0) {
     int column = 0;
     for (std::uint8_t attribute : kColourSample) Video().Set(24, column++, {'X', attribute});
@@ -48,9 +50,14 @@ int main(int argc, char** argv) {
   Video().Set(1, 0, {179, 7});
   Video().Set(1, 7, {179, 7});
   Write(1, 2, "keys");
+  if (work) {
+    int looks = 0;
+    while (looks < 1000 && !KeyWaiting()) ++looks;
+    Write(row++, 2, looks == 1000 ? "work done" : "work stopped by a key");
+  }
   for (;;) {
     if (!KeyWaiting()) {  // the terminal has no key yet
-      Sleep(10);
+      WaitForInput(1000);
       continue;
     }
     KeyCode key = ReadKey();

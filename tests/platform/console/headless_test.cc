@@ -39,8 +39,11 @@ class HeadlessTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) { return dir_ / name; }
   // Runs the console program with `keys` on its standard input; its exit code.
-  int Run(const std::string& keys, const std::vector<std::string>& env) {
-    return ov::testing::RunProgram({CONSOLE_CHILD}, {"", env, Path("out")}, keys);
+  int Run(const std::string& keys, const std::vector<std::string>& env,
+          const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv = {CONSOLE_CHILD};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return ov::testing::RunProgram(argv, {"", env, Path("out")}, keys);
   }
   testing::TempDir dir_;
 };
@@ -64,6 +67,16 @@ TEST_F(HeadlessTest, PipedRunWithoutSettingsIsHeadlessAndDumpsToStandardOutput) 
   int exit_code = Run("", {"OV_CONSOLE", "OV_SCREEN_DUMP"});
   EXPECT_EQ(exit_code, kExitInputExhausted);
   EXPECT_EQ(ReadFile(Path("out")), Dump(Frame({"input exhausted"})));
+}
+
+// Looking for a key (as work does between its records) answers "no key" at the end of the
+// input; only waiting for one ends the run.
+TEST_F(HeadlessTest, LookingForAKeyDoesNotEndTheRun) {
+  EXPECT_EQ(Run("", {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, {"--work"}), kExitInputExhausted);
+  EXPECT_EQ(ReadFile(Path("out")), Dump(Frame({"work done", "input exhausted"})));
+  EXPECT_EQ(Run("x", {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, {"--work"}), kExitInputExhausted);
+  EXPECT_EQ(ReadFile(Path("out")),
+            Dump(Frame({"work stopped by a key", "x 0078", "input exhausted"})));
 }
 
 TEST_F(HeadlessTest, UnknownBackendIsRefused) {

@@ -91,8 +91,8 @@ TEST_F(OvTest, WritesTheCommFileAndPassesTheExitCodeOn) {
   EXPECT_EQ(s.loaded_form_id, "******");
   EXPECT_EQ(s.colours.background, 1);
   EXPECT_EQ(s.colours.window_attribute, 0x10);
-  EXPECT_EQ(DecodeFixed16(ConstByteSpan(s.database_record)), kDatabaseRecordSize);
-  EXPECT_EQ(GetText(Field(ConstByteSpan(s.database_record), kVolumeKey, 12)), "01SALES     ");
+  EXPECT_EQ(layout::GetWord(s.database_record, kVolumeEnvelope), kDatabaseRecordSize);
+  EXPECT_EQ(layout::GetText(s.database_record, kVolumeKey), "01SALES     ");
   EXPECT_EQ(Pending(comm), (std::vector<console::KeyCode>{'a', 'b', console::kKeyF10}));
 }
 
@@ -118,7 +118,8 @@ TEST_F(OvTest, UsersOwnCommFileCarriesWrittenBackSettingsToTheNextRun) {
   s.loaded_form_id = "LABELS";
   s.access_level = 99;
   EncodeCommFile(s, image);
-  image[2000] = 0x5A;  // pending keys from the last run are not typed again
+  const std::vector<console::KeyCode> untyped = {'x', 'y'};  // what the last run left
+  EncodePendingKeys(untyped, image);
   WriteFile(own, std::string(image.begin(), image.end()));
 
   ASSERT_EQ(Ov({"--system", Sys(), "--user", "AB", "--level", "3", probe_}), 7);
@@ -128,7 +129,49 @@ TEST_F(OvTest, UsersOwnCommFileCarriesWrittenBackSettingsToTheNextRun) {
   EXPECT_EQ(next.colours.background, 0);  // plain, as the first run chose
   EXPECT_EQ(next.colours.highlight, 15);
   EXPECT_EQ(next.access_level, 3);
-  EXPECT_TRUE(Pending(own).empty());
+  // The keys the last run handed back are for this one; --keys replaces them.
+  EXPECT_EQ(Pending(own), (std::vector<console::KeyCode>{'x', 'y'}));
+  ASSERT_EQ(Ov({"--system", Sys(), "--user", "AB", "--keys", "z", probe_}), 7);
+  EXPECT_EQ(Pending(own), (std::vector<console::KeyCode>{'z'}));
+}
+
+// A --comm file that is there already must be a comm file; nothing else is ever overwritten
+// or removed, and a directory or FIFO where a file belongs is refused with a message.
+TEST_F(OvTest, RefusesWhatIsNotACommFile) {
+  const std::string volume = Sys() + "/VOLUME.SYS";
+  const std::string installation = ReadFile(volume);
+  fs::create_directory(dir_ / "dir");
+  WriteFile(dir_ / "short", "not a comm file");
+  mkfifo((dir_ / "fifo").c_str(), 0644);
+  struct Case {
+    std::string comm;
+    std::string message;
+  };
+  const Case cases[] = {
+      {volume, volume + " is not a comm file"},
+      {dir_ / "short", "short is not a comm file"},
+      {dir_ / "dir", "the comm file " + (dir_ / "dir") + " is a directory"},
+      {dir_ / "fifo", "the comm file " + (dir_ / "fifo") + " is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Ov({"--system", Sys(), "--comm", c.comm, probe_}), 1) << c.comm;
+    EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
+    EXPECT_TRUE(fs::exists(c.comm)) << c.comm;
+  }
+  EXPECT_EQ(ReadFile(volume), installation);
+  EXPECT_EQ(ReadFile(dir_ / "short"), "not a comm file");
+  EXPECT_FALSE(fs::exists(dir_ / "seen"));  // the program never ran
+
+  // A comm file is taken, used and removed.
+  const std::string comm = dir_ / "comm";
+  ASSERT_EQ(Ov({"--system", Sys(), "--comm", comm, "--keep-comm", probe_}), 7) << Errors();
+  EXPECT_EQ(Ov({"--system", Sys(), "--comm", comm, probe_}), 7) << Errors();
+  EXPECT_FALSE(fs::exists(comm));
+
+  // The user's own comm file: a directory there is refused too.
+  fs::create_directory(Sys() + "/OVCOMM.DIR");
+  EXPECT_EQ(Ov({"--system", Sys(), "--user", "DIR", probe_}), 1);
+  EXPECT_NE(Errors().find("OVCOMM.DIR is a directory"), std::string::npos) << Errors();
 }
 
 TEST_F(OvTest, SaysWhatIsWrong) {
@@ -138,11 +181,15 @@ TEST_F(OvTest, SaysWhatIsWrong) {
     std::string message;
   };
   fs::create_directory(dir_ / "empty");
+  fs::create_directory(dir_ / "fifo");
+  mkfifo((dir_ / "fifo/VOLUME.SYS").c_str(), 0644);
   const Case cases[] = {
       {{"--system", dir_ / "nowhere"},
        1,
        "the system directory " + (dir_ / "nowhere") + " does not exist"},
       {{"--system", dir_ / "empty"}, 1, "has no VOLUME.SYS"},
+      {{"--system", probe_}, 1, "the system directory " + probe_ + " is not a directory"},
+      {{"--system", dir_ / "fifo"}, 1, "VOLUME.SYS is not a regular file"},
       {{"--system", Sys(), "--database", "NONE"},
        1,
        "the database NONE is not in VOLUME.SYS (databases there: SALES)"},
@@ -171,6 +218,8 @@ TEST_F(OvTest, RunsTheMainProgram) {
 }
 
 TEST_F(OvTest, HelpDescribesTheOptions) {
+  EXPECT_EQ(Ov({"--version"}), 0);
+  EXPECT_EQ(ReadFile(dir_ / "out"), "ov " OV_VERSION "\n");
   EXPECT_EQ(Ov({"--help"}), 0);
   const std::string help = ReadFile(dir_ / "out");
   for (const char* option : {"--system", "--database", "--user", "--group", "--level", "--users",

@@ -73,13 +73,18 @@ TEST_F(OvSetupTest, DemoInstallation) {
   EXPECT_EQ(s.document_extension, ".DOC");
   EXPECT_EQ(s.word_processor, '0');
 
+  // The records stored are the ones built, whole.
   const std::vector<Byte> database = Record(kVolumeFileName, "01SALES     ");
+  EXPECT_EQ(database, DemoDatabaseRecord());
   ASSERT_EQ(database.size(), kDatabaseRecordSize);
-  EXPECT_EQ(GetText(Field(ConstByteSpan(database), kDatabaseDir, 5)), "SALES");
-  EXPECT_EQ(database[kDatabaseMultiContact], 'Y');
+  EXPECT_EQ(layout::GetText(database, DatabaseField("database directory")),
+            "SALES" + std::string(61, ' '));
+  EXPECT_EQ(layout::GetByte(database, DatabaseField("multi-contact")), 'Y');
   const std::vector<Byte> keys = Record(kVolumeFileName, "35SALES     ");
+  EXPECT_EQ(keys, DemoKeyTable());
   ASSERT_EQ(keys.size(), kKeyTableRecordSize);
-  EXPECT_EQ(GetText(Field(ConstByteSpan(keys), kKeyTableEntries, 14)), "Contact Number");
+  EXPECT_EQ(layout::GetText(layout::Bytes(keys, KeyTableField("keys"), 0), KeyEntryField("name")),
+            "Contact Number ");
 }
 
 TEST_F(OvSetupTest, ExistingInstallationIsReplacedOnlyWithForce) {
@@ -89,18 +94,53 @@ TEST_F(OvSetupTest, ExistingInstallationIsReplacedOnlyWithForce) {
   EXPECT_EQ(Setup({"--demo", Sys(), "--force"}), 0) << Errors();
 }
 
-TEST_F(OvSetupTest, DataWithoutMessagesOrMacros) {
-  fs::create_directory(dir_ / "nodata");
-  ASSERT_EQ(Setup({"--demo", Sys(), "--data", dir_ / "nodata"}), 0) << Errors();
-  EXPECT_TRUE(fs::exists(Sys() + "/VOLUME.SYS"));
-  EXPECT_FALSE(fs::exists(Sys() + "/MESSAGES.SYS"));
-  EXPECT_FALSE(fs::exists(Sys() + "/SALES/OV3.MAC"));
+// Missing or incomplete installation data is an error, and nothing is left behind.
+TEST_F(OvSetupTest, MissingOrIncompleteDataIsRefused) {
+  fs::create_directories(dir_ / "partial/help");
+  ov::testing::WriteFile(dir_ / "partial/OV3.MAC", "");
+  struct Case {
+    std::string data;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir_ / "missing",
+       "the installation data directory " + (dir_ / "missing") + " does not exist"},
+      {dir_ / "partial", "is incomplete: it has no messages.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Setup({"--demo", dir_ / "new/sys", "--data", c.data}), 1) << c.data;
+    EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
+    EXPECT_FALSE(fs::exists(dir_ / "new")) << c.data;
+  }
+}
+
+// A path too long for the record engine: the message names the file that could not be made,
+// and neither a partial installation nor the directories made for it are left.
+TEST_F(OvSetupTest, FailureLeavesNothingBehind) {
+  std::string sys = dir_ / "long";
+  while (sys.size() < 600) sys += "/" + std::string(60, 'd');
+  EXPECT_EQ(Setup({"--demo", sys}), 1);
+  EXPECT_NE(Errors().find("BTPARMS.SYS failed"), std::string::npos) << Errors();
+  EXPECT_NE(Errors().find(sys), std::string::npos) << Errors();
+  EXPECT_FALSE(fs::exists(dir_ / "long"));
+
+  // Replacing an installation keeps the files that are not its own.
+  ASSERT_EQ(Setup({"--demo", Sys()}), 0) << Errors();
+  ov::testing::WriteFile(Sys() + "/SALES/P1.DAT", "the user's data");
+  ASSERT_EQ(Setup({"--demo", Sys(), "--force"}), 0) << Errors();
+  EXPECT_EQ(ov::testing::ReadFile(Sys() + "/SALES/P1.DAT"), "the user's data");
+  EXPECT_TRUE(fs::is_regular_file(Sys() + "/SALES/OV3.MAC"));
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().filename().string().rfind(".ovsetup", 0), std::string::npos);
+  }
 }
 
 TEST_F(OvSetupTest, Usage) {
   EXPECT_EQ(Setup({}), 2);
   EXPECT_NE(Errors().find("usage: ovsetup --demo DIR"), std::string::npos);
   EXPECT_EQ(Setup({"--help"}), 0);
+  EXPECT_EQ(Setup({"--version"}), 0);
+  EXPECT_EQ(ov::testing::ReadFile(dir_ / "out"), "ovsetup " OV_VERSION "\n");
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+#include "records/activity_record.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "ui/text.h"
+
+namespace ov::records {
+namespace {
+
+constexpr const layout::Field& kLines = layout::Named(kActivityFields, "comment lines");
+
+bool IsControl(Byte c) { return c < ' '; }
+
+}  // namespace
+
+ActivityWorkingForm EmptyActivity() {
+  ActivityWorkingForm working{};
+  for (int line = 0; line < kCommentLines; ++line) PutCommentLine(working, line, "");
+  return working;
+}
+
+std::string CommentLine(const ActivityWorkingForm& working, int line) {
+  assert(line >= 0 && line < kCommentLines);
+  return GetText(layout::Bytes(ConstByteSpan(working), kLines, line).first(kCommentWidth));
+}
+
+void PutCommentLine(ActivityWorkingForm& working, int line, std::string_view text) {
+  assert(line >= 0 && line < kCommentLines);
+  ByteSpan bytes = layout::Bytes(ByteSpan(working), kLines, line);
+  PutText(bytes.first(kCommentWidth), text);
+  bytes[kCommentWidth] = 0;
+}
+
+std::size_t ToStoredForm(const ActivityWorkingForm& working, ActivityFileLengths lengths,
+                         ActivityStoredForm& stored) {
+  assert(lengths.minimum <= lengths.maximum && lengths.maximum <= kActivityStoredMax);
+  stored.fill(0);
+  std::copy_n(working.begin(), kActivityFixedSize, stored.begin());
+  std::size_t at = kActivityFixedSize;
+  for (int line = 0; line < kCommentLines; ++line) {
+    // Control characters become blanks; then trailing blanks go (TrimRight would also drop
+    // trailing control characters, which is the same).
+    std::string text = CommentLine(working, line);
+    for (char& c : text) {
+      if (IsControl(static_cast<Byte>(c))) c = ' ';
+    }
+    ui::TrimRight(text);
+    std::memcpy(stored.data() + at, text.data(), text.size());
+    at += text.size() + 1;  // and its NUL, already there
+  }
+  std::size_t length = (at + kActivityLengthUnit - 1) / kActivityLengthUnit * kActivityLengthUnit;
+  length = std::clamp(length, lengths.minimum, lengths.maximum);
+  EncodeFixed16(ByteSpan(stored), static_cast<std::uint16_t>(length));
+  return length;
+}
+
+ActivityWorkingForm FromStoredForm(ConstByteSpan stored) {
+  ActivityWorkingForm working = EmptyActivity();
+  const std::size_t length =
+      stored.size() < 2 ? 0 : std::min<std::size_t>(stored.size(), DecodeFixed16(stored));
+  const ConstByteSpan record = stored.first(length);
+  std::copy_n(record.begin(), std::min(length, kActivityFixedSize), working.begin());
+  std::size_t at = kActivityFixedSize;
+  for (int line = 0; line < kCommentLines && at < length; ++line) {
+    const auto rest = record.subspan(at);
+    const std::size_t n = std::find(rest.begin(), rest.end(), Byte{0}) - rest.begin();
+    PutCommentLine(working, line, std::string_view(reinterpret_cast<const char*>(rest.data()), n));
+    at += n + 1;
+  }
+  return working;
+}
+
+}  // namespace ov::records

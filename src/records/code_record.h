@@ -1,0 +1,95 @@
+// CodeRecord, the records of P3.DAT: a code of one kind with its description.
+//
+//   offset  width  field
+//   0       2      record envelope: bytes in the record
+//   2       10     key 0: the kind character, then the code (CodeKey)
+//   12      20     description: the text shown beside the code; 30 for titles (kind "7")
+//                  and 10 for name prefixes (kind "9"), the text copied into the contact
+//   ...            kind-specific data; account reps (kind "2") hold their merge fields:
+//   127     30     rep's name
+//   157     30     rep's title
+//   187     20     rep's phone
+//   207     30     rep's company
+//   237     3 x 30 rep's address lines 1 to 3
+//
+// Key 1 of P3.DAT orders by description. A code record is read into a buffer of the file's
+// largest record length.
+
+#ifndef OV_RECORDS_CODE_RECORD_H_
+#define OV_RECORDS_CODE_RECORD_H_
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/layout.h"
+
+namespace ov::records {
+
+// The code kinds this system itself uses; any other kind character holds the values of a
+// coded dictionary field.
+constexpr char kActivityCodes = '0';
+constexpr char kFollowUpCodes = '1';
+constexpr char kAccountReps = '2';
+constexpr char kStates = '3';
+constexpr char kCountries = '6';
+constexpr char kTitles = '7';
+constexpr char kLetterFolders = '8';
+constexpr char kNamePrefixes = '9';
+
+constexpr std::size_t kCodeKeyWidth = 10;
+
+inline constexpr auto kCodeFields = std::to_array<layout::Field>({
+    {"length", 0, 2, layout::Kind::kWord},
+    {"key", 2, kCodeKeyWidth, layout::Kind::kText},
+    {"description", 12, 20, layout::Kind::kText},
+});
+// Titles and name prefixes: the description is the text copied into the contact.
+inline constexpr auto kTitleCodeFields = std::to_array<layout::Field>({
+    {"length", 0, 2, layout::Kind::kWord},
+    {"key", 2, kCodeKeyWidth, layout::Kind::kText},
+    {"description", 12, 30, layout::Kind::kText},
+});
+inline constexpr auto kPrefixCodeFields = std::to_array<layout::Field>({
+    {"length", 0, 2, layout::Kind::kWord},
+    {"key", 2, kCodeKeyWidth, layout::Kind::kText},
+    {"description", 12, 10, layout::Kind::kText},
+});
+inline constexpr auto kRepCodeFields = std::to_array<layout::Field>({
+    {"length", 0, 2, layout::Kind::kWord},
+    {"key", 2, kCodeKeyWidth, layout::Kind::kText},
+    {"description", 12, 20, layout::Kind::kText},
+    {"rep name", 127, 30, layout::Kind::kText},
+    {"rep title", 157, 30, layout::Kind::kText},
+    {"rep phone", 187, 20, layout::Kind::kText},
+    {"rep company", 207, 30, layout::Kind::kText},
+    {"rep address", 237, 30, layout::Kind::kText, 3},
+});
+static_assert(layout::IsValidLayout(kCodeFields, 32));
+static_assert(layout::IsValidLayout(kTitleCodeFields, 42));
+static_assert(layout::IsValidLayout(kPrefixCodeFields, 22));
+static_assert(layout::IsValidLayout(kRepCodeFields, 327));
+
+// The fields of a code record of `kind`: the titles' and prefixes' own widths, the reps'
+// merge fields, kCodeFields for every other kind.
+std::span<const layout::Field> CodeFieldsOf(char kind);
+
+// Key 0 of the code `code` of `kind`, as C formats it: "0%3.3s", "1%3.3s", "2%3.3s" (3
+// characters), "3%2.2s", "6%2.2s" (2), "7%9.9s", "9%9.9s" (9); for letter folders and every
+// other kind the kind followed by the code as given, at most 9 characters of it. Callers pass
+// fixed-width fields, so codes come blank-padded; a shorter code is right-aligned, as "%3.3s"
+// does.
+std::string CodeKey(char kind, std::string_view code);
+
+// The key of a country's record; "6US" for an empty country code (blanks or NUL first).
+std::string CountryKey(std::string_view country_code);
+
+// The description of a code record (its kind from the key), without trailing blanks; ""
+// when the record (its envelope count of bytes) is shorter than its description.
+std::string CodeDescription(ConstByteSpan record);
+
+}  // namespace ov::records
+
+#endif  // OV_RECORDS_CODE_RECORD_H_

@@ -1,0 +1,88 @@
+// ContactRecord, the records of P1.DAT: the fixed fields the program itself reads and writes.
+// Every other byte up to the record length is a dictionary field placed by DDB.SYS (a
+// dictionary field at position p lies at offset p + 2).
+//
+//   offset  width  field
+//   0       2      record envelope: bytes in the record
+//   2       10     record number (key 0)
+//   12      177    company block (shared_fields.h)
+//   189     10     name prefix (code kind "9")
+//   199     15     first name
+//   214     1      middle initial
+//   215     20     last name
+//   235     30     salutation
+//   265     30     job title (code kind "7")
+//   295     8      earliest activity date
+//   303     8      latest activity date
+//   311     3      activity code of the latest activity
+//   314     8      next follow-up date
+//   322     3      follow-up code of the next follow-up
+//   325     3      owner code (account rep, code kind "2")
+//   328     1      owner group character
+//   329     6      next letter of an automatic letter sequence
+//   335     8      date that next letter is due
+//   343     8      date of the last change
+//   351     8      date of the last export
+//   359     4      dictionary fields
+//   363     2      country code (code kind "6"); empty, "US" and "CN": domestic phones
+//   365     8      date stamped by import
+//   373     20     fax number
+//   393     1      change mark "Y"; read by the fax merge as the fax call type digit
+//   394     1      dictionary field
+//   395     1      "Y" when the contact uses the company address, else "N"
+//   396     10     record number of the contact's company in P2.DAT; blank when none
+//   406     ...    dictionary fields up to the record length
+
+#ifndef OV_RECORDS_CONTACT_RECORD_H_
+#define OV_RECORDS_CONTACT_RECORD_H_
+
+#include <array>
+#include <cstddef>
+
+#include "platform/layout.h"
+#include "records/shared_fields.h"
+
+namespace ov::records {
+
+// A contact is held in a buffer of this size: the envelope and at most 5288 bytes after it.
+constexpr std::size_t kContactBufferSize = 5290;
+// The first byte after the fixed fields.
+constexpr std::size_t kContactFixedEnd = 406;
+
+using ContactRecord = std::array<Byte, kContactBufferSize>;
+
+// The fields after the shared ones.
+inline constexpr auto kContactOwnFields = std::to_array<layout::Field>({
+    {"name prefix", 189, 10, layout::Kind::kText},
+    {"first name", 199, 15, layout::Kind::kText},
+    {"middle initial", 214, 1, layout::Kind::kText},
+    {"last name", 215, 20, layout::Kind::kText},
+    {"salutation", 235, 30, layout::Kind::kText},
+    {"job title", 265, 30, layout::Kind::kText},
+    {"earliest activity date", 295, 8, layout::Kind::kDate},
+    {"latest activity date", 303, 8, layout::Kind::kDate},
+    {"latest activity code", 311, 3, layout::Kind::kText},
+    {"follow-up date", 314, 8, layout::Kind::kDate},
+    {"follow-up code", 322, 3, layout::Kind::kText},
+    {"owner code", 325, 3, layout::Kind::kText},
+    {"owner group", 328, 1, layout::Kind::kText},
+    {"next letter", 329, 6, layout::Kind::kText},
+    {"next letter date", 335, 8, layout::Kind::kDate},
+    {"last change date", 343, 8, layout::Kind::kDate},
+    {"last export date", 351, 8, layout::Kind::kDate},
+    {"country code", 363, 2, layout::Kind::kText},
+    {"import date", 365, 8, layout::Kind::kDate},
+    {"fax number", 373, 20, layout::Kind::kText},
+    {"change mark", 393, 1, layout::Kind::kText},
+    {"uses company address", 395, 1, layout::Kind::kText},
+    {"company number", 396, 10, layout::Kind::kText},
+});
+inline constexpr auto kContactFields = JoinFields(kSharedFields, kContactOwnFields);
+static_assert(layout::IsValidLayout(kContactFields, kContactBufferSize));
+static_assert(layout::Named(kContactFields, "company number").End() == kContactFixedEnd);
+static_assert(layout::Named(kContactFields, "company block rest").End() ==
+              layout::Named(kContactFields, "name prefix").offset);
+
+}  // namespace ov::records
+
+#endif  // OV_RECORDS_CONTACT_RECORD_H_

@@ -1,0 +1,172 @@
+// Record numbers: normalising what was typed, and allocating new numbers under the counter
+// lock, in one process and in two at once.
+
+#include "records/record_number.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <set>
+#include <sstream>
+
+#include "platform/console/console.h"
+#include "records_fixture.h"
+#include "testing/child_process.h"
+
+namespace ov::records {
+namespace {
+
+std::string Normalise(std::string typed) {
+  typed.resize(10, ' ');
+  std::array<Byte, 10> number;
+  std::copy(typed.begin(), typed.end(), number.begin());
+  NormaliseRecordNumber(number);
+  return std::string(number.begin(), number.end());
+}
+
+TEST(NormaliseTest, ByTheJustificationVariables) {
+  struct Case {
+    const char* variable;  // "" for neither
+    std::string typed;
+    std::string expected;
+  } cases[] = {
+      {"", "AB12", "AB      12"},
+      {"", "123", "       123"},
+      {"", "  A B 1 2", "AB      12"},
+      {"", "12AB", "      12AB"},
+      {"", "ab-_1.x", "ab-_   1.x"},
+      {"", "ABCDEFGHIJ", "ABCDEFGHIJ"},
+      {"", "", "          "},
+      {"",
+       "A\x01"
+       "5",
+       "A        5"},
+      {"",
+       std::string("12\0"
+                   "34",
+                   5),
+       "        12"},
+      {"LEFTJUST", "12", "        12"},
+      {"LEFTJUST", " 1 2", "        12"},
+      {"LEFTJUST", "A12", "A12       "},
+      {"LEFTJUST", "  A 12", "A12       "},
+      {"RIGHTJUST", "A12", "       A12"},
+      {"RIGHTJUST", "AB 12", "      AB12"},
+      {"RIGHTJUST", "12", "        12"},
+  };
+  for (const Case& c : cases) {
+    if (*c.variable != '\0') setenv(c.variable, "", 1);
+    EXPECT_EQ(Normalise(c.typed), c.expected) << c.variable << " [" << c.typed << "]";
+    if (*c.variable != '\0') unsetenv(c.variable);
+  }
+}
+
+TEST(NormaliseTest, ShowsTheResultWhereAsked) {
+  console::Video() = console::CellGrid();
+  std::array<Byte, 10> number;
+  std::memcpy(number.data(), "AB12      ", 10);
+  NormaliseRecordNumber(number, 7, 20);
+  EXPECT_EQ(console::Video().RowText(7).substr(20, 10), "AB      12");
+}
+
+class AllocateTest : public RecordsTest {
+ protected:
+  // Allocates into a record whose number field was typed as `typed`; the number or the
+  // status.
+  std::string Allocate(const std::string& typed, bool show = false) {
+    ContactRecord contact{};
+    PutText(ByteSpan(contact).subspan(2, 10), typed);
+    const store::Status status = AllocateRecordNumber(contact, volume_, contacts_, show);
+    if (status != 0) return "status " + std::to_string(status);
+    return std::string(contact.begin() + 2, contact.begin() + 12);
+  }
+};
+
+TEST_F(AllocateTest, FirstNumbersWithAndWithoutAPrefix) {
+  EXPECT_EQ(Counter(), "status 4");
+  EXPECT_EQ(Allocate(""), "         1");
+  EXPECT_EQ(Counter(), "38 1");
+  EXPECT_EQ(Allocate("AB"), "AB       2");
+  EXPECT_EQ(Allocate("AB12"), "AB       3");  // the prefix ends at the first non-letter
+  EXPECT_EQ(Allocate("x_y 7"), "x_y      4");
+  EXPECT_EQ(Allocate("  AB"), "         5");  // a blank first: no prefix
+  EXPECT_EQ(Counter(), "38 5");
+}
+
+TEST_F(AllocateTest, APrefixTypedIntoANewDatabase) { EXPECT_EQ(Allocate("AB"), "AB       1"); }
+
+TEST_F(AllocateTest, NumbersP1DatHoldsAreSkipped) {
+  AddContact("         1");
+  AddContact("         2");
+  AddContact("         4");
+  EXPECT_EQ(Allocate(""), "         3");
+  EXPECT_EQ(Allocate(""), "         5");
+  EXPECT_EQ(Counter(), "38 5");
+}
+
+TEST_F(AllocateTest, CandidatesAreNormalisedAndShown) {
+  console::Video() = console::CellGrid();
+  setenv("LEFTJUST", "1", 1);
+  EXPECT_EQ(Allocate("AB", true), "AB1       ");
+  unsetenv("LEFTJUST");
+  EXPECT_EQ(console::Video().RowText(4).substr(13, 10), "AB1       ");
+}
+
+TEST_F(AllocateTest, WithRecordLocksTheCounterIsCreatedAndReleased) {
+  TheSession().users = 2;
+  EXPECT_EQ(Allocate(""), "         1");
+  EXPECT_EQ(Allocate(""), "         2");
+  EXPECT_EQ(Counter(), "38 2");
+  // The lock is gone: another lock of the record is granted at once.
+  EXPECT_EQ(store::LockRecord(volume_, "06     SALES"), 0);
+  EXPECT_EQ(store::UnlockRecord(volume_, "06     SALES"), 0);
+  TheSession().users = 1;
+}
+
+TEST_F(AllocateTest, ACounterWithNoNumberLeftBesideThePrefixStops) {
+  CounterRecord counter{};
+  EncodeFixed16(ByteSpan(counter), kCounterRecordSize);
+  PutText(ByteSpan(counter).subspan(2, 12), "06     SALES");
+  EncodeFixed32(ByteSpan(counter).subspan(14), 99999999);
+  ASSERT_EQ(store::WriteRecord(volume_, "06     SALES", counter), 0);
+  // Nine digits do not fit beside "AB": they would be cut to a number handed out before.
+  EXPECT_EQ(Allocate("AB"), "status " + std::to_string(kNoNumberLeft));
+  EXPECT_EQ(Counter(), "38 99999999");
+  EXPECT_EQ(Allocate(""), " 100000000");
+}
+
+TEST_F(AllocateTest, TwoProcessesAtOnceGetDifferentNumbers) {
+  constexpr int kEach = 500;
+  auto start = [&] {
+    return std::make_unique<testing::ChildProcess>(std::vector<std::string>{
+        RECORDS_TEST_HELPER, "allocate", dir_.path().string(), std::to_string(kEach)});
+  };
+  auto first = start();
+  auto second = start();
+  first->Write("go\n");
+  second->Write("go\n");
+  std::set<std::string> numbers;
+  for (auto* child : {first.get(), second.get()}) {
+    std::istringstream lines(child->ReadAll());
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.front() == '[') {
+        numbers.insert(line);
+        ++count;
+      } else {
+        EXPECT_EQ(line, "status 0");
+      }
+    }
+    EXPECT_EQ(count, kEach);
+    EXPECT_EQ(child->Wait(), 0);
+  }
+  EXPECT_EQ(numbers.size(), 2u * kEach);
+  EXPECT_EQ(*numbers.begin(), "[         1]");
+  EXPECT_EQ(*numbers.rbegin(), "[      1000]");
+  EXPECT_EQ(Counter(), "38 1000");
+  ASSERT_EQ(store::FileStatistics(contacts_), 0);
+  EXPECT_EQ(store::RecordCount(contacts_), 2 * kEach);
+}
+
+}  // namespace
+}  // namespace ov::records
