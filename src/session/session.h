@@ -64,6 +64,10 @@ struct Session {
   std::array<std::uint8_t, 246> volume_record{};
   std::array<std::uint8_t, 32> printer_table{};  // bytes sent for characters 128-159
 
+  // The abort flag: set to 1 when the user interrupts a task step with Esc; every step and
+  // the task runner test it.
+  int abort_flag = 0;
+
   // The function key (0-9) whose label the function-key bar highlights; -1 for none.
   int highlighted_key = -1;
 

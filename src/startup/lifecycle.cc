@@ -22,6 +22,7 @@
 #include "startup/printer_table.h"
 #include "startup/screen_frame.h"
 #include "store/record_manager.h"
+#include "tasks/task_runner.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 #include "ui/text.h"
@@ -30,10 +31,6 @@
 namespace ov::startup {
 
 namespace {
-
-// Where the working phase leaves the cursor while it waits.
-constexpr int kWaitRow = 22;
-constexpr int kWaitColumn = 2;
 
 // Reads up to buffer.size() bytes from offset 0; the number of bytes read.
 std::size_t ReadFromStart(int fd, ByteSpan buffer) {
@@ -153,8 +150,7 @@ void RunWorkingPhase() {
   std::string title = TheSession().task_key;
   ui::TrimRight(title);
   StandardScreenFrame(title);
-  ui::WaitForKey(kWaitRow, kWaitColumn);
-  (void)ui::GetKey();
+  tasks::RunTaskRunner();
 }
 
 void ShutDown() {

@@ -31,8 +31,8 @@ constexpr int kCommSizeMessageColour = 15;
 // through the file-error screen when PARM.SYS cannot be opened.
 void StartUp(const char* comm_path);
 
-// The working phase until the task runner takes its place: draws the standard screen frame,
-// titled with the task key, and waits for one key (which pending keys or a macro may type).
+// The working phase: draws the standard screen frame, titled with the task key, and runs the
+// task runner until the chain of tasks ends.
 void RunWorkingPhase();
 
 // Closes every open file and stream, writes the settings a run changes back into the comm file

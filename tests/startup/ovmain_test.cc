@@ -126,6 +126,14 @@ TEST_F(OvMainTest, BytesTheProgramDoesNotWriteBackArePreserved) {
   std::string pattern(kCommFileSize, '\0');
   for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>(i * 7 + 3);
   std::fill(pattern.begin() + kPendingKeys.offset, pattern.end(), '\0');  // no pending keys
+  // The task to run must be there; these fields are not written back either.
+  constexpr const CommField& kDefinitions = CommFileField("definitions directory");
+  constexpr const CommField& kTask = CommFileField("task key");
+  std::string definitions = "SALES", task = "DAILY";
+  definitions.resize(kDefinitions.width, ' ');
+  task.resize(kTask.width, ' ');
+  pattern.replace(kDefinitions.offset, kDefinitions.width, definitions);
+  pattern.replace(kTask.offset, kTask.width, task);
   const std::string comm = Path("comm");
   WriteFile(comm, pattern);
   ASSERT_EQ(Run({comm}, "<ENTER>"), 0) << Errors();

@@ -49,7 +49,8 @@ constexpr char kUsage[] =
     "                   whether the access level limits what the user sees and changes;\n"
     "                   default: as the last run left it (first run: off)\n"
     "  --users N        1 for one workstation, more when several share the database; default 1\n"
-    "  --task ID        the task to run (up to 10 characters); default none\n"
+    "  --task ID        the task to run (up to 10 characters); default DAILY, the\n"
+    "                   everyday task of the contact screen\n"
     "  --keys TEXT      keys to type at the start, in the macro-file key syntax:\n"
     "                   abc<ENTER><F10>, <WAIT 2>, <VFLD>, <CTRLEND> ...; default: the\n"
     "                   keys the last run of the comm file left untyped\n"
@@ -75,6 +76,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 constexpr std::size_t kTaskIdWidth = 10;
 constexpr std::size_t kUserIdWidth = 3;
+constexpr char kDefaultTask[] = "DAILY";
 
 struct Options {
   std::string system = ".";
@@ -83,6 +85,8 @@ struct Options {
   bool version = false;
   std::string program = "ovmain";
   LaunchSettings launch;
+
+  Options() { launch.task_id = kDefaultTask; }
 };
 
 int Fail(const std::string& problem, int code = kExitFailure) {

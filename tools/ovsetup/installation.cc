@@ -18,6 +18,7 @@
 #include "store/record_manager.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
+#include "tools/ovsetup/task_definitions.h"
 
 namespace ov::setup {
 
@@ -160,6 +161,7 @@ std::string MakeFiles(const fs::path& data) {
   if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
+  if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
   const store::Status status = store::CloseAll();
   if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
   return failure;

@@ -1,0 +1,21 @@
+#include "tasks/pause_step.h"
+
+#include "session/session.h"
+#include "tasks/task_messages.h"
+#include "tasks/task_records.h"
+#include "ui/screen_writer.h"
+
+namespace ov::tasks {
+
+int PerformPause(const StepContext& step) {
+  Session& s = TheSession();
+  ui::ClearRect(10, 1, 20, 78);
+  if (step.detail.size() > kDetailTextOffset) {
+    ui::WriteTextAt(10, 2, s.colours.message, GetText(step.detail.subspan(kDetailTextOffset)));
+  }
+  const console::KeyCode key = messages::Ask(kMessagePauseKey);
+  if (key == console::kKeyEsc) s.abort_flag = 1;
+  return key;
+}
+
+}  // namespace ov::tasks

@@ -1,0 +1,21 @@
+#include "tasks/task_messages.h"
+
+#include "session/session.h"
+#include "ui/screen_writer.h"
+
+namespace ov::tasks {
+
+void Tell(bool attended, int number, messages::MessageArgs args) {
+  if (attended) {
+    (void)messages::Ask(number, args);
+    return;
+  }
+  ui::ClearRect(22, 1, 23, 78);
+  messages::ShowMessageAt(22, 2, TheSession().colours.message, number, args);
+}
+
+console::KeyCode Upper(console::KeyCode key) {
+  return key >= 'a' && key <= 'z' ? static_cast<console::KeyCode>(key - 'a' + 'A') : key;
+}
+
+}  // namespace ov::tasks

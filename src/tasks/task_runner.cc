@@ -1,0 +1,175 @@
+#include "tasks/task_runner.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "platform/dos/path_text.h"
+#include "records/field_dictionary.h"
+#include "session/session.h"
+#include "store/record_manager.h"
+#include "tasks/selection.h"
+#include "tasks/step_dispatcher.h"
+#include "tasks/step_registry.h"
+#include "tasks/task_messages.h"
+#include "tasks/task_records.h"
+#include "ui/keyboard.h"
+#include "ui/screen_writer.h"
+#include "ui/text.h"
+
+namespace ov::tasks {
+namespace {
+
+using layout::Named;
+
+constexpr char kP7FileName[] = "P7.DAT";
+constexpr char kPriorTask[] = "Prior Task: ";
+
+// P7.DAT of the definitions directory, open from the runner's start to its end.
+class TaskFile {
+ public:
+  TaskFile() : path_(dos::JoinPath(TheSession().definitions_dir, kP7FileName)) { Open(); }
+  ~TaskFile() { store::ReportFileError("close", handle_, store::CloseFile(handle_)); }
+  TaskFile(const TaskFile&) = delete;
+  TaskFile& operator=(const TaskFile&) = delete;
+
+  store::Handle handle() const { return handle_; }
+
+  // Closes and opens the file again, so that what was written is on disk.
+  void Reopen() {
+    store::ReportFileError("close output", handle_, store::CloseFile(handle_));
+    Open();
+  }
+
+ private:
+  void Open() {
+    std::string path = path_;
+    store::ReportFileError("open p7.dat", handle_,
+                           store::OpenFile(path, store::kOpenNormal, &handle_));
+  }
+
+  std::string path_;
+  store::Handle handle_ = 0;
+};
+
+constexpr const layout::Field& kTaskIdField = Named(kTaskHeaderLayout, "task id");
+constexpr const layout::Field& kDescriptionField = Named(kTaskHeaderLayout, "description");
+constexpr const layout::Field& kNextTaskField = Named(kTaskHeaderLayout, "next task");
+
+void ShowTask(ConstByteSpan header, const std::string& prior) {
+  const Session& s = TheSession();
+  ui::ClearRect(4, 1, 20, 78);
+  const int n = messages::ShowMessageAt(8, 10, s.colours.label, kMessageRunningTask);
+  char text[64];
+  std::snprintf(text, sizeof text, " %10.10s %30.30s",
+                layout::GetText(header, kTaskIdField).c_str(),
+                layout::GetText(header, kDescriptionField).c_str());
+  ui::WriteTextAt(8, 10 + n, s.colours.highlight, text);
+  if (prior.empty()) return;
+  ui::WriteTextAt(9, 14, s.colours.label, kPriorTask);
+  std::snprintf(text, sizeof text, "%10.10s", prior.c_str());
+  ui::WriteTextAt(9, 14 + static_cast<int>(sizeof kPriorTask) - 1, s.colours.highlight, text);
+}
+
+// Reads a task header; the read's status (0, or 4 when there is none).
+store::Status ReadHeader(store::Handle p7, std::string_view id, ByteSpan header) {
+  return store::ReportFileError("read", p7, store::ReadRecord(p7, HeaderKey(id), header));
+}
+
+}  // namespace
+
+void RunTaskRunner() {
+  Session& s = TheSession();
+  std::array<Byte, kTaskHeaderSize> header{};
+  std::array<Byte, kRestartSize> restart{};
+  std::array<Byte, kRestartSize> old_restart{};
+  std::array<Byte, kStepListSize> step_list{};
+
+  TaskFile p7;
+  if (ReadHeader(p7.handle(), s.task_key, header) != 0) {
+    std::string id = s.task_key;
+    ui::TrimRight(id);
+    Tell(true, kMessageNoTask, {id});
+    return;
+  }
+  records::DictionaryBlock contacts{};
+  records::DictionaryBlock companies{};
+  (void)records::LoadDictionary(records::kContactDictionaryFile, &contacts);
+  if (s.multi_contact == 'Y') {
+    (void)records::LoadDictionary(records::kCompanyDictionaryFile, &companies);
+  }
+
+  std::string prior;
+  std::string path;
+  bool attended = true;
+  bool selection_failed = false;
+  int result = kStepDone;
+  for (;;) {
+    ShowTask(header, prior);
+    const std::string id = layout::GetText(header, kTaskIdField);
+    path = WorksWithoutSelection(header) ? "" : SelectionPath();
+    PrepareRestart(id, restart);
+    attended = !IsUnattended(header);
+    selection_failed = false;
+
+    bool resumed = false;
+    if (store::ReportFileError("read", p7.handle(),
+                               store::ReadRecord(p7.handle(), RestartKey(id), old_restart)) == 0) {
+      if (attended && Upper(messages::Ask(kMessageResume)) == 'Y') {
+        restart = old_restart;
+        resumed = true;
+      } else {
+        store::ReportFileError("delete", p7.handle(),
+                               store::DeleteRecord(p7.handle(), RestartKey(id)));
+      }
+    }
+    if (!resumed) {
+      s.abort_flag = 0;
+      if (!path.empty()) {
+        SelectionRequest request{p7.handle(), header, &contacts, &companies, attended};
+        selection_failed = s.abort_flag != 0 || BuildSelection(request, &path) != 0;
+      }
+      if (!selection_failed) {
+        store::ReportFileError("write", p7.handle(),
+                               store::WriteRecord(p7.handle(), RestartKey(id), restart));
+        p7.Reopen();
+      }
+    }
+
+    if (!selection_failed) {
+      ui::ClearRect(22, 1, 23, 78);
+      if (store::ReportFileError("read", p7.handle(),
+                                 store::ReadRecord(p7.handle(), StepListKey(id), step_list)) != 0) {
+        Tell(attended, kMessageNoSteps);
+        result = kStepDone;
+      } else {
+        DispatchRequest request{p7.handle(), path,      restart,    step_list,
+                                header,      &contacts, &companies, attended};
+        result = DispatchSteps(request);
+      }
+      ui::ClearRect(4, 1, 20, 78);
+      if (result != kStepKeepRestart) {
+        store::ReportFileError("delete", p7.handle(),
+                               store::DeleteRecord(p7.handle(), RestartKey(id)));
+      }
+    }
+    if (result != kStepDone) break;
+
+    prior = id;
+    const std::string next = layout::GetText(header, kNextTaskField);
+    if (ui::IsBlank(next.c_str(), static_cast<int>(next.size()))) break;
+    if (ReadHeader(p7.handle(), next, header) != 0) break;
+    if (!path.empty()) DeleteSelectionFile(path);
+  }
+
+  if (!path.empty() && result != kStepKeepRestart) {
+    if (selection_failed || !attended) {
+      DeleteSelectionFile(path);
+    } else {
+      if (ui::KeyReady()) (void)ui::GetKey();
+      if (Upper(messages::Ask(kMessageKeepSelection)) != 'Y') DeleteSelectionFile(path);
+    }
+  }
+}
+
+}  // namespace ov::tasks
