@@ -145,8 +145,9 @@ class File {
   // Get equal without transferring data (operation 55).
   virtual Status GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
   // Get equal taking a single-record no-wait lock (operation 205): kRecordInUse when another
-  // process holds it. The lock lasts until Unlock, the next locked get on this File, or close;
-  // updates and deletes keep it.
+  // process holds it. The record is read under the lock, so it includes every write the
+  // lock's previous holder made. The lock lasts until Unlock, the next locked get on this File, or
+  // close; updates and deletes keep it.
   virtual Status GetEqualLock(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                               std::uint16_t* length) = 0;
   virtual Status Unlock() = 0;  // 0 also when nothing is locked

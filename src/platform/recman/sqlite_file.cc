@@ -389,17 +389,29 @@ Status SqliteFile::GetEqualLock(int key_number, std::uint8_t* key_buffer, std::u
                                 std::uint16_t* length) {
   Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
   if (status != kOk) return status;
-  std::string from = StoredKeyFromBuffer(key_number, key_buffer);
-  status = Find(key_number, kFindEqual, &from, kKeyNotFound);
-  if (status != kOk) return status;
-  int os_error = 0;
-  status = lock_.Lock(found_position_, &os_error);
-  engine_.RecordOsError(os_error);
-  if (status != kOk) return status;
-  if (locked_ && locked_position_ != found_position_) lock_.Unlock(locked_position_);
-  locked_ = true;
-  locked_position_ = found_position_;
-  return Deliver(key_number, key_buffer, data, length);
+  const std::string from = StoredKeyFromBuffer(key_number, key_buffer);
+  for (;;) {
+    status = Find(key_number, kFindEqual, &from, kKeyNotFound);
+    if (status != kOk) return status;
+    const Position position = found_position_;
+    const bool held = locked_ && locked_position_ == position;
+    int os_error = 0;
+    status = lock_.Lock(position, &os_error);
+    engine_.RecordOsError(os_error);
+    if (status != kOk) return status;
+    // The record found may have changed before the lock was taken: the holder of the lock
+    // may have just written it. Read it again under the lock; should the key now lead
+    // elsewhere, start over.
+    status = Find(key_number, kFindEqual, &from, kKeyNotFound);
+    if (status == kOk && found_position_ == position) {
+      if (locked_ && !held) lock_.Unlock(locked_position_);
+      locked_ = true;
+      locked_position_ = position;
+      return Deliver(key_number, key_buffer, data, length);
+    }
+    if (!held) lock_.Unlock(position);
+    if (status != kOk && status != kKeyNotFound) return status;
+  }
 }
 
 void SqliteFile::ReleaseLock() {
