@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -127,10 +128,23 @@ TEST(BadFileTest, FilesThatAreNotRecordFilesAreRefusedUntouched) {
     const std::set<std::string> after = Listing(dir.path());
     EXPECT_TRUE(std::includes(listing.begin(), listing.end(), after.begin(), after.end()));
   }
+}
+
+TEST(BadFileTest, DirectoriesAndFifosAreRefusedUnopened) {
   ov::testing::TempDir dir;
-  std::filesystem::create_directory(dir / "P1.DAT");
-  std::unique_ptr<File> file;
-  EXPECT_EQ(E().Open(dir / "P1.DAT", kOpenNormal, &file), kNotARecordFile);
+  std::filesystem::create_directory(dir / "DIR.DAT");
+  ASSERT_EQ(mkfifo((dir / "FIFO.DAT").c_str(), 0600), 0);
+  for (auto [name, error] : {std::pair{"DIR.DAT", EISDIR}, std::pair{"FIFO.DAT", ENODEV}}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<File> file;
+    // A FIFO opened to be read would wait for a writer for ever.
+    EXPECT_EQ(E().Open(dir / name, kOpenReadOnly, &file), kNotARecordFile);
+    EXPECT_EQ(E().last_os_error(), error);
+    EXPECT_EQ(E().Create(dir / name, Spec()), kCreateIoError);
+    EXPECT_EQ(E().last_os_error(), error);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "FIFO.DAT"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.DAT"));
 }
 
 TEST(BadFileTest, DamagedRecordFilesGiveStatusesAndStayUnchanged) {
