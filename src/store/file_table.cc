@@ -22,7 +22,17 @@ bool& Initialised() {
   return initialised;
 }
 
-recman::Engine& TheEngine() { return recman::SqliteEngine(); }
+namespace {
+recman::Engine* test_engine = nullptr;
+}  // namespace
+
+recman::Engine& TheEngine() {
+  return test_engine != nullptr ? *test_engine : recman::SqliteEngine();
+}
+
+recman::Engine& EngineFor(const std::string&) { return TheEngine(); }
+
+void TEST_UseEngine(recman::Engine* engine) { test_engine = engine; }
 
 KeyBuffer BuildKey(std::string_view text, int length) {
   KeyBuffer key{};

@@ -21,7 +21,10 @@ int busy_answers = 0;
 
 void NoteFailure(Status status) {
   // The ordinary answers are no file failure: they must not bring an old host error back.
-  if (status == 4 || status == 5 || status == 9 || status == 84 || status == kFileInUse) return;
+  if (status == kKeyNotFound || status == kDuplicateKey || status == kEndOfFile ||
+      status == kRecordInUse || status == kFileInUse) {
+    return;
+  }
   int error = TheEngine().last_os_error();
   if (error != 0) dos::SetLastHostError(error);
 }
@@ -87,7 +90,7 @@ Status OpenFile(std::string& path, int mode, Handle* handle) {
     if (status != 0 && status != kAlreadyOpen) return status;
     ParameterRecord record{};
     status = ReadRecord(parameters, ParameterKey(path), record);
-    if (status == 4) return kNotInParameterFile;
+    if (status == kKeyNotFound) return kNotInParameterFile;
     if (status != 0) return status;
     entry = DecodeParameterEntry(record);
   }
@@ -97,7 +100,7 @@ Status OpenFile(std::string& path, int mode, Handle* handle) {
   auto fcb = std::make_unique<FileControlBlock>();
   fcb->file_name = path;
   const std::string host_path = dos::HostPath(path);
-  Status status = Retried([&] { return TheEngine().Open(host_path, mode, &fcb->file); });
+  Status status = Retried([&] { return EngineFor(host_path).Open(host_path, mode, &fcb->file); });
   if (status != 0) return status;
 
   fcb->record_buffer_length = entry.record_length;
@@ -138,7 +141,7 @@ Status CloseAll() {
   for (Handle h = kFirstHandle; h <= kLastHandle; ++h) {
     if (Entry(h) == nullptr) continue;
     Status status = CloseFile(h);
-    if (status != 0 && status != 3) return status;
+    if (status != 0 && status != kNoMemory) return status;
   }
   return Retried([] { return TheEngine().Reset(); });
 }

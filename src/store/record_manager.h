@@ -47,10 +47,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/recman/engine.h"
+
 namespace ov::store {
 
 using Handle = std::int16_t;
-using Status = std::int16_t;
+using Status = recman::Status;
+
+// The engine's statuses callers act on, by the engine's names (platform/recman/engine.h).
+using recman::kDuplicateKey;      //  5
+using recman::kEndOfFile;         //  9
+using recman::kFileInUse;         // 85
+using recman::kFileNotFound;      // 12
+using recman::kInactive;          // 20
+using recman::kInvalidKeyLength;  // 29
+using recman::kKeyNotFound;       //  4
+using recman::kRecordInUse;       // 84
 
 constexpr Status kAlreadyOpen = -1;
 constexpr Status kNoMemory = 3;
@@ -69,8 +81,8 @@ constexpr Handle kLastHandle = 19;
 constexpr int kMaxOpenFiles = 17;
 constexpr int kRetryLimit = 100;  // retries of a call that meets status 85
 
-constexpr int kOpenNormal = 0;
-constexpr int kOpenReadOnly = -2;
+using recman::kOpenNormal;    //  0
+using recman::kOpenReadOnly;  // -2
 
 // Bytes PositionKey returns at most.
 constexpr int kPositionKeySize = 42;
@@ -162,6 +174,9 @@ Status ReportFileError(std::string_view label, Handle handle, Status status);
 // number of engine calls made (busy answers included) since the process started.
 void TEST_AnswerBusy(int count);
 long TEST_EngineCalls();
+// Test hook: every file is reached through engine from now on (null: the SQLite engine).
+// REQUIRES: no file is open.
+void TEST_UseEngine(recman::Engine* engine);
 
 }  // namespace ov::store
 
