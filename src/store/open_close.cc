@@ -55,6 +55,11 @@ Handle FindOpen(const std::string& path) {
   return 0;
 }
 
+std::string& FailedOpen() {
+  static std::string path;
+  return path;
+}
+
 Handle FreeHandle() {
   for (Handle h = kFirstHandle; h <= kLastHandle; ++h) {
     if (Table()[h] == nullptr) return h;
@@ -73,8 +78,11 @@ Status Initialise() {
   return 0;
 }
 
+const std::string& FailedOpenPath() { return FailedOpen(); }
+
 Status OpenFile(std::string& path, int mode, Handle* handle) {
   for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  FailedOpen().clear();
   const bool parameter_file = path.find(kParameterFileName) != std::string::npos;
   if (Handle open = FindOpen(path)) {
     *handle = open;
@@ -87,15 +95,17 @@ Status OpenFile(std::string& path, int mode, Handle* handle) {
         std::string(dos::DirectoryPart(path)) + std::string(kParameterFileName);
     Handle parameters;
     Status status = OpenFile(parameter_path, kOpenNormal, &parameters);
-    if (status != 0 && status != kAlreadyOpen) return status;
+    if (status != 0 && status != kAlreadyOpen) return status;  // FailedOpen() names it
     ParameterRecord record{};
     status = ReadRecord(parameters, ParameterKey(path), record);
+    if (status != 0) FailedOpen() = path;
     if (status == kKeyNotFound) return kNotInParameterFile;
     if (status != 0) return status;
     entry = DecodeParameterEntry(record);
   }
 
   Handle free = FreeHandle();
+  FailedOpen() = path;
   if (free == 0) return kTableFull;
   auto fcb = std::make_unique<FileControlBlock>();
   fcb->file_name = path;
@@ -115,6 +125,7 @@ Status OpenFile(std::string& path, int mode, Handle* handle) {
       return status;
     }
   }
+  FailedOpen().clear();
   *handle = free;
   return 0;
 }

@@ -99,6 +99,11 @@ Status Initialise();
 // opened too and stays open. kTableFull when 17 files are open; an engine failure (12 missing,
 // 30 not a record file, 85 busy) leaves the table unchanged.
 Status OpenFile(std::string& path, int mode, Handle* handle);
+// The path of the file the last failed OpenFile could not open: the BTPARMS.SYS of the
+// directory when that is what failed (12 then means the parameter file is missing, not the
+// file asked for), else the path as given (upper case). Empty after an OpenFile that
+// succeeded. For messages that name the file.
+const std::string& FailedOpenPath();
 // Deletes a remaining placeholder, releases a lock, closes the file and empties the entry.
 // kCloseBadHandle, kTableFull for an empty entry; on another failure the entry stays in use.
 Status CloseFile(Handle handle);
