@@ -22,17 +22,9 @@ bool& Initialised() {
   return initialised;
 }
 
-namespace {
-recman::Engine* test_engine = nullptr;
-}  // namespace
-
-recman::Engine& TheEngine() {
-  return test_engine != nullptr ? *test_engine : recman::SqliteEngine();
-}
+recman::Engine& TheEngine() { return recman::SqliteEngine(); }
 
 recman::Engine& EngineFor(const std::string&) { return TheEngine(); }
-
-void TEST_UseEngine(recman::Engine* engine) { test_engine = engine; }
 
 KeyBuffer BuildKey(std::string_view text, int length) {
   KeyBuffer key{};

@@ -55,8 +55,8 @@ std::array<std::unique_ptr<FileControlBlock>, kLastHandle + 1>& Table();
 // Set by Initialise, cleared by ShutDownFiles.
 bool& Initialised();
 
-// The engine behind the interface: the SQLite engine, or the one TEST_UseEngine put in its
-// place. Stop, start, reset and the last host error go to it.
+// The engine behind the interface: the SQLite engine. Stop, start, reset and the last host
+// error go to it.
 recman::Engine& TheEngine();
 // The engine for the record file at a host path, the one place that chooses: TheEngine()
 // for every path, until a setting of the database directory names another engine.

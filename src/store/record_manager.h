@@ -179,9 +179,6 @@ Status ReportFileError(std::string_view label, Handle handle, Status status);
 // number of engine calls made (busy answers included) since the process started.
 void TEST_AnswerBusy(int count);
 long TEST_EngineCalls();
-// Test hook: every file is reached through engine from now on (null: the SQLite engine).
-// REQUIRES: no file is open.
-void TEST_UseEngine(recman::Engine* engine);
 
 }  // namespace ov::store
 

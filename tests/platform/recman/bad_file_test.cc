@@ -1,6 +1,7 @@
 // Files that are not record files, or damaged ones: a status, never a crash, and the file
 // is left exactly as it was.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -145,6 +146,28 @@ TEST(BadFileTest, DirectoriesAndFifosAreRefusedUnopened) {
   }
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "FIFO.DAT"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.DAT"));
+}
+
+TEST(BadFileTest, EveryDescriptorIsCloseOnExec) {
+  ov::testing::TempDir dir;
+  const std::string path = dir / "P1.DAT";
+  ASSERT_NO_FATAL_FAILURE(MakeRecordFile(path));
+  auto file = testing::OpenOrDie(path);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(testing::Get(*file, testing::Op::kLock, 0, "0000000001"),
+            "00000000010000000001" + std::string(80, 'r'));  // opens the lock file too
+  std::vector<std::string> problems;
+  ASSERT_EQ(E().Check(path, &problems), kOk);
+  int ours = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (error || target.rfind(dir.path().string(), 0) != 0) continue;
+    ++ours;
+    const int fd = std::stoi(entry.path().filename().string());
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << target;
+  }
+  EXPECT_GE(ours, 3);  // the file, its WAL and the lock file at least
 }
 
 TEST(BadFileTest, DamagedRecordFilesGiveStatusesAndStayUnchanged) {
