@@ -98,14 +98,14 @@ Status EnterInParameterFile(const std::string& path, const ParameterEntry& entry
   // A private open: the parameter file may also be open in the table.
   std::unique_ptr<recman::File> file;
   const std::string host_path = dos::HostPath(parameter_path);
-  Status status = Retried([&] { return TheEngine().Open(host_path, kOpenNormal, &file); });
+  Status status = Retried([&] { return EngineFor(host_path).Open(host_path, kOpenNormal, &file); });
   if (status != 0) return status;
 
   ParameterRecord record = EncodeParameterEntry(path, entry);
   KeyBuffer key = BuildKey(ParameterKey(path), kParameterKeyLength);
   status =
       Retried([&] { return file->Insert(record.data(), kParameterRecordSize, 0, key.data()); });
-  if (status != 5) return status;
+  if (status != kDuplicateKey) return status;
   ParameterRecord old{};
   status = Retried([&] {
     std::uint16_t length = kParameterRecordSize;
@@ -120,7 +120,7 @@ Status EnterInParameterFile(const std::string& path, const ParameterEntry& entry
 Status CreateFile(std::string path, int key_length, int record_length, int fixed_length) {
   for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (dos::DirectoryPart(path).empty()) path = dos::CurrentDirectory() + "\\" + path;
-  if (key_length <= 0 || key_length > recman::kMaxKeyLength) return recman::kInvalidKeyLength;
+  if (key_length <= 0 || key_length > recman::kMaxKeyLength) return kInvalidKeyLength;
 
   const bool sort_file = record_length == 0;
   if (sort_file) record_length = fixed_length = key_length + kSortEntryExtra;
@@ -150,9 +150,9 @@ Status CreateFile(std::string path, int key_length, int record_length, int fixed
   Status status;
   for (;;) {
     spec.page_size = static_cast<std::uint16_t>(page);
-    status = Retried([&] { return TheEngine().Create(host_path, spec); });
+    status = Retried([&] { return EngineFor(host_path).Create(host_path, spec); });
     // A key too long for the page: the next page size, as long as there is one.
-    if (status != recman::kInvalidKeyLength || page + kPageStep > kLargestPage) break;
+    if (status != kInvalidKeyLength || page + kPageStep > kLargestPage) break;
     page += kPageStep;
   }
   if (status != 0 || Contains(path, kParameterFileName)) return status;

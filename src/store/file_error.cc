@@ -24,7 +24,8 @@ constexpr int kErrorAttribute = 15;
 constexpr int kLargestHostError = 4095;
 
 bool OnPassList(Status status) {
-  return status == kAlreadyOpen || status == 0 || status == 4 || status == 9 || status == 84;
+  return status == kAlreadyOpen || status == 0 || status == kKeyNotFound || status == kEndOfFile ||
+         status == kRecordInUse;
 }
 
 bool KnownHostError(int error) {

@@ -24,6 +24,8 @@ bool& Initialised() {
 
 recman::Engine& TheEngine() { return recman::SqliteEngine(); }
 
+recman::Engine& EngineFor(const std::string&) { return TheEngine(); }
+
 KeyBuffer BuildKey(std::string_view text, int length) {
   KeyBuffer key{};
   std::size_t n =

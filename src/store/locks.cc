@@ -36,7 +36,7 @@ Status LockRecord(Handle handle, std::string_view key) {
   fcb->key_buffer = key_buffer;
 
   Status status = LockedGet(*fcb);
-  if (status == 4) {
+  if (status == kKeyNotFound) {
     // A placeholder: zero but its envelope and the key.
     std::vector<std::uint8_t> record(
         std::max<std::size_t>(fcb->record_buffer_length, kRecordKeyOffset + fcb->key_length), 0);
@@ -49,7 +49,7 @@ Status LockRecord(Handle handle, std::string_view key) {
     if (status == 0) {
       fcb->key_buffer = key_buffer;
       status = LockedGet(*fcb);
-      if (status == 84) return status;  // another workstation locked it first
+      if (status == kRecordInUse) return status;  // another workstation locked it first
       fcb->locked_key = key_buffer;
       fcb->lock_held = true;
       fcb->placeholder = true;
@@ -57,11 +57,11 @@ Status LockRecord(Handle handle, std::string_view key) {
     }
     // Another workstation inserted the record meanwhile: lock that real record instead of
     // taking it for a placeholder (which unlock would delete).
-    if (status != 5) return status;
+    if (status != kDuplicateKey) return status;
     fcb->key_buffer = key_buffer;
     status = LockedGet(*fcb);
   }
-  if (status == 84) return status;
+  if (status == kRecordInUse) return status;
   fcb->locked_key = key_buffer;
   fcb->lock_held = true;
   fcb->placeholder = false;

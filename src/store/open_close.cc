@@ -21,7 +21,10 @@ int busy_answers = 0;
 
 void NoteFailure(Status status) {
   // The ordinary answers are no file failure: they must not bring an old host error back.
-  if (status == 4 || status == 5 || status == 9 || status == 84 || status == kFileInUse) return;
+  if (status == kKeyNotFound || status == kDuplicateKey || status == kEndOfFile ||
+      status == kRecordInUse || status == kFileInUse) {
+    return;
+  }
   int error = TheEngine().last_os_error();
   if (error != 0) dos::SetLastHostError(error);
 }
@@ -52,6 +55,11 @@ Handle FindOpen(const std::string& path) {
   return 0;
 }
 
+std::string& FailedOpen() {
+  static std::string path;
+  return path;
+}
+
 Handle FreeHandle() {
   for (Handle h = kFirstHandle; h <= kLastHandle; ++h) {
     if (Table()[h] == nullptr) return h;
@@ -70,8 +78,11 @@ Status Initialise() {
   return 0;
 }
 
+const std::string& FailedOpenPath() { return FailedOpen(); }
+
 Status OpenFile(std::string& path, int mode, Handle* handle) {
   for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  FailedOpen().clear();
   const bool parameter_file = path.find(kParameterFileName) != std::string::npos;
   if (Handle open = FindOpen(path)) {
     *handle = open;
@@ -84,20 +95,22 @@ Status OpenFile(std::string& path, int mode, Handle* handle) {
         std::string(dos::DirectoryPart(path)) + std::string(kParameterFileName);
     Handle parameters;
     Status status = OpenFile(parameter_path, kOpenNormal, &parameters);
-    if (status != 0 && status != kAlreadyOpen) return status;
+    if (status != 0 && status != kAlreadyOpen) return status;  // FailedOpen() names it
     ParameterRecord record{};
     status = ReadRecord(parameters, ParameterKey(path), record);
-    if (status == 4) return kNotInParameterFile;
+    if (status != 0) FailedOpen() = path;
+    if (status == kKeyNotFound) return kNotInParameterFile;
     if (status != 0) return status;
     entry = DecodeParameterEntry(record);
   }
 
   Handle free = FreeHandle();
+  FailedOpen() = path;
   if (free == 0) return kTableFull;
   auto fcb = std::make_unique<FileControlBlock>();
   fcb->file_name = path;
   const std::string host_path = dos::HostPath(path);
-  Status status = Retried([&] { return TheEngine().Open(host_path, mode, &fcb->file); });
+  Status status = Retried([&] { return EngineFor(host_path).Open(host_path, mode, &fcb->file); });
   if (status != 0) return status;
 
   fcb->record_buffer_length = entry.record_length;
@@ -112,6 +125,7 @@ Status OpenFile(std::string& path, int mode, Handle* handle) {
       return status;
     }
   }
+  FailedOpen().clear();
   *handle = free;
   return 0;
 }
@@ -138,7 +152,7 @@ Status CloseAll() {
   for (Handle h = kFirstHandle; h <= kLastHandle; ++h) {
     if (Entry(h) == nullptr) continue;
     Status status = CloseFile(h);
-    if (status != 0 && status != 3) return status;
+    if (status != 0 && status != kNoMemory) return status;
   }
   return Retried([] { return TheEngine().Reset(); });
 }

@@ -47,10 +47,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/recman/engine.h"
+
 namespace ov::store {
 
 using Handle = std::int16_t;
-using Status = std::int16_t;
+using Status = recman::Status;
+
+// The engine's statuses callers act on, by the engine's names (platform/recman/engine.h).
+using recman::kDuplicateKey;      //  5
+using recman::kEndOfFile;         //  9
+using recman::kFileInUse;         // 85
+using recman::kFileNotFound;      // 12
+using recman::kInactive;          // 20
+using recman::kInvalidKeyLength;  // 29
+using recman::kKeyNotFound;       //  4
+using recman::kRecordInUse;       // 84
 
 constexpr Status kAlreadyOpen = -1;
 constexpr Status kNoMemory = 3;
@@ -69,8 +81,8 @@ constexpr Handle kLastHandle = 19;
 constexpr int kMaxOpenFiles = 17;
 constexpr int kRetryLimit = 100;  // retries of a call that meets status 85
 
-constexpr int kOpenNormal = 0;
-constexpr int kOpenReadOnly = -2;
+using recman::kOpenNormal;    //  0
+using recman::kOpenReadOnly;  // -2
 
 // Bytes PositionKey returns at most.
 constexpr int kPositionKeySize = 42;
@@ -87,6 +99,11 @@ Status Initialise();
 // opened too and stays open. kTableFull when 17 files are open; an engine failure (12 missing,
 // 30 not a record file, 85 busy) leaves the table unchanged.
 Status OpenFile(std::string& path, int mode, Handle* handle);
+// The path of the file the last failed OpenFile could not open: the BTPARMS.SYS of the
+// directory when that is what failed (12 then means the parameter file is missing, not the
+// file asked for), else the path as given (upper case). Empty after an OpenFile that
+// succeeded. For messages that name the file.
+const std::string& FailedOpenPath();
 // Deletes a remaining placeholder, releases a lock, closes the file and empties the entry.
 // kCloseBadHandle, kTableFull for an empty entry; on another failure the entry stays in use.
 Status CloseFile(Handle handle);

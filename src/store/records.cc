@@ -17,7 +17,7 @@ Status ReadRecord(Handle handle, std::string_view key, std::span<std::uint8_t> b
   if (fcb == nullptr) return kBadHandle;
   fcb->at_saved_position = false;
   // The placeholder this workstation locked is no record for its readers.
-  if (TheSession().users > 1 && fcb->lock_held && fcb->placeholder) return 4;
+  if (TheSession().users > 1 && fcb->lock_held && fcb->placeholder) return kKeyNotFound;
   fcb->key_buffer = BuildKey(key, fcb->key_length);
   if (buffer.empty()) {
     return Retried([&] { return fcb->file->GetEqualKeyOnly(0, fcb->key_buffer.data()); });
@@ -45,7 +45,7 @@ Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uin
     std::uint16_t length = existing.capacity();
     return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &length);
   });
-  if (status != 0 && status != 4) return status;
+  if (status != 0 && status != kKeyNotFound) return status;
   const bool update = status == 0;
 
   // The envelope count of bytes, or the minimum write length when that is more; a record
@@ -86,7 +86,7 @@ Status DeleteRecord(Handle handle, std::string_view key) {
   if (status == 0) status = Retried([&] { return fcb->file->Delete(); });
   // Only the deletion of the placeholder's own key ends it: a placeholder forgotten while it
   // still exists would stay in the file as an empty record.
-  if (locked_key && (status == 0 || status == 4)) fcb->placeholder = false;
+  if (locked_key && (status == 0 || status == kKeyNotFound)) fcb->placeholder = false;
   return status;
 }
 

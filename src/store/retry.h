@@ -21,9 +21,6 @@ extern int busy_answers;
 void NoteFailure(Status status);
 }  // namespace internal
 
-constexpr Status kFileInUse = 85;
-constexpr Status kInactive = 20;
-
 // Makes one engine call, `call` returning its status; 20 without calling when the record
 // manager is stopped.
 template <typename Call>

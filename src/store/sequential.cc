@@ -1,6 +1,5 @@
-// Sequential reading along a key: start, read next and previous, and the handle's keys.
-// A cursor is the saved position: each step first returns to it (get direct), so that reads,
-// writes and deletes on the handle between two steps do not disturb the walk.
+// Sequential reading along a key: start, read next and previous (walk.h), and the handle's
+// keys.
 
 #include <algorithm>
 #include <cstring>
@@ -8,13 +7,10 @@
 #include "store/file_table.h"
 #include "store/record_manager.h"
 #include "store/retry.h"
+#include "store/walk.h"
 
 namespace ov::store {
 namespace {
-
-constexpr std::uint8_t kEndOfFileKey = 255;
-
-enum class Direction { kNext, kPrevious };
 
 // The length of the key a handle's sequential reads go along.
 int WalkKeyLength(const FileControlBlock& fcb) {
@@ -28,37 +24,11 @@ int WalkKeyLength(const FileControlBlock& fcb) {
 Status ReadStep(Handle handle, Direction direction, std::span<std::uint8_t> buffer) {
   FileControlBlock* fcb = Entry(handle);
   if (fcb == nullptr) return kBadHandle;
-  recman::File& file = *fcb->file;
   RecordBuffer record(*fcb);
   std::uint16_t length = 0;
-  const bool first = fcb->first_read;
-  Status status = 0;
-  if (first) {
-    fcb->first_read = false;
-  } else if (!fcb->at_saved_position) {
-    status = Retried([&] {
-      length = record.capacity();
-      return file.GetDirect(fcb->saved_position, fcb->key_number, fcb->key_buffer.data(),
-                            record.data(), &length);
-    });
-    if (status != 0) return status;
-  }
-  status = Retried([&] {
-    length = record.capacity();
-    std::uint8_t* key = fcb->key_buffer.data();
-    if (direction == Direction::kNext) {
-      return first ? file.GetGreaterOrEqual(fcb->key_number, key, record.data(), &length)
-                   : file.GetNext(fcb->key_number, key, record.data(), &length);
-    }
-    return first ? file.GetLessOrEqual(fcb->key_number, key, record.data(), &length)
-                 : file.GetPrevious(fcb->key_number, key, record.data(), &length);
-  });
-  // A failed get leaves the engine's current record where it was.
-  fcb->at_saved_position = status == 0 || (!first && status == 9);
-  if (status == 9) fcb->key_buffer[0] = kEndOfFileKey;
-  if (status != 0) return status;
-  CopyRecord(record.data(), length, buffer);
-  return Retried([&] { return file.GetPosition(&fcb->saved_position); });
+  Status status = WalkStep(*fcb, fcb->key_number, direction, record, &length);
+  if (status == 0) CopyRecord(record.data(), length, buffer);
+  return status;
 }
 
 }  // namespace

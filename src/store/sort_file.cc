@@ -14,65 +14,38 @@
 #include "store/file_table.h"
 #include "store/record_manager.h"
 #include "store/retry.h"
+#include "store/walk.h"
 
 namespace ov::store {
 namespace {
 
 constexpr std::size_t kSortPositionOffset = 0;
 constexpr std::size_t kSortKeyOffset = 4;
-constexpr std::uint8_t kEndOfFileKey = 255;
-
-enum class Direction { kNext, kPrevious };
 
 Status ReadViaSortFile(Handle data_handle, Handle sort_handle, Direction direction,
                        std::span<std::uint8_t> buffer) {
   FileControlBlock* data = Entry(data_handle);
   FileControlBlock* sort = Entry(sort_handle);
   if (data == nullptr || sort == nullptr) return kBadHandle;
-  recman::File& sort_file = *sort->file;
   // Forwards along key 0, backwards along the sort file's key number.
   const int key_number = direction == Direction::kNext ? 0 : sort->key_number;
 
   RecordBuffer entry(*sort);
   std::uint16_t length = 0;
-  const bool first = sort->first_read;
-  Status status = 0;
-  if (first) {
-    sort->first_read = false;
-  } else if (!sort->at_saved_position) {
-    status = Retried([&] {
-      length = entry.capacity();
-      return sort_file.GetDirect(sort->saved_position, key_number, sort->key_buffer.data(),
-                                 entry.data(), &length);
-    });
-    if (status != 0) return status;
-  }
-  status = Retried([&] {
-    length = entry.capacity();
-    std::uint8_t* key = sort->key_buffer.data();
-    if (direction == Direction::kNext) {
-      return first ? sort_file.GetGreaterOrEqual(key_number, key, entry.data(), &length)
-                   : sort_file.GetNext(key_number, key, entry.data(), &length);
-    }
-    return first ? sort_file.GetLessOrEqual(key_number, key, entry.data(), &length)
-                 : sort_file.GetPrevious(key_number, key, entry.data(), &length);
-  });
-  sort->at_saved_position = status == 0 || (!first && status == 9);
-  if (status == 9) sort->key_buffer[0] = kEndOfFileKey;
+  Status status = WalkStep(*sort, key_number, direction, entry, &length);
   if (status != 0) return status;
-  if (length < kSortKeyOffset) return 2;  // not a sort entry
+  if (length < kSortKeyOffset) return recman::kIoError;  // not a sort entry
   const recman::Position position =
       DecodeFixed32(ConstByteSpan(entry.data() + kSortPositionOffset, 4));
 
   RecordBuffer record(*data);
   data->at_saved_position = false;
-  Status data_status = Retried([&] {
+  status = Retried([&] {
     length = record.capacity();
     return data->file->GetDirect(position, 0, data->key_buffer.data(), record.data(), &length);
   });
-  if (data_status == 0) CopyRecord(record.data(), length, buffer);
-  status = Retried([&] { return sort_file.GetPosition(&sort->saved_position); });
-  return data_status != 0 ? data_status : status;
+  if (status == 0) CopyRecord(record.data(), length, buffer);
+  return status;
 }
 
 }  // namespace

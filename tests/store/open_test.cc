@@ -73,14 +73,27 @@ TEST_F(StoreTest, FileWithoutParameterEntryIsNotOpened) {
   // No BTPARMS.SYS in the directory at all.
   std::string ghost = "C:\\DATA\\GHOST.DAT";
   Handle handle = 0;
-  EXPECT_EQ(OpenFile(ghost, kOpenNormal, &handle), 12);
+  EXPECT_EQ(OpenFile(ghost, kOpenNormal, &handle), kFileNotFound);
+  EXPECT_EQ(FailedOpenPath(), "C:\\DATA\\BTPARMS.SYS");  // the parameter file is missing
   // With a BTPARMS.SYS that does not list it.
   Handle other = CreateAndOpen("OTHER.DAT");
   EXPECT_EQ(other, 4);  // 3 is C:\DATA\BTPARMS.SYS
   EXPECT_EQ(OpenFile(ghost, kOpenNormal, &handle), kNotInParameterFile);
+  EXPECT_EQ(FailedOpenPath(), ghost);
   EXPECT_EQ(KeyLength(5), 0);  // nothing was opened
   std::string missing = "C:\\DATA\\MISSING.DAT";
   EXPECT_EQ(OpenFile(missing, kOpenNormal, &handle), kNotInParameterFile);
+  EXPECT_EQ(FailedOpenPath(), missing);
+  // Listed, but gone.
+  std::string other_path = "C:\\DATA\\OTHER.DAT";
+  ASSERT_EQ(CloseFile(other), 0);
+  std::filesystem::remove(Host("OTHER.DAT"));
+  EXPECT_EQ(OpenFile(other_path, kOpenNormal, &handle), kFileNotFound);
+  EXPECT_EQ(FailedOpenPath(), other_path);
+  EXPECT_EQ(OpenFile(ghost, kOpenNormal, &handle), kNotInParameterFile);
+  ASSERT_EQ(CreateFile(ghost, 10, 100, 100), 0);
+  EXPECT_EQ(OpenFile(ghost, kOpenNormal, &handle), 0);
+  EXPECT_EQ(FailedOpenPath(), "");
 }
 
 TEST_F(StoreTest, ParameterEntryGivesTheLengths) {

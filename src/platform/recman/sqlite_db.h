@@ -76,7 +76,12 @@ class Database {
   // Opens path with the sqlite3_open_v2 flags. Returns the SQLite result code; on failure
   // *os_error receives the host errno (0 when none) and *db is null.
   static int Open(const std::string& path, int flags, std::unique_ptr<Database>* db, int* os_error);
-  ~Database() { sqlite3_close(db_); }
+  ~Database() {
+    // Set only now: while the connection works, truncating the WAL at every checkpoint
+    // would make long runs of writes slower.
+    if (keeps_wal_) Exec("PRAGMA journal_size_limit = 0");
+    sqlite3_close(db_);
+  }
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
@@ -87,12 +92,21 @@ class Database {
   // False while a transaction is open.
   bool autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
   std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+  // Keeps the WAL and shared-memory files when the last connection closes, so that they
+  // stay the files of whoever created them first (a writer) and nobody else makes new ones.
+  // The WAL is emptied instead when this connection closes last.
+  void KeepWalFiles() {
+    int keep = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    keeps_wal_ = true;
+  }
   // The host errno of the last failed file operation of this connection.
   int system_errno() const { return sqlite3_system_errno(db_); }
 
  private:
   explicit Database(sqlite3* db) : db_(db) {}
   sqlite3* db_;
+  bool keeps_wal_ = false;
 };
 
 }  // namespace ov::recman

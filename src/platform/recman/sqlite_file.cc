@@ -13,8 +13,6 @@
 namespace ov::recman {
 namespace {
 
-constexpr std::size_t kMaxRecordLength = 65535;
-
 // Stat buffer layout.
 constexpr std::size_t kStatRecordLength = 0;
 constexpr std::size_t kStatPageSize = 2;
@@ -76,10 +74,8 @@ const char* FileSql(int query) {
       "SAVEPOINT one_write",                               // kSavepoint
       "RELEASE one_write",                                 // kRelease
       "ROLLBACK TO one_write",                             // kRollbackTo
-      // kCountRecords (schema.h)
-      ("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'records'), 0) - deleted "
-       "FROM file_spec"),
-      "UPDATE file_spec SET deleted = deleted + 1",  // kCountDelete
+      kCountRecordsSql,                                    // kCountRecords
+      "UPDATE file_spec SET deleted = deleted + 1",        // kCountDelete
   };
   return kSql[query];
 }
@@ -214,13 +210,9 @@ std::string SqliteFile::StoredKeyFromBuffer(int key_number, const std::uint8_t* 
   return StoredKey(key, spec_.alternate, ConstByteSpan(key_buffer, key.length()));
 }
 
-bool SqliteFile::RecordFits(std::size_t size) const {
-  // The data column may have been damaged or edited by hand: never take a key from outside it.
-  return size >= spec_.record_length && size <= kMaxRecordLength &&
-         (spec_.variable_length || size == spec_.record_length);
+Status SqliteFile::CheckRecord() const {
+  return RecordFits(spec_, record_.size()) ? kOk : kIoError;
 }
-
-Status SqliteFile::CheckRecord() const { return RecordFits(record_.size()) ? kOk : kIoError; }
 
 Status SqliteFile::Find(int key_number, KeyQuery kind, const std::string* from, Status not_found) {
   Statement* statement;
@@ -265,7 +257,7 @@ Status SqliteFile::FetchAhead(int key_number, bool forward, const std::string& f
   int rc = SQLITE_ROW;
   while (!read_ahead_.full() && (rc = query.Step()) == SQLITE_ROW) {
     ConstByteSpan record = query.Blob(1);
-    if (!RecordFits(record.size())) break;
+    if (!RecordFits(spec_, record.size())) break;
     read_ahead_.Add(static_cast<Position>(query.Int(0)), record);
   }
   if (!read_ahead_.empty()) return kOk;
@@ -389,17 +381,29 @@ Status SqliteFile::GetEqualLock(int key_number, std::uint8_t* key_buffer, std::u
                                 std::uint16_t* length) {
   Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
   if (status != kOk) return status;
-  std::string from = StoredKeyFromBuffer(key_number, key_buffer);
-  status = Find(key_number, kFindEqual, &from, kKeyNotFound);
-  if (status != kOk) return status;
-  int os_error = 0;
-  status = lock_.Lock(found_position_, &os_error);
-  engine_.RecordOsError(os_error);
-  if (status != kOk) return status;
-  if (locked_ && locked_position_ != found_position_) lock_.Unlock(locked_position_);
-  locked_ = true;
-  locked_position_ = found_position_;
-  return Deliver(key_number, key_buffer, data, length);
+  const std::string from = StoredKeyFromBuffer(key_number, key_buffer);
+  for (;;) {
+    status = Find(key_number, kFindEqual, &from, kKeyNotFound);
+    if (status != kOk) return status;
+    const Position position = found_position_;
+    const bool held = locked_ && locked_position_ == position;
+    int os_error = 0;
+    status = lock_.Lock(position, &os_error);
+    engine_.RecordOsError(os_error);
+    if (status != kOk) return status;
+    // The record found may have changed before the lock was taken: the holder of the lock
+    // may have just written it. Read it again under the lock; should the key now lead
+    // elsewhere, start over.
+    status = Find(key_number, kFindEqual, &from, kKeyNotFound);
+    if (status == kOk && found_position_ == position) {
+      if (locked_ && !held) lock_.Unlock(locked_position_);
+      locked_ = true;
+      locked_position_ = position;
+      return Deliver(key_number, key_buffer, data, length);
+    }
+    if (!held) lock_.Unlock(position);
+    if (status != kOk && status != kKeyNotFound) return status;
+  }
 }
 
 void SqliteFile::ReleaseLock() {

@@ -1,13 +1,17 @@
 // Files that are not record files, or damaged ones: a status, never a crash, and the file
 // is left exactly as it was.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -34,10 +38,10 @@ void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string Listing(const std::filesystem::path& dir) {
-  std::string names;
+std::set<std::string> Listing(const std::filesystem::path& dir) {
+  std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names += entry.path().filename().string() + " ";
+    names.insert(entry.path().filename().string());
   }
   return names;
 }
@@ -56,7 +60,7 @@ FileSpec Spec() {
   return spec;
 }
 
-// A record file of 500 records, closed (so no WAL is left beside it).
+// A record file of 500 records, closed (its WAL is left beside it, empty).
 void MakeRecordFile(const std::string& path) {
   ASSERT_EQ(E().Create(path, Spec()), kOk);
   auto file = testing::OpenOrDie(path);
@@ -113,7 +117,7 @@ TEST(BadFileTest, FilesThatAreNotRecordFilesAreRefusedUntouched) {
     std::string path = dir / "P1.DAT";
     ASSERT_NO_FATAL_FAILURE(c.make(path));
     std::string before = ReadAll(path);
-    std::string listing = Listing(dir.path());
+    const std::set<std::string> listing = Listing(dir.path());
     for (int mode : {kOpenNormal, kOpenReadOnly}) {
       std::unique_ptr<File> file;
       Status status = E().Open(path, mode, &file);
@@ -121,12 +125,49 @@ TEST(BadFileTest, FilesThatAreNotRecordFilesAreRefusedUntouched) {
       EXPECT_EQ(file, nullptr);
     }
     EXPECT_EQ(ReadAll(path), before);
-    EXPECT_EQ(Listing(dir.path()), listing);
+    // No file is made beside it (SQLite itself removes the WAL of a file without pages).
+    const std::set<std::string> after = Listing(dir.path());
+    EXPECT_TRUE(std::includes(listing.begin(), listing.end(), after.begin(), after.end()));
   }
+}
+
+TEST(BadFileTest, DirectoriesAndFifosAreRefusedUnopened) {
   ov::testing::TempDir dir;
-  std::filesystem::create_directory(dir / "P1.DAT");
-  std::unique_ptr<File> file;
-  EXPECT_EQ(E().Open(dir / "P1.DAT", kOpenNormal, &file), kNotARecordFile);
+  std::filesystem::create_directory(dir / "DIR.DAT");
+  ASSERT_EQ(mkfifo((dir / "FIFO.DAT").c_str(), 0600), 0);
+  for (auto [name, error] : {std::pair{"DIR.DAT", EISDIR}, std::pair{"FIFO.DAT", ENODEV}}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<File> file;
+    // A FIFO opened to be read would wait for a writer for ever.
+    EXPECT_EQ(E().Open(dir / name, kOpenReadOnly, &file), kNotARecordFile);
+    EXPECT_EQ(E().last_os_error(), error);
+    EXPECT_EQ(E().Create(dir / name, Spec()), kCreateIoError);
+    EXPECT_EQ(E().last_os_error(), error);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "FIFO.DAT"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.DAT"));
+}
+
+TEST(BadFileTest, EveryDescriptorIsCloseOnExec) {
+  ov::testing::TempDir dir;
+  const std::string path = dir / "P1.DAT";
+  ASSERT_NO_FATAL_FAILURE(MakeRecordFile(path));
+  auto file = testing::OpenOrDie(path);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(testing::Get(*file, testing::Op::kLock, 0, "0000000001"),
+            "00000000010000000001" + std::string(80, 'r'));  // opens the lock file too
+  std::vector<std::string> problems;
+  ASSERT_EQ(E().Check(path, &problems), kOk);
+  int ours = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (error || target.rfind(dir.path().string(), 0) != 0) continue;
+    ++ours;
+    const int fd = std::stoi(entry.path().filename().string());
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << target;
+  }
+  EXPECT_GE(ours, 3);  // the file, its WAL and the lock file at least
 }
 
 TEST(BadFileTest, DamagedRecordFilesGiveStatusesAndStayUnchanged) {

@@ -1,7 +1,7 @@
 // Seeded random inserts, updates, deletes, seeks and walks against an in-memory model of the
 // file, with full scans compared every 100 steps and after each reopen. Walks along a key
 // meet writes through a second File between their steps, with read-ahead lasting as long as
-// nothing ends it. Set OV_SEED to rerun one seed.
+// nothing ends it. Set OV_SEED to rerun one seed. It runs on every engine (kEngines).
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,6 @@
 
 namespace ov::recman {
 namespace {
-
-using testing::E;
 
 // Records of 12 to 40 bytes (variable length):
 //   0-3   key 0: text compared through a case-folding table; unique, not modifiable
@@ -97,8 +95,17 @@ class Model {
   }
 };
 
-class ModelTest : public ::testing::Test {
+// Every engine the model test runs on.
+struct EngineCase {
+  const char* name;
+  Engine& (*engine)();
+};
+const EngineCase kEngines[] = {{"Sqlite", SqliteEngine}};
+
+class ModelTest : public ::testing::TestWithParam<EngineCase> {
  protected:
+  Engine& engine() { return GetParam().engine(); }
+
   std::string RandomText(int n) {
     static const char kLetters[] = "abcdefABCDEF";
     std::string s;
@@ -126,8 +133,8 @@ class ModelTest : public ::testing::Test {
   void Reopen() {
     file_.reset();
     other_.reset();
-    file_ = testing::OpenOrDie(path_);
-    other_ = testing::OpenOrDie(path_);
+    file_ = testing::OpenOrDie(path_, kOpenNormal, engine());
+    other_ = testing::OpenOrDie(path_, kOpenNormal, engine());
     ASSERT_NE(file_, nullptr);
     ASSERT_NE(other_, nullptr);
   }
@@ -265,7 +272,7 @@ class ModelTest : public ::testing::Test {
 
   void Run(unsigned seed, int steps) {
     rng_.seed(seed);
-    ASSERT_EQ(E().Create(path_, ModelSpec()), kOk);
+    ASSERT_EQ(engine().Create(path_, ModelSpec()), kOk);
     ASSERT_NO_FATAL_FAILURE(Reopen());
     for (int step = 1; step <= steps; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
@@ -301,7 +308,7 @@ class ModelTest : public ::testing::Test {
   Position last_position_ = 0;
 };
 
-TEST_F(ModelTest, RandomOperationsMatchTheModel) {
+TEST_P(ModelTest, RandomOperationsMatchTheModel) {
   std::vector<unsigned> seeds = {1, 2, 3};
   if (const char* seed = std::getenv("OV_SEED")) seeds = {static_cast<unsigned>(std::atoi(seed))};
   for (unsigned seed : seeds) {
@@ -313,6 +320,9 @@ TEST_F(ModelTest, RandomOperationsMatchTheModel) {
     if (HasFatalFailure()) return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ModelTest, ::testing::ValuesIn(kEngines),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ov::recman

@@ -189,6 +189,48 @@ TEST_F(ProcessTest, ProcessesInsertingAtOnceLoseNothing) {
   EXPECT_EQ(Scan(*file_, 0), expected);
 }
 
+// Record 1 holding a number in its key 1.
+std::string CounterRecord(int number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "000001%06d", number);
+  return text;
+}
+
+// Adds 1 to the number in record 1's key 1, `times` times, each under record 1's lock.
+int IncrementUnderLock(const std::string& path, int times) {
+  std::unique_ptr<File> file = testing::OpenOrDie(path);
+  if (file == nullptr) return 1;
+  for (int i = 0; i < times; ++i) {
+    std::string record;
+    // 84 and 85 are tried again, as the callers of the record manager interface do.
+    do {
+      record = Get(*file, Op::kLock, 0, "000001");
+    } while (record == "status 84" || record == "status 85");
+    if (record.size() != 12) return 2;
+    Status status;
+    do {
+      status = Update(*file, CounterRecord(std::stoi(record.substr(6)) + 1));
+    } while (status == kFileInUse);
+    if (status != kOk || file->Unlock() != kOk) return 3;
+  }
+  return 0;
+}
+
+TEST_F(ProcessTest, IncrementsUnderALockAreNeverLost) {
+  ASSERT_EQ(Get(*file_, Op::kEqual, 0, "000001"), Record(1));
+  ASSERT_EQ(Update(*file_, CounterRecord(0)), kOk);
+  constexpr int kProcesses = 8;
+  constexpr int kTimes = 150;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(IncrementUnderLock(path_, kTimes));
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) ASSERT_NO_FATAL_FAILURE(RunToEnd(pid));
+  EXPECT_EQ(Get(*file_, Op::kEqual, 0, "000001"), CounterRecord(kProcesses * kTimes));
+}
+
 std::string IntegrityCheck(const std::string& path) {
   sqlite3* db = nullptr;
   std::string result = "cannot open";

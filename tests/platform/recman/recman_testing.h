@@ -37,9 +37,10 @@ inline std::array<std::uint8_t, 256> UpperTable() {
   return table;
 }
 
-inline std::unique_ptr<File> OpenOrDie(const std::string& path, int mode = kOpenNormal) {
+inline std::unique_ptr<File> OpenOrDie(const std::string& path, int mode = kOpenNormal,
+                                       Engine& engine = E()) {
   std::unique_ptr<File> file;
-  Status status = E().Open(path, mode, &file);
+  Status status = engine.Open(path, mode, &file);
   if (status != kOk) file.reset();
   return file;
 }
