@@ -206,6 +206,16 @@ class Engine {
 
   // The host error number (errno) of the last failed file operation, 0 when none.
   virtual int last_os_error() const = 0;
+
+  // Checks a record file through and through, without changing it: the storage's own
+  // integrity check, the stored file description, the kept record count against the records,
+  // and every key against the records (each record has exactly its key entries, and there are
+  // no others). Appends one line of text to *problems for each difference found, none when
+  // the file is sound. 0 when the check ran, whatever it found; kFileNotFound when the file
+  // is missing, kNotARecordFile when it is not a record file at all (a damaged one is checked),
+  // kFileInUse when it stays busy, kIoError when it cannot be read, kInvalidOperation when
+  // problems is null, kInactive after Stop.
+  virtual Status Check(const std::string& path, std::vector<std::string>* problems) = 0;
 };
 
 // The SQLite engine: one SQLite database per record file, at the record file's own path.

@@ -141,6 +141,10 @@ Status SqliteEngineImpl::Stop() {
   return kOk;
 }
 
+Status SqliteEngineImpl::Check(const std::string&, std::vector<std::string>*) {
+  return kInvalidOperation;  // not built yet
+}
+
 Engine& SqliteEngine() {
   // Never destroyed: Files kept in static tables may close after other statics are gone.
   static SqliteEngineImpl* const engine = new SqliteEngineImpl;

@@ -27,6 +27,7 @@ class SqliteEngineImpl final : public Engine {
   void Start() override { active_ = true; }
   bool active() const override { return active_; }
   int last_os_error() const override { return last_os_error_; }
+  Status Check(const std::string& path, std::vector<std::string>* problems) override;
 
   // Called by the Files.
   void RecordOsError(int error) {
