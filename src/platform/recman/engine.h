@@ -45,7 +45,7 @@ constexpr Status kInvalidRecordLength = 28;
 constexpr Status kInvalidKeyLength = 29;  // create: a key does not fit a page, or a bad segment
 constexpr Status kNotARecordFile = 30;
 constexpr Status kInvalidRecordAddress = 43;  // get direct: no record at that position
-constexpr Status kAccessDenied = 46;          // write on a file opened read-only
+constexpr Status kAccessDenied = 46;          // a read-only File, or host permissions, deny it
 constexpr Status kRecordInUse = 84;           // locked by another process
 constexpr Status kFileInUse = 85;             // the file stays busy
 
@@ -188,14 +188,21 @@ class Engine {
   // or a segment is empty, an integer not of 1, 2, 4 or 8 bytes, an integer with kKeyAlternate
   // or has unknown flags; kInvalidKeyPosition when a segment lies outside record_length;
   // kPageSizeError, kInvalidRecordLength (0); kInvalidKeyNumber when there is no key or more
-  // than kMaxSegments segments; kCreateIoError when the file cannot be written. The stored
+  // than kMaxSegments segments; kCreateIoError when the file cannot be written, or the path
+  // names a directory, FIFO or device. The new file, its WAL files and its lock file are
+  // made at once, group-writable in a setgid, group-writable directory (a shared
+  // installation), with 0666 less the umask otherwise. The stored
   // specification has kKeySegmented on every segment but a key's last, and the duplicates and
   // modifiable flags of a key's first segment on all its segments.
   virtual Status Create(const std::string& path, const FileSpec& spec) = 0;
   // Opens a record file (operation 0) in mode kOpenNormal or kOpenReadOnly (any other mode:
   // kInvalidOperation). kFileNotFound when missing, kNotARecordFile when the file is not one
-  // (the file is left unchanged), kFileInUse when it stays busy, kIoError when it cannot be
-  // read. Each File is one SQLite connection and one open of the lock file "<path>.lck".
+  // (the file is left unchanged), also for a directory, FIFO or device, which is never opened
+  // (last_os_error EISDIR or ENODEV); kAccessDenied when this user may not read it, or may
+  // only read it and its WAL files are missing (they would be this user's, and lock their
+  // owner out: any user who may write the file makes them again); kFileInUse when it stays
+  // busy, kIoError when it cannot be read. Each File is one SQLite connection and one open of
+  // the lock file "<path>.lck". Writes to a file this user may only read give kAccessDenied.
   virtual Status Open(const std::string& path, int mode, std::unique_ptr<File>* file) = 0;
   // Releases every lock this process holds (operation 28).
   virtual Status Reset() = 0;
@@ -210,11 +217,14 @@ class Engine {
   // Checks a record file through and through, without changing it: the storage's own
   // integrity check, the stored file description, the kept record count against the records,
   // and every key against the records (each record has exactly its key entries, and there are
-  // no others). Appends one line of text to *problems for each difference found, none when
-  // the file is sound. 0 when the check ran, whatever it found; kFileNotFound when the file
+  // no others). Appends one line of text to *problems for each difference found (at most 20
+  // a key, then one line counting the rest), none when the file is sound; a line begins with
+  // what it is about ("storage: ", "file description: ", "record count: ", "record 7: ",
+  // "key 1: "). 0 when the check ran, whatever it found; kFileNotFound when the file
   // is missing, kNotARecordFile when it is not a record file at all (a damaged one is checked),
-  // kFileInUse when it stays busy, kIoError when it cannot be read, kInvalidOperation when
-  // problems is null, kInactive after Stop.
+  // also a directory, FIFO or device; kAccessDenied when it may not be read; kFileInUse when
+  // it stays busy, kIoError when it cannot be read, kInvalidOperation when problems is null,
+  // kInactive after Stop.
   virtual Status Check(const std::string& path, std::vector<std::string>* problems) = 0;
 };
 

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 
+#include "platform/dos/regular_file.h"
+#include "platform/recman/file_mode.h"
+
 namespace ov::recman {
 
 RecordLock::~RecordLock() {
@@ -13,13 +16,12 @@ RecordLock::~RecordLock() {
 
 Status RecordLock::OpenFile(bool create, int* os_error) {
   if (fd_ >= 0) return kOk;
-  int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
   do {
-    fd_ = open(path_.c_str(), flags, 0666);
+    fd_ = create ? OpenBeside(record_path_, path_) : dos::OpenRegularFile(path_, O_RDWR);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ >= 0) return kOk;
-  *os_error = errno;
-  return kIoError;
+  *os_error = create && errno == ENOENT ? EACCES : errno;
+  return *os_error == EACCES || *os_error == EPERM ? kAccessDenied : kIoError;
 }
 
 int RecordLock::SetLock(short type, Position position) {
@@ -54,10 +56,11 @@ Status RecordLock::LockIfFree(Position position, bool* taken, int* os_error) {
   *taken = false;
   if (fd_ < 0) {
     int error = 0;
-    if (OpenFile(/*create=*/false, &error) != kOk) {
+    Status status = OpenFile(/*create=*/false, &error);
+    if (status != kOk) {
       if (error == ENOENT) return kOk;
       *os_error = error;
-      return kIoError;
+      return status;
     }
   }
   Status status = Lock(position, os_error);

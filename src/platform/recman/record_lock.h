@@ -4,7 +4,9 @@
 // would drop SQLite's own POSIX locks.
 //
 // Every RecordLock opens the lock file itself, so two RecordLocks conflict even inside one
-// process, and the kernel releases their locks when the process ends.
+// process, and the kernel releases their locks when the process ends. The lock file is made
+// as the files beside a record file are (file_mode.h): Create makes it, and a process that may
+// not write the record file never does.
 
 #ifndef OV_PLATFORM_RECMAN_RECORD_LOCK_H_
 #define OV_PLATFORM_RECMAN_RECORD_LOCK_H_
@@ -17,13 +19,16 @@ namespace ov::recman {
 
 class RecordLock {
  public:
-  explicit RecordLock(std::string record_path) : path_(std::move(record_path) + ".lck") {}
+  explicit RecordLock(std::string record_path)
+      : record_path_(std::move(record_path)), path_(record_path_ + ".lck") {}
   ~RecordLock();  // closing the lock file releases every lock taken through it
   RecordLock(const RecordLock&) = delete;
   RecordLock& operator=(const RecordLock&) = delete;
 
   // Takes the lock on position without waiting: 0, kRecordInUse when another RecordLock
-  // holds it, kIoError when the lock file cannot be opened or locked (errno in *os_error).
+  // holds it, kAccessDenied when the lock file may not be opened, or is missing and may not
+  // be made by this process, kIoError when it cannot be opened or locked (errno in
+  // *os_error).
   // Taking a lock this RecordLock already holds succeeds.
   Status Lock(Position position, int* os_error);
   // Releases a lock taken through this RecordLock; nothing when it holds none there.
@@ -38,6 +43,7 @@ class RecordLock {
   Status OpenFile(bool create, int* os_error);
   int SetLock(short type, Position position);
 
+  std::string record_path_;
   std::string path_;
   int fd_ = -1;
 };

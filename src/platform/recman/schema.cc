@@ -6,22 +6,39 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/regular_file.h"
 #include "platform/recman/spec_check.h"
 
 namespace ov::recman {
 namespace {
 
+constexpr std::size_t kMaxRecordLength = 65535;
 constexpr int kHeaderSize = 100;
 constexpr char kSqliteMagic[] = "SQLite format 3";  // 16 bytes with its NUL
 constexpr int kApplicationIdOffset = 68;
 
-// SQLite failures while reading what should be our metadata: a busy or unreadable file keeps
-// its status, anything else means the file is not a record file. That includes NOMEM, which
-// SQLite also returns for a size in a damaged file too large to allocate.
+// SQLite failures while reading what should be our metadata: a missing table or column, a
+// damaged page or a size too large to allocate (NOMEM) mean the file is not a record file;
+// anything else (busy, unreadable, access denied) keeps its status.
 Status ReadFailure(int rc) {
-  if ((rc & 0xff) == SQLITE_NOMEM) return kNotARecordFile;
-  Status status = StatusFromSqlite(rc);
-  if (status == kFileInUse || (rc & 0xff) == SQLITE_IOERR) return status;
+  switch (rc & 0xff) {
+    case SQLITE_ERROR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_NOMEM:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+      return kNotARecordFile;
+    default:
+      return StatusFromSqlite(rc);
+  }
+}
+
+// kNotARecordFile, telling why when asked.
+Status Inconsistent(std::string* why, const char* text) {
+  if (why != nullptr) *why = text;
   return kNotARecordFile;
 }
 
@@ -42,7 +59,7 @@ bool SameFlags(const FileSpec& a, const FileSpec& b) {
   return true;
 }
 
-Status ReadFileRow(Database& db, FileSpec* spec) {
+Status ReadFileRow(Database& db, FileSpec* spec, std::string* why) {
   Statement statement;
   // deleted is read by Stat; naming it here checks that it is there.
   int rc = db.Prepare(
@@ -52,24 +69,25 @@ Status ReadFileRow(Database& db, FileSpec* spec) {
   if (rc != SQLITE_OK) return ReadFailure(rc);
   Query query(statement);
   rc = query.Step();
-  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kNotARecordFile : ReadFailure(rc);
+  if (rc == SQLITE_DONE) return Inconsistent(why, "file_spec has no row");
+  if (rc != SQLITE_ROW) return ReadFailure(rc);
   std::uint16_t format = 0, variable = 0, scratch = 0;
   ConstByteSpan alternate = query.Blob(5);
   if (!GetU16(query, 0, &format) || format != kFormatVersion ||
       !GetU16(query, 1, &spec->record_length) || !GetU16(query, 2, &spec->page_size) ||
       !GetU16(query, 3, &variable) || variable > 1 || !GetU16(query, 4, &scratch) || scratch > 1 ||
       alternate.size() != spec->alternate.size()) {
-    return kNotARecordFile;
+    return Inconsistent(why, "file_spec holds a value out of range or of another format");
   }
   spec->variable_length = variable == 1;
   spec->scratch = scratch == 1;
   std::memcpy(spec->alternate.data(), alternate.data(), alternate.size());
   rc = query.Step();
-  if (rc != SQLITE_DONE) return rc == SQLITE_ROW ? kNotARecordFile : ReadFailure(rc);
-  return kOk;
+  if (rc == SQLITE_ROW) return Inconsistent(why, "file_spec has more than one row");
+  return rc == SQLITE_DONE ? kOk : ReadFailure(rc);
 }
 
-Status ReadSegments(Database& db, FileSpec* spec) {
+Status ReadSegments(Database& db, FileSpec* spec, std::string* why) {
   Statement statement;
   int rc = db.Prepare(
       "SELECT key_number, segment, position, length, flags FROM key_segments "
@@ -84,35 +102,52 @@ Status ReadSegments(Database& db, FileSpec* spec) {
     if (!GetU16(query, 0, &key_number) || !GetU16(query, 1, &segment_number) ||
         !GetU16(query, 2, &segment.position) || !GetU16(query, 3, &segment.length) ||
         !GetU16(query, 4, &segment.flags)) {
-      return kNotARecordFile;
+      return Inconsistent(why, "key_segments holds a value out of range");
     }
     // Keys and segments are numbered from 0 without gaps.
     if (key_number == spec->keys.size()) spec->keys.emplace_back();
-    if (key_number + std::size_t{1} != spec->keys.size()) return kNotARecordFile;
+    if (key_number + std::size_t{1} != spec->keys.size()) {
+      return Inconsistent(why, "key_segments skips a key number");
+    }
     std::vector<KeySegment>& segments = spec->keys.back().segments;
-    if (segment_number != segments.size() || ++total > kMaxSegments) return kNotARecordFile;
+    if (segment_number != segments.size()) {
+      return Inconsistent(why, "key_segments skips a segment number");
+    }
+    if (++total > kMaxSegments) return Inconsistent(why, "key_segments has too many segments");
     segments.push_back(segment);
   }
   return rc == SQLITE_DONE ? kOk : ReadFailure(rc);
 }
 
 // Compiling a statement over a table checks that the table and its columns exist.
-Status CheckTable(Database& db, const std::string& sql) {
+Status CheckTable(Database& db, const std::string& sql, std::string* why) {
   Statement statement;
   int rc = db.Prepare(sql, &statement);
-  return rc == SQLITE_OK ? kOk : ReadFailure(rc);
+  if (rc == SQLITE_OK) return kOk;
+  Status status = ReadFailure(rc);
+  if (status == kNotARecordFile) Inconsistent(why, "a table is missing or has other columns");
+  return status;
 }
 
 }  // namespace
+
+bool RecordFits(const FileSpec& spec, std::size_t size) {
+  // The data column may have been damaged or edited by hand: never take a key from outside it.
+  return size >= spec.record_length && size <= kMaxRecordLength &&
+         (spec.variable_length || size == spec.record_length);
+}
 
 std::string KeyTable(int key_number) { return "key_" + std::to_string(key_number); }
 
 Status CheckHeader(const std::string& path, int* os_error) {
   *os_error = 0;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits on a FIFO or device: those, and directories, are refused unopened.
+  int fd = dos::OpenRegularFile(path, O_RDONLY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return kFileNotFound;
     *os_error = errno;
+    if (errno == EISDIR || errno == ENODEV) return kNotARecordFile;
+    if (errno == EACCES || errno == EPERM) return kAccessDenied;
     return kIoError;
   }
   Byte header[kHeaderSize];
@@ -123,7 +158,6 @@ Status CheckHeader(const std::string& path, int* os_error) {
   int read_error = errno;
   close(fd);
   if (n < 0) {
-    if (read_error == EISDIR) return kNotARecordFile;
     *os_error = read_error;
     return kIoError;
   }
@@ -190,17 +224,33 @@ int WriteSchema(Database& db, const FileSpec& spec) {
   return SQLITE_OK;
 }
 
-Status ReadSpec(Database& db, FileSpec* spec) {
+namespace {
+
+Status ReadSpecOnly(Database& db, FileSpec* spec, std::string* why) {
   *spec = FileSpec();
-  Status status = ReadFileRow(db, spec);
-  if (status == kOk) status = ReadSegments(db, spec);
+  Status status = ReadFileRow(db, spec, why);
+  if (status == kOk) status = ReadSegments(db, spec, why);
   if (status != kOk) return status;
-  if (CheckSpec(*spec) != kOk || !SameFlags(*spec, NormalizedSpec(*spec))) {
-    return kNotARecordFile;
+  if (CheckSpec(*spec) != kOk) {
+    return Inconsistent(why, "the stored file description could not have been created");
   }
-  status = CheckTable(db, "SELECT position, data FROM records");
+  if (!SameFlags(*spec, NormalizedSpec(*spec))) {
+    return Inconsistent(why, "the flags of a key's segments disagree");
+  }
+  status = CheckTable(db, "SELECT position, data FROM records", why);
   for (std::size_t k = 0; status == kOk && k < spec->keys.size(); ++k) {
-    status = CheckTable(db, "SELECT value, position FROM " + KeyTable(static_cast<int>(k)));
+    status = CheckTable(db, "SELECT value, position FROM " + KeyTable(static_cast<int>(k)), why);
+  }
+  return status;
+}
+
+}  // namespace
+
+Status ReadSpec(Database& db, FileSpec* spec, std::string* why) {
+  if (why != nullptr) why->clear();
+  Status status = ReadSpecOnly(db, spec, why);
+  if (status == kNotARecordFile && why != nullptr && why->empty()) {
+    *why = "the tables of the file description are missing or damaged";
   }
   return status;
 }

@@ -29,12 +29,22 @@ namespace ov::recman {
 constexpr std::uint32_t kApplicationId = 0x4f565246;  // "OVRF"
 constexpr int kFormatVersion = 2;                     // 2: file_spec.deleted
 
+// The record count as kept: one row, one column.
+constexpr char kCountRecordsSql[] =
+    "SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'records'), 0) - deleted "
+    "FROM file_spec";
+
+// Whether a record of that size fits the file's record length (else the file is damaged).
+bool RecordFits(const FileSpec& spec, std::size_t size);
+
 // "key_<n>".
 std::string KeyTable(int key_number);
 
 // Checks with a plain read, before SQLite opens the file, that path holds an SQLite database
 // with our application id. 0; kFileNotFound when it does not exist; kNotARecordFile when it
-// is not a record file; kIoError (errno in *os_error) when it cannot be read.
+// is not a record file, also when it is a directory, FIFO or device, which is never opened
+// (EISDIR or ENODEV in *os_error); kAccessDenied when it may not be read, kIoError when it
+// cannot be (errno in *os_error).
 Status CheckHeader(const std::string& path, int* os_error);
 
 // Writes the application id, the tables and the file specification. Returns the SQLite result.
@@ -42,8 +52,9 @@ Status CheckHeader(const std::string& path, int* os_error);
 int WriteSchema(Database& db, const FileSpec& spec);
 
 // Reads the file specification back. 0; kNotARecordFile when a table is missing or the
-// specification is inconsistent; the status of an SQLite failure (kFileInUse, kIoError).
-Status ReadSpec(Database& db, FileSpec* spec);
+// specification is inconsistent, and then, when why is not null, a line saying what is
+// wrong in *why; the status of an SQLite failure (kFileInUse, kIoError, kAccessDenied).
+Status ReadSpec(Database& db, FileSpec* spec, std::string* why = nullptr);
 
 }  // namespace ov::recman
 

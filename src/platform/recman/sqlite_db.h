@@ -87,6 +87,14 @@ class Database {
   // False while a transaction is open.
   bool autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
   std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+  // Keeps the WAL and shared-memory files when the last connection closes, so that they
+  // stay the files of whoever created them first (a writer) and nobody else makes new ones.
+  // The WAL is emptied instead, at that close and whenever a checkpoint has taken it all.
+  void KeepWalFiles() {
+    int keep = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    Exec("PRAGMA journal_size_limit = 0");
+  }
   // The host errno of the last failed file operation of this connection.
   int system_errno() const { return sqlite3_system_errno(db_); }
 

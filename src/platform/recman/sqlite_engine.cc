@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos/regular_file.h"
+#include "platform/recman/file_mode.h"
+#include "platform/recman/integrity.h"
 #include "platform/recman/schema.h"
 #include "platform/recman/spec_check.h"
 #include "platform/recman/sqlite_db.h"
@@ -27,6 +30,43 @@ constexpr int kBusyTimeoutMs = 100;
 // scratch files, rebuilt when lost: they do not sync at all.
 constexpr char kSynchronousNormal[] = "PRAGMA synchronous = NORMAL";
 constexpr char kSynchronousScratch[] = "PRAGMA synchronous = OFF";
+
+// The status for a host error opening or reading a file.
+Status FromOsError(int error) {
+  return error == EACCES || error == EPERM ? kAccessDenied : kIoError;
+}
+
+// The status of a failed SQLite open or first read; os_error is the host's error for it.
+Status OpenFailure(int rc, int os_error) {
+  Status status = StatusFromSqlite(rc);
+  return status == kIoError && os_error != 0 ? FromOsError(os_error) : status;
+}
+
+// Opens the database of a record file for Open and Check. Nothing reaches SQLite before a
+// plain read has shown the file to be one of ours, so a file of anything else is never
+// touched, and nothing but a regular file is ever opened. A process that may not write the
+// file finds its WAL and shared-memory files there (Create and every writer keep them), or
+// is refused: the files it would make would be its own and lock their owner out. The caller
+// keeps those files (KeepWalFiles) once it knows the file for a sound record file; until then
+// closing removes the files it made.
+Status OpenDatabase(const std::string& path, std::unique_ptr<Database>* db, int* os_error) {
+  Status status = CheckHeader(path, os_error);
+  if (status != kOk) return status;
+  if (!MayWrite(path)) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+      if (access((path + suffix).c_str(), F_OK) != 0) {
+        *os_error = EACCES;
+        return kAccessDenied;
+      }
+    }
+  }
+  // A File opened read-only still opens the database for writing when it may, and refuses
+  // writes itself (and through query_only).
+  int rc = Database::Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, db, os_error);
+  if (rc != SQLITE_OK) return OpenFailure(rc, *os_error);
+  (*db)->SetBusyTimeout(kBusyTimeoutMs);
+  return kOk;
+}
 
 // Removes a file that Create replaces; a missing file is fine.
 bool RemoveIfThere(const std::string& path, int* os_error) {
@@ -62,9 +102,14 @@ Status SqliteEngineImpl::Create(const std::string& path, const FileSpec& spec) {
   if (status != kOk) return status;
   const FileSpec stored = NormalizedSpec(spec);
 
+  // Only a regular file is ever replaced.
+  int os_error = dos::CheckRegularFile(path);
+  if (os_error != 0) {
+    RecordOsError(os_error);
+    return kCreateIoError;
+  }
   // An old WAL or journal beside the path belongs to the file being replaced and must not be
   // replayed into the new one.
-  int os_error = 0;
   for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
     if (!RemoveIfThere(path + suffix, &os_error)) {
       RecordOsError(os_error);
@@ -75,18 +120,35 @@ Status SqliteEngineImpl::Create(const std::string& path, const FileSpec& spec) {
   int rc = Database::Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                           &db, &os_error);
   if (rc == SQLITE_OK) {
+    // SQLite makes its files beside this one with this one's mode.
+    if (chmod(path.c_str(), RecordFileMode(path)) != 0) {
+      os_error = errno;
+      rc = SQLITE_CANTOPEN;
+    }
     // The schema is committed through a rollback journal, so the header with our
     // application id is in the file itself before it changes to WAL.
-    rc = db->Exec("BEGIN");
+    if (rc == SQLITE_OK) rc = db->Exec("BEGIN");
     if (rc == SQLITE_OK) rc = WriteSchema(*db, stored);
     if (rc == SQLITE_OK) rc = db->Exec("COMMIT");
+    // The WAL and shared-memory files, and the lock file, are made now by the file's creator
+    // and kept, so that readers never make them.
     if (rc == SQLITE_OK) rc = db->Exec("PRAGMA journal_mode = WAL");
-    if (rc != SQLITE_OK) os_error = db->system_errno();
+    db->KeepWalFiles();
+    if (rc == SQLITE_OK) rc = db->Exec("SELECT count(*) FROM file_spec");
+    if (rc != SQLITE_OK && os_error == 0) os_error = db->system_errno();
   }
-  if (rc == SQLITE_OK) return kOk;
+  if (rc == SQLITE_OK) {
+    int fd = OpenBeside(path, path + ".lck");
+    if (fd >= 0) {
+      close(fd);
+      return kOk;
+    }
+    os_error = errno;
+    rc = SQLITE_CANTOPEN;
+  }
   RecordOsError(os_error);
   db.reset();
-  unlink(path.c_str());
+  for (const char* suffix : {"-wal", "-shm", ""}) unlink((path + suffix).c_str());
   return (rc & 0xff) == SQLITE_FULL ? kDiskFull : kCreateIoError;
 }
 
@@ -95,34 +157,24 @@ Status SqliteEngineImpl::Open(const std::string& path, int mode, std::unique_ptr
   if (file == nullptr || (mode != kOpenNormal && mode != kOpenReadOnly)) {
     return kInvalidOperation;
   }
-  // Nothing reaches SQLite before a plain read has shown the file to be one of ours, so a
-  // file of anything else is never touched.
-  int os_error = 0;
-  Status status = CheckHeader(path, &os_error);
-  RecordOsError(os_error);
-  if (status != kOk) return status;
-
-  // A read-only File still opens the database for writing, and refuses writes itself (and
-  // through query_only): a read-only connection that closes last cannot checkpoint and would
-  // leave the WAL and shared-memory files behind.
   const bool read_only = mode == kOpenReadOnly;
   std::unique_ptr<Database> db;
-  int rc = Database::Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db, &os_error);
-  if (rc != SQLITE_OK) {
-    RecordOsError(os_error);
-    return StatusFromSqlite(rc);
-  }
-  db->SetBusyTimeout(kBusyTimeoutMs);
+  int os_error = 0;
+  Status status = OpenDatabase(path, &db, &os_error);
+  RecordOsError(os_error);
+  if (status != kOk) return status;
   FileSpec spec;
   status = ReadSpec(*db, &spec);
   if (status == kOk) {
-    rc = db->Exec(spec.scratch ? kSynchronousScratch : kSynchronousNormal);
+    db->KeepWalFiles();
+    int rc = db->Exec(spec.scratch ? kSynchronousScratch : kSynchronousNormal);
     if (rc == SQLITE_OK && read_only) rc = db->Exec("PRAGMA query_only = 1");
     if (rc != SQLITE_OK) status = StatusFromSqlite(rc);
   }
   if (status != kOk) {
-    if (status == kIoError) RecordOsError(db->system_errno());
-    return status;
+    os_error = db->system_errno();
+    RecordOsError(os_error);
+    return status == kIoError && os_error != 0 ? FromOsError(os_error) : status;
   }
   file->reset(
       new SqliteFile(*this, path, read_only, std::move(db), std::move(spec), WriteCount(path)));
@@ -141,8 +193,19 @@ Status SqliteEngineImpl::Stop() {
   return kOk;
 }
 
-Status SqliteEngineImpl::Check(const std::string&, std::vector<std::string>*) {
-  return kInvalidOperation;  // not built yet
+Status SqliteEngineImpl::Check(const std::string& path, std::vector<std::string>* problems) {
+  if (!active_) return kInactive;
+  if (problems == nullptr) return kInvalidOperation;
+  std::unique_ptr<Database> db;
+  int os_error = 0;
+  Status status = OpenDatabase(path, &db, &os_error);
+  RecordOsError(os_error);
+  if (status == kOk && db->Exec("PRAGMA query_only = 1") != SQLITE_OK) status = kIoError;
+  const std::size_t known = problems->size();
+  if (status == kOk) status = CheckIntegrity(*db, problems);
+  if (status == kOk && problems->size() == known) db->KeepWalFiles();
+  if (status != kOk && db != nullptr) RecordOsError(db->system_errno());
+  return status;
 }
 
 Engine& SqliteEngine() {

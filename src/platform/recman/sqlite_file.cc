@@ -13,8 +13,6 @@
 namespace ov::recman {
 namespace {
 
-constexpr std::size_t kMaxRecordLength = 65535;
-
 // Stat buffer layout.
 constexpr std::size_t kStatRecordLength = 0;
 constexpr std::size_t kStatPageSize = 2;
@@ -76,10 +74,8 @@ const char* FileSql(int query) {
       "SAVEPOINT one_write",                               // kSavepoint
       "RELEASE one_write",                                 // kRelease
       "ROLLBACK TO one_write",                             // kRollbackTo
-      // kCountRecords (schema.h)
-      ("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'records'), 0) - deleted "
-       "FROM file_spec"),
-      "UPDATE file_spec SET deleted = deleted + 1",  // kCountDelete
+      kCountRecordsSql,                                    // kCountRecords
+      "UPDATE file_spec SET deleted = deleted + 1",        // kCountDelete
   };
   return kSql[query];
 }
@@ -214,13 +210,9 @@ std::string SqliteFile::StoredKeyFromBuffer(int key_number, const std::uint8_t* 
   return StoredKey(key, spec_.alternate, ConstByteSpan(key_buffer, key.length()));
 }
 
-bool SqliteFile::RecordFits(std::size_t size) const {
-  // The data column may have been damaged or edited by hand: never take a key from outside it.
-  return size >= spec_.record_length && size <= kMaxRecordLength &&
-         (spec_.variable_length || size == spec_.record_length);
+Status SqliteFile::CheckRecord() const {
+  return RecordFits(spec_, record_.size()) ? kOk : kIoError;
 }
-
-Status SqliteFile::CheckRecord() const { return RecordFits(record_.size()) ? kOk : kIoError; }
 
 Status SqliteFile::Find(int key_number, KeyQuery kind, const std::string* from, Status not_found) {
   Statement* statement;
@@ -265,7 +257,7 @@ Status SqliteFile::FetchAhead(int key_number, bool forward, const std::string& f
   int rc = SQLITE_ROW;
   while (!read_ahead_.full() && (rc = query.Step()) == SQLITE_ROW) {
     ConstByteSpan record = query.Blob(1);
-    if (!RecordFits(record.size())) break;
+    if (!RecordFits(spec_, record.size())) break;
     read_ahead_.Add(static_cast<Position>(query.Int(0)), record);
   }
   if (!read_ahead_.empty()) return kOk;

@@ -127,9 +127,7 @@ class SqliteFile final : public File {
   Status Find(int key_number, KeyQuery query, const std::string* from, Status not_found);
   // The record at a position into record_: 0, not_found, or a failure.
   Status FetchRecord(Position position, Status not_found);
-  // Whether a record of that size fits the file's record length (else the file is damaged).
-  bool RecordFits(std::size_t size) const;
-  // Checks record_ with RecordFits: 0 or kIoError.
+  // Checks record_ with RecordFits (schema.h): 0 or kIoError.
   Status CheckRecord() const;
   // Fills the read-ahead with at most batch records (fewer once they take
   // ReadAhead::kMaxBytes) along key_number after (before) from and from_position. 0 with at
