@@ -30,10 +30,10 @@ using recman::Status;
 constexpr std::size_t kMaxRecord = 65535;
 constexpr std::size_t kStatRecordCount = 6;
 constexpr char kParameterFileName[] = "BTPARMS.SYS";
-// A load commits its records in groups of this many at most, each in one transaction:
-// enough to make a commit's cost vanish, few enough that other programs wait little.
-constexpr std::size_t kGroupRecords = 1000;
-constexpr std::size_t kGroupBytes = 1 << 20;
+// A load commits its records in groups, each in one transaction: large enough that commits
+// cost little, small enough that other programs wait at most some tenths of a second.
+constexpr std::size_t kGroupRecords = 10000;
+constexpr std::size_t kGroupBytes = 8 << 20;
 
 void Complain(const std::string& path, const std::string& what) {
   std::fprintf(stderr, "ovfile: %s: %s\n", path.c_str(), what.c_str());
@@ -48,9 +48,8 @@ std::string FailureText(Status status) {
   return dos::HostErrorText(error) + " (status " + std::to_string(status) + ")";
 }
 
-// The engine writes beside every file it opens, even to read it (the lock file, the
-// journal), and takes one it cannot write there for none of its own: the host's reason when
-// the directory or the file is not writable, else "".
+// Why the host denies the engine a readable file: it needs to write in the directory or the
+// file (its journal files). "" when both are writable.
 std::string WriteRefusal(const std::string& path) {
   std::string directory(dos::DirectoryPart(path));
   if (access(directory.empty() ? "." : directory.c_str(), W_OK) != 0) {
@@ -72,8 +71,9 @@ std::unique_ptr<File> OpenFile(const std::string& path, int mode) {
   std::unique_ptr<File> file;
   Status status = recman::SqliteEngine().Open(path, mode, &file);
   if (status == recman::kOk) return file;
-  std::string refusal = status == recman::kNotARecordFile ? WriteRefusal(path) : "";
-  Complain(path, "cannot open: " + (refusal.empty() ? FailureText(status) : refusal));
+  std::string refusal = status == recman::kAccessDenied ? WriteRefusal(path) : "";
+  Complain(path, "cannot open: " + (refusal.empty() ? FailureText(status)
+                                                    : refusal + " (status 46, access denied)"));
   return nullptr;
 }
 
@@ -334,6 +334,30 @@ int Load(const std::string& path, bool hex, int input_fd) {
     return kExitFailure;
   }
   return kExitOk;
+}
+
+int Check(const std::string& path) {
+  // A plain open first, as for the other commands, so that a FIFO never keeps the check
+  // waiting and a refusal names its cause.
+  int fd = dos::OpenRegularFile(path, O_RDONLY);
+  if (fd < 0 && errno != ENOENT) {
+    Complain(path, "cannot check: " + dos::OpenErrorText(errno));
+    return kExitFailure;
+  }
+  if (fd >= 0) close(fd);
+  std::vector<std::string> problems;
+  Status status = recman::SqliteEngine().Check(path, &problems);
+  if (status != recman::kOk) {
+    Complain(path, "cannot check: " + FailureText(status));
+    return kExitFailure;
+  }
+  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  if (problems.empty()) {
+    std::printf("no problems found\n");
+    return kExitOk;
+  }
+  Complain(path, std::to_string(problems.size()) + " problem(s)");
+  return kExitFailure;
 }
 
 int Create(const std::string& path, const recman::FileSpec& spec, bool replace) {

@@ -26,6 +26,10 @@ int Get(const std::string& path, const std::string& key_text, int key_number, bo
 // line. The records go in groups that share one transaction; a group ends before the input
 // would keep it waiting, so other programs never wait on a load that waits itself.
 int Load(const std::string& path, bool hex, int input_fd);
+// The engine's check of the file through and through: each difference found on a line of
+// its own, then "FILE: N problem(s)" on standard error and kExitFailure when there are any,
+// "no problems found" when there are none.
+int Check(const std::string& path);
 // Refuses to replace an existing file unless replace, and with replace anything but a record
 // file. In a directory that has a BTPARMS.SYS, enters the new file there.
 int Create(const std::string& path, const recman::FileSpec& spec, bool replace);

@@ -1,6 +1,7 @@
-// ovfile: inspects and edits record files (stat, dump, get, load, create).
+// ovfile: inspects, checks and edits record files (stat, dump, get, load, check, create).
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +25,8 @@ namespace {
 constexpr char kHelp[] = R"HELP(Usage: ovfile COMMAND FILE [OPTIONS]
        ovfile --help | --version
 
-Inspects and edits record files. FILE is a host path, such as data/P1.DAT.
+Inspects, checks and edits record files. FILE is a host path, such as
+data/P1.DAT.
 
 Commands:
   stat FILE
@@ -40,6 +42,11 @@ Commands:
   load FILE [--hex]
       Inserts the records given one per line on standard input, as dump writes
       them, and writes "line N: status S (meaning)" for every line.
+  check FILE
+      Checks the file through and through: its storage, its description, its
+      record count, and every key against the records. Writes each difference
+      found on a line of its own, or "no problems found"; exit status 1 when
+      there is any.
   create FILE --record-length N --key SPEC [--key SPEC ...] [--page-size N]
               [--variable] [--alternate TABLE] [--replace]
       Creates a record file. Give --key once per key, key 0 first. In a
@@ -69,8 +76,8 @@ Options of create:
   --replace           replace FILE when it exists and is a record file (create
                       refuses otherwise)
 
-Exit status: 0 success; 1 the file could not be used or an operation failed (the
-message names the status); 2 bad arguments.
+Exit status: 0 success; 1 the file could not be used, an operation failed (the
+message names the cause) or check found problems; 2 bad arguments.
 )HELP";
 
 int Usage(const std::string& message) {
@@ -214,6 +221,7 @@ int Main(int argc, char** argv) {
       {"dump", 1, {"--key", "--hex"}},
       {"get", 2, {"--key", "--hex"}},
       {"load", 1, {"--hex"}},
+      {"check", 1, {}},
       {"create",
        1,
        {"--record-length", "--page-size", "--variable", "--key", "--alternate", "--replace"}},
@@ -235,6 +243,7 @@ int Main(int argc, char** argv) {
   if (command == "dump") return Dump(path, args.key_number, args.hex);
   if (command == "get") return Get(path, args.positional[1], args.key_number, args.hex);
   if (command == "load") return Load(path, args.hex, STDIN_FILENO);
+  if (command == "check") return Check(path);
 
   if (!args.has_record_length) return Usage("create needs --record-length");
   if (args.spec.keys.empty()) return Usage("create needs at least one --key");
@@ -255,4 +264,9 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace ov::ovfile
 
-int main(int argc, char** argv) { return ov::ovfile::Main(argc, argv); }
+int main(int argc, char** argv) {
+  // Each write of a load's bulk group keeps what undoes it alone in a statement journal of
+  // a few pages: kept in memory, never spilled to a temporary file, it costs a load nothing.
+  sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
+  return ov::ovfile::Main(argc, argv);
+}

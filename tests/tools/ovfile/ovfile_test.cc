@@ -2,6 +2,7 @@
 // files, and the messages that name why a file cannot be used.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,56 @@ TEST_F(OvfileTest, LoadReportsEveryLine) {
       << r.out;
 }
 
+// A load of more lines than one transaction takes: every line reported in order, the failing
+// ones alone not stored.
+TEST_F(OvfileTest, LoadManyLines) {
+  ASSERT_EQ(Create(file_), 0);
+  std::string input, expected;
+  constexpr int kLines = 25000;
+  for (int i = 1; i <= kLines; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "\\x10\\x00%010d    \n", i == 15000 ? 14999 : i);
+    input += i == 20001 ? "\\q\n" : line;
+    expected += "line " + std::to_string(i) + ": " +
+                (i == 15000   ? "status 5 (duplicate key)"
+                 : i == 20001 ? "bad escape (write \\\\ or \\xHH)"
+                              : "status 0 (success)") +
+                "\n";
+  }
+  Result r = Run({"load", file_}, input);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(r.out == expected);  // not shown: 25,000 lines
+  EXPECT_NE(r.err.find("2 line(s) not loaded"), std::string::npos) << r.err;
+  r = Run({"stat", file_});
+  EXPECT_NE(r.out.find("records:        " + std::to_string(kLines - 2) + "\n"), std::string::npos)
+      << r.out;
+}
+
+// A load that waits for more input has committed what it loaded: other programs see it and
+// may write meanwhile.
+TEST_F(OvfileTest, LoadCommitsBeforeWaitingForInput) {
+  ASSERT_EQ(Create(file_), 0);
+  auto record = [](std::string key) {
+    key.resize(14, ' ');
+    return "\\x10\\x00" + key + "\n";
+  };
+  const std::string output = dir_ / "load.out";
+  ov::testing::ChildProcess load({ov::testing::OvFilePath(), "load", file_}, {"", {}, output});
+  load.Write(record("one") + record("two"));
+  for (int waited = 0; waited < 30000 && load.Output().find("line 2:") == std::string::npos;
+       ++waited) {
+    usleep(1000);
+  }
+  EXPECT_EQ(load.Output(), "line 1: status 0 (success)\nline 2: status 0 (success)\n");
+  EXPECT_EQ(Run({"dump", file_}).out, record("one") + record("two"));
+  EXPECT_EQ(Run({"load", file_}, record("three")).exit_code, 0);
+  load.Write(record("four"));
+  load.CloseInput();
+  EXPECT_EQ(load.Wait(), 0) << load.Errors();
+  EXPECT_EQ(Run({"dump", file_}).out,
+            record("four") + record("one") + record("three") + record("two"));
+}
+
 TEST_F(OvfileTest, BadArgumentsAndFilesFail) {
   ASSERT_EQ(Run({"create", file_, "--record-length", "8", "--key", "0:4"}).exit_code, 0);
   std::ofstream(dir_ / "TEXT.DAT") << "not a record file\n";
@@ -304,20 +355,71 @@ TEST_F(OvfileTest, CreateEntersTheFileInBtparms) {
   ov::store::CloseAll();
 }
 
+// check passes a sound file and reports each difference of one damaged underneath.
+TEST_F(OvfileTest, CheckReportsDamage) {
+  ASSERT_EQ(Run({"create", file_, "--record-length", "16", "--key", "2:10", "--key", "12:4:di"})
+                .exit_code,
+            0);
+  ASSERT_EQ(Run({"load", file_}, kRecords).exit_code, 0);
+  Result r = Run({"check", file_});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "no problems found\n");
+
+  // A record without its key 1 entry, and a record gone from under its key entries and the
+  // record count; then a key description no file can have.
+  struct {
+    const char* sql;
+    std::vector<std::string> problems;
+  } damages[] = {
+      {"DELETE FROM key_1 WHERE position = 1; DELETE FROM records WHERE position = 2;",
+       {"key 1: record 1 has no entry\n", "record count: 4 kept, 3 records\n",
+        "key 0: entry \"Adams\\x5c \\x0a  \" for position 2, which holds no record\n",
+        "key 1: entry"}},
+      {"UPDATE key_segments SET flags = 4096 WHERE key_number = 1;", {"file description: "}},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.sql);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, damage.sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    r = Run({"check", file_});
+    EXPECT_EQ(r.exit_code, 1);
+    for (const std::string& problem : damage.problems) {
+      EXPECT_NE(r.out.find(problem), std::string::npos) << problem << "\n" << r.out;
+    }
+    EXPECT_NE(r.err.find("problem(s)"), std::string::npos) << r.err;
+  }
+
+  for (const std::string& path : {dir_ / "MISSING.DAT", dir_ / "NOTES.TXT"}) {
+    if (path.ends_with(".TXT")) ov::testing::WriteFile(path, "notes\n");
+    r = Run({"check", path});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("cannot check: status"), std::string::npos) << r.err;
+  }
+  const std::string fifo = dir_ / "FIFO.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  r = Run({"check", fifo});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("cannot check: is not a regular file"), std::string::npos) << r.err;
+}
+
 // Every refusal names its cause: the host's reason, not a guess at damage.
 TEST_F(OvfileTest, FailuresNameTheirCause) {
   ASSERT_EQ(Create(file_), 0);
   const std::string closed = dir_ / "CLOSED.DAT";
   ASSERT_EQ(Create(closed), 0);
   ASSERT_EQ(chmod(closed.c_str(), 0), 0);
-  std::filesystem::create_directory(dir_ / "sub");
-  const std::string in_closed_directory = dir_ / "sub/P1.DAT";
-  ASSERT_EQ(Create(in_closed_directory), 0);
-  ASSERT_EQ(chmod((dir_ / "sub").c_str(), 0755), 0);
+  // A file that may only be read, and whose journal files are gone, which only a user who
+  // may write it can make again.
+  const std::string read_only = dir_ / "READONLY.DAT";
+  ASSERT_EQ(Create(read_only), 0);
+  for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(read_only + suffix);
   // Whoever runs the tests owns the files: only another user meets the refusals.
   if (geteuid() != 0) {
     ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
-    ASSERT_EQ(chmod((dir_ / "sub").c_str(), 0555), 0);
+    ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
   }
 
   struct {
@@ -327,8 +429,8 @@ TEST_F(OvfileTest, FailuresNameTheirCause) {
       {{"stat", closed}, "cannot open: Permission denied"},
       {{"dump", closed}, "cannot open: Permission denied"},
       {{"load", file_}, "cannot open: Permission denied"},
-      {{"stat", in_closed_directory}, "its directory is not writable: Permission denied"},
-      {{"load", in_closed_directory}, "cannot open: Permission denied"},
+      {{"stat", read_only}, "it is not writable: Permission denied (status 46"},
+      {{"load", read_only}, "cannot open: Permission denied"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -339,7 +441,6 @@ TEST_F(OvfileTest, FailuresNameTheirCause) {
     EXPECT_EQ(r.err.find("not a record file"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
-  chmod((dir_ / "sub").c_str(), 0755);
 }
 
 }  // namespace
