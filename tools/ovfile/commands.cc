@@ -59,21 +59,28 @@ std::string WriteRefusal(const std::string& path) {
   return "";
 }
 
+// A plain open before the engine's: it refuses a directory, FIFO or device at once, never
+// waiting on a FIFO, and gives the host's reason when the file cannot be read (or written,
+// with O_RDWR). false after complaining "<failing>: <reason>"; true also for a missing file,
+// which the engine reports.
+bool PlainOpen(const std::string& path, int flags, const std::string& failing) {
+  int fd = dos::OpenRegularFile(path, flags);
+  if (fd >= 0) close(fd);
+  if (fd >= 0 || errno == ENOENT) return true;
+  Complain(path, failing + ": " + dos::OpenErrorText(errno));
+  return false;
+}
+
 std::unique_ptr<File> OpenFile(const std::string& path, int mode) {
-  // A plain open first: it refuses a directory, FIFO or device at once (the engine would
-  // wait on a FIFO) and gives the host's reason when the file cannot be read or written.
-  int fd = dos::OpenRegularFile(path, mode == recman::kOpenReadOnly ? O_RDONLY : O_RDWR);
-  if (fd < 0 && errno != ENOENT) {
-    Complain(path, "cannot open: " + dos::OpenErrorText(errno));
+  if (!PlainOpen(path, mode == recman::kOpenReadOnly ? O_RDONLY : O_RDWR, "cannot open")) {
     return nullptr;
   }
-  if (fd >= 0) close(fd);
   std::unique_ptr<File> file;
   Status status = recman::SqliteEngine().Open(path, mode, &file);
   if (status == recman::kOk) return file;
   std::string refusal = status == recman::kAccessDenied ? WriteRefusal(path) : "";
-  Complain(path, "cannot open: " + (refusal.empty() ? FailureText(status)
-                                                    : refusal + " (status 46, access denied)"));
+  Complain(path, "cannot open: " +
+                     (refusal.empty() ? FailureText(status) : refusal + ", " + StatusText(status)));
   return nullptr;
 }
 
@@ -307,6 +314,9 @@ int Load(const std::string& path, bool hex, int input_fd) {
     // Without bulk work (the file stays busy) each record commits on its own.
     if (!bulk) bulk = file->BeginBulk() == recman::kOk;
     Report report{number, false, ""};
+    // An I/O failure may have undone the whole group: it ends there, so that what follows
+    // is not taken for part of it.
+    bool broken = false;
     if (!(hex ? UnhexBytes(line, &record) : UnescapeBytes(line, &record))) {
       report.text = hex ? "not hex digits" : "bad escape (write \\\\ or \\xHH)";
     } else if (record.size() > kMaxRecord) {
@@ -317,10 +327,11 @@ int Load(const std::string& path, bool hex, int input_fd) {
                                    static_cast<std::uint16_t>(record.size()), 0, key);
       report.loaded = status == recman::kOk;
       report.text = report.loaded ? StatusText(status) : FailureText(status);
+      broken = status == recman::kIoError || status == recman::kDiskFull;
       group_bytes += record.size();
     }
     group.push_back(std::move(report));
-    if (group.size() >= kGroupRecords || group_bytes >= kGroupBytes || !reader.Ready()) {
+    if (broken || group.size() >= kGroupRecords || group_bytes >= kGroupBytes || !reader.Ready()) {
       end_group();
     }
   }
@@ -337,14 +348,7 @@ int Load(const std::string& path, bool hex, int input_fd) {
 }
 
 int Check(const std::string& path) {
-  // A plain open first, as for the other commands, so that a FIFO never keeps the check
-  // waiting and a refusal names its cause.
-  int fd = dos::OpenRegularFile(path, O_RDONLY);
-  if (fd < 0 && errno != ENOENT) {
-    Complain(path, "cannot check: " + dos::OpenErrorText(errno));
-    return kExitFailure;
-  }
-  if (fd >= 0) close(fd);
+  if (!PlainOpen(path, O_RDONLY, "cannot check")) return kExitFailure;
   std::vector<std::string> problems;
   Status status = recman::SqliteEngine().Check(path, &problems);
   if (status != recman::kOk) {

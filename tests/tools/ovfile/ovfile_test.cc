@@ -429,7 +429,7 @@ TEST_F(OvfileTest, FailuresNameTheirCause) {
       {{"stat", closed}, "cannot open: Permission denied"},
       {{"dump", closed}, "cannot open: Permission denied"},
       {{"load", file_}, "cannot open: Permission denied"},
-      {{"stat", read_only}, "it is not writable: Permission denied (status 46"},
+      {{"stat", read_only}, "it is not writable: Permission denied, status 46"},
       {{"load", read_only}, "cannot open: Permission denied"},
   };
   for (const auto& c : cases) {
