@@ -32,7 +32,7 @@ constexpr std::size_t kStatRecordCount = 6;
 constexpr char kParameterFileName[] = "BTPARMS.SYS";
 // A load commits its records in groups, each in one transaction: large enough that commits
 // cost little, small enough that other programs wait at most some tenths of a second.
-constexpr std::size_t kGroupRecords = 10000;
+constexpr std::size_t kGroupRecords = 20000;
 constexpr std::size_t kGroupBytes = 8 << 20;
 
 void Complain(const std::string& path, const std::string& what) {
