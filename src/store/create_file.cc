@@ -85,9 +85,10 @@ bool FileExists(const std::string& dos_path) {
   return stat(dos::HostPath(dos_path).c_str(), &st) == 0;
 }
 
-// Enters a file in the BTPARMS.SYS of its directory (creating that when missing): inserted,
-// or updated when it is there already.
-Status EnterInParameterFile(const std::string& path, const ParameterEntry& entry) {
+}  // namespace
+
+Status EnterInParameterFile(const std::string& path, int key_length, int record_length,
+                            int fixed_length) {
   std::string parameter_path =
       std::string(dos::DirectoryPart(path)) + std::string(kParameterFileName);
   if (!FileExists(parameter_path)) {
@@ -101,7 +102,7 @@ Status EnterInParameterFile(const std::string& path, const ParameterEntry& entry
   Status status = Retried([&] { return EngineFor(host_path).Open(host_path, kOpenNormal, &file); });
   if (status != 0) return status;
 
-  ParameterRecord record = EncodeParameterEntry(path, entry);
+  ParameterRecord record = EncodeParameterEntry(path, {key_length, fixed_length, record_length});
   KeyBuffer key = BuildKey(ParameterKey(path), kParameterKeyLength);
   status =
       Retried([&] { return file->Insert(record.data(), kParameterRecordSize, 0, key.data()); });
@@ -114,8 +115,6 @@ Status EnterInParameterFile(const std::string& path, const ParameterEntry& entry
   if (status != 0) return status;
   return Retried([&] { return file->Update(record.data(), kParameterRecordSize, 0, key.data()); });
 }
-
-}  // namespace
 
 Status CreateFile(std::string path, int key_length, int record_length, int fixed_length) {
   for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -156,7 +155,7 @@ Status CreateFile(std::string path, int key_length, int record_length, int fixed
     page += kPageStep;
   }
   if (status != 0 || Contains(path, kParameterFileName)) return status;
-  return EnterInParameterFile(path, {key_length, fixed_length, record_length});
+  return EnterInParameterFile(path, key_length, record_length, fixed_length);
 }
 
 }  // namespace ov::store

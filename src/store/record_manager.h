@@ -165,6 +165,11 @@ Status UnlockRecord(Handle handle, std::string_view key);
 // Keys collate through UPPER.ALT of the current directory, except in files whose path holds
 // DDB, CODES or PARM. 29 when the key fits no page size up to 4096.
 Status CreateFile(std::string path, int key_length, int record_length, int fixed_length);
+// Enters a file in the BTPARMS.SYS of its directory as CreateFile does (creating that when
+// missing): inserted, or updated when there is one; for files made by the engine itself.
+// 0, or the status of the engine call that failed.
+Status EnterInParameterFile(const std::string& path, int key_length, int record_length,
+                            int fixed_length);
 // Stops the record manager: every later call gives 20 until StartRecordManager.
 Status StopRecordManager();
 void StartRecordManager();

@@ -91,5 +91,29 @@ TEST_F(StoreTest, CreateInTheCurrentDirectory) {
   EXPECT_EQ(OpenFile(path, kOpenNormal, &handle), 0);
 }
 
+TEST_F(StoreTest, EnterAFileTheEngineMade) {
+  recman::FileSpec spec;
+  spec.record_length = 50;
+  spec.keys.push_back({{{2, 8, 0}}});
+  ASSERT_EQ(recman::SqliteEngine().Create(Host("RAW.DAT"), spec), 0);
+  std::string path = "C:\\DATA\\RAW.DAT";
+  Handle handle = 0;
+  EXPECT_EQ(OpenFile(path, kOpenNormal, &handle), kNotInParameterFile);
+
+  // Entered twice: the second entry replaces the first.
+  ASSERT_EQ(EnterInParameterFile(path, 8, 90, 40), 0);
+  ASSERT_EQ(EnterInParameterFile(path, 8, 60, 50), 0);
+  std::string parameters_path = "C:\\DATA\\BTPARMS.SYS";
+  Handle parameters = 0;
+  ASSERT_EQ(OpenFile(parameters_path, kOpenNormal, &parameters), 0);
+  std::vector<Byte> entry(64);
+  ASSERT_EQ(ReadRecord(parameters, "RAW.DAT     ", entry), 0);
+  ConstByteSpan e(entry);
+  EXPECT_EQ(DecodeFixed16(e.subspan(14)), 8);
+  EXPECT_EQ(DecodeFixed16(e.subspan(16)), 50);
+  EXPECT_EQ(DecodeFixed16(e.subspan(18)), 60);
+  EXPECT_EQ(OpenFile(path, kOpenNormal, &handle), 0);
+}
+
 }  // namespace
 }  // namespace ov::store

@@ -1,14 +1,25 @@
 #include "ovfile/commands.h"
 
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "ovfile/escape.h"
 #include "ovfile/key_option.h"
+#include "ovfile/line_reader.h"
 #include "platform/coding.h"
+#include "platform/dos/host_error.h"
+#include "platform/dos/path.h"
+#include "platform/dos/path_text.h"
+#include "platform/dos/regular_file.h"
+#include "store/record_manager.h"
 
 namespace ov::ovfile {
 namespace {
@@ -18,19 +29,59 @@ using recman::Status;
 
 constexpr std::size_t kMaxRecord = 65535;
 constexpr std::size_t kStatRecordCount = 6;
+constexpr char kParameterFileName[] = "BTPARMS.SYS";
+// A load commits its records in groups, each in one transaction: large enough that commits
+// cost little, small enough that other programs wait at most some tenths of a second.
+constexpr std::size_t kGroupRecords = 20000;
+constexpr std::size_t kGroupBytes = 8 << 20;
 
 void Complain(const std::string& path, const std::string& what) {
   std::fprintf(stderr, "ovfile: %s: %s\n", path.c_str(), what.c_str());
 }
 
+// A failure's status, with the host's reason when the engine kept one for it.
+std::string FailureText(Status status) {
+  int error = recman::SqliteEngine().last_os_error();
+  bool host_failure =
+      status == recman::kIoError || status == recman::kCreateIoError || status == recman::kDiskFull;
+  if (!host_failure || error == 0) return StatusText(status);
+  return dos::HostErrorText(error) + " (status " + std::to_string(status) + ")";
+}
+
+// Why the host denies the engine a readable file: it needs to write in the directory or the
+// file (its journal files). "" when both are writable.
+std::string WriteRefusal(const std::string& path) {
+  std::string directory(dos::DirectoryPart(path));
+  if (access(directory.empty() ? "." : directory.c_str(), W_OK) != 0) {
+    return "its directory is not writable: " + dos::HostErrorText(errno);
+  }
+  if (access(path.c_str(), W_OK) != 0) return "it is not writable: " + dos::HostErrorText(errno);
+  return "";
+}
+
+// A plain open before the engine's: it refuses a directory, FIFO or device at once, never
+// waiting on a FIFO, and gives the host's reason when the file cannot be read (or written,
+// with O_RDWR). false after complaining "<failing>: <reason>"; true also for a missing file,
+// which the engine reports.
+bool PlainOpen(const std::string& path, int flags, const std::string& failing) {
+  int fd = dos::OpenRegularFile(path, flags);
+  if (fd >= 0) close(fd);
+  if (fd >= 0 || errno == ENOENT) return true;
+  Complain(path, failing + ": " + dos::OpenErrorText(errno));
+  return false;
+}
+
 std::unique_ptr<File> OpenFile(const std::string& path, int mode) {
+  if (!PlainOpen(path, mode == recman::kOpenReadOnly ? O_RDONLY : O_RDWR, "cannot open")) {
+    return nullptr;
+  }
   std::unique_ptr<File> file;
   Status status = recman::SqliteEngine().Open(path, mode, &file);
-  if (status != recman::kOk) {
-    Complain(path, "cannot open: " + StatusText(status));
-    file.reset();
-  }
-  return file;
+  if (status == recman::kOk) return file;
+  std::string refusal = status == recman::kAccessDenied ? WriteRefusal(path) : "";
+  Complain(path, "cannot open: " +
+                     (refusal.empty() ? FailureText(status) : refusal + ", " + StatusText(status)));
+  return nullptr;
 }
 
 bool CheckKeyNumber(const std::string& path, const File& file, int key_number) {
@@ -59,6 +110,38 @@ Status ForEachRecord(File& file, int key_number, Visit visit) {
     if (status != recman::kOk) return status;
     visit(data, length);
   }
+}
+
+// Whether an existing path may be replaced by a new record file: only when it is one.
+// Complains otherwise.
+bool IsRecordFile(const std::string& path) {
+  const std::string only = "; --replace replaces only a record file";
+  int error = dos::CheckRegularFile(path);
+  if (error != 0) {
+    Complain(path, dos::OpenErrorText(error) + only);
+    return false;
+  }
+  std::unique_ptr<File> file;
+  Status status = recman::SqliteEngine().Open(path, recman::kOpenReadOnly, &file);
+  if (status != recman::kOk) {
+    Complain(path, "cannot be replaced: " + FailureText(status) + only);
+    return false;
+  }
+  return true;
+}
+
+// The programs open a file only through its entry in the BTPARMS.SYS of its directory; in
+// a directory that has none, ovfile makes none. 0, or the status of the failure.
+Status EnterInParameterFile(const std::string& path, const recman::FileSpec& spec) {
+  std::string parameters = std::string(dos::DirectoryPart(path)) + kParameterFileName;
+  struct stat st;
+  if (strcasecmp(std::string(dos::NamePart(path)).c_str(), kParameterFileName) == 0 ||
+      stat(dos::HostPath(parameters).c_str(), &st) != 0) {
+    return recman::kOk;
+  }
+  // A variable-length record may be as long as any record.
+  int largest = spec.variable_length ? static_cast<int>(kMaxRecord) : spec.record_length;
+  return store::EnterInParameterFile(path, spec.keys[0].length(), largest, spec.record_length);
 }
 
 }  // namespace
@@ -194,29 +277,68 @@ int Get(const std::string& path, const std::string& key_text, int key_number, bo
   return kExitOk;
 }
 
-int Load(const std::string& path, bool hex, std::istream& in) {
+int Load(const std::string& path, bool hex, int input_fd) {
   std::unique_ptr<File> file = OpenFile(path, recman::kOpenNormal);
   if (file == nullptr) return kExitFailure;
+  // The reports of the group in work, written once its fate is known.
+  struct Report {
+    int line;
+    bool loaded;
+    std::string text;
+  };
+  std::vector<Report> group;
+  std::size_t group_bytes = 0;
+  bool bulk = false;
   int failed = 0;
+  auto end_group = [&] {
+    Status status = bulk ? file->EndBulk() : recman::kOk;
+    bulk = false;
+    for (Report& report : group) {
+      // A group that failed to commit keeps none of its records.
+      if (report.loaded && status != recman::kOk) {
+        report = {report.line, false, "not stored: " + FailureText(status)};
+      }
+      if (!report.loaded) ++failed;
+      std::printf("line %d: %s\n", report.line, report.text.c_str());
+    }
+    std::fflush(stdout);
+    group.clear();
+    group_bytes = 0;
+  };
+
+  LineReader reader(input_fd);
   std::string line, record;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (int number = 1; reader.Next(&line); ++number) {
     // The dump form never holds a raw carriage return: it comes from a CR LF line end.
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string text;
-    bool loaded = false;
+    // Without bulk work (the file stays busy) each record commits on its own.
+    if (!bulk) bulk = file->BeginBulk() == recman::kOk;
+    Report report{number, false, ""};
+    // An I/O failure may have undone the whole group: it ends there, so that what follows
+    // is not taken for part of it.
+    bool broken = false;
     if (!(hex ? UnhexBytes(line, &record) : UnescapeBytes(line, &record))) {
-      text = hex ? "not hex digits" : "bad escape (write \\\\ or \\xHH)";
+      report.text = hex ? "not hex digits" : "bad escape (write \\\\ or \\xHH)";
     } else if (record.size() > kMaxRecord) {
-      text = "longer than 65535 bytes";
+      report.text = "longer than 65535 bytes";
     } else {
       std::uint8_t key[recman::kMaxKeyLength];
       Status status = file->Insert(reinterpret_cast<const std::uint8_t*>(record.data()),
                                    static_cast<std::uint16_t>(record.size()), 0, key);
-      loaded = status == recman::kOk;
-      text = StatusText(status);
+      report.loaded = status == recman::kOk;
+      report.text = report.loaded ? StatusText(status) : FailureText(status);
+      broken = status == recman::kIoError || status == recman::kDiskFull;
+      group_bytes += record.size();
     }
-    if (!loaded) ++failed;
-    std::printf("line %d: %s\n", number, text.c_str());
+    group.push_back(std::move(report));
+    if (broken || group.size() >= kGroupRecords || group_bytes >= kGroupBytes || !reader.Ready()) {
+      end_group();
+    }
+  }
+  end_group();
+  if (reader.error() != 0) {
+    Complain(path, "reading the input stopped: " + dos::HostErrorText(reader.error()));
+    return kExitFailure;
   }
   if (failed > 0) {
     Complain(path, std::to_string(failed) + " line(s) not loaded");
@@ -225,15 +347,40 @@ int Load(const std::string& path, bool hex, std::istream& in) {
   return kExitOk;
 }
 
-int Create(const std::string& path, const recman::FileSpec& spec, bool replace) {
-  std::error_code error;
-  if (!replace && std::filesystem::exists(path, error)) {
-    Complain(path, "exists already (--replace replaces it)");
+int Check(const std::string& path) {
+  if (!PlainOpen(path, O_RDONLY, "cannot check")) return kExitFailure;
+  std::vector<std::string> problems;
+  Status status = recman::SqliteEngine().Check(path, &problems);
+  if (status != recman::kOk) {
+    Complain(path, "cannot check: " + FailureText(status));
     return kExitFailure;
+  }
+  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  if (problems.empty()) {
+    std::printf("no problems found\n");
+    return kExitOk;
+  }
+  Complain(path, std::to_string(problems.size()) + " problem(s)");
+  return kExitFailure;
+}
+
+int Create(const std::string& path, const recman::FileSpec& spec, bool replace) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (!replace) {
+      Complain(path, "exists already (--replace replaces it)");
+      return kExitFailure;
+    }
+    if (!IsRecordFile(path)) return kExitFailure;
   }
   Status status = recman::SqliteEngine().Create(path, spec);
   if (status != recman::kOk) {
-    Complain(path, "cannot create: " + StatusText(status));
+    Complain(path, "cannot create: " + FailureText(status));
+    return kExitFailure;
+  }
+  status = EnterInParameterFile(path, spec);
+  if (status != recman::kOk) {
+    Complain(path, "created, but not entered in the BTPARMS.SYS beside it: " + StatusText(status));
     return kExitFailure;
   }
   return kExitOk;

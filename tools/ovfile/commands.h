@@ -4,7 +4,6 @@
 #ifndef OV_TOOLS_OVFILE_COMMANDS_H_
 #define OV_TOOLS_OVFILE_COMMANDS_H_
 
-#include <istream>
 #include <string>
 
 #include "platform/recman/engine.h"
@@ -23,9 +22,16 @@ int Stat(const std::string& path);
 int Dump(const std::string& path, int key_number, bool hex);
 // The record whose key_number equals the key (escaped text, padded with blanks).
 int Get(const std::string& path, const std::string& key_text, int key_number, bool hex);
-// Inserts one record per line of in; writes "line N: <status text>" for every line.
-int Load(const std::string& path, bool hex, std::istream& in);
-// Refuses to replace an existing file unless replace.
+// Inserts one record per line read from input_fd; writes "line N: <status text>" for every
+// line. The records go in groups that share one transaction; a group ends before the input
+// would keep it waiting, so other programs never wait on a load that waits itself.
+int Load(const std::string& path, bool hex, int input_fd);
+// The engine's check of the file through and through: each difference found on a line of
+// its own, then "FILE: N problem(s)" on standard error and kExitFailure when there are any,
+// "no problems found" when there are none.
+int Check(const std::string& path);
+// Refuses to replace an existing file unless replace, and with replace anything but a record
+// file. In a directory that has a BTPARMS.SYS, enters the new file there.
 int Create(const std::string& path, const recman::FileSpec& spec, bool replace);
 
 }  // namespace ov::ovfile

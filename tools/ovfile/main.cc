@@ -1,27 +1,32 @@
-// ovfile: inspects and edits record files (stat, dump, get, load, create).
+// ovfile: inspects, checks and edits record files (stat, dump, get, load, check, create).
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ovfile/commands.h"
 #include "ovfile/key_option.h"
+#include "platform/dos/host_error.h"
+#include "platform/dos/regular_file.h"
 #include "platform/recman/engine.h"
 
 namespace ov::ovfile {
 namespace {
 
 constexpr char kHelp[] = R"HELP(Usage: ovfile COMMAND FILE [OPTIONS]
+       ovfile --help | --version
 
-Inspects and edits record files. FILE is a host path, such as data/P1.DAT.
+Inspects, checks and edits record files. FILE is a host path, such as
+data/P1.DAT.
 
 Commands:
   stat FILE
@@ -37,9 +42,16 @@ Commands:
   load FILE [--hex]
       Inserts the records given one per line on standard input, as dump writes
       them, and writes "line N: status S (meaning)" for every line.
+  check FILE
+      Checks the file through and through: its storage, its description, its
+      record count, and every key against the records. Writes each difference
+      found on a line of its own, or "no problems found"; exit status 1 when
+      there is any.
   create FILE --record-length N --key SPEC [--key SPEC ...] [--page-size N]
               [--variable] [--alternate TABLE] [--replace]
-      Creates a record file. Give --key once per key, key 0 first.
+      Creates a record file. Give --key once per key, key 0 first. In a
+      directory that has a BTPARMS.SYS the file is entered there, as the
+      programs need.
 
 Record text (dump, get, load):
   Bytes 0x20 to 0x7E stand for themselves, except the backslash, written \\;
@@ -61,10 +73,11 @@ Options of create:
   --alternate TABLE   the collating table for keys with flag a: a file of 256
                       bytes, or of 265 bytes like UPPER.ALT (a 9-byte header,
                       then the table)
-  --replace           replace FILE when it exists (create refuses otherwise)
+  --replace           replace FILE when it exists and is a record file (create
+                      refuses otherwise)
 
-Exit status: 0 success; 1 the file could not be used or an operation failed (the
-message names the status); 2 bad arguments.
+Exit status: 0 success; 1 the file could not be used, an operation failed (the
+message names the cause) or check found problems; 2 bad arguments.
 )HELP";
 
 int Usage(const std::string& message) {
@@ -81,18 +94,35 @@ bool ParseInt(std::string_view text, int low, int high, int* value) {
 // The 256-byte collating table from a 256-byte file or a 265-byte UPPER.ALT-style file.
 bool ReadAlternate(const std::string& path, std::array<std::uint8_t, 256>* table,
                    std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read the alternate table " + path + ": " + std::strerror(errno);
+  const std::string what = "the alternate table " + path;
+  int fd = dos::OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) {
+    *error = "cannot read " + what + ": " + dos::OpenErrorText(errno);
     return false;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() != 256 && bytes.size() != 265) {
-    *error = "the alternate table " + path + " has " + std::to_string(bytes.size()) +
+  // One byte more than the largest table tells a larger file without reading all of it.
+  constexpr std::size_t kLargest = 265;
+  char bytes[kLargest + 1];
+  std::size_t size = 0;
+  int read_error = 0;
+  while (size < sizeof bytes) {
+    ssize_t n = read(fd, bytes + size, sizeof bytes - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) read_error = errno;
+    if (n <= 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  if (read_error != 0) {
+    *error = "cannot read " + what + ": " + dos::HostErrorText(read_error);
+    return false;
+  }
+  if (size != 256 && size != kLargest) {
+    *error = what + " has " + (size > kLargest ? "more than 265" : std::to_string(size)) +
              " bytes, not 256 or 265";
     return false;
   }
-  std::copy(bytes.end() - 256, bytes.end(), table->begin());
+  std::copy(bytes + size - 256, bytes + size, table->begin());
   return true;
 }
 
@@ -174,6 +204,10 @@ int Main(int argc, char** argv) {
       std::fputs(kHelp, stdout);
       return kExitOk;
     }
+    if (arg == "--version") {
+      std::printf("ovfile %s\n", OV_VERSION);
+      return kExitOk;
+    }
   }
   if (argc < 2) return Usage("no command given");
   const std::string_view command = argv[1];
@@ -187,6 +221,7 @@ int Main(int argc, char** argv) {
       {"dump", 1, {"--key", "--hex"}},
       {"get", 2, {"--key", "--hex"}},
       {"load", 1, {"--hex"}},
+      {"check", 1, {}},
       {"create",
        1,
        {"--record-length", "--page-size", "--variable", "--key", "--alternate", "--replace"}},
@@ -207,7 +242,8 @@ int Main(int argc, char** argv) {
   if (command == "stat") return Stat(path);
   if (command == "dump") return Dump(path, args.key_number, args.hex);
   if (command == "get") return Get(path, args.positional[1], args.key_number, args.hex);
-  if (command == "load") return Load(path, args.hex, std::cin);
+  if (command == "load") return Load(path, args.hex, STDIN_FILENO);
+  if (command == "check") return Check(path);
 
   if (!args.has_record_length) return Usage("create needs --record-length");
   if (args.spec.keys.empty()) return Usage("create needs at least one --key");
@@ -228,4 +264,9 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace ov::ovfile
 
-int main(int argc, char** argv) { return ov::ovfile::Main(argc, argv); }
+int main(int argc, char** argv) {
+  // Each write of a load's bulk group keeps what undoes it alone in a statement journal of
+  // a few pages: kept in memory, never spilled to a temporary file, it costs a load nothing.
+  sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
+  return ov::ovfile::Main(argc, argv);
+}

@@ -1,11 +1,17 @@
-// ovfile run as a program: create, load, dump, get and stat round trips, and bad arguments.
+// ovfile run as a program: create, load, dump, get and stat round trips, bad arguments and
+// files, and the messages that name why a file cannot be used.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "store/record_manager.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
 
@@ -21,6 +27,20 @@ class OvfileTest : public ::testing::Test {
   // Runs ovfile with args and input on standard input.
   Result Run(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin(), ov::testing::OvFilePath());
+    return RunCommand(args, input);
+  }
+  // Runs ovfile as a user without rights to other users' files: "nobody" when the test runs
+  // as root, the test's own user otherwise. The test directory is opened to everyone.
+  Result RunUnprivileged(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), ov::testing::OvFilePath());
+    if (geteuid() == 0) {
+      args.insert(args.begin(),
+                  {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    chmod(dir_.path().c_str(), 0777);
+    return RunCommand(args, input);
+  }
+  Result RunCommand(const std::vector<std::string>& args, const std::string& input) {
     ov::testing::ChildOptions options{"", {}, dir_ / "out"};
     int exit_code = ov::testing::RunProgram(args, options, input);
     return {exit_code, ov::testing::ReadFile(dir_ / "out"),
@@ -33,6 +53,12 @@ class OvfileTest : public ::testing::Test {
         "UPPER   ";
     for (int b = 0; b < 256; ++b) table += static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b);
     std::ofstream(alternate_, std::ios::binary) << table;
+  }
+
+  int Create(const std::string& path, std::vector<std::string> options = {}) {
+    std::vector<std::string> args = {"create", path, "--record-length", "16", "--key", "2:10"};
+    args.insert(args.end(), options.begin(), options.end());
+    return Run(args).exit_code;
   }
 
   ov::testing::TempDir dir_;
@@ -137,14 +163,75 @@ TEST_F(OvfileTest, LoadReportsEveryLine) {
       << r.out;
 }
 
+// A load of more lines than one transaction takes: every line reported in order, the failing
+// ones alone not stored.
+TEST_F(OvfileTest, LoadManyLines) {
+  ASSERT_EQ(Create(file_), 0);
+  std::string input, expected;
+  constexpr int kLines = 25000;
+  for (int i = 1; i <= kLines; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "\\x10\\x00%010d    \n", i == 15000 ? 14999 : i);
+    input += i == 20001 ? "\\q\n" : line;
+    expected += "line " + std::to_string(i) + ": " +
+                (i == 15000   ? "status 5 (duplicate key)"
+                 : i == 20001 ? "bad escape (write \\\\ or \\xHH)"
+                              : "status 0 (success)") +
+                "\n";
+  }
+  Result r = Run({"load", file_}, input);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(r.out == expected);  // not shown: 25,000 lines
+  EXPECT_NE(r.err.find("2 line(s) not loaded"), std::string::npos) << r.err;
+  r = Run({"stat", file_});
+  EXPECT_NE(r.out.find("records:        " + std::to_string(kLines - 2) + "\n"), std::string::npos)
+      << r.out;
+}
+
+// A load that waits for more input has committed what it loaded: other programs see it and
+// may write meanwhile.
+TEST_F(OvfileTest, LoadCommitsBeforeWaitingForInput) {
+  ASSERT_EQ(Create(file_), 0);
+  auto record = [](std::string key) {
+    key.resize(14, ' ');
+    return "\\x10\\x00" + key + "\n";
+  };
+  const std::string output = dir_ / "load.out";
+  ov::testing::ChildProcess load({ov::testing::OvFilePath(), "load", file_}, {"", {}, output});
+  load.Write(record("one") + record("two"));
+  for (int waited = 0; waited < 30000 && load.Output().find("line 2:") == std::string::npos;
+       ++waited) {
+    usleep(1000);
+  }
+  EXPECT_EQ(load.Output(), "line 1: status 0 (success)\nline 2: status 0 (success)\n");
+  EXPECT_EQ(Run({"dump", file_}).out, record("one") + record("two"));
+  EXPECT_EQ(Run({"load", file_}, record("three")).exit_code, 0);
+  load.Write(record("four"));
+  load.CloseInput();
+  EXPECT_EQ(load.Wait(), 0) << load.Errors();
+  EXPECT_EQ(Run({"dump", file_}).out,
+            record("four") + record("one") + record("three") + record("two"));
+}
+
 TEST_F(OvfileTest, BadArgumentsAndFilesFail) {
   ASSERT_EQ(Run({"create", file_, "--record-length", "8", "--key", "0:4"}).exit_code, 0);
   std::ofstream(dir_ / "TEXT.DAT") << "not a record file\n";
   std::string text_file = dir_ / "TEXT.DAT";
+  // Read no further than a table's size, and read no directory, FIFO or device.
+  const std::string fifo = dir_ / "FIFO.DAT", directory = dir_ / "DIR.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_directory(directory);
+  ov::testing::WriteFile(dir_ / "LONG.ALT", std::string(300, 'x'));
+  const std::vector<std::string> create = {"create", dir_ / "N.DAT", "--record-length", "8",
+                                           "--key",  "0:4:a",        "--alternate"};
+  auto with = [](std::vector<std::string> args, const std::string& last) {
+    args.push_back(last);
+    return args;
+  };
   struct {
     std::vector<std::string> args;
     int exit_code;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{}, 2, "no command"},
       {{"frobnicate", file_}, 2, "unknown command"},
@@ -167,6 +254,15 @@ TEST_F(OvfileTest, BadArgumentsAndFilesFail) {
       {{"stat", dir_ / "MISSING.DAT"}, 1, "status 12"},
       {{"dump", text_file}, 1, "status 30"},
       {{"load", text_file}, 1, "status 30"},
+      {with(create, directory), 2, "alternate table " + directory + ": is a directory"},
+      {with(create, "/dev/zero"), 2, "/dev/zero: is not a regular file"},
+      {with(create, dir_ / "LONG.ALT"), 2, "has more than 265 bytes, not 256 or 265"},
+      {{"stat", fifo}, 1, "cannot open: is not a regular file"},
+      {{"dump", fifo}, 1, "cannot open: is not a regular file"},
+      {{"get", fifo, "x"}, 1, "cannot open: is not a regular file"},
+      {{"load", fifo}, 1, "cannot open: is not a regular file"},
+      {{"stat", directory}, 1, "cannot open: is a directory"},
+      {{"dump", directory}, 1, "cannot open: is a directory"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -180,6 +276,171 @@ TEST_F(OvfileTest, BadArgumentsAndFilesFail) {
   Result help = Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("create FILE --record-length N"), std::string::npos);
+  Result version = Run({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "ovfile " OV_VERSION "\n");
+}
+
+// --replace replaces a record file, and nothing else that is in the way.
+TEST_F(OvfileTest, ReplaceOnlyARecordFile) {
+  ASSERT_EQ(Create(file_), 0);
+  ASSERT_EQ(Run({"load", file_}, "\\x10\\x00smith     \\x02\\x00\\x00\\x00\n").exit_code, 0);
+  ASSERT_EQ(Create(file_, {"--replace"}), 0);
+  EXPECT_EQ(Run({"dump", file_}).out, "");
+
+  const std::string fifo = dir_ / "FIFO.DAT", directory = dir_ / "DIR.DAT",
+                    text = dir_ / "TEXT.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_directory(directory);
+  ov::testing::WriteFile(text, "some text\n");
+  struct {
+    std::string path, message;
+  } cases[] = {
+      {fifo, "is not a regular file"},
+      {directory, "is a directory"},
+      {text, "status 30 (not a record file)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Result r = Run({"create", c.path, "--record-length", "16", "--key", "2:10", "--replace"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--replace replaces only a record file"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_directory(directory));
+  EXPECT_TRUE(ov::testing::ReadFile(text) == "some text\n");  // not shown: it may be binary
+}
+
+// In a directory with a BTPARMS.SYS a new file gets its entry there, so that the programs
+// can open it; elsewhere no BTPARMS.SYS is made.
+TEST_F(OvfileTest, CreateEntersTheFileInBtparms) {
+  ASSERT_EQ(Create(file_), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "BTPARMS.SYS"));
+
+  const std::string parameters = dir_ / "BTPARMS.SYS";
+  ASSERT_EQ(Run({"create", parameters, "--record-length", "64", "--key", "2:12"}).exit_code, 0);
+  ASSERT_EQ(Create(file_, {"--replace"}), 0);
+  ASSERT_EQ(
+      Run({"create", dir_ / "p2.dat", "--record-length", "20", "--variable", "--key", "2:4,8:2"})
+          .exit_code,
+      0);
+  const std::string zeros(88, '0');
+  // Envelope, name, key length, fixed length, record length (the largest record).
+  Result r = Run({"get", parameters, "P1.DAT", "--hex"});
+  EXPECT_EQ(r.out,
+            "4000"
+            "50312E444154202020202020"
+            "0A00"
+            "1000"
+            "1000" +
+                zeros + "\n")
+      << r.err;
+  r = Run({"get", parameters, "P2.DAT", "--hex"});
+  EXPECT_EQ(r.out,
+            "4000"
+            "50322E444154202020202020"
+            "0600"
+            "1400"
+            "FFFF" +
+                zeros + "\n")
+      << r.err;
+  r = Run({"dump", parameters, "--hex"});
+  EXPECT_EQ(r.out.size(), 2 * (2 * 64 + 1)) << r.out;  // the two entries, each once
+
+  std::string path = file_;
+  ov::store::Handle handle = 0;
+  ov::store::Initialise();
+  EXPECT_EQ(ov::store::OpenFile(path, ov::store::kOpenReadOnly, &handle), 0);
+  ov::store::CloseAll();
+}
+
+// check passes a sound file and reports each difference of one damaged underneath.
+TEST_F(OvfileTest, CheckReportsDamage) {
+  ASSERT_EQ(Run({"create", file_, "--record-length", "16", "--key", "2:10", "--key", "12:4:di"})
+                .exit_code,
+            0);
+  ASSERT_EQ(Run({"load", file_}, kRecords).exit_code, 0);
+  Result r = Run({"check", file_});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "no problems found\n");
+
+  // A record without its key 1 entry, and a record gone from under its key entries and the
+  // record count; then a key description no file can have.
+  struct {
+    const char* sql;
+    std::vector<std::string> problems;
+  } damages[] = {
+      {"DELETE FROM key_1 WHERE position = 1; DELETE FROM records WHERE position = 2;",
+       {"key 1: record 1 has no entry\n", "record count: 4 kept, 3 records\n",
+        "key 0: entry \"Adams\\x5c \\x0a  \" for position 2, which holds no record\n",
+        "key 1: entry"}},
+      {"UPDATE key_segments SET flags = 4096 WHERE key_number = 1;", {"file description: "}},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.sql);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, damage.sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    r = Run({"check", file_});
+    EXPECT_EQ(r.exit_code, 1);
+    for (const std::string& problem : damage.problems) {
+      EXPECT_NE(r.out.find(problem), std::string::npos) << problem << "\n" << r.out;
+    }
+    EXPECT_NE(r.err.find("problem(s)"), std::string::npos) << r.err;
+  }
+
+  for (const std::string& path : {dir_ / "MISSING.DAT", dir_ / "NOTES.TXT"}) {
+    if (path.ends_with(".TXT")) ov::testing::WriteFile(path, "notes\n");
+    r = Run({"check", path});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("cannot check: status"), std::string::npos) << r.err;
+  }
+  const std::string fifo = dir_ / "FIFO.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  r = Run({"check", fifo});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("cannot check: is not a regular file"), std::string::npos) << r.err;
+}
+
+// Every refusal names its cause: the host's reason, not a guess at damage.
+TEST_F(OvfileTest, FailuresNameTheirCause) {
+  ASSERT_EQ(Create(file_), 0);
+  const std::string closed = dir_ / "CLOSED.DAT";
+  ASSERT_EQ(Create(closed), 0);
+  ASSERT_EQ(chmod(closed.c_str(), 0), 0);
+  // A file that may only be read, and whose journal files are gone, which only a user who
+  // may write it can make again.
+  const std::string read_only = dir_ / "READONLY.DAT";
+  ASSERT_EQ(Create(read_only), 0);
+  for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(read_only + suffix);
+  // Whoever runs the tests owns the files: only another user meets the refusals.
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
+  }
+
+  struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"stat", closed}, "cannot open: Permission denied"},
+      {{"dump", closed}, "cannot open: Permission denied"},
+      {{"load", file_}, "cannot open: Permission denied"},
+      {{"stat", read_only}, "it is not writable: Permission denied, status 46"},
+      {{"load", read_only}, "cannot open: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    Result r = RunUnprivileged(c.args, "\\x10\\x00smith     \\x02\\x00\\x00\\x00\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("not a record file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 }  // namespace
