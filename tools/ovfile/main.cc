@@ -1,7 +1,6 @@
 // ovfile: inspects, checks and edits record files (stat, dump, get, load, check, create).
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -265,8 +264,5 @@ int Main(int argc, char** argv) {
 }  // namespace ov::ovfile
 
 int main(int argc, char** argv) {
-  // Each write of a load's bulk group keeps what undoes it alone in a statement journal of
-  // a few pages: kept in memory, never spilled to a temporary file, it costs a load nothing.
-  sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
   return ov::ovfile::Main(argc, argv);
 }
