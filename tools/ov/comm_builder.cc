@@ -112,7 +112,9 @@ std::string ReadDatabase(const std::string& name, DatabaseEntry* entry) {
   std::string path = records::kVolumeFileName;
   store::Handle handle = 0;
   const store::Status status = store::OpenFile(path, store::kOpenReadOnly, &handle);
-  if (status != 0) return "cannot open VOLUME.SYS (status " + std::to_string(status) + ")";
+  if (status != 0) {
+    return "cannot open " + store::FailedOpenPath() + " (status " + std::to_string(status) + ")";
+  }
   const std::string failure = Find(handle, name, entry);
   (void)store::CloseFile(handle);
   return failure;

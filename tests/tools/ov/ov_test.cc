@@ -205,6 +205,12 @@ TEST_F(OvTest, SaysWhatIsWrong) {
     EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
   }
 
+  // VOLUME.SYS is there but the parameter file it needs is not: that one is named.
+  fs::rename(Sys() + "/BTPARMS.SYS", Sys() + "/BTPARMS.OLD");
+  EXPECT_EQ(Ov({"--system", Sys()}), 1);
+  EXPECT_NE(Errors().find("cannot open BTPARMS.SYS (status 12)"), std::string::npos) << Errors();
+  fs::rename(Sys() + "/BTPARMS.OLD", Sys() + "/BTPARMS.SYS");
+
   fs::rename(Sys() + "/SALES", Sys() + "/MOVED");
   EXPECT_EQ(Ov({"--system", Sys()}), 1);
   EXPECT_NE(Errors().find("names directories that do not exist"), std::string::npos) << Errors();
