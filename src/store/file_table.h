@@ -58,9 +58,6 @@ bool& Initialised();
 // The engine behind the interface: the SQLite engine. Stop, start, reset and the last host
 // error go to it.
 recman::Engine& TheEngine();
-// The engine for the record file at a host path, the one place that chooses: TheEngine()
-// for every path, until a setting of the database directory names another engine.
-recman::Engine& EngineFor(const std::string& host_path);
 
 // Key 0 built from key text: zero bytes, then the text up to its first NUL and at most
 // `length` bytes.

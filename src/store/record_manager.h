@@ -91,6 +91,11 @@ constexpr int kPositionKeySize = 42;
 // current directory, ignoring its status. Returns 0.
 Status Initialise();
 
+// The engine for the record file at a host path, the one place that chooses: the SQLite
+// engine for every path, until a setting of the database directory names another. Tools that
+// work on record files directly (ovfile) take their engine here too.
+recman::Engine& EngineFor(const std::string& host_path);
+
 // Opens by DOS-style path, changed to upper case in place, in mode kOpenNormal or
 // kOpenReadOnly. On 0 *handle names the file. kAlreadyOpen with that file's handle when an
 // open file's name contains the path, starting at a path component ("P1.DAT" finds

@@ -39,9 +39,9 @@ void Complain(const std::string& path, const std::string& what) {
   std::fprintf(stderr, "ovfile: %s: %s\n", path.c_str(), what.c_str());
 }
 
-// A failure's status, with the host's reason when the engine kept one for it.
-std::string FailureText(Status status) {
-  int error = recman::SqliteEngine().last_os_error();
+// A failure's status on the file at `path`, with the host's reason when its engine kept one.
+std::string FailureText(const std::string& path, Status status) {
+  int error = store::EngineFor(path).last_os_error();
   bool host_failure =
       status == recman::kIoError || status == recman::kCreateIoError || status == recman::kDiskFull;
   if (!host_failure || error == 0) return StatusText(status);
@@ -76,11 +76,11 @@ std::unique_ptr<File> OpenFile(const std::string& path, int mode) {
     return nullptr;
   }
   std::unique_ptr<File> file;
-  Status status = recman::SqliteEngine().Open(path, mode, &file);
+  Status status = store::EngineFor(path).Open(path, mode, &file);
   if (status == recman::kOk) return file;
   std::string refusal = status == recman::kAccessDenied ? WriteRefusal(path) : "";
-  Complain(path, "cannot open: " +
-                     (refusal.empty() ? FailureText(status) : refusal + ", " + StatusText(status)));
+  Complain(path, "cannot open: " + (refusal.empty() ? FailureText(path, status)
+                                                    : refusal + ", " + StatusText(status)));
   return nullptr;
 }
 
@@ -122,9 +122,9 @@ bool IsRecordFile(const std::string& path) {
     return false;
   }
   std::unique_ptr<File> file;
-  Status status = recman::SqliteEngine().Open(path, recman::kOpenReadOnly, &file);
+  Status status = store::EngineFor(path).Open(path, recman::kOpenReadOnly, &file);
   if (status != recman::kOk) {
-    Complain(path, "cannot be replaced: " + FailureText(status) + only);
+    Complain(path, "cannot be replaced: " + FailureText(path, status) + only);
     return false;
   }
   return true;
@@ -296,7 +296,7 @@ int Load(const std::string& path, bool hex, int input_fd) {
     for (Report& report : group) {
       // A group that failed to commit keeps none of its records.
       if (report.loaded && status != recman::kOk) {
-        report = {report.line, false, "not stored: " + FailureText(status)};
+        report = {report.line, false, "not stored: " + FailureText(path, status)};
       }
       if (!report.loaded) ++failed;
       std::printf("line %d: %s\n", report.line, report.text.c_str());
@@ -326,7 +326,7 @@ int Load(const std::string& path, bool hex, int input_fd) {
       Status status = file->Insert(reinterpret_cast<const std::uint8_t*>(record.data()),
                                    static_cast<std::uint16_t>(record.size()), 0, key);
       report.loaded = status == recman::kOk;
-      report.text = report.loaded ? StatusText(status) : FailureText(status);
+      report.text = report.loaded ? StatusText(status) : FailureText(path, status);
       broken = status == recman::kIoError || status == recman::kDiskFull;
       group_bytes += record.size();
     }
@@ -350,9 +350,9 @@ int Load(const std::string& path, bool hex, int input_fd) {
 int Check(const std::string& path) {
   if (!PlainOpen(path, O_RDONLY, "cannot check")) return kExitFailure;
   std::vector<std::string> problems;
-  Status status = recman::SqliteEngine().Check(path, &problems);
+  Status status = store::EngineFor(path).Check(path, &problems);
   if (status != recman::kOk) {
-    Complain(path, "cannot check: " + FailureText(status));
+    Complain(path, "cannot check: " + FailureText(path, status));
     return kExitFailure;
   }
   for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
@@ -373,9 +373,9 @@ int Create(const std::string& path, const recman::FileSpec& spec, bool replace) 
     }
     if (!IsRecordFile(path)) return kExitFailure;
   }
-  Status status = recman::SqliteEngine().Create(path, spec);
+  Status status = store::EngineFor(path).Create(path, spec);
   if (status != recman::kOk) {
-    Complain(path, "cannot create: " + FailureText(status));
+    Complain(path, "cannot create: " + FailureText(path, status));
     return kExitFailure;
   }
   status = EnterInParameterFile(path, spec);
