@@ -8,8 +8,10 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ libsqlite3-dev libncurses-dev libfmt-dev \
                    libgtest-dev libgmock-dev libbenchmark-dev tmux
+# The manual pages (scdoc) and the Debian package (dpkg-shlibdeps of dpkg-dev, and file).
+DEBIAN_PACKAGES += scdoc dpkg-dev file
 
-.PHONY: all deps configure build test run bench asan fuzz format clean
+.PHONY: all deps configure build test run bench asan fuzz format clean install package
 
 all: build
 
@@ -48,6 +50,16 @@ test: build asan
 run: build
 	@[ -d $(DEMO) ] || $(BUILD)/tools/ovsetup/ovsetup --demo $(DEMO)
 	$(BUILD)/tools/ov/ov --system $(DEMO)
+
+# Installs the release build: programs into PREFIX/bin, data into PREFIX/share/ov, manual
+# pages into PREFIX/share/man/man1; inside DESTDIR when that is given.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Builds the Debian package of the release build into $(BUILD)/package.
+package: build
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -name '*_bench' -type f -perm -u+x | sort); do "$$b" || exit 1; done

@@ -1,6 +1,6 @@
-// A real terminal for tests: a detached tmux session of 80 x 25 on a private server, keys
-// sent with send-keys, the screen read back with capture-pane. The server is killed when
-// the session object goes.
+// A real terminal for tests: a detached tmux session (80 x 25 unless told) on a private server,
+// keys sent with send-keys, the screen read back with capture-pane. The server is killed when the
+// session object goes.
 
 #ifndef OV_TESTING_TMUX_SESSION_H_
 #define OV_TESTING_TMUX_SESSION_H_
@@ -64,16 +64,23 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // Runs a shell command in the pane. The pane stays for a while after the command ends
-  // so that what it left on the screen can be read.
-  bool Start(const std::string& command) {
-    if (Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "sh", "-c",
-              command + "; sleep 600"})
+  // Runs a shell command in the pane, of `columns` x `rows`. The pane stays for a while
+  // after the command ends so that what it left on the screen can be read.
+  bool Start(const std::string& command, int columns = 80, int rows = 25) {
+    if (Tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-s",
+              "t", "sh", "-c", command + "; sleep 600"})
             .exit_code != 0)
       return false;
     socket_path_ = Tmux({"display-message", "-p", "#{socket_path}"}).text;
     socket_path_.erase(socket_path_.find_last_not_of('\n') + 1);
     return true;
+  }
+
+  // Makes the terminal `columns` x `rows`, as a user resizing the window does.
+  bool Resize(int columns, int rows) {
+    return Tmux({"resize-window", "-t", "t", "-x", std::to_string(columns), "-y",
+                 std::to_string(rows)})
+               .exit_code == 0;
   }
 
   // Keys in send-keys' names ("F1", "C-a", "Escape").

@@ -21,6 +21,7 @@
 
 #include "platform/dos/path.h"
 #include "platform/dos/regular_file.h"
+#include "platform/own_directory.h"
 #include "records/volume_records.h"
 #include "startup/comm_file.h"
 #include "store/record_manager.h"
@@ -90,8 +91,8 @@ struct Options {
 };
 
 int Fail(const std::string& problem, int code = kExitFailure) {
-  std::fprintf(stderr, "ov: %s\n", problem.c_str());
-  if (code == kExitUsage) std::fputs("(ov --help tells more)\n", stderr);
+  std::fprintf(stderr, "ov: %s%s\n", problem.c_str(),
+               code == kExitUsage ? " (ov --help tells more)" : "");
   return code;
 }
 
@@ -298,8 +299,8 @@ int main(int argc, char** argv) {
   const std::string comm = own_comm ? (fs::path(system) / (kCommPrefix + o.launch.user_id)).string()
                                     : fs::absolute(o.comm).string();
 
-  const std::string program = FindProgram(
-      ProgramCandidates(o.program, OwnDirectory(), std::getenv("PATH") ? std::getenv("PATH") : ""));
+  const std::string program = FindProgram(ProgramCandidates(
+      o.program, ov::OwnDirectory(), std::getenv("PATH") ? std::getenv("PATH") : ""));
   if (program.empty()) return Fail("cannot find the program " + o.program);
 
   if (chdir(system.c_str()) != 0) {

@@ -44,10 +44,4 @@ std::string FindProgram(const std::vector<std::string>& candidates) {
   return "";
 }
 
-std::string OwnDirectory() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? "" : self.parent_path().string();
-}
-
 }  // namespace ov::launcher

@@ -20,9 +20,6 @@ std::vector<std::string> ProgramCandidates(const std::string& program,
 // The first candidate that is an executable file; "" when there is none.
 std::string FindProgram(const std::vector<std::string>& candidates);
 
-// The directory of the running executable ("" when it cannot be had).
-std::string OwnDirectory();
-
 }  // namespace ov::launcher
 
 #endif  // OV_TOOLS_OV_PROGRAM_PATH_H_

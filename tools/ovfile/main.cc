@@ -21,7 +21,7 @@
 namespace ov::ovfile {
 namespace {
 
-constexpr char kHelp[] = R"HELP(Usage: ovfile COMMAND FILE [OPTIONS]
+constexpr char kHelp[] = R"HELP(usage: ovfile COMMAND FILE [OPTIONS]
        ovfile --help | --version
 
 Inspects, checks and edits record files. FILE is a host path, such as
@@ -80,7 +80,7 @@ message names the cause) or check found problems; 2 bad arguments.
 )HELP";
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "ovfile: %s\nTry 'ovfile --help'.\n", message.c_str());
+  std::fprintf(stderr, "ovfile: %s (ovfile --help tells more)\n", message.c_str());
   return kExitUsage;
 }
 
@@ -263,6 +263,4 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace ov::ovfile
 
-int main(int argc, char** argv) {
-  return ov::ovfile::Main(argc, argv);
-}
+int main(int argc, char** argv) { return ov::ovfile::Main(argc, argv); }

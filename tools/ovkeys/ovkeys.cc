@@ -52,10 +52,12 @@ int main(int argc, char** argv) {
       std::fputs("ovkeys " OV_VERSION "\n", stdout);
       return 0;
     }
-    bool help =
-        argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
-    std::fputs(kUsage, help ? stdout : stderr);
-    return help ? 0 : 2;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "ovkeys: unknown argument %s (ovkeys --help tells more)\n", argv[1]);
+    return 2;
   }
   ov::console::Open();
   Write(0, "ovkeys: the name and code of each key as the programs receive it", kBright);

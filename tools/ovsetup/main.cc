@@ -3,9 +3,11 @@
 //   ovsetup --demo DIR [--force] [--data DIR]
 
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "platform/own_directory.h"
 #include "tools/ovsetup/installation.h"
 
 namespace {
@@ -19,26 +21,43 @@ constexpr char kUsage[] =
     "               HELP.SYS) and the database SALES in DIR/SALES\n"
     "  --force      replace an installation that DIR already holds\n"
     "  --data DATA  the installation data (messages.txt, help/, OV3.MAC); default\n"
-    "               " OV_DATA_DIR
-    "\n"
+    "               ../share/ov beside ovsetup's executable when it holds them (an\n"
+    "               installed ovsetup), else the data of the source tree it was built from\n"
+    "               (" OV_DATA_DIR
+    ")\n"
+    "  --help       this text\n"
+    "  --version    the name and version of ovsetup\n"
     "\n"
     "Run the installation with: ov --system DIR\n";
 
-int Usage(const char* problem) {
-  if (problem != nullptr) std::fprintf(stderr, "ovsetup: %s\n\n", problem);
-  std::fputs(kUsage, problem != nullptr ? stderr : stdout);
-  return problem != nullptr ? 2 : 0;
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "ovsetup: %s (ovsetup --help tells more)\n", problem.c_str());
+  return 2;
+}
+
+// The installed data beside the executable (bin/../share/ov), else the source tree's.
+std::string DefaultData() {
+  const std::string own = ov::OwnDirectory();
+  if (own.empty()) return OV_DATA_DIR;
+  const std::filesystem::path installed =
+      (std::filesystem::path(own) / ".." / "share" / "ov").lexically_normal();
+  std::error_code error;
+  return std::filesystem::is_regular_file(installed / "messages.txt", error) ? installed.string()
+                                                                             : OV_DATA_DIR;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string demo;
-  std::string data = OV_DATA_DIR;
+  std::string data;
   bool force = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return Usage(nullptr);
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (arg == "--version") {
       std::fputs("ovsetup " OV_VERSION "\n", stdout);
       return 0;
@@ -48,17 +67,18 @@ int main(int argc, char** argv) {
     } else if ((arg == "--demo" || arg == "--data") && i + 1 < argc) {
       (arg == "--demo" ? demo : data) = argv[++i];
     } else {
-      return Usage(("unknown or incomplete option: " + arg).c_str());
+      return Usage("unknown or incomplete option: " + arg);
     }
   }
   if (demo.empty()) return Usage("nothing to do: give --demo DIR");
 
+  if (data.empty()) data = DefaultData();
   const std::string failure = ov::setup::MakeDemoInstallation(demo, data, force);
   if (!failure.empty()) {
     std::fprintf(stderr, "ovsetup: %s\n", failure.c_str());
     return 1;
   }
-  std::printf("ovsetup: demo installation made in %s (database %s)\n", demo.c_str(),
-              ov::setup::kDemoDatabase);
+  std::printf("ovsetup: demo installation made in %s (database %s) from %s\n", demo.c_str(),
+              ov::setup::kDemoDatabase, data.c_str());
   return 0;
 }

@@ -42,7 +42,50 @@ constexpr std::array<char32_t, 256> kCp437{{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8 °∙·√ⁿ²■(nbsp)
 }};
 
+// The letters 0x80-0xA5 (Ç ü é ... ñ Ñ, with ¢ £ ¥ ₧ ƒ among them) without their accents.
+constexpr char kPlainLetters[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounN";
+
 }  // namespace
+
+char AsciiStandIn(std::uint8_t byte) {
+  if (byte >= 0x20 && byte < 0x7F) return static_cast<char>(byte);
+  switch (byte) {
+    case 0x00:
+    case 0xFF:
+      return ' ';
+    case 0xB3:
+    case 0xBA:
+    case 0xDD:
+    case 0xDE:
+      return '|';
+    case 0xC4:
+    case 0xCD:
+    case 0xDC:
+    case 0xDF:
+      return '-';
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB:
+    case 0xFE:
+      return '#';
+    case 0x10:
+    case 0x1A:
+      return '>';
+    case 0x11:
+    case 0x1B:
+      return '<';
+    case 0x18:
+    case 0x1E:
+      return '^';
+    case 0x19:
+    case 0x1F:
+      return 'v';
+  }
+  if (byte > 0xB3 && byte < 0xDB) return '+';  // corners, tees and crossings
+  if (byte >= 0x80 && byte <= 0xA5) return kPlainLetters[byte - 0x80];
+  return '?';
+}
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kCp437[byte]; }
 

@@ -14,6 +14,13 @@ namespace ov::console {
 // their screen glyphs (smileys, arrows, the house); NUL shows as a blank.
 char32_t Cp437ToUnicode(std::uint8_t byte);
 
+// The ASCII character that stands in for the glyph of a byte on a terminal that cannot show
+// it (a locale that is not UTF-8): the byte itself when it is printable ASCII; + - | for the
+// line-drawing glyphs and the half blocks; # for the shades and full blocks; > < ^ v for the
+// arrows and triangles; the letter without its accent for the accented letters; a blank for
+// NUL and 255; ? for every other glyph.
+char AsciiStandIn(std::uint8_t byte);
+
 // The code page 437 byte 128-255 that shows the character, or nothing when the character is
 // ASCII or not in the upper half of the code page. (Only the upper half maps back: the
 // glyphs of the control codes must never turn into control keys.)

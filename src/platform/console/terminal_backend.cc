@@ -7,17 +7,28 @@
 //
 // Output: each cell as its code page 437 glyph with the colours of its attribute byte. The
 // last frame sent is kept, and only cells that differ from it are written.
+//   - In a locale that is not UTF-8, a glyph the locale cannot encode is shown as its ASCII
+//     stand-in (frames as + - |).
+//   - With NO_COLOR set (to anything), or on a terminal without enough colours, the
+//     attribute byte is shown as a monochrome display shows it: bright, underline, reverse
+//     and blink.
+//   - A terminal smaller than 80 x 25 shows one line with the size needed and the size it
+//     has; keys typed meanwhile are kept and handed out once the screen is shown again,
+//     as soon as the terminal is large enough.
 
-#include <langinfo.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
+#include <string>
 
 #include "platform/console/backend.h"
 #include "platform/console/cp437.h"
@@ -75,10 +86,19 @@ void AppendCapability(const char* name) {
   }
 }
 
-// ncursesw draws the code page 437 glyphs only in a UTF-8 locale.
-void UseUtf8Locale() {
+// What each byte shows as in the user's locale: its code page 437 glyph when the locale can
+// encode it, else its ASCII stand-in.
+std::array<wchar_t, 256> LocaleGlyphs() {
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::array<wchar_t, 256> glyphs;
+  for (int byte = 0; byte < 256; ++byte) {
+    const wchar_t glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const bool encodable = std::wcrtomb(bytes, glyph, &state) != static_cast<std::size_t>(-1);
+    glyphs[byte] = encodable ? glyph : AsciiStandIn(static_cast<std::uint8_t>(byte));
+  }
+  return glyphs;
 }
 
 // The PC's colour numbers in curses' order: blue and red, cyan and brown trade places.
@@ -116,9 +136,12 @@ class TerminalBackend : public Backend {
   void Put(int row, int column, Cell cell);
   void PlaceCursor(int row, int column);
   void Redraw();
+  bool TooSmall() const { return LINES < kRows || COLS < kColumns; }
+  void ShowSizeNeeded();
   bool Poll(int timeout_ms);
 
   SCREEN* screen_ = nullptr;
+  std::array<wchar_t, 256> glyphs_{};
   Colours colours_ = Colours::kNone;
   CellGrid last_;  // the frame on the terminal
   bool last_valid_ = false;
@@ -131,7 +154,7 @@ class TerminalBackend : public Backend {
 
 bool TerminalBackend::Start() {
   if (tcgetattr(STDIN_FILENO, &restore.original) != 0) return false;
-  UseUtf8Locale();
+  glyphs_ = LocaleGlyphs();
   // Ctrl-C belongs to the program: whatever handler it has (or will install) must not be
   // replaced by ncurses' own.
   struct sigaction interrupt;
@@ -174,7 +197,7 @@ bool TerminalBackend::Start() {
 }
 
 void TerminalBackend::SetUpColours() {
-  if (!has_colors() || start_color() != OK) return;
+  if (std::getenv("NO_COLOR") != nullptr || !has_colors() || start_color() != OK) return;
   int per_group = 0;
   if (COLORS >= 16 && COLOR_PAIRS >= 256) {
     colours_ = Colours::k16;
@@ -242,12 +265,18 @@ void TerminalBackend::Put(int row, int column, Cell cell) {
       if (blink) attributes |= A_BLINK;
       break;
     case Colours::kNone:
+      // As the monochrome adapter shows it: light grey behind is reverse video, otherwise
+      // foreground colour 1 (blue) is underlined.
       if (foreground & 8) attributes |= A_BOLD;
-      if (background != 0) attributes |= A_REVERSE;
+      if (background == 7) {
+        attributes |= A_REVERSE;
+      } else if ((foreground & 7) == 1) {
+        attributes |= A_UNDERLINE;
+      }
       if (blink) attributes |= A_BLINK;
       break;
   }
-  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.character)), L'\0'};
+  wchar_t text[2] = {glyphs_[cell.character], L'\0'};
   cchar_t glyph;
   setcchar(&glyph, text, attributes, pair, nullptr);
   // The bottom right cell reports an error (the cursor cannot move past it) but is drawn.
@@ -265,8 +294,27 @@ void TerminalBackend::PlaceCursor(int row, int column) {
   if (visibility) move(row, column);
 }
 
+// Replaces the screen by one line saying how large the terminal must be.
+void TerminalBackend::ShowSizeNeeded() {
+  const std::string line = "The terminal is " + std::to_string(COLS) + " x " +
+                           std::to_string(LINES) + "; the program needs " +
+                           std::to_string(kColumns) + " x " + std::to_string(kRows) + ".";
+  erase();
+  mvaddnstr(0, 0, line.c_str(), COLS);
+  refresh();
+}
+
 void TerminalBackend::Present(const CellGrid& grid, int row, int column) {
   if (suspended_) return;
+  if (TooSmall()) {
+    // Kept for the redraw when the terminal is large enough.
+    last_ = grid;
+    last_valid_ = false;
+    cursor_row_ = row;
+    cursor_column_ = column;
+    ShowSizeNeeded();
+    return;
+  }
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       Cell cell = grid.Get(r, c);
@@ -306,18 +354,19 @@ bool TerminalBackend::Poll(int timeout_ms) {
   return true;
 }
 
+// While the terminal is too small, keys are taken in and kept but none is handed out.
 bool TerminalBackend::KeyWaiting() {
-  while (keys_.empty() && Poll(0)) {
+  while ((keys_.empty() || TooSmall()) && Poll(0)) {
   }
-  return !keys_.empty();
+  return !keys_.empty() && !TooSmall();
 }
 
 void TerminalBackend::WaitForInput(int timeout_ms) {
-  if (keys_.empty()) (void)Poll(timeout_ms);
+  if (keys_.empty() || TooSmall()) (void)Poll(timeout_ms);
 }
 
 KeyCode TerminalBackend::ReadKey() {
-  while (keys_.empty())
+  while (keys_.empty() || TooSmall())
     if (!Poll(-1)) return kKeyNone;  // a signal ended the wait
   KeyCode key = keys_.front();
   keys_.pop_front();

@@ -57,5 +57,26 @@ TEST(Cp437, UpperHalfMapsBackAndControlGlyphsDoNot) {
   }
 }
 
+TEST(Cp437, EveryGlyphHasAPrintableAsciiStandIn) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = AsciiStandIn(static_cast<std::uint8_t>(byte));
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << byte;
+    if (byte >= 0x20 && byte < 0x7F) {
+      EXPECT_EQ(c, byte);
+    }
+  }
+  // The single and double frames, the label box's half blocks, accents.
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xDA\xC4\xBF\xB3\xC0\xD9\xC3\xB4\xC5", "+-+|+++++"},
+      {"\xC9\xCD\xBB\xBA\xC8\xBC\xCC\xB9\xCE", "+-+|+++++"},
+      {"\xDC\xDF\xDD\xDE\xDB\xB1", "--||##"},
+      {"\x82\x87\xA4\x9A", "ecnU"}};
+  for (const auto& [glyphs, ascii] : cases) {
+    std::string shown;
+    for (char g : glyphs) shown += AsciiStandIn(static_cast<std::uint8_t>(g));
+    EXPECT_EQ(shown, ascii);
+  }
+}
+
 }  // namespace
 }  // namespace ov::console

@@ -1,8 +1,11 @@
-// The terminal backend in a real terminal under tmux: colours, control keys, Ctrl-C.
+// The terminal backend in a real terminal under tmux: colours and NO_COLOR, control keys,
+// Ctrl-C, ASCII frames in a locale that is not UTF-8, a terminal too small for the screen.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/tmux_session.h"
@@ -13,18 +16,20 @@ using ov::testing::TmuxSession;
 using ov::testing::WithRestoreCheck;
 
 // The cells of one row of a screen captured with colour codes, as "foreground/background"
-// in the terminal's colour numbers with "+bold" and "+blink"; one entry per character. (The
-// codes only mark changes, so the whole screen up to the row is read.)
+// in the terminal's colour numbers (-1: the terminal's own) with "+bold", "+blink",
+// "+underline" and "+reverse"; one entry per character. (The codes only mark changes, so the
+// whole screen up to the row is read.)
 std::vector<std::string> CellColours(const std::string& screen, int row) {
   std::vector<std::string> cells;
   int foreground = -1, background = -1;
-  bool bold = false, blink = false;
+  bool bold = false, blink = false, underline = false, reverse = false;
   for (std::size_t i = 0; i < screen.size(); ++i) {
     if (screen[i] != '\x1b') {
       if (screen[i] == '\n' && row-- == 0) break;
       if (row == 0 && screen[i] != '\n')
         cells.push_back(std::to_string(foreground) + "/" + std::to_string(background) +
-                        (bold ? "+bold" : "") + (blink ? "+blink" : ""));
+                        (bold ? "+bold" : "") + (blink ? "+blink" : "") +
+                        (underline ? "+underline" : "") + (reverse ? "+reverse" : ""));
       continue;
     }
     std::size_t end = screen.find('m', i);
@@ -38,9 +43,11 @@ std::vector<std::string> CellColours(const std::string& screen, int row) {
     } while (start != std::string::npos);
     for (std::size_t k = 0; k < codes.size(); ++k) {
       int c = codes[k];
-      if (c == 0) foreground = background = -1, bold = blink = false;
+      if (c == 0) foreground = background = -1, bold = blink = underline = reverse = false;
       if (c == 1) bold = true;
+      if (c == 4) underline = true;
       if (c == 5) blink = true;
+      if (c == 7) reverse = true;
       if (c >= 30 && c <= 37) foreground = c - 30;
       if (c >= 40 && c <= 47) background = c - 40;
       if (c >= 90 && c <= 97) foreground = c - 90 + 8;
@@ -61,10 +68,13 @@ class TerminalTest : public ::testing::Test {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   }
 
-  // The colours of the child's sample row (attributes 07 1F 4E 9A 70 08 01 0C F0).
-  std::vector<std::string> SampleColours(const std::string& term) {
+  // The colours of the child's sample row (attributes 07 1F 4E 9A 70 08 01 0C F0), with
+  // NO_COLOR as `no_color` sets it for env(1).
+  std::vector<std::string> SampleColours(const std::string& term,
+                                         const std::string& no_color = "-u NO_COLOR") {
     TmuxSession tmux;
-    EXPECT_TRUE(tmux.Start(WithRestoreCheck(term, std::string(CONSOLE_CHILD) + " --colours")));
+    EXPECT_TRUE(tmux.Start(WithRestoreCheck(
+        term, "env " + no_color + " " + std::string(CONSOLE_CHILD) + " --colours")));
     EXPECT_TRUE(tmux.WaitFor("keys")) << tmux.Screen();
     return CellColours(tmux.Screen(/*with_escapes=*/true), 24);
   }
@@ -80,6 +90,50 @@ TEST_F(TerminalTest, WithEightColoursBrightIsBoldAndBlinkBlinks) {
   EXPECT_EQ(SampleColours("xterm"),
             (std::vector<std::string>{"7/0", "7/4+bold", "3/1+bold", "2/4+bold+blink", "0/7",
                                       "0/0+bold", "4/0", "1/0+bold", "0/7+blink"}));
+}
+
+TEST_F(TerminalTest, NoColorShowsTheAttributesAsAMonochromeDisplayDoes) {
+  // Set, even to nothing: bright is bold, light grey behind is reverse, blue is underlined.
+  EXPECT_EQ(SampleColours("xterm-256color", "NO_COLOR="),
+            (std::vector<std::string>{"-1/-1", "-1/-1+bold", "-1/-1+bold", "-1/-1+bold+blink",
+                                      "-1/-1+reverse", "-1/-1+bold", "-1/-1+underline",
+                                      "-1/-1+bold", "-1/-1+blink+reverse"}));
+}
+
+TEST_F(TerminalTest, LocaleWithoutUtf8GetsAsciiFrames) {
+  TmuxSession tmux;
+  ASSERT_TRUE(
+      tmux.Start(WithRestoreCheck("xterm-256color", "env LC_ALL=C " + std::string(CONSOLE_CHILD))));
+  ASSERT_TRUE(tmux.WaitFor("keys")) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(0), "+------+") << tmux.Screen();
+  EXPECT_EQ(tmux.Row(1), "| keys |") << tmux.Screen();
+  EXPECT_EQ(tmux.Row(2), "+------+") << tmux.Screen();
+}
+
+TEST_F(TerminalTest, SmallTerminalShowsTheSizeNeededAndKeepsWhatIsTyped) {
+  const std::string too_small = "The terminal is 60 x 20; the program needs 80 x 25.";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(WithRestoreCheck("xterm-256color", CONSOLE_CHILD), 60, 20));
+  ASSERT_TRUE(tmux.WaitFor("needs 80 x 25")) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(0), too_small) << tmux.Screen();
+  tmux.SendKeys({"a", "b"});
+  // Time for the keys to reach the program while the terminal is small; they must wait.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(tmux.Row(0), too_small) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(1), "") << tmux.Screen();
+
+  ASSERT_TRUE(tmux.Resize(80, 25));
+  ASSERT_TRUE(tmux.WaitFor("b 0062")) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(3), "  a 0061") << tmux.Screen();
+  EXPECT_EQ(tmux.Row(4), "  b 0062") << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("needs"), std::string::npos) << tmux.Screen();
+
+  // Made too small again and large again, the screen comes back as it was.
+  ASSERT_TRUE(tmux.Resize(79, 25));
+  ASSERT_TRUE(tmux.WaitFor("79 x 25")) << tmux.Screen();
+  ASSERT_TRUE(tmux.Resize(80, 25));
+  ASSERT_TRUE(tmux.WaitFor("b 0062")) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(3), "  a 0061") << tmux.Screen();
 }
 
 TEST_F(TerminalTest, ControlKeysArriveAsCodesAndCtrlCInterrupts) {

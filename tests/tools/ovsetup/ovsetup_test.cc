@@ -138,7 +138,7 @@ TEST_F(OvSetupTest, FailureLeavesNothingBehind) {
 
 TEST_F(OvSetupTest, Usage) {
   EXPECT_EQ(Setup({}), 2);
-  EXPECT_NE(Errors().find("usage: ovsetup --demo DIR"), std::string::npos);
+  EXPECT_NE(Errors().find("give --demo DIR"), std::string::npos) << Errors();
   EXPECT_EQ(Setup({"--help"}), 0);
   EXPECT_EQ(Setup({"--version"}), 0);
   EXPECT_EQ(ov::testing::ReadFile(dir_ / "out"), "ovsetup " OV_VERSION "\n");
