@@ -4,6 +4,7 @@
 #define OV_FORMS_DATES_H_
 
 #include <string>
+#include <string_view>
 
 #include "platform/coding.h"
 
@@ -12,6 +13,13 @@ namespace ov::forms {
 struct CalendarDate {
   int year = 0, month = 0, day = 0;  // month 1-12, day 1-31
 };
+
+// "YYYYMMDD" of a date ("%04d%02d%02d").
+std::string DateText(const CalendarDate& date);
+
+// The number a part of a typed or stored date gives: leading blanks skipped, an optional
+// "-", then digits; anything else (a blank, a "~") ends it. No digits give 0.
+int ReadDatePart(std::string_view text);
 
 // Today from the clock (console::Now(), which tests replace through its hook).
 CalendarDate Today();

@@ -12,8 +12,8 @@ namespace ov::forms {
 
 // `value` with `decimals` decimals, right-aligned in NumberWidth(digits, decimals) characters,
 // with "," before every group of three integer digits that has a digit on its left; the point
-// is always ".". A value above 2147483647 or below -2147483647 gives the whole width of "*".
-// A value wider than the width is not cut (printf's rule); callers check with the editors.
+// is always ".". A value above 2147483647 or below -2147483647, or one whose text does not
+// fit the width, gives the whole width of "*".
 std::string FormatNumber(int digits, int decimals, double value);
 
 // An Integer value as its field shows it: FormatNumber(digits, 0, value), but blanks of that
@@ -23,14 +23,13 @@ std::string FormatInteger(int digits, int value);
 // A Tiny Integer value as its field shows it: "%*d" in `length` characters, blanks when 0.
 std::string FormatTinyInteger(int length, int value);
 
-// A stored date "YYYYMMDD" (the first 8 bytes of `value`, blanks where it is shorter) as
-// "MM/DD/YYYY", or "DD/MM/YYYY" with EURODATE; the parts are copied as they are (a blank date
-// gives "  /  /    ", a pattern keeps its "~").
+// A stored date "YYYYMMDD" as "MM/DD/YYYY", or "DD/MM/YYYY" with EURODATE; the parts are
+// copied as they are (a blank date gives "  /  /    ", a pattern keeps its "~").
+// In all three formats a NUL ends the value and missing characters show as blanks.
 std::string FormatDate(ConstByteSpan value);
 
 // A stored telephone number: "(AAA) EEE-NNNN" of its first 10 characters, or with EUROPHON
-// its first 20 characters, blank-padded to 20. A NUL ends the value; missing characters show
-// as blanks.
+// its first 20 characters.
 std::string FormatPhone(ConstByteSpan value);
 
 // A stored time "HHMM" as "HH:MM" (the parts as they are).
