@@ -17,7 +17,7 @@ namespace {
 std::vector<std::pair<std::string, std::string>> NumberedCodes(int n) {
   std::vector<std::pair<std::string, std::string>> codes;
   for (int i = 1; i <= n; ++i) {
-    char key[8], description[16];
+    char key[16], description[32];
     std::snprintf(key, sizeof key, "0C%02d", i);
     std::snprintf(description, sizeof description, "Code %02d", i);
     codes.emplace_back(key, description);

@@ -11,6 +11,7 @@
 #include "forms/form_fields.h"
 #include "forms_fixture.h"
 #include "testing/child_process.h"
+#include "tools/ovsetup/help_pages.h"
 #include "ui/paint.h"
 #include "ui/screen_writer.h"
 
@@ -97,6 +98,37 @@ TEST_F(FormTest, MovesByEveryKey) {
   for (const Case& c : cases) {
     EXPECT_EQ(Visits(GridFields(), c.keys, c.start, c.last), c.visits) << c.keys;
   }
+}
+
+TEST_F(FormTest, TypingAndMovingShowsTheValuesInPlace) {
+  LoadForm(GridFields(), {"Help", "", "", "", "", "", "", "", "", "Save"},
+           "\x1b\x02\x05Name:\x1b\x20\x05Town:"sv);
+  SetValue(50, "shown   ");
+  ui::PaintScreen();
+  ShowFields(0, 0, buffers_);
+  // TAB away from a field's first character moves the cursor 5 places in it; DN leaves it.
+  EXPECT_EQ(Visits(GridFields(), "Smith<ENTER>Jo<TAB><DN>12345678<ESC>", 0),
+            "0 0 0 0 0 0 1 1 1 1 3 3 3 3 3 3 3 3 4 ESC");
+  ExpectScreen("form_typing");
+  EXPECT_EQ(Value(0, 8), "Smith   ");
+  EXPECT_EQ(Value(10, 8), "Jo      ");
+  EXPECT_EQ(Value(30, 8), "12345678");
+}
+
+TEST_F(FormTest, HelpOnF1AndOnShiftWithALabelledKey) {
+  WriteHelp(
+      {{"FL-001", "", "", {"Help for the name field"}}, {"FK-003", "", "", {"Help for printing"}}});
+  std::vector<FieldSpec> fields = GridFields();
+  fields[0].help_id = "FL-001";
+  LoadForm(fields, {"", "", "Print"});
+  PutText(Field(ui::CurrentScreenBlock(), ui::kScreenKeyHelpIds + 2 * ui::kScreenKeyHelpIdWidth,
+                ui::kScreenKeyHelpIdWidth),
+          "FK-003");
+  // Help shows its page and asks for a key; then the field is edited again.
+  EXPECT_EQ(Visits(fields, "<F1>x<SHFTF3>x<ESC>", 0), "0 -1 0 -1 0 ESC");
+  EXPECT_EQ(RowText(typed_->ScreenAt(1), 4, 1, 23), "Help for the name field");
+  EXPECT_EQ(RowText(typed_->ScreenAt(3), 4, 1, 17), "Help for printing");
+  EXPECT_EQ(RowText(typed_->ScreenAt(4), 4, 1, 23), std::string(23, ' '));
 }
 
 TEST_F(FormTest, AFieldWithCheckKind4OrMoreEndsTheFormAfterItIsEdited) {
