@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <string>
 
@@ -67,6 +68,7 @@ class LineEditor {
         kind_(kind),
         set_(set),
         echo_(echo) {
+    assert(window_ >= 1);
     for (Byte b : value_) text_ += b < ' ' ? ' ' : static_cast<char>(b);
   }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ class TextBlockEditor {
         row_(row),
         column_(column),
         length_(length) {
+    assert(lines >= 1 && length >= 1);
     for (int i = 0; i < lines; ++i) {
       std::string line;
       for (int j = 0; j < length; ++j) {

@@ -31,7 +31,7 @@ using console::KeyCode;
 //   ENTER  after ENTER (the rest of the value from the cursor is blanked unless the cursor is
 //          on the window's first cell) or when typing or moving passes the end of the value;
 //   LFT    after Backspace, or LFT, on the first character (the value is unchanged);
-//   TAB, SHFTTAB on the first character;
+//   TAB, SHFTTAB on the first character, and SHFTTAB when it moves before the first;
 //   ESC, or the key itself for a key EndsEditing() names.
 // REQUIRES: 1 <= window_length <= value.size().
 KeyCode EditText(ByteSpan value, int row, int column, int window_length, char kind,
@@ -46,7 +46,9 @@ KeyCode EditFixedText(ByteSpan value, int row, int column, char kind, std::strin
 // is checked: more integer digits than `digits`, more decimals than `decimals`, or (with
 // decimals) two points or two signs asks message 34 (digits, decimals), or 45 (digits)
 // without decimals, shows the old value and edits again. Otherwise `value` becomes the number
-// read from the text (0.0 when it reads as none) and is shown again.
+// read from the text (0.0 when it reads as none) and is shown again. A text left exactly as
+// it was shown keeps the value as it was (a value shown as asterisks, or with more decimals
+// than it shows, is not changed by passing through the field).
 // Returns ENTER (ENTER, or typing past the end), LFT (Backspace or LFT on the first
 // character), TAB, SHFTTAB, ESC or a key EndsEditing() names.
 KeyCode EditNumber(double& value, int row, int column, int digits, int decimals);
@@ -78,7 +80,8 @@ KeyCode EditTime(ByteSpan value, int row, int column);
 // (kind A, 20 characters). Otherwise it shows "(AAA) EEE-NNNN" and the area code, exchange
 // and number (the first 10 characters) are edited as digits; TAB, ENTER and RGT go to the
 // next part, SHFTTAB and LFT to the previous one. No check is made.
-// Returns ENTER (left forwards), LFT (left backwards) or the key that ended a part.
+// Returns the key that ended the last part it edited: ENTER or TAB leaving forwards, LFT or
+// SHFTTAB leaving backwards, or ESC or a key EndsEditing() names.
 // REQUIRES: value.size() >= 20.
 KeyCode EditPhone(ByteSpan value, int row, int column);
 

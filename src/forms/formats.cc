@@ -52,9 +52,10 @@ std::string FormatInteger(int digits, int value) {
 
 std::string FormatTinyInteger(int length, int value) {
   if (value == 0) return std::string(length, ' ');
-  char text[16];
-  std::snprintf(text, sizeof text, "%*d", length, value);
-  return text;
+  const std::string number = std::to_string(value);
+  const std::size_t pad =
+      number.size() < static_cast<std::size_t>(length) ? length - number.size() : 0;
+  return std::string(pad, ' ') + number;
 }
 
 std::string FormatDate(ConstByteSpan value) {
