@@ -32,8 +32,11 @@ int key_pipe = -1;  // the write end of standard input
 void LoadFortyFields() {
   std::vector<FieldSpec> fields;
   for (int i = 0; i < kFields; ++i) {
-    fields.push_back({.row = 5 + i % 10, .column = 4 + 19 * (i / 10), .type = kAlpha,
-                      .window_length = kWidth, .offset = kWidth * i});
+    fields.push_back({.row = 5 + i % 10,
+                      .column = 4 + 19 * (i / 10),
+                      .type = kAlpha,
+                      .window_length = kWidth,
+                      .offset = kWidth * i});
   }
   LoadTestScreen(fields, {"Help", "", "", "", "", "", "", "", "", "Save"},
                  std::string_view("\x1b\x02\x03Forty fields", 15));
