@@ -37,7 +37,7 @@ class CodeListTest : public FormsTest {
   // Runs the code list of kind 0 of P3.DAT on a 3-character value (empty to browse) with
   // these keys.
   CodeListResult Run(std::string_view keys, std::string* value) {
-    typed_ = std::make_unique<UserKeys>(Keys(keys));
+    typed_ = std::make_unique<UserKeys>(ScriptedKeys(keys));
     ui::SetKeySource(typed_.get());
     const CodeLookup lookup{"P3.DAT", "0", 12, 20, 0, 0};
     const ByteSpan bytes = value == nullptr
@@ -156,7 +156,7 @@ TEST_F(CodeListTest, BrowsingAndEmptyTables) {
 
   std::string value = "   ";
   const CodeLookup other_kind{"P3.DAT", "5", 12, 20, 0, 0};
-  typed_ = std::make_unique<UserKeys>(Keys("x"));
+  typed_ = std::make_unique<UserKeys>(ScriptedKeys("x"));
   ui::SetKeySource(typed_.get());
   result = CodeList(other_kind, ByteSpan(reinterpret_cast<Byte*>(value.data()), 3), 3, "None");
   EXPECT_EQ(Question(0), "There is nothing to list              ");

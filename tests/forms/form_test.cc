@@ -45,7 +45,7 @@ class FormTest : public FormsTest {
   // form: "3 0 ESC".
   std::string Visits(const std::vector<FieldSpec>& fields, std::string_view keys, int start,
                      int last = 0) {
-    typed_ = std::make_unique<UserKeys>(Keys(keys));
+    typed_ = std::make_unique<UserKeys>(ScriptedKeys(keys));
     ui::SetKeySource(typed_.get());
     FormCursor cursor;
     const KeyCode key = Form(0, last, start, cursor, buffers_);
@@ -137,7 +137,7 @@ TEST_F(FormTest, AFieldWithCheckKind4OrMoreEndsTheFormAfterItIsEdited) {
   LoadForm(fields);
   EXPECT_EQ(Visits(fields, "<ENTER><ENTER>", 1), "1 2 ENTER");
   FormCursor cursor;
-  UserKeys typed(Keys("<ENTER>"));
+  UserKeys typed(ScriptedKeys("<ENTER>"));
   ui::SetKeySource(&typed);
   EXPECT_EQ(Form(0, 0, 2, cursor, buffers_), console::kKeyEnter);
   EXPECT_EQ(cursor.edited, 2);
@@ -262,7 +262,7 @@ TEST_F(FormTest, F7LabelNamesTheListWhileALookupFieldIsCurrent) {
   fields[2].check_data = LookupData("PARM.SYS", "P", 12, 0, 0, 0);
   LoadForm(fields, {"", "", "", "", "", "", "Notes"});
   ui::PaintScreen();
-  UserKeys typed(Keys("<ENTER><ENTER><ENTER><ESC>"));
+  UserKeys typed(ScriptedKeys("<ENTER><ENTER><ENTER><ESC>"));
   ui::SetKeySource(&typed);
   FormCursor cursor;
   EXPECT_EQ(Form(0, 0, 0, cursor, buffers_), console::kKeyEsc);

@@ -63,7 +63,7 @@ class UserKeys : public ui::KeySource {
 };
 
 // Keys in the key syntax of the macro file and the headless console: "ab<ENTER><F10>".
-inline std::vector<KeyCode> Keys(std::string_view script) {
+inline std::vector<KeyCode> ScriptedKeys(std::string_view script) {
   std::vector<KeyCode> keys;
   for (std::size_t i = 0; i < script.size(); ++i) {
     if (script[i] == '<') {

@@ -18,7 +18,7 @@ class ListEditorTest : public FormsTest {
  protected:
   // Runs the form over one field from the keys; the key that ended it.
   KeyCode RunForm(std::string_view keys) {
-    typed_ = std::make_unique<UserKeys>(Keys(keys));
+    typed_ = std::make_unique<UserKeys>(ScriptedKeys(keys));
     ui::SetKeySource(typed_.get());
     FormCursor cursor;
     return Form(0, 0, 0, cursor, buffers_);
