@@ -296,6 +296,12 @@ TEST_F(FormTest, ShowBlankAndResetFields) {
       {.row = 9, .column = 10, .type = kAlpha, .window_length = 6, .offset = 60, .input_flag = 2},
       {.row = 10, .column = 10, .type = kTime, .window_length = 4, .offset = 70},
       {.row = 11, .column = 10, .type = kTextBlock, .window_length = 12, .offset = 80, .lines = 2},
+      {.row = 13,
+       .column = 10,
+       .type = kAlpha,
+       .window_length = 5,
+       .data_width = 12,
+       .offset = 110},
   };
   LoadForm(fields, {"Help", "", "", "", "", "", "", "", "", "Save"},
            "\x1b\x02\x04Name:\x1b\x02\x05"
@@ -309,6 +315,7 @@ TEST_F(FormTest, ShowBlankAndResetFields) {
   SetValue(60, "secret");
   SetValue(70, "0930");
   SetValue(80, "first line  second line ");
+  SetValue(110, "scrolled text");
   ui::PaintScreen();
   ShowFields(0, 0, buffers_);
   ExpectScreen("show_fields");
@@ -325,6 +332,21 @@ TEST_F(FormTest, ShowBlankAndResetFields) {
   EXPECT_EQ(Value(60, 6), "      ");
   EXPECT_EQ(Value(70, 4), "    ");
   EXPECT_EQ(Value(80, 24), std::string(24, ' '));
+  // A value wider than its window is blanked to its whole width.
+  EXPECT_EQ(Value(110, 13), std::string(12, ' ') + "t");
+}
+
+TEST_F(FormTest, WholeNumbersAreHeldToTheirTypesRange) {
+  std::vector<FieldSpec> fields = {
+      {.row = 5, .column = 10, .type = kInteger, .window_length = 5},
+      {.row = 6, .column = 10, .type = kTinyInteger, .window_length = 3, .offset = 10},
+      {.row = 7, .column = 10, .type = kInteger, .window_length = 5, .offset = 20},
+  };
+  LoadForm(fields);
+  EXPECT_TRUE(Visits(fields, "99999<ENTER>999<ENTER>-1234<ENTER><ESC>", 0).ends_with("ESC"));
+  EXPECT_EQ(DecodeSigned16(ConstByteSpan(storage_[0]).subspan(0)), 32767);
+  EXPECT_EQ(storage_[0][10], 255);
+  EXPECT_EQ(DecodeSigned16(ConstByteSpan(storage_[0]).subspan(20)), -1234);
 }
 
 TEST_F(FormTest, MoreThan100FieldEntriesEndTheProgramWithExitCode1) {
