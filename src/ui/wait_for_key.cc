@@ -24,15 +24,18 @@ int shown_second = -1;
 
 }  // namespace
 
+void ShowClock() {
+  shown_second = console::SecondsOfDay();
+  char text[16];
+  std::snprintf(text, sizeof text, "%10.10s", console::Now().time_text.c_str());
+  WriteTextAt(kClockRow, kClockColumn, TheSession().colours.highlight, text);
+}
+
 void WaitForKey(int row, int column) {
   SetCursor(row, column);
   while (!KeyReady()) {
-    const int second = console::SecondsOfDay();
-    if (second != shown_second) {
-      shown_second = second;
-      char text[16];
-      std::snprintf(text, sizeof text, "%10.10s", console::Now().time_text.c_str());
-      WriteTextAt(kClockRow, kClockColumn, TheSession().colours.highlight, text);
+    if (console::SecondsOfDay() != shown_second) {
+      ShowClock();
       SetCursor(row, column);
     }
     AwaitKey(console::MillisecondsToNextSecond());

@@ -12,6 +12,10 @@ namespace ov::ui {
 // call this before every GetKey().
 void WaitForKey(int row, int column);
 
+// Writes the clock at row 2, column 68 now, whatever second it showed last (the field
+// editors draw it as they start). The cursor is left after it.
+void ShowClock();
+
 // Returns when the time of day, in whole seconds, has advanced by `seconds` from its value at
 // entry (across midnight too). Reads no keys.
 void Pause(int seconds);
