@@ -56,8 +56,8 @@ class CodeListTest : public FormsTest {
   std::unique_ptr<UserKeys> typed_;
 };
 
-constexpr std::string_view kChooseMore = "Press a letter to choose, PgUp to go b";
-constexpr std::string_view kChooseEnd = "End of the list: press a letter to cho";
+constexpr std::string_view kChooseMore = "A letter chooses, PgUp goes back a pag";
+constexpr std::string_view kChooseEnd = "End of the list: a letter chooses, PgU";
 
 TEST_F(CodeListTest, SeventeenCodesFillAPageAndTheEndIsFoundWithTheNextKey) {
   MakeCodes(NumberedCodes(17));

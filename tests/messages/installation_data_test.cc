@@ -58,6 +58,11 @@ TEST_F(InstallationDataTest, EveryMessageInUseHasATextThatFits) {
     ASSERT_NE(found, catalogue.end()) << "message " << number;
     EXPECT_LE(found->second.size(), messages::kMessageTextMax) << "message " << number;
   }
+  // Messages are shown from column 2 of the message row, inside the frame: 77 characters.
+  constexpr std::size_t kMessageLine = 77;
+  for (const auto& [number, text] : catalogue) {
+    EXPECT_LE(text.size(), kMessageLine) << messages::MessageKey(number) << " " << text;
+  }
   // Every "%" begins a conversion of a number or a text, or is "%%".
   const std::regex conversion(R"(%(%|[-+ #0]*\d*(\.\d+)?(l?[dicuxX]|s)))");
   for (const auto& [number, text] : catalogue) {
