@@ -7,7 +7,8 @@ DEMO       ?= demo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ libsqlite3-dev libncurses-dev libfmt-dev \
-                   libgtest-dev libgmock-dev libbenchmark-dev tmux
+                   libgtest-dev libgmock-dev libbenchmark-dev tmux \
+                   pkg-config libpq-dev postgresql
 
 .PHONY: all deps configure build test run bench asan fuzz format clean
 

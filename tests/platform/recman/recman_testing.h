@@ -3,17 +3,49 @@
 #ifndef OV_TESTS_PLATFORM_RECMAN_RECMAN_TESTING_H_
 #define OV_TESTS_PLATFORM_RECMAN_RECMAN_TESTING_H_
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/recman/engine.h"
+#include "platform/recman/pg_setting.h"
 #include "platform/recman/read_ahead.h"
+#include "testing/pg_cluster.h"
 
 namespace ov::recman::testing {
 
 inline Engine& E() { return SqliteEngine(); }
+
+// The engine of a record file, chosen as the store chooses: the PostgreSQL engine where the
+// directory names a server.
+inline Engine& EngineAt(const std::string& path) {
+  PgSetting setting;
+  return ReadPgSetting(path, &setting) == kFileNotFound ? SqliteEngine() : PgEngine();
+}
+
+// Every engine the engine-wide tests run on.
+struct EngineCase {
+  const char* name;
+  bool server;  // the engine needs the test server (ov::testing::PgCluster)
+};
+inline const EngineCase kEngines[] = {{"Sqlite", false}, {"Postgres", true}};
+
+// Makes directory a database directory of the engine. "" when it is ready, else why the
+// test is skipped.
+inline std::string UseEngine(const EngineCase& engine, const std::string& directory) {
+  if (!engine.server) return "";
+  ov::testing::PgCluster* cluster = ov::testing::PgCluster::Get();
+  if (cluster == nullptr) return ov::testing::PgCluster::Instance().why();
+  cluster->UseIn(directory);
+  return "";
+}
+
+inline std::string EngineName(const ::testing::TestParamInfo<EngineCase>& info) {
+  return info.param.name;
+}
 
 // While it lives, read-ahead outlasts any test, so that only writes and other gets end it,
 // never the clock.
@@ -37,10 +69,10 @@ inline std::array<std::uint8_t, 256> UpperTable() {
   return table;
 }
 
-inline std::unique_ptr<File> OpenOrDie(const std::string& path, int mode = kOpenNormal,
-                                       Engine& engine = E()) {
+// Opens with the engine of the path's directory.
+inline std::unique_ptr<File> OpenOrDie(const std::string& path, int mode = kOpenNormal) {
   std::unique_ptr<File> file;
-  Status status = engine.Open(path, mode, &file);
+  Status status = EngineAt(path).Open(path, mode, &file);
   if (status != kOk) file.reset();
   return file;
 }
