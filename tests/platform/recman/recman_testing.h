@@ -13,7 +13,7 @@
 #include "platform/recman/engine.h"
 #include "platform/recman/pg_setting.h"
 #include "platform/recman/read_ahead.h"
-#include "testing/pg_cluster.h"
+#include "testing/engines.h"
 
 namespace ov::recman::testing {
 
@@ -26,26 +26,10 @@ inline Engine& EngineAt(const std::string& path) {
   return ReadPgSetting(path, &setting) == kFileNotFound ? SqliteEngine() : PgEngine();
 }
 
-// Every engine the engine-wide tests run on.
-struct EngineCase {
-  const char* name;
-  bool server;  // the engine needs the test server (ov::testing::PgCluster)
-};
-inline const EngineCase kEngines[] = {{"Sqlite", false}, {"Postgres", true}};
-
-// Makes directory a database directory of the engine. "" when it is ready, else why the
-// test is skipped.
-inline std::string UseEngine(const EngineCase& engine, const std::string& directory) {
-  if (!engine.server) return "";
-  ov::testing::PgCluster* cluster = ov::testing::PgCluster::Get();
-  if (cluster == nullptr) return ov::testing::PgCluster::Instance().why();
-  cluster->UseIn(directory);
-  return "";
-}
-
-inline std::string EngineName(const ::testing::TestParamInfo<EngineCase>& info) {
-  return info.param.name;
-}
+using ov::testing::EngineCase;
+using ov::testing::EngineName;
+using ov::testing::kEngines;
+using ov::testing::UseEngine;
 
 // While it lives, read-ahead outlasts any test, so that only writes and other gets end it,
 // never the clock.
