@@ -241,6 +241,10 @@ Engine& SqliteEngine();
 // ECONNREFUSED or ECONNRESET). Create makes no files.
 Engine& PgEngine();
 
+// The text of the PostgreSQL engine's last failure beyond its status (why a setting was
+// refused, the server's own message); "" when there was none.
+const std::string& PgEngineMessage();
+
 }  // namespace ov::recman
 
 #endif  // OV_PLATFORM_RECMAN_ENGINE_H_

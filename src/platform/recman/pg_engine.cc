@@ -329,4 +329,8 @@ Engine& PgEngine() {
   return *engine;
 }
 
+const std::string& PgEngineMessage() {
+  return static_cast<PgEngineImpl&>(PgEngine()).last_message();
+}
+
 }  // namespace ov::recman
