@@ -180,7 +180,10 @@ Status PgEngineImpl::Create(const std::string& path, const FileSpec& spec) {
   const FileSpec stored = NormalizedSpec(spec);
   Place place;
   status = Locate(path, &place);
-  if (status != kOk) return status == kFileInUse ? status : kCreateIoError;
+  // A setting that cannot be used says so; a server that cannot be reached is an I/O
+  // failure of the create.
+  if (status == kIoError) return kCreateIoError;
+  if (status != kOk) return status;
   PgConnection& connection = *place.connection;
   const std::string name = connection.Literal(place.name);
   std::string columns;
@@ -236,6 +239,7 @@ Status PgEngineImpl::Open(const std::string& path, int mode, std::unique_ptr<Fil
 
 Status PgEngineImpl::Reset() {
   if (!active_) return kInactive;
+  ForgetParent();
   for (PgFile* file : files_) file->ReleaseLock();
   return kOk;
 }
