@@ -60,7 +60,8 @@ std::int64_t PgResult::Int(int row, int column) const {
 }
 
 void PgParams::AddBytes(ConstByteSpan bytes) {
-  values_.push_back(reinterpret_cast<const char*>(bytes.data()));
+  // A null pointer would send SQL NULL, not empty bytes.
+  values_.push_back(bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data()));
   lengths_.push_back(static_cast<int>(bytes.size()));
   formats_.push_back(1);
 }
