@@ -3,7 +3,9 @@
 // without one). The file's first line that is neither blank nor a comment ("#") is a libpq
 // connection string (keyword=value pairs or a postgresql:// URI); a later line
 // "schema NAME" names the directory's schema, which is otherwise the directory's own name
-// in lower case. Passwords never come from here: libpq finds them itself (~/.pgpass,
+// in lower case (so that workstations reach one database through directories of the same
+// name on different machines; directories of the same name on one server need a schema
+// line each to stay apart). Passwords never come from here: libpq finds them itself (~/.pgpass,
 // PGPASSFILE, the service file), and a setting that holds one is refused.
 
 #ifndef OV_PLATFORM_RECMAN_PG_SETTING_H_
