@@ -7,7 +7,8 @@ DEMO       ?= demo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ libsqlite3-dev libncurses-dev libfmt-dev \
-                   libgtest-dev libgmock-dev libbenchmark-dev tmux
+                   libgtest-dev libgmock-dev libbenchmark-dev tmux \
+                   pkg-config libpq-dev postgresql
 # The manual pages (scdoc) and the Debian package (dpkg-shlibdeps of dpkg-dev, and file).
 DEBIAN_PACKAGES += scdoc dpkg-dev file
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/coding.h"
+#include "platform/recman/pg_setting.h"
 
 namespace ov::store {
 
@@ -22,9 +23,56 @@ bool& Initialised() {
   return initialised;
 }
 
-recman::Engine& TheEngine() { return recman::SqliteEngine(); }
+namespace {
 
-recman::Engine& EngineFor(const std::string&) { return TheEngine(); }
+// Both engines as one: files go to the engine of their directory; stop, start and reset go
+// to both, so that they act on every file of the process whichever engine serves it. The
+// host error is kept for the process, whichever engine failed last.
+class BothEngines final : public recman::Engine {
+ public:
+  Status Create(const std::string& path, const recman::FileSpec& spec) override {
+    return EngineFor(path).Create(path, spec);
+  }
+  Status Open(const std::string& path, int mode, std::unique_ptr<recman::File>* file) override {
+    return EngineFor(path).Open(path, mode, file);
+  }
+  Status Reset() override {
+    Status status = recman::SqliteEngine().Reset();
+    Status server = recman::PgEngine().Reset();
+    return status != 0 ? status : server;
+  }
+  Status Stop() override {
+    Status status = recman::SqliteEngine().Stop();
+    (void)recman::PgEngine().Stop();
+    return status;
+  }
+  void Start() override {
+    recman::SqliteEngine().Start();
+    recman::PgEngine().Start();
+  }
+  bool active() const override { return recman::SqliteEngine().active(); }
+  int last_os_error() const override { return recman::SqliteEngine().last_os_error(); }
+  Status Check(const std::string& path, std::vector<std::string>* problems) override {
+    return EngineFor(path).Check(path, problems);
+  }
+};
+
+}  // namespace
+
+recman::Engine& TheEngine() {
+  static BothEngines* const engines = new BothEngines;
+  return *engines;
+}
+
+recman::Engine& EngineFor(const std::string& host_path) {
+  recman::PgSetting setting;
+  // A setting that cannot be used still goes to the server's engine, which refuses it and
+  // says why, rather than to files the directory's owner did not mean.
+  if (recman::ReadPgSetting(host_path, &setting) == recman::kFileNotFound) {
+    return recman::SqliteEngine();
+  }
+  return recman::PgEngine();
+}
 
 KeyBuffer BuildKey(std::string_view text, int length) {
   KeyBuffer key{};

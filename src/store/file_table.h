@@ -55,8 +55,8 @@ std::array<std::unique_ptr<FileControlBlock>, kLastHandle + 1>& Table();
 // Set by Initialise, cleared by ShutDownFiles.
 bool& Initialised();
 
-// The engine behind the interface: the SQLite engine. Stop, start, reset and the last host
-// error go to it.
+// The engines behind the interface as one (SQLite, and PostgreSQL where a directory names a
+// server): stop, start and reset go to both; the last host error is the last of either.
 recman::Engine& TheEngine();
 
 // Key 0 built from key text: zero bytes, then the text up to its first NUL and at most

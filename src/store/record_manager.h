@@ -91,9 +91,10 @@ constexpr int kPositionKeySize = 42;
 // current directory, ignoring its status. Returns 0.
 Status Initialise();
 
-// The engine for the record file at a host path, the one place that chooses: the SQLite
-// engine for every path, until a setting of the database directory names another. Tools that
-// work on record files directly (ovfile) take their engine here too.
+// The engine for the record file at a host path, the one place that chooses: the PostgreSQL
+// engine when the path's directory names a server (its SERVER.SYS, or OV_DATABASE_URL; see
+// platform/recman/pg_setting.h), else the SQLite engine. Tools that work on record files
+// directly (ovfile) take their engine here too.
 recman::Engine& EngineFor(const std::string& host_path);
 
 // Opens by DOS-style path, changed to upper case in place, in mode kOpenNormal or

@@ -1,4 +1,5 @@
-// Record locks for shared use: placeholders, and locks held by another process.
+// Record locks for shared use: placeholders, and locks held by another process, on every
+// engine (the workstations share SQLite files, or a PostgreSQL server).
 
 #include <cstring>
 #include <memory>
@@ -7,15 +8,18 @@
 #include "store/record_manager.h"
 #include "store_fixture.h"
 #include "testing/child_process.h"
+#include "testing/engines.h"
 
 namespace ov::store {
 namespace {
 
 using ov::testing::ChildProcess;
 
-class LockTest : public StoreTest {
+class LockTest : public StoreTest, public ::testing::WithParamInterface<ov::testing::EngineCase> {
  protected:
-  LockTest() {
+  void SetUp() override {
+    std::string skip = ov::testing::UseEngine(GetParam(), (dir_.path() / "data").string());
+    if (!skip.empty()) GTEST_SKIP() << skip;
     TheSession().users = 2;
     handle_ = CreateAndOpen("P1.DAT");
     EXPECT_EQ(WriteRecord(handle_, "K1", Record("K1", "real")), 0);
@@ -25,7 +29,7 @@ class LockTest : public StoreTest {
   // What another reader of the file finds under the key (a separate open of the engine).
   std::string Outside(const std::string& key) {
     std::unique_ptr<recman::File> file;
-    if (recman::SqliteEngine().Open(Host("P1.DAT"), recman::kOpenReadOnly, &file) != 0) {
+    if (EngineFor(Host("P1.DAT")).Open(Host("P1.DAT"), recman::kOpenReadOnly, &file) != 0) {
       return "open failed";
     }
     std::array<std::uint8_t, recman::kMaxKeyLength> key_buffer{};
@@ -42,7 +46,7 @@ class LockTest : public StoreTest {
   Handle handle_ = 0;
 };
 
-TEST_F(LockTest, SingleUserTakesNoLocks) {
+TEST_P(LockTest, SingleUserTakesNoLocks) {
   TheSession().users = 1;
   long calls = TEST_EngineCalls();
   EXPECT_EQ(LockRecord(handle_, "K2"), 0);
@@ -51,7 +55,7 @@ TEST_F(LockTest, SingleUserTakesNoLocks) {
   EXPECT_EQ(Outside("K2"), "4");
 }
 
-TEST_F(LockTest, PlaceholderForAnAbsentKey) {
+TEST_P(LockTest, PlaceholderForAnAbsentKey) {
   EXPECT_EQ(LockRecord(handle_, "K2"), 0);
   EXPECT_EQ(Outside("K2"), "0 K2/");       // a zero record with the key
   EXPECT_EQ(ReadKey(handle_, "K2"), "4");  // but no record for its owner
@@ -65,7 +69,7 @@ TEST_F(LockTest, PlaceholderForAnAbsentKey) {
   EXPECT_EQ(Outside("K2"), "4");
 }
 
-TEST_F(LockTest, WrittenPlaceholderStays) {
+TEST_P(LockTest, WrittenPlaceholderStays) {
   EXPECT_EQ(LockRecord(handle_, "K2"), 0);
   EXPECT_EQ(WriteRecord(handle_, "K2", Record("K2", "new")), 0);
   EXPECT_EQ(ReadKey(handle_, "K2"), "0 K2/new");
@@ -83,7 +87,7 @@ TEST_F(LockTest, WrittenPlaceholderStays) {
   EXPECT_EQ(Outside("K1"), "0 K1/real");
 }
 
-TEST_F(LockTest, LocksOfAnotherProcess) {
+TEST_P(LockTest, LocksOfAnotherProcess) {
   {
     ChildProcess child = LockInChild("K1");
     ASSERT_EQ(child.ReadLine(), "0");
@@ -116,6 +120,9 @@ TEST_F(LockTest, LocksOfAnotherProcess) {
   }
   EXPECT_EQ(LockRecord(handle_, "K1"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, LockTest, ::testing::ValuesIn(ov::testing::kEngines),
+                         ov::testing::EngineName);
 
 TEST_F(StoreTest, BusyFileAnswers85UntilItIsFree) {
   Handle handle = CreateAndOpen("P3.DAT");

@@ -307,11 +307,13 @@ int main(int argc, char** argv) {
     return Fail("cannot change to " + system + ": " + std::strerror(errno));
   }
   const std::string volume = ov::dos::HostPath(ov::records::kVolumeFileName);
-  if (!Exists(volume)) {
+  // A system directory on a database server keeps VOLUME.SYS there: reading it tells.
+  const bool on_server = &ov::store::EngineFor(volume) != &ov::recman::SqliteEngine();
+  if (!on_server && !Exists(volume)) {
     return Fail(system + " is not a system directory: it has no VOLUME.SYS (ovsetup --demo " +
                 o.system + " makes one)");
   }
-  if (const int error = ov::dos::CheckRegularFile(volume); error != 0) {
+  if (const int error = on_server ? 0 : ov::dos::CheckRegularFile(volume); error != 0) {
     return Fail(system + "/" + volume + " " + ov::dos::OpenErrorText(error));
   }
   (void)ov::store::Initialise();

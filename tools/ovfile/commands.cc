@@ -39,8 +39,16 @@ void Complain(const std::string& path, const std::string& what) {
   std::fprintf(stderr, "ovfile: %s: %s\n", path.c_str(), what.c_str());
 }
 
-// A failure's status on the file at `path`, with the host's reason when its engine kept one.
+// A failure's status on the file at `path`, with the host's reason when its engine kept one,
+// and the server's or the setting's when a server keeps the file.
 std::string FailureText(const std::string& path, Status status) {
+  if (&store::EngineFor(path) == &recman::PgEngine() && !recman::PgEngineMessage().empty()) {
+    std::string message = recman::PgEngineMessage();
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+      message.pop_back();
+    }
+    return StatusText(status) + ": " + message;
+  }
   int error = store::EngineFor(path).last_os_error();
   bool host_failure =
       status == recman::kIoError || status == recman::kCreateIoError || status == recman::kDiskFull;
@@ -128,6 +136,24 @@ bool IsRecordFile(const std::string& path) {
     return false;
   }
   return true;
+}
+
+// Whether a record file, or anything else, is at path: on the host, or on the server the
+// directory names.
+bool Exists(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) return true;
+  std::unique_ptr<File> file;
+  return store::EngineFor(path).Open(path, recman::kOpenReadOnly, &file) == recman::kOk;
+}
+
+// The record count from the file's statistics, or -1 (after complaining).
+long RecordCount(const std::string& path, File& file) {
+  std::uint8_t stat[File::kStatSize];
+  Status status = file.Stat(stat);
+  if (status == recman::kOk) return DecodeFixed32(ConstByteSpan(stat + kStatRecordCount, 4));
+  Complain(path, "cannot read statistics: " + FailureText(path, status));
+  return -1;
 }
 
 // The programs open a file only through its entry in the BTPARMS.SYS of its directory; in
@@ -365,8 +391,7 @@ int Check(const std::string& path) {
 }
 
 int Create(const std::string& path, const recman::FileSpec& spec, bool replace) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0) {
+  if (Exists(path)) {
     if (!replace) {
       Complain(path, "exists already (--replace replaces it)");
       return kExitFailure;
@@ -383,6 +408,97 @@ int Create(const std::string& path, const recman::FileSpec& spec, bool replace) 
     Complain(path, "created, but not entered in the BTPARMS.SYS beside it: " + StatusText(status));
     return kExitFailure;
   }
+  return kExitOk;
+}
+
+int Copy(const std::string& from, const std::string& to, bool replace) {
+  std::unique_ptr<File> source = OpenFile(from, recman::kOpenReadOnly);
+  if (source == nullptr) return kExitFailure;
+  // The records in the order they were inserted (by position), so that records with equal
+  // values of a duplicate key keep their order on every key.
+  std::vector<std::pair<recman::Position, std::string>> records;
+  Status status =
+      ForEachRecord(*source, 0, [&](const std::vector<std::uint8_t>& data, std::uint16_t length) {
+        recman::Position position = 0;
+        source->GetPosition(&position);
+        records.emplace_back(position,
+                             std::string(reinterpret_cast<const char*>(data.data()), length));
+      });
+  if (status != recman::kOk) {
+    Complain(from, "cannot read: " + FailureText(from, status));
+    return kExitFailure;
+  }
+  std::sort(records.begin(), records.end());
+  const long count = RecordCount(from, *source);
+  if (count < 0) return kExitFailure;
+  if (count != static_cast<long>(records.size())) {
+    Complain(from, "holds " + std::to_string(records.size()) + " records but counts " +
+                       std::to_string(count) + " (ovfile check tells more); nothing copied");
+    return kExitFailure;
+  }
+
+  if (Exists(to)) {
+    if (!replace) {
+      Complain(to, "exists already (--replace replaces it)");
+      return kExitFailure;
+    }
+    if (!IsRecordFile(to)) return kExitFailure;
+  }
+  status = store::EngineFor(to).Create(to, source->spec());
+  if (status != recman::kOk) {
+    Complain(to, "cannot create: " + FailureText(to, status));
+    return kExitFailure;
+  }
+  std::unique_ptr<File> target = OpenFile(to, recman::kOpenNormal);
+  if (target == nullptr) return kExitFailure;
+  std::uint8_t key[recman::kMaxKeyLength];
+  for (std::size_t at = 0; at < records.size();) {
+    // Without bulk work (the file stays busy) each record commits on its own.
+    const bool bulk = target->BeginBulk() == recman::kOk;
+    std::size_t in_group = 0, bytes = 0;
+    while (status == recman::kOk && at < records.size() && in_group < kGroupRecords &&
+           bytes < kGroupBytes) {
+      const std::string& record = records[at++].second;
+      status = target->Insert(reinterpret_cast<const std::uint8_t*>(record.data()),
+                              static_cast<std::uint16_t>(record.size()), 0, key);
+      ++in_group;
+      bytes += record.size();
+    }
+    Status ended = bulk ? target->EndBulk() : recman::kOk;
+    if (status == recman::kOk) status = ended;
+    if (status != recman::kOk) {
+      Complain(to, "copy stopped: " + FailureText(to, status) + "; the copy is incomplete");
+      return kExitFailure;
+    }
+  }
+
+  // The check: the same count, and the same records in the same order along every key.
+  const long copied = RecordCount(to, *target);
+  if (copied < 0) return kExitFailure;
+  if (copied != count) {
+    Complain(to, "counts " + std::to_string(copied) + " records, not " + std::to_string(count));
+    return kExitFailure;
+  }
+  for (int k = 0; k < static_cast<int>(source->spec().keys.size()); ++k) {
+    std::vector<std::string> order[2];
+    File* files[2] = {source.get(), target.get()};
+    for (int f = 0; f < 2 && status == recman::kOk; ++f) {
+      status = ForEachRecord(
+          *files[f], k, [&](const std::vector<std::uint8_t>& data, std::uint16_t length) {
+            order[f].emplace_back(reinterpret_cast<const char*>(data.data()), length);
+          });
+    }
+    if (status != recman::kOk) {
+      Complain(to, "cannot check the copy: " + StatusText(status));
+      return kExitFailure;
+    }
+    if (order[0] != order[1]) {
+      Complain(to, "the order of key " + std::to_string(k) + " differs from " + from);
+      return kExitFailure;
+    }
+  }
+  std::printf("%ld records copied; counts and the order of %zu key(s) agree\n", count,
+              source->spec().keys.size());
   return kExitOk;
 }
 

@@ -34,6 +34,14 @@ int Check(const std::string& path);
 // file. In a directory that has a BTPARMS.SYS, enters the new file there.
 int Create(const std::string& path, const recman::FileSpec& spec, bool replace);
 
+// Copies the record file from into a new file to, between the engines or within one: the
+// same description, the records in their order of insertion, in groups that share one
+// transaction. Refuses an existing to unless replace, and with replace anything but a
+// record file. Then checks that both count the same records and hold them in the same
+// order along every key; writes "N records copied; ..." when they do. The copy's positions
+// are its own. A copy that stopped or failed its check is left for the message to name.
+int Copy(const std::string& from, const std::string& to, bool replace);
+
 }  // namespace ov::ovfile
 
 #endif  // OV_TOOLS_OVFILE_COMMANDS_H_

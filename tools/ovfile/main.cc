@@ -1,4 +1,5 @@
-// ovfile: inspects, checks and edits record files (stat, dump, get, load, check, create).
+// ovfile: inspects, checks, edits and copies record files (stat, dump, get, load, check,
+// copy, create).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,8 +25,10 @@ namespace {
 constexpr char kHelp[] = R"HELP(usage: ovfile COMMAND FILE [OPTIONS]
        ovfile --help | --version
 
-Inspects, checks and edits record files. FILE is a host path, such as
-data/P1.DAT.
+Inspects, checks, edits and copies record files. FILE is a host path, such as
+data/P1.DAT. The record files of a directory whose SERVER.SYS names a
+PostgreSQL server (of every directory without one, when OV_DATABASE_URL names
+a server) are kept on that server.
 
 Commands:
   stat FILE
@@ -46,6 +49,12 @@ Commands:
       record count, and every key against the records. Writes each difference
       found on a line of its own, or "no problems found"; exit status 1 when
       there is any.
+  copy FROM TO [--replace]
+      Copies the record file FROM into a new file TO, between SQLite files and a
+      PostgreSQL server or within either: the same description and records, in
+      their order of insertion. Then checks that both hold the same number of
+      records in the same order along every key. Copy BTPARMS.SYS as well: the
+      programs need its entries.
   create FILE --record-length N --key SPEC [--key SPEC ...] [--page-size N]
               [--variable] [--alternate TABLE] [--replace]
       Creates a record file. Give --key once per key, key 0 first. In a
@@ -221,6 +230,7 @@ int Main(int argc, char** argv) {
       {"get", 2, {"--key", "--hex"}},
       {"load", 1, {"--hex"}},
       {"check", 1, {}},
+      {"copy", 2, {"--replace"}},
       {"create",
        1,
        {"--record-length", "--page-size", "--variable", "--key", "--alternate", "--replace"}},
@@ -234,8 +244,9 @@ int Main(int argc, char** argv) {
   std::string error;
   if (!Parse(argc, argv, form->options, &args, &error)) return Usage(error);
   if (args.positional.size() != form->positional) {
-    return Usage(std::string(command) +
-                 (form->positional == 2 ? " takes FILE and KEY" : " takes one FILE"));
+    return Usage(std::string(command) + (command == "copy"       ? " takes FROM and TO"
+                                         : form->positional == 2 ? " takes FILE and KEY"
+                                                                 : " takes one FILE"));
   }
   const std::string& path = args.positional[0];
   if (command == "stat") return Stat(path);
@@ -243,6 +254,7 @@ int Main(int argc, char** argv) {
   if (command == "get") return Get(path, args.positional[1], args.key_number, args.hex);
   if (command == "load") return Load(path, args.hex, STDIN_FILENO);
   if (command == "check") return Check(path);
+  if (command == "copy") return Copy(path, args.positional[1], args.replace);
 
   if (!args.has_record_length) return Usage("create needs --record-length");
   if (args.spec.keys.empty()) return Usage("create needs at least one --key");

@@ -1,7 +1,7 @@
 // The record manager engine: keyed record files with the operations, statuses and locking
 // the record manager interface (src/store) is written against. Files are given as host paths
 // (DOS path mapping happens above this layer). The engine is an abstract interface so that a
-// second engine can stand behind the same calls; SqliteEngine() is the one we have.
+// second engine can stand behind the same calls: SqliteEngine() and PgEngine().
 //
 // Every call returns a 16-bit status: 0 for success, otherwise one of the kStatus values.
 // No call throws; a file that is not a record file, a bad argument or an I/O failure is a
@@ -231,6 +231,19 @@ class Engine {
 
 // The SQLite engine: one SQLite database per record file, at the record file's own path.
 Engine& SqliteEngine();
+
+// The PostgreSQL engine: the record files of a directory whose setting names a server
+// (pg_setting.h) are tables of one schema on that server; a path names the file by its last
+// component. Statuses as above, with these differences: Open and Create answer
+// kInvalidFileName for a path whose directory names no server or an unusable setting,
+// kAccessDenied for a setting that holds a password or a server that refuses this user, and
+// kIoError when the server cannot be reached or its connection broke (last_os_error
+// ECONNREFUSED or ECONNRESET). Create makes no files.
+Engine& PgEngine();
+
+// The text of the PostgreSQL engine's last failure beyond its status (why a setting was
+// refused, the server's own message); "" when there was none.
+const std::string& PgEngineMessage();
 
 }  // namespace ov::recman
 

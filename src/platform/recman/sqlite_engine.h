@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/recman/engine.h"
+#include "platform/recman/last_error.h"
 
 namespace ov::recman {
 
@@ -26,13 +27,11 @@ class SqliteEngineImpl final : public Engine {
   Status Stop() override;
   void Start() override { active_ = true; }
   bool active() const override { return active_; }
-  int last_os_error() const override { return last_os_error_; }
+  int last_os_error() const override { return LastOsError(); }
   Status Check(const std::string& path, std::vector<std::string>* problems) override;
 
   // Called by the Files.
-  void RecordOsError(int error) {
-    if (error != 0) last_os_error_ = error;
-  }
+  void RecordOsError(int error) { NoteOsError(error); }
   void Register(SqliteFile* file) { files_.push_back(file); }
   void Unregister(SqliteFile* file);
 
@@ -43,7 +42,6 @@ class SqliteEngineImpl final : public Engine {
   std::shared_ptr<std::uint64_t> WriteCount(const std::string& path);
 
   bool active_ = true;
-  int last_os_error_ = 0;
   std::vector<SqliteFile*> files_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<std::uint64_t>> write_counts_;
 };

@@ -95,16 +95,15 @@ class Model {
   }
 };
 
-// Every engine the model test runs on.
-struct EngineCase {
-  const char* name;
-  Engine& (*engine)();
-};
-const EngineCase kEngines[] = {{"Sqlite", SqliteEngine}};
+using testing::EngineCase;
 
 class ModelTest : public ::testing::TestWithParam<EngineCase> {
  protected:
-  Engine& engine() { return GetParam().engine(); }
+  void SetUp() override {
+    std::string skip = testing::UseEngine(GetParam(), dir_.path());
+    if (!skip.empty()) GTEST_SKIP() << skip;
+  }
+  Engine& engine() { return testing::EngineAt(path_); }
 
   std::string RandomText(int n) {
     static const char kLetters[] = "abcdefABCDEF";
@@ -133,8 +132,8 @@ class ModelTest : public ::testing::TestWithParam<EngineCase> {
   void Reopen() {
     file_.reset();
     other_.reset();
-    file_ = testing::OpenOrDie(path_, kOpenNormal, engine());
-    other_ = testing::OpenOrDie(path_, kOpenNormal, engine());
+    file_ = testing::OpenOrDie(path_);
+    other_ = testing::OpenOrDie(path_);
     ASSERT_NE(file_, nullptr);
     ASSERT_NE(other_, nullptr);
   }
@@ -321,8 +320,8 @@ TEST_P(ModelTest, RandomOperationsMatchTheModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ModelTest, ::testing::ValuesIn(kEngines),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Engines, ModelTest, ::testing::ValuesIn(testing::kEngines),
+                         testing::EngineName);
 
 }  // namespace
 }  // namespace ov::recman

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +17,7 @@
 namespace ov::recman {
 namespace {
 
-using testing::E;
+using testing::EngineAt;
 using testing::Get;
 using testing::Insert;
 using testing::Key;
@@ -68,10 +67,13 @@ int LockRecordTwo(const std::string& path, int report_fd) {
   return 0;
 }
 
-class ProcessTest : public ::testing::Test {
+// On every engine (kEngines): the processes share the file as workstations share it.
+class ProcessTest : public ::testing::TestWithParam<testing::EngineCase> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(E().Create(path_, TwoKeys()), kOk);
+    std::string skip = testing::UseEngine(GetParam(), dir_.path());
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_EQ(EngineAt(path_).Create(path_, TwoKeys()), kOk);
     file_ = testing::OpenOrDie(path_);
     ASSERT_NE(file_, nullptr);
     for (int i = 1; i <= 3; ++i) ASSERT_EQ(Insert(*file_, Record(i)), kOk);
@@ -81,7 +83,7 @@ class ProcessTest : public ::testing::Test {
   std::unique_ptr<File> file_;
 };
 
-TEST_F(ProcessTest, ALockHeldByAnotherProcessLastsUntilItEnds) {
+TEST_P(ProcessTest, ALockHeldByAnotherProcessLastsUntilItEnds) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = Child(LockRecordTwo, path_, fds[1], /*wait_to_be_killed=*/true);
@@ -103,7 +105,7 @@ TEST_F(ProcessTest, ALockHeldByAnotherProcessLastsUntilItEnds) {
   EXPECT_EQ(Scan(*file_, 0), Record(1) + "|000002000009|" + Record(3));
 }
 
-TEST_F(ProcessTest, EveryFileHoldsItsOwnLock) {
+TEST_P(ProcessTest, EveryFileHoldsItsOwnLock) {
   auto other = testing::OpenOrDie(path_);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(Get(*file_, Op::kLock, 0, "000001"), Record(1));
@@ -119,7 +121,7 @@ TEST_F(ProcessTest, EveryFileHoldsItsOwnLock) {
   EXPECT_EQ(other->Unlock(), kOk);  // nothing locked is fine
   EXPECT_EQ(Get(*file_, Op::kLock, 0, "000001"), "000001000008");
   // Reset releases every lock; closing a File releases its own.
-  EXPECT_EQ(E().Reset(), kOk);
+  EXPECT_EQ(EngineAt(path_).Reset(), kOk);
   EXPECT_EQ(Get(*other, Op::kLock, 0, "000001"), "000001000008");
   other.reset();
   EXPECT_EQ(Get(*file_, Op::kLock, 0, "000001"), "000001000008");
@@ -140,7 +142,7 @@ void RunToEnd(pid_t pid) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-TEST_F(ProcessTest, AStepSeesAnotherProcessesCommitOnceTheReadAheadExpires) {
+TEST_P(ProcessTest, AStepSeesAnotherProcessesCommitOnceTheReadAheadExpires) {
   testing::LastingReadAhead lasting;
   // Record 2 is current, and record 3 is read ahead.
   EXPECT_EQ(Get(*file_, Op::kFirst, 0), Record(1));
@@ -170,7 +172,7 @@ int InsertMany(const std::string& path, int first) {
   return 0;
 }
 
-TEST_F(ProcessTest, ProcessesInsertingAtOnceLoseNothing) {
+TEST_P(ProcessTest, ProcessesInsertingAtOnceLoseNothing) {
   std::vector<pid_t> children;
   for (int first : {1000, 2000, 3000}) {
     pid_t pid = fork();
@@ -216,7 +218,7 @@ int IncrementUnderLock(const std::string& path, int times) {
   return 0;
 }
 
-TEST_F(ProcessTest, IncrementsUnderALockAreNeverLost) {
+TEST_P(ProcessTest, IncrementsUnderALockAreNeverLost) {
   ASSERT_EQ(Get(*file_, Op::kEqual, 0, "000001"), Record(1));
   ASSERT_EQ(Update(*file_, CounterRecord(0)), kOk);
   constexpr int kProcesses = 8;
@@ -231,20 +233,14 @@ TEST_F(ProcessTest, IncrementsUnderALockAreNeverLost) {
   EXPECT_EQ(Get(*file_, Op::kEqual, 0, "000001"), CounterRecord(kProcesses * kTimes));
 }
 
-std::string IntegrityCheck(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    result = "cannot check";
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return result;
+// The engine's own check of the file: "" when it is sound.
+std::string Problems(const std::string& path) {
+  std::vector<std::string> problems;
+  Status status = EngineAt(path).Check(path, &problems);
+  if (status != kOk) return "status " + std::to_string(status);
+  std::string text;
+  for (const std::string& problem : problems) text += problem + "\n";
+  return text;
 }
 
 // Inserts records from 10000 on, reporting each committed one through report_fd.
@@ -257,11 +253,11 @@ int InsertAndReport(const std::string& path, int report_fd) {
   }
 }
 
-TEST_F(ProcessTest, KilledWriterLosesNoCommittedRecord) {
+TEST_P(ProcessTest, KilledWriterLosesNoCommittedRecord) {
   file_.reset();
   for (int kill_after : {1, 150, 700}) {
     SCOPED_TRACE("killed after " + std::to_string(kill_after) + " records");
-    ASSERT_EQ(E().Create(path_, TwoKeys()), kOk);
+    ASSERT_EQ(EngineAt(path_).Create(path_, TwoKeys()), kOk);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t child = Child(InsertAndReport, path_, fds[1], /*wait_to_be_killed=*/false);
@@ -277,7 +273,7 @@ TEST_F(ProcessTest, KilledWriterLosesNoCommittedRecord) {
     close(fds[0]);
     ASSERT_GE(static_cast<int>(reported.size()), kill_after);
 
-    ASSERT_EQ(IntegrityCheck(path_), "ok");
+    ASSERT_EQ(Problems(path_), "");
     auto file = testing::OpenOrDie(path_);
     ASSERT_NE(file, nullptr);
     std::string expected;
@@ -292,6 +288,9 @@ TEST_F(ProcessTest, KilledWriterLosesNoCommittedRecord) {
               std::count(scan.begin(), scan.end(), '|'));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProcessTest, ::testing::ValuesIn(testing::kEngines),
+                         testing::EngineName);
 
 }  // namespace
 }  // namespace ov::recman

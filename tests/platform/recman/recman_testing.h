@@ -3,17 +3,33 @@
 #ifndef OV_TESTS_PLATFORM_RECMAN_RECMAN_TESTING_H_
 #define OV_TESTS_PLATFORM_RECMAN_RECMAN_TESTING_H_
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/recman/engine.h"
+#include "platform/recman/pg_setting.h"
 #include "platform/recman/read_ahead.h"
+#include "testing/engines.h"
 
 namespace ov::recman::testing {
 
 inline Engine& E() { return SqliteEngine(); }
+
+// The engine of a record file, chosen as the store chooses: the PostgreSQL engine where the
+// directory names a server.
+inline Engine& EngineAt(const std::string& path) {
+  PgSetting setting;
+  return ReadPgSetting(path, &setting) == kFileNotFound ? SqliteEngine() : PgEngine();
+}
+
+using ov::testing::EngineCase;
+using ov::testing::EngineName;
+using ov::testing::kEngines;
+using ov::testing::UseEngine;
 
 // While it lives, read-ahead outlasts any test, so that only writes and other gets end it,
 // never the clock.
@@ -37,10 +53,10 @@ inline std::array<std::uint8_t, 256> UpperTable() {
   return table;
 }
 
-inline std::unique_ptr<File> OpenOrDie(const std::string& path, int mode = kOpenNormal,
-                                       Engine& engine = E()) {
+// Opens with the engine of the path's directory.
+inline std::unique_ptr<File> OpenOrDie(const std::string& path, int mode = kOpenNormal) {
   std::unique_ptr<File> file;
-  Status status = engine.Open(path, mode, &file);
+  Status status = EngineAt(path).Open(path, mode, &file);
   if (status != kOk) file.reset();
   return file;
 }

@@ -1,0 +1,75 @@
+// The demo installation moved onto a PostgreSQL server with ovfile copy runs through ov
+// exactly as from its files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/pg_cluster.h"
+#include "testing/programs.h"
+#include "testing/temp_dir.h"
+
+namespace ov::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServerDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cluster_ = PgCluster::Get();
+    if (cluster_ == nullptr) GTEST_SKIP() << PgCluster::Instance().why();
+    for (const char* name : {"files", "server"}) ASSERT_EQ(MakeDemo(dir_ / name), 0);
+  }
+
+  // Moves every record file of the installation (each has its lock file beside it) onto the
+  // server, one schema per directory, with ovfile copy. The number of files moved.
+  int MoveToServer(const fs::path& system) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(system)) {
+      if (entry.path().extension() == ".lck")
+        files.push_back(entry.path().parent_path() / entry.path().stem());
+    }
+    const fs::path aside = dir_ / "aside";
+    int moved = 0;
+    for (const fs::path& file : files) {
+      const fs::path kept = aside / fs::relative(file, system);
+      fs::create_directories(kept.parent_path());
+      fs::rename(file, kept);
+      for (const char* suffix : {"-wal", "-shm", ".lck"}) fs::remove(file.string() + suffix);
+      if (!fs::exists(file.parent_path() / "SERVER.SYS")) cluster_->UseIn(file.parent_path());
+      int code = RunProgram({OvFilePath(), "copy", kept.string(), file.string()},
+                            {"", {}, dir_ / "copy.out"});
+      EXPECT_EQ(code, 0) << file << ReadFile(dir_ / "copy.out.err");
+      ++moved;
+    }
+    return moved;
+  }
+
+  // The screens of a headless run, and its exit code.
+  std::string Run(const std::string& system, const std::string& keys, int* code) {
+    *code = RunProgram(
+        {OvPath(), "--system", system, "--task", "DAILY"},
+        {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dir_ / "out"}, keys);
+    EXPECT_EQ(ReadFile(dir_ / "out.err"), "");
+    return ReadFile(dir_ / "out");
+  }
+
+  PgCluster* cluster_ = nullptr;
+  TempDir dir_;
+};
+
+TEST_F(ServerDemoTest, RunsFromTheServerAsFromFiles) {
+  ASSERT_GE(MoveToServer(dir_ / "server"), 5);
+  const std::string keys = "<SNAP><ENTER><SNAP><DOWN><ENTER><SNAP>";
+  int from_files = -1, from_server = -1;
+  const std::string expected = Run(dir_ / "files", keys, &from_files);
+  EXPECT_EQ(Run(dir_ / "server", keys, &from_server), expected);
+  EXPECT_EQ(from_server, from_files);
+  EXPECT_NE(expected.find("Demo Sales Company"), std::string::npos) << expected;
+}
+
+}  // namespace
+}  // namespace ov::testing
