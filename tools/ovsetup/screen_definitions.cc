@@ -596,4 +596,45 @@ std::string CompileScreens(const std::string& source_dir, std::string_view datab
   return "";
 }
 
+std::string DecompileScreens(const std::string& text_dir) {
+  const std::set<std::string_view> kinds = {records::kMainContactScreen,
+                                            records::kCustomContactScreen,
+                                            records::kSecondCustomContactScreen,
+                                            records::kActivityScreen,
+                                            records::kCompanyScreen,
+                                            records::kCustomCompanyScreen,
+                                            records::kSecondCustomCompanyScreen,
+                                            records::kCompanyContactScreen};
+  std::error_code error;
+  fs::create_directories(text_dir, error);
+  if (error) return "cannot make the directory " + text_dir + ": " + error.message();
+  for (const char* name : {records::kVolumeFileName, kControlFileName}) {
+    OpenRecordFile file(name, store::kOpenReadOnly);
+    if (file.status() != 0) return StatusError(std::string("open ") + name, file.status());
+    if (store::Status s = store::Start(file.handle(), 0, ""); s != 0 && s != 4) {
+      return StatusError(std::string("start ") + name, s);
+    }
+    for (;;) {
+      std::vector<Byte> record(records::kScreenDefinitionSize, 0);
+      const store::Status s = store::ReadNext(file.handle(), record);
+      if (s == 9) break;
+      if (s != 0) return StatusError(std::string("read ") + name, s);
+      const std::string key =
+          GetText(ConstByteSpan(record).subspan(kKeyOffset, kBlockInRecord - 2));
+      const bool volume = name == std::string_view(records::kVolumeFileName);
+      if (volume && kinds.count(std::string_view(key).substr(0, 2)) == 0) continue;
+      std::string failure;
+      const std::string text = ScreenDefinitionText(name, record, &failure);
+      if (!failure.empty()) return std::string(name) + " " + key + ": " + failure;
+      const std::string file_name =
+          (volume ? "volume-" + key.substr(0, records::kVolumeKeyKindWidth)
+                  : "control-" + TrimRight(key)) +
+          ".txt";
+      const std::string path = (fs::path(text_dir) / file_name).string();
+      if (!WriteTextFile(path, text)) return path + ": cannot be written";
+    }
+  }
+  return "";
+}
+
 }  // namespace ov::setup

@@ -63,6 +63,12 @@ std::string ScreenDefinitionText(std::string_view file, ConstByteSpan record, st
 [[nodiscard]] std::string CompileScreens(const std::string& source_dir,
                                          std::string_view database_name);
 
+// Writes every screen definition of VOLUME.SYS and CONTROL.SYS in the current directory to
+// `text_dir` (created when missing), one file a screen: "volume-KK.txt" by kind and
+// "control-NAME.txt" by key, its trailing blanks left out. VOLUME.SYS records of other kinds
+// are passed over. "" or the failure.
+[[nodiscard]] std::string DecompileScreens(const std::string& text_dir);
+
 }  // namespace ov::setup
 
 #endif  // OV_TOOLS_OVSETUP_SCREEN_DEFINITIONS_H_

@@ -269,5 +269,19 @@ TEST_F(CompiledScreensTest, EveryScreenLoadsFromVolumeSysThroughTheProgramsLoade
   }
 }
 
+TEST_F(CompiledScreensTest, TheRecordFilesWriteBackTheSourceFiles) {
+  std::string volume = records::kVolumeFileName;
+  ASSERT_EQ(store::CreateFile(volume, 12, records::kScreenDefinitionSize, 14), 0);
+  ASSERT_EQ(CompileScreens(kScreens.string(), kDatabase), "");
+  ASSERT_EQ(DecompileScreens("text"), "");
+  std::map<std::string, std::string> written;
+  for (const fs::directory_entry& entry : fs::directory_iterator("text")) {
+    std::string text;
+    EXPECT_TRUE(ReadTextFile(entry.path().string(), &text));
+    written[entry.path().filename().string()] = text;
+  }
+  EXPECT_EQ(written, SourceTexts());
+}
+
 }  // namespace
 }  // namespace ov::setup
