@@ -419,7 +419,8 @@ std::string ParseScreenDefinition(std::string_view text, std::string_view databa
            std::to_string(records::kScreenDefinitionSize);
   }
   EncodeFixed16(ByteSpan(record), static_cast<std::uint16_t>(record.size()));
-  PutText(ByteSpan(record).subspan(kKeyOffset, records::kScreenDefinitionKeyWidth), s.key);
+  // CONTROL.SYS keys are names read as C strings: the name, then zero bytes.
+  std::copy(s.key.begin(), s.key.end(), record.begin() + kKeyOffset);
   const ByteSpan block = ByteSpan(record).subspan(kBlockInRecord);
   PutText(block.subspan(ui::kScreenId, ui::kScreenIdWidth), s.id);
   EncodeFixed16(block.subspan(ui::kScreenFieldsOffset),
@@ -454,12 +455,11 @@ std::string ScreenDefinitionText(std::string_view file, ConstByteSpan record, st
     return "";
   }
 
-  const std::string key = TrimRight(GetText(record.subspan(kKeyOffset, kBlockInRecord - 2)));
+  const std::string key = GetText(record.subspan(kKeyOffset, kBlockInRecord - 2));
   const std::string id = GetText(block.subspan(ui::kScreenId, ui::kScreenIdWidth));
   std::string text = "screen ";
-  text += file == records::kVolumeFileName
-              ? "volume " + key.substr(0, records::kVolumeKeyKindWidth)
-              : "control " + Quoted(GetText(record.subspan(kKeyOffset, kBlockInRecord - 2)));
+  text += file == records::kVolumeFileName ? "volume " + key.substr(0, records::kVolumeKeyKindWidth)
+                                           : "control " + Quoted(key);
   text += " " + Quoted(TrimRight(id)) + "\n";
   for (int k = 0; k < ui::kScreenKeys; ++k) {
     text +=

@@ -5,7 +5,9 @@
 // Text form ("#" lines and empty lines ignored), in this order:
 //
 //   screen volume 02 "MAIN"         the record: VOLUME.SYS kind (2 digits) or
-//   screen control "SYSTEM" "SYSTEM"   CONTROL.SYS key (up to 12); then the screen id (6)
+//   screen control "SYSTEM" "SYSTEM"   CONTROL.SYS key (up to 12, stored followed by zero
+//                                   bytes: programs read it as a C string); then the
+//                                   screen id (6)
 //   key F1 "Help" "FK-301"          F1 ... F10, each once and in order: label (12), help id
 //   04|Record No: __________        the picture: a two-digit row 0-24, "|", the row's 80
 //                                   columns (UTF-8 for code page 437); rows in order

@@ -50,24 +50,26 @@ ScreenRecord Compiled(const std::string& text) {
   return screen;
 }
 
-// The record buffers each screen's caller passes, by VOLUME.SYS kind: contact screens edit a
-// contact with its company and the screen's work area (the name line at 0, the record count
-// at 65); the activity screen an activity, its contact and the name line; company screens a
-// company.
+// The record buffers each screen's caller passes, by source file: contact screens (and the
+// contact's system fields and next letter) edit a contact with its company and the screen's
+// work area (the name line at 0, the record count at 65); the activity screen an activity,
+// its contact and the name line; company screens a company.
 const std::map<std::string, std::vector<std::size_t>>& BufferSizes() {
   static const std::map<std::string, std::vector<std::size_t>> sizes = [] {
     const std::vector<std::size_t> contact = {records::kContactBufferSize,
                                               records::kCompanyBufferSize, 187};
     const std::vector<std::size_t> company = {records::kCompanyBufferSize};
     return std::map<std::string, std::vector<std::size_t>>{
-        {"02", contact},
-        {"03", contact},
-        {"09", contact},
-        {"34", contact},
-        {"04", {records::kActivityWorkingSize, records::kContactBufferSize, 65}},
-        {"31", company},
-        {"32", company},
-        {"33", company}};
+        {"volume-02.txt", contact},
+        {"volume-03.txt", contact},
+        {"volume-09.txt", contact},
+        {"volume-34.txt", contact},
+        {"volume-04.txt", {records::kActivityWorkingSize, records::kContactBufferSize, 65}},
+        {"volume-31.txt", company},
+        {"volume-32.txt", company},
+        {"volume-33.txt", company},
+        {"control-SYSTEM.txt", contact},
+        {"control-OVPM20.txt", contact}};
   }();
   return sizes;
 }
@@ -104,8 +106,13 @@ TEST(ScreenDefinitionsTest, EveryScreenCompilesAndWritesBackTheSameText) {
   for (const auto& [name, text] : texts) {
     SCOPED_TRACE(name);
     const ScreenRecord screen = Compiled(text);
-    EXPECT_EQ(screen.file, "VOLUME.SYS");
-    EXPECT_EQ(screen.key.substr(2), kDatabase);
+    if (name.starts_with("volume-")) {
+      EXPECT_EQ(screen.file, records::kVolumeFileName);
+      EXPECT_EQ(screen.key, name.substr(7, 2) + kDatabase);
+    } else {
+      EXPECT_EQ(screen.file, kControlFileName);
+      EXPECT_EQ(screen.key, name.substr(8, name.size() - 12));
+    }
     std::string error;
     EXPECT_EQ(ScreenDefinitionText(screen.file, screen.record, &error), text);
     EXPECT_EQ(error, "");
@@ -148,7 +155,7 @@ TEST(ScreenDefinitionsTest, EveryValueLiesInsideItsRecordBuffer) {
     SCOPED_TRACE(name);
     std::vector<Byte> block;
     const ScreenRecord screen = Compiled(text);
-    const std::vector<std::size_t>& sizes = BufferSizes().at(screen.key.substr(0, 2));
+    const std::vector<std::size_t>& sizes = BufferSizes().at(name);
     std::vector<std::vector<Byte>> buffers;
     forms::RecordBuffers spans{};
     for (std::size_t b = 0; b < sizes.size(); ++b) buffers.emplace_back(sizes[b]);
@@ -168,7 +175,7 @@ TEST(ScreenDefinitionsTest, EveryValueLiesInsideItsRecordBuffer) {
 }
 
 struct FixedField {
-  const char* kind;
+  const char* file;
   int index;
   int buffer;
   int offset;
@@ -176,33 +183,43 @@ struct FixedField {
 
 // The fields the screens' code finds by index.
 constexpr FixedField kFixedFields[] = {
-    {"02", 0, 0, 2},    {"02", 1, 0, 12},   {"02", 7, 0, 154},  {"02", 9, 0, 189},
-    {"02", 12, 0, 215}, {"02", 13, 2, 0},   {"02", 15, 0, 265}, {"02", 16, 2, 65},
-    {"02", 17, 0, 373}, {"34", 0, 0, 2},    {"34", 1, 0, 12},   {"34", 7, 0, 154},
-    {"34", 9, 0, 189},  {"34", 12, 0, 215}, {"34", 13, 2, 0},   {"34", 15, 0, 265},
-    {"34", 17, 0, 373}, {"04", 5, 0, 12},   {"04", 6, 0, 21},   {"04", 7, 0, 35},
-    {"04", 8, 0, 24},   {"04", 9, 0, 32},   {"04", 10, 0, 43},  {"04", 11, 0, 46},
-    {"04", 12, 0, 54},  {"04", 13, 0, 67},  {"04", 14, 0, 146}, {"31", 7, 0, 154},
-    {"31", 9, 0, 223},
+    {"volume-02.txt", 0, 0, 2},        {"volume-02.txt", 1, 0, 12},
+    {"volume-02.txt", 7, 0, 154},      {"volume-02.txt", 9, 0, 189},
+    {"volume-02.txt", 12, 0, 215},     {"volume-02.txt", 13, 2, 0},
+    {"volume-02.txt", 15, 0, 265},     {"volume-02.txt", 16, 2, 65},
+    {"volume-02.txt", 17, 0, 373},     {"volume-34.txt", 0, 0, 2},
+    {"volume-34.txt", 1, 0, 12},       {"volume-34.txt", 7, 0, 154},
+    {"volume-34.txt", 9, 0, 189},      {"volume-34.txt", 12, 0, 215},
+    {"volume-34.txt", 13, 2, 0},       {"volume-34.txt", 15, 0, 265},
+    {"volume-34.txt", 17, 0, 373},     {"volume-04.txt", 5, 0, 12},
+    {"volume-04.txt", 6, 0, 21},       {"volume-04.txt", 7, 0, 35},
+    {"volume-04.txt", 8, 0, 24},       {"volume-04.txt", 9, 0, 32},
+    {"volume-04.txt", 10, 0, 43},      {"volume-04.txt", 11, 0, 46},
+    {"volume-04.txt", 12, 0, 54},      {"volume-04.txt", 13, 0, 67},
+    {"volume-04.txt", 14, 0, 146},     {"volume-31.txt", 7, 0, 154},
+    {"volume-31.txt", 9, 0, 223},      {"control-SYSTEM.txt", 8, 0, 396},
+    {"control-OVPM20.txt", 2, 0, 329}, {"control-OVPM20.txt", 3, 0, 335},
 };
 
 TEST(ScreenDefinitionsTest, FieldsTheScreensFindByIndexAreWhereTheyExpectThem) {
   std::map<std::string, ScreenRecord> screens;
   for (const auto& [name, text] : SourceTexts()) {
-    ScreenRecord screen = Compiled(text);
-    screens[screen.key.substr(0, 2)] = std::move(screen);
+    screens[name] = Compiled(text);
   }
   for (const FixedField& f : kFixedFields) {
-    SCOPED_TRACE(std::string(f.kind) + " field " + std::to_string(f.index));
+    SCOPED_TRACE(std::string(f.file) + " field " + std::to_string(f.index));
     std::vector<Byte> block;
-    const std::vector<forms::FieldEntry> entries = Entries(screens.at(f.kind), &block);
+    const std::vector<forms::FieldEntry> entries = Entries(screens.at(f.file), &block);
     ASSERT_LT(static_cast<std::size_t>(f.index), entries.size());
     EXPECT_EQ(entries[f.index].Buffer(), f.buffer);
     EXPECT_EQ(layout::GetWord(entries[f.index].bytes(), ui::EntryField("value offset")), f.offset);
   }
   // Custom screens begin their entry at field 5 (contacts) and 4 (companies); the fields
   // before it only show who the screen is about.
-  for (const auto& [kind, first] : {std::pair{"03", 5}, {"09", 5}, {"32", 4}, {"33", 4}}) {
+  for (const auto& [kind, first] : {std::pair{"volume-03.txt", 5},
+                                    {"volume-09.txt", 5},
+                                    {"volume-32.txt", 4},
+                                    {"volume-33.txt", 4}}) {
     std::vector<Byte> block;
     const std::vector<forms::FieldEntry> entries = Entries(screens.at(kind), &block);
     ASSERT_GT(entries.size(), static_cast<std::size_t>(first)) << kind;
@@ -255,12 +272,14 @@ TEST_F(CompiledScreensTest, EveryScreenLoadsFromVolumeSysThroughTheProgramsLoade
   ASSERT_EQ(store::CreateFile(volume, 12, records::kScreenDefinitionSize, 14), 0);
   ASSERT_EQ(CompileScreens(kScreens.string(), kDatabase), "");
   EXPECT_TRUE(fs::exists(kControlFileName));
-  store::Handle handle = 0;
-  ASSERT_EQ(store::OpenFile(volume, store::kOpenReadOnly, &handle), 0);
+  std::map<std::string, store::Handle> handles;
+  for (std::string file : {volume, std::string(kControlFileName)}) {
+    ASSERT_EQ(store::OpenFile(file, store::kOpenReadOnly, &handles[file]), 0);
+  }
   for (const auto& [name, text] : SourceTexts()) {
     SCOPED_TRACE(name);
     const ScreenRecord screen = Compiled(text);
-    ASSERT_EQ(records::LoadScreenDefinition(handle, screen.key, "US"), 0);
+    ASSERT_EQ(records::LoadScreenDefinition(handles.at(screen.file), screen.key, "US"), 0);
     const ConstByteSpan block = ui::CurrentScreenBlock();
     ASSERT_EQ(block.size() >= screen.record.size() - 12, true);
     EXPECT_TRUE(std::equal(screen.record.begin() + 14, screen.record.end(), block.begin() + 2));
