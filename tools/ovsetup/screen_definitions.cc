@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -46,7 +47,8 @@ struct Place {
   int row, column, width, lines;
 };
 
-const layout::Field& E(std::string_view name) {
+// The field-entry field named `name` (names come from this file, never from the text).
+const layout::Field& EntryFieldNamed(std::string_view name) {
   for (const layout::Field& f : ui::kFieldEntry) {
     if (f.name == name) return f;
   }
@@ -226,17 +228,18 @@ std::string ParseField(const std::vector<std::string>& w, std::size_t index,
   }
   std::vector<Byte> fixed(ui::kEntryFixedSize, 0);
   if (w[2].size() > 15 || w[3].size() > 6) return "a field name has up to 15, a help id 6";
-  layout::PutText(fixed, E("name"), w[2]);
-  layout::PutText(fixed, E("help id"), w[3]);
-  layout::PutByte(fixed, E("lines"), 1);
+  layout::PutText(fixed, EntryFieldNamed("name"), w[2]);
+  layout::PutText(fixed, EntryFieldNamed("help id"), w[3]);
+  layout::PutByte(fixed, EntryFieldNamed("lines"), 1);
   std::string defaults, check_data;
+  char check_with = ' ';  // the check data given: c lookup, l list, r range
   bool at = false, type = false, offset = false;
   for (std::size_t i = 4; i < w.size();) {
     const std::string& word = w[i];
     auto arg = [&](std::size_t n) { return i + n < w.size() ? std::string_view(w[i + n]) : ""; };
     auto byte = [&](std::size_t n, const char* name) {
       const auto v = Number(arg(n), 0, 255);
-      if (v) layout::PutByte(fixed, E(name), static_cast<Byte>(*v));
+      if (v) layout::PutByte(fixed, EntryFieldNamed(name), static_cast<Byte>(*v));
       return v.has_value();
     };
     std::size_t used = 2;
@@ -248,14 +251,15 @@ std::string ParseField(const std::vector<std::string>& w, std::size_t index,
     } else if (word == "type") {
       const auto t = TypeCode(arg(1));
       ok = t.has_value();
-      if (ok) layout::PutByte(fixed, E("type"), static_cast<Byte>(*t));
+      if (ok) layout::PutByte(fixed, EntryFieldNamed("type"), static_cast<Byte>(*t));
       type = true;
     } else if (word == "buffer") {
       ok = Number(arg(1), 0, 3) && byte(1, "buffer");
     } else if (word == "offset") {
       const auto v = Number(arg(1), 0, 65535);
       ok = v.has_value();
-      if (ok) layout::PutWord(fixed, E("value offset"), static_cast<std::uint16_t>(*v));
+      if (ok)
+        layout::PutWord(fixed, EntryFieldNamed("value offset"), static_cast<std::uint16_t>(*v));
       offset = true;
     } else if (word == "window") {
       ok = byte(1, "window length");
@@ -268,7 +272,7 @@ std::string ParseField(const std::vector<std::string>& w, std::size_t index,
     } else if (word == "check") {
       const auto k = CheckCode(arg(1));
       ok = k.has_value();
-      if (ok) layout::PutByte(fixed, E("check kind"), static_cast<Byte>(*k));
+      if (ok) layout::PutByte(fixed, EntryFieldNamed("check kind"), static_cast<Byte>(*k));
     } else if (word == "lookup") {
       used = 7;
       std::vector<Byte> data(forms::kCodeLookupSize, ' ');
@@ -284,9 +288,11 @@ std::string ParseField(const std::vector<std::string>& w, std::size_t index,
           layout::PutByte(data, kCodeLookupFields[3 + k], static_cast<Byte>(*n(4 + k)));
         }
         check_data.assign(data.begin(), data.end());
+        check_with = 'c';
       }
     } else if (word == "list") {
       check_data = std::string(arg(1)) + std::string(1, '\0');
+      check_with = 'l';
     } else if (word == "range") {
       used = 3;
       const auto low = Real(arg(1));
@@ -296,10 +302,11 @@ std::string ParseField(const std::vector<std::string>& w, std::size_t index,
         check_data.assign(16, '\0');
         std::memcpy(check_data.data(), &*low, 8);
         std::memcpy(check_data.data() + 8, &*high, 8);
+        check_with = 'r';
       }
     } else if (word == "default") {
       defaults = arg(1);
-      layout::PutByte(fixed, E("has default"), 1);
+      layout::PutByte(fixed, EntryFieldNamed("has default"), 1);
     } else {
       return "unknown field setting: " + word;
     }
@@ -307,14 +314,23 @@ std::string ParseField(const std::vector<std::string>& w, std::size_t index,
     i += used;
   }
   if (!at || !type || !offset) return "a field needs at, type and offset";
-  const std::size_t window = layout::GetByte(fixed, E("window length"));
-  if (fixed[E("has default").offset] == 1) {
+  const int kind = layout::GetByte(fixed, EntryFieldNamed("check kind"));
+  const char wanted = kind == forms::kCheckCode || kind == forms::kCheckCodeShown       ? 'c'
+                      : kind == forms::kCheckList || kind == forms::kCheckListLeaving   ? 'l'
+                      : kind == forms::kCheckRange || kind == forms::kCheckRangeLeaving ? 'r'
+                                                                                        : ' ';
+  if (wanted != check_with) {
+    return "check code and code-shown take a lookup, list and list-leave a list, range and "
+           "range-leave a range, other checks none";
+  }
+  const std::size_t window = layout::GetByte(fixed, EntryFieldNamed("window length"));
+  if (fixed[EntryFieldNamed("has default").offset] == 1) {
     if (defaults.size() > window) return "a default value is longer than the window";
     defaults.resize(window, ' ');
   }
   fixed.insert(fixed.end(), defaults.begin(), defaults.end());
   fixed.insert(fixed.end(), check_data.begin(), check_data.end());
-  layout::PutWord(fixed, E("length"), static_cast<std::uint16_t>(fixed.size()));
+  layout::PutWord(fixed, EntryFieldNamed("length"), static_cast<std::uint16_t>(fixed.size()));
   *entry = std::move(fixed);
   return "";
 }
@@ -514,7 +530,7 @@ std::string ScreenDefinitionText(std::string_view file, ConstByteSpan record, st
             Quoted(TrimRight(e.HelpId())) + " at " + std::to_string(e.Row()) + " " +
             std::to_string(e.Column()) + " type " + TypeName(e.Type()) + " buffer " +
             std::to_string(e.Buffer()) + " offset " +
-            std::to_string(layout::GetWord(b, E("value offset"))) + " window " +
+            std::to_string(layout::GetWord(b, EntryFieldNamed("value offset"))) + " window " +
             std::to_string(e.WindowLength()) + " data " + std::to_string(e.DataWidth()) +
             " input " + std::to_string(e.InputFlag());
     if (e.Lines() != 1) text += " lines " + std::to_string(e.Lines());

@@ -256,6 +256,8 @@ TEST(ScreenDefinitionsTest, RefusesFieldsThatDoNotMatchThePictureOrTheScreen) {
        "expected field 0"},
       {" No: ___", good + " check code lookup P3.DAT 2 12 5 1 4", "overlaps"},
       {" No: ___", good + " color red", "unknown field setting"},
+      {" No: ___", good + " list \"/A/\"", "list-leave a list"},
+      {" No: ___", good + " check code", "code-shown take a lookup"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
