@@ -351,6 +351,7 @@ std::string ParseLine(std::string_view line, std::string_view database_name, Par
   }
   std::vector<std::string> w;
   if (!Words(line, &w)) return "a quoted text is not closed or holds a bad escape";
+  if (w.empty()) return "";
   if (w[0] == "screen") {
     if (!s->key.empty()) return "one screen a file";
     if (w.size() == 4 && w[1] == "volume" && w[2].size() == 2 && Number(w[2], 0, 99).has_value()) {
