@@ -18,6 +18,7 @@
 #include "store/record_manager.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
+#include "tools/ovsetup/screen_definitions.h"
 #include "tools/ovsetup/task_definitions.h"
 
 namespace ov::setup {
@@ -157,6 +158,8 @@ std::string MakeFiles(const fs::path& data) {
                              kVolumeRecordLength, kVolumeFixedLength,
                              {{key_of(database), database}, {key_of(key_table), key_table}});
   }
+  if (failure.empty())
+    failure = CompileScreens((data / "screens").string(), key_of(database).substr(2));
   if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
   if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
   if (failure.empty()) failure = CopyMacroFile(data);
