@@ -11,11 +11,15 @@
 #include <system_error>
 #include <vector>
 
+#include "records/browse_layout.h"
+#include "records/counter_record.h"
 #include "records/volume_records.h"
 #include "startup/options_record.h"
 #include "store/file_table.h"
 #include "store/parameter_file.h"
 #include "store/record_manager.h"
+#include "tools/ovsetup/database_files.h"
+#include "tools/ovsetup/demo_data.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
 #include "tools/ovsetup/task_definitions.h"
@@ -131,18 +135,19 @@ std::string CheckData(const fs::path& data) {
 
 // Makes the installation's files in the current directory; "" or what failed, naming each file
 // relative to the installation.
-std::string MakeFiles(const fs::path& data) {
+std::string MakeFiles(const fs::path& data, long contacts) {
   const std::array<Byte, kCollatingFileSize> collating = UpperCollatingTable();
   if (std::string failure = WriteFile(kCollatingFileName, collating); !failure.empty()) {
     return failure;
   }
   (void)store::Initialise();
 
-  const std::vector<Byte> database = DemoDatabaseRecord();
-  const std::vector<Byte> key_table = DemoKeyTable();
-  auto key_of = [](const std::vector<Byte>& record) {
-    return layout::GetText(record, records::kVolumeKey);
-  };
+  const DemoCounts counts = CountsFor(contacts);
+  std::vector<std::pair<std::string, std::vector<Byte>>> volume;
+  for (std::vector<Byte>& record : DemoVolumeRecords(counts.companies + counts.contacts)) {
+    std::string key = layout::GetText(record, records::kVolumeKey);
+    volume.emplace_back(std::move(key), std::move(record));
+  }
   // The parameter file first: made on the way by the first record file, its failure would be
   // reported under that file's name.
   std::string failure =
@@ -154,10 +159,12 @@ std::string MakeFiles(const fs::path& data) {
   }
   if (failure.empty()) {
     failure = MakeRecordFile(records::kVolumeFileName, static_cast<int>(records::kVolumeKeyWidth),
-                             kVolumeRecordLength, kVolumeFixedLength,
-                             {{key_of(database), database}, {key_of(key_table), key_table}});
+                             kVolumeRecordLength, kVolumeFixedLength, volume);
   }
   if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
+  if (failure.empty()) failure = MakeDatabaseFiles(kDemoDatabaseDir);
+  if (failure.empty())
+    failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts);
   if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
@@ -256,8 +263,71 @@ std::vector<Byte> DemoKeyTable() {
   return record;
 }
 
+std::vector<std::vector<Byte>> DemoVolumeRecords(long last_number) {
+  const std::string name = std::string(kDemoDatabase) + "     ";
+  std::vector<std::vector<Byte>> volume = {DemoDatabaseRecord(), DemoKeyTable()};
+
+  std::vector<Byte> counter(records::kCounterRecordSize, 0);
+  Envelope(counter, records::VolumeKindKey(records::kCounter, name));
+  layout::PutLong(counter, layout::Named(records::kCounterFields, "counter"),
+                  static_cast<std::int32_t>(last_number));
+  layout::PutText(counter, layout::Named(records::kCounterFields, "id prefix"), "");
+  volume.push_back(std::move(counter));
+
+  // The pick lists: contacts by last name, first name, company and phone; companies by name,
+  // city, zip code and phone. Positions count from record offset 2.
+  struct Column {
+    std::uint16_t offset, width;
+    Byte type;
+  };
+  auto browse = [&](std::string_view kind, std::string_view heading_kind,
+                    std::initializer_list<Column> columns, const std::string& heading) {
+    std::vector<Byte> layout_record(records::kBrowseLayoutOffset + records::kBrowseLayoutSize, 0);
+    Envelope(layout_record, records::VolumeKindKey(kind, name));
+    ByteSpan block =
+        ByteSpan(layout_record).subspan(records::kBrowseLayoutOffset, records::kBrowseLayoutSize);
+    const auto& fields = records::kBrowseLayoutFields;
+    std::size_t i = 0;
+    for (const Column& column : columns) {
+      layout::PutWord(block, layout::Named(fields, "positions"), column.offset - 2, i);
+      layout::PutWord(block, layout::Named(fields, "widths"), column.width, i);
+      layout::PutByte(block, layout::Named(fields, "types"), column.type, i);
+      ++i;
+    }
+    volume.push_back(std::move(layout_record));
+    std::vector<Byte> heading_record(records::kVolumeData + 81, 0);
+    Envelope(heading_record, records::VolumeKindKey(heading_kind, name));
+    std::copy(heading.begin(), heading.end(), heading_record.begin() + records::kVolumeData);
+    volume.push_back(std::move(heading_record));
+  };
+  constexpr Byte kText = 0, kPhone = 11;
+  browse(records::kContactBrowseLayout, records::kContactBrowseHeading,
+         {{215, 18, kText}, {199, 12, kText}, {12, 25, kText}, {164, 20, kPhone}},
+         "Last Name          First Name   Company                   Phone");
+  browse(records::kCompanyBrowseLayout, records::kCompanyBrowseHeading,
+         {{12, 30, kText}, {132, 16, kText}, {154, 10, kText}, {164, 20, kPhone}},
+         "Company                        City             Zip Code   Phone");
+
+  // Territories by zip code: the east, the middle and the west of the US, then Canada.
+  constexpr int kEntry = 24;
+  std::vector<Byte> territories(records::kVolumeData + 100 * kEntry, 0);
+  Envelope(territories, records::VolumeKindKey(records::kTerritories, name));
+  const char* ranges[][3] = {{"00000", "29999", "JSM"},
+                             {"30000", "79999", "RKL"},
+                             {"80000", "99999", "MLO"},
+                             {"A", "Z", "TNG"}};
+  for (std::size_t i = 0; i < std::size(ranges); ++i) {
+    ByteSpan entry = ByteSpan(territories).subspan(records::kVolumeData + i * kEntry, kEntry);
+    PutText(entry.subspan(0, 10), ranges[i][0]);
+    PutText(entry.subspan(10, 10), ranges[i][1]);
+    PutText(entry.subspan(20, 3), ranges[i][2]);
+  }
+  volume.push_back(std::move(territories));
+  return volume;
+}
+
 std::string MakeDemoInstallation(const std::string& directory, const std::string& data_dir,
-                                 bool force) {
+                                 bool force, long contacts) {
   const fs::path data = fs::absolute(data_dir);
   if (std::string failure = CheckData(data); !failure.empty()) return failure;
   const fs::path target = fs::absolute(directory).lexically_normal();
@@ -287,7 +357,7 @@ std::string MakeDemoInstallation(const std::string& directory, const std::string
   if (chdir(work.c_str()) != 0) {
     failure = "cannot change to " + work.string() + ": " + std::strerror(errno);
   } else {
-    failure = Replaced(MakeFiles(data), work.string(), target.string());
+    failure = Replaced(MakeFiles(data, contacts), work.string(), target.string());
     if (!failure.empty()) failure = "in " + target.string() + ": " + failure;
   }
   if (failure.empty()) {

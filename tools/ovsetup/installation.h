@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/coding.h"
+#include "tools/ovsetup/demo_data.h"
 
 namespace ov::setup {
 
@@ -39,14 +40,20 @@ std::vector<Byte> DemoOptionsRecord();
 std::vector<Byte> DemoDatabaseRecord();
 std::vector<Byte> DemoKeyTable();
 
+// Every VOLUME.SYS record of the demo database: "01", "35", the counter "06" at
+// `last_number`, the pick-list layouts and headings "07", "10", "37", "40", and the
+// territories "41".
+std::vector<std::vector<Byte>> DemoVolumeRecords(long last_number);
+
 // Makes the demo installation in `directory` (created when missing), from the installation
-// data in `data_dir`, which must hold messages.txt, help/ and OV3.MAC. An existing
-// installation (a VOLUME.SYS in the directory) is replaced only when `force` is set; other
-// files of the directory are kept. The installation is built in a new directory beside
-// `directory` and moved into place when complete, so a failure leaves nothing behind. Leaves
-// `directory` as the current directory. Returns "" or what failed.
+// data in `data_dir` and with `contacts` contacts (demo_data.h), which must hold messages.txt,
+// help/ and OV3.MAC. An existing installation (a VOLUME.SYS in the directory) is replaced only when
+// `force` is set; other files of the directory are kept. The installation is built in a new
+// directory beside `directory` and moved into place when complete, so a failure leaves nothing
+// behind. Leaves `directory` as the current directory. Returns "" or what failed.
 [[nodiscard]] std::string MakeDemoInstallation(const std::string& directory,
-                                               const std::string& data_dir, bool force);
+                                               const std::string& data_dir, bool force,
+                                               long contacts = kDemoContacts);
 
 }  // namespace ov::setup
 
