@@ -127,9 +127,9 @@ TEST_F(OvSetupTest, FailureLeavesNothingBehind) {
 
   // Replacing an installation keeps the files that are not its own.
   ASSERT_EQ(Setup({"--demo", Sys()}), 0) << Errors();
-  ov::testing::WriteFile(Sys() + "/SALES/P1.DAT", "the user's data");
+  ov::testing::WriteFile(Sys() + "/SALES/NOTES.TXT", "the user's data");
   ASSERT_EQ(Setup({"--demo", Sys(), "--force"}), 0) << Errors();
-  EXPECT_EQ(ov::testing::ReadFile(Sys() + "/SALES/P1.DAT"), "the user's data");
+  EXPECT_EQ(ov::testing::ReadFile(Sys() + "/SALES/NOTES.TXT"), "the user's data");
   EXPECT_TRUE(fs::is_regular_file(Sys() + "/SALES/OV3.MAC"));
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
     EXPECT_EQ(entry.path().filename().string().rfind(".ovsetup", 0), std::string::npos);
