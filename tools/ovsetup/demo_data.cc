@@ -255,7 +255,16 @@ std::string WriteDemoData(const std::string& directory, long contact_count) {
   }
   const auto& fields = records::kContactFields;
   const auto& own = kDemoContactFields;
-  records::ActivityStoredForm stored{};
+  // An activity's comment is one of kComments: their stored forms are made once.
+  Record comments[std::size(kComments)];
+  for (std::size_t c = 0; c < std::size(kComments); ++c) {
+    records::ActivityWorkingForm working = records::EmptyActivity();
+    records::PutCommentLine(working, 0, kComments[c]);
+    records::ActivityStoredForm stored{};
+    const std::size_t length =
+        records::ToStoredForm(working, {kActivityMinimum, records::kActivityStoredMax}, stored);
+    comments[c].assign(stored.begin(), stored.begin() + static_cast<long>(length));
+  }
   for (long i = 0; failure.empty() && i < counts.contacts; ++i) {
     // Contacts come with their company in turn, so each company has contacts.
     const long company_index = i % counts.companies;
@@ -286,7 +295,8 @@ std::string WriteDemoData(const std::string& directory, long contact_count) {
     int day = static_cast<int>(random() % 200);
     std::string earliest, latest, latest_code, follow_date, follow_code;
     for (int a = 0; failure.empty() && a < 3; ++a) {
-      records::ActivityWorkingForm activity = records::EmptyActivity();
+      // The stored form of the comment, its fixed part then filled in.
+      Record activity = Pick(random, comments);
       const auto& af = records::kActivityFields;
       const std::string date = Date(day);
       const std::string code = Pick(random, kActivityCodes);
@@ -307,10 +317,7 @@ std::string WriteDemoData(const std::string& directory, long contact_count) {
       layout::PutText(activity, layout::Named(af, "follow-up code"), next_code);
       layout::PutText(activity, layout::Named(af, "completed on"), last_one ? "" : next);
       layout::PutText(activity, layout::Named(af, "completed by"), last_one ? "" : company.rep);
-      records::PutCommentLine(activity, 0, Pick(random, kComments));
-      const std::size_t length =
-          records::ToStoredForm(activity, {kActivityMinimum, records::kActivityStoredMax}, stored);
-      failure = activities.Insert(Record(stored.begin(), stored.begin() + length));
+      failure = activities.Insert(activity);
       if (a == 0) earliest = date;
       latest = date;
       latest_code = code;
