@@ -13,6 +13,7 @@
 
 #include "records/browse_layout.h"
 #include "records/counter_record.h"
+#include "records/field_dictionary.h"
 #include "records/volume_records.h"
 #include "startup/options_record.h"
 #include "store/file_table.h"
@@ -20,6 +21,7 @@
 #include "store/record_manager.h"
 #include "tools/ovsetup/database_files.h"
 #include "tools/ovsetup/demo_data.h"
+#include "tools/ovsetup/dictionary_text.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
 #include "tools/ovsetup/task_definitions.h"
@@ -35,6 +37,8 @@ constexpr Byte kCollatingSignature = 0xAC;
 constexpr char kCollatingName[] = "UPPER   ";
 constexpr char kCollatingFileName[] = "UPPER.ALT";
 constexpr char kMacroFileName[] = "OV3.MAC";
+constexpr char kContactDictionaryText[] = "dictionary/DDB.txt";
+constexpr char kCompanyDictionaryText[] = "dictionary/DCB.txt";
 
 // Record lengths of the files made here: the largest record, and the fixed part every record
 // has (envelope and key).
@@ -128,6 +132,9 @@ std::string CheckData(const fs::path& data) {
   if (!fs::is_directory(data / "help", error)) missing += ", help/";
   if (!fs::is_regular_file(data / kMacroFileName, error))
     missing += ", " + std::string(kMacroFileName);
+  for (const char* dictionary : {kContactDictionaryText, kCompanyDictionaryText}) {
+    if (!fs::is_regular_file(data / dictionary, error)) missing += ", " + std::string(dictionary);
+  }
   if (missing.empty()) return "";
   return "the installation data in " + data.string() + " is incomplete: it has no " +
          missing.substr(2);
@@ -163,6 +170,14 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   }
   if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
   if (failure.empty()) failure = MakeDatabaseFiles(kDemoDatabaseDir);
+  if (failure.empty()) {
+    failure = CompileDictionary((data / kContactDictionaryText).string(), kDemoDatabaseDir,
+                                records::kContactDictionaryFile, kContactRecordLength);
+  }
+  if (failure.empty()) {
+    failure = CompileDictionary((data / kCompanyDictionaryText).string(), kDemoDatabaseDir,
+                                records::kCompanyDictionaryFile, kContactRecordLength);
+  }
   if (failure.empty())
     failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts);
   if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);

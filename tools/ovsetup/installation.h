@@ -5,8 +5,9 @@
 //   DIR/PARM.SYS       the options record
 //   DIR/VOLUME.SYS     the database record ("01") and key table ("35") of SALES
 //   DIR/MESSAGES.SYS   the messages, and DIR/HELP.SYS the help pages, when data/ has them
-//   DIR/SALES/         the database's directory (database, activities, definitions), with
-//                      the macro file OV3.MAC
+//   DIR/SALES/         the database's directory: P1.DAT to P7.DAT, CP5.DAT to CP7.DAT
+//                      (database_files.h) with the demo data (demo_data.h), the dictionaries
+//                      DDB.SYS and DCB.SYS, and the macro file OV3.MAC
 //   DIR/DOCS/          the documents directory of word-processor letters
 
 #ifndef OV_TOOLS_OVSETUP_INSTALLATION_H_

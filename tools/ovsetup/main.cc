@@ -26,8 +26,8 @@ constexpr char kUsage[] =
     "  --generate N DIR  the same installation with N generated contacts, N/5 companies\n"
     "               and 3N activities\n"
     "  --force      replace an installation that DIR already holds\n"
-    "  --data DATA  the installation data (messages.txt, help/, OV3.MAC); default\n"
-    "               ../share/ov beside ovsetup's executable when it holds them (an\n"
+    "  --data DATA  the installation data (messages.txt, help/, OV3.MAC, dictionary/);\n"
+    "               default ../share/ov beside ovsetup's executable when it holds them (an\n"
     "               installed ovsetup), else the data of the source tree it was built from\n"
     "               (" OV_DATA_DIR
     ")\n"
