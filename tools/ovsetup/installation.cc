@@ -217,6 +217,42 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
+std::string WriteBackInstallation(const std::string& directory, const std::string& data_dir) {
+  const fs::path data = fs::absolute(data_dir);
+  const fs::path database = fs::absolute(directory) / kDemoDatabaseDir;
+  std::string failure = MakeDirectory(data / "help");
+  if (failure.empty()) failure = MakeDirectory(data / "tasks");
+  if (failure.empty()) failure = MakeDirectory(data / "dictionary");
+  if (!failure.empty()) return failure;
+  if (chdir(directory.c_str()) != 0) {
+    return "cannot change to " + directory + ": " + std::strerror(errno);
+  }
+  (void)store::Initialise();
+  failure = DecompileMessages(".", (data / "messages.txt").string());
+  if (failure.empty()) failure = DecompileHelp(".", (data / "help").string());
+  if (failure.empty()) {
+    failure = DecompileTasks(kDemoDatabaseDir, (data / "tasks" / "demo.txt").string());
+  }
+  if (failure.empty()) {
+    failure = DecompileDictionary(kDemoDatabaseDir, records::kContactDictionaryFile,
+                                  (data / kContactDictionaryText).string());
+  }
+  if (failure.empty()) {
+    failure = DecompileDictionary(kDemoDatabaseDir, records::kCompanyDictionaryFile,
+                                  (data / kCompanyDictionaryText).string());
+  }
+  if (failure.empty()) {
+    std::error_code error;
+    fs::copy_file(database / kMacroFileName, data / kMacroFileName,
+                  fs::copy_options::overwrite_existing, error);
+    if (error)
+      failure = "cannot copy " + (database / kMacroFileName).string() + ": " + error.message();
+  }
+  const store::Status status = store::CloseAll();
+  if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
+  return failure;
+}
+
 std::array<Byte, kCollatingFileSize> UpperCollatingTable() {
   std::array<Byte, kCollatingFileSize> bytes{};
   bytes[0] = kCollatingSignature;

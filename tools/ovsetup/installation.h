@@ -56,6 +56,13 @@ std::vector<std::vector<Byte>> DemoVolumeRecords(long last_number);
                                                const std::string& data_dir, bool force,
                                                long contacts = kDemoContacts);
 
+// Writes the installation data of the installation in `directory` back out as text into
+// `data_dir` (created when missing): messages.txt, help/, tasks/demo.txt, dictionary/DDB.txt
+// and DCB.txt, and OV3.MAC; --data of MakeDemoInstallation takes it as it is. Leaves
+// `directory` as the current directory. Returns "" or what failed.
+[[nodiscard]] std::string WriteBackInstallation(const std::string& directory,
+                                                const std::string& data_dir);
+
 }  // namespace ov::setup
 
 #endif  // OV_TOOLS_OVSETUP_INSTALLATION_H_

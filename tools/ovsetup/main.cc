@@ -2,6 +2,7 @@
 //
 //   ovsetup --demo DIR [--force] [--data DIR]
 //   ovsetup --generate N DIR [--force] [--data DIR]
+//   ovsetup --write-back DIR DATA
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: ovsetup --demo DIR [--force] [--data DATA]\n"
     "       ovsetup --generate N DIR [--force] [--data DATA]\n"
+    "       ovsetup --write-back DIR DATA\n"
     "       ovsetup --help | --version\n"
     "\n"
     "  --demo DIR   make a demo installation in DIR (created when missing): the system\n"
@@ -25,6 +27,8 @@ constexpr char kUsage[] =
     "               companies with 600 activities\n"
     "  --generate N DIR  the same installation with N generated contacts, N/5 companies\n"
     "               and 3N activities\n"
+    "  --write-back DIR DATA  write the installation data of the installation in DIR\n"
+    "               back out as text into DATA, which --data then takes\n"
     "  --force      replace an installation that DIR already holds\n"
     "  --data DATA  the installation data (messages.txt, help/, OV3.MAC, dictionary/);\n"
     "               default ../share/ov beside ovsetup's executable when it holds them (an\n"
@@ -71,6 +75,14 @@ int main(int argc, char** argv) {
     }
     if (arg == "--force") {
       force = true;
+    } else if (arg == "--write-back" && i + 2 < argc) {
+      const std::string failure = ov::setup::WriteBackInstallation(argv[i + 1], argv[i + 2]);
+      if (!failure.empty()) {
+        std::fprintf(stderr, "ovsetup: %s\n", failure.c_str());
+        return 1;
+      }
+      std::printf("ovsetup: installation data of %s written to %s\n", argv[i + 1], argv[i + 2]);
+      return 0;
     } else if (arg == "--generate" && i + 2 < argc) {
       char* end = nullptr;
       contacts = std::strtol(argv[++i], &end, 10);

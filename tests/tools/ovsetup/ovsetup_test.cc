@@ -146,3 +146,31 @@ TEST_F(OvSetupTest, Usage) {
 
 }  // namespace
 }  // namespace ov::setup
+
+namespace ov::setup {
+namespace {
+
+// The data written back builds the same installation again.
+TEST_F(OvSetupTest, WrittenBackDataMakesTheSameInstallation) {
+  ASSERT_EQ(Setup({"--demo", Sys()}), 0) << Errors();
+  const std::string data = dir_ / "written";
+  ASSERT_EQ(Setup({"--write-back", Sys(), data}), 0) << Errors();
+  const std::string again = dir_ / "again";
+  ASSERT_EQ(Setup({"--demo", again, "--data", data}), 0) << Errors();
+  for (const char* file : {"MESSAGES.SYS", "HELP.SYS", "SALES/DDB.SYS", "SALES/DCB.SYS",
+                           "SALES/P7.DAT", "SALES/P1.DAT"}) {
+    auto dump = [&](const std::string& sys) {
+      const std::string out = dir_ / "dump";
+      EXPECT_EQ(ov::testing::RunProgram({ov::testing::OvFilePath(), "dump", sys + "/" + file},
+                                        {"/", {}, out}),
+                0);
+      return ov::testing::ReadFile(out);
+    };
+    EXPECT_EQ(dump(Sys()), dump(again)) << file;
+  }
+  EXPECT_EQ(ov::testing::ReadFile(Sys() + "/SALES/OV3.MAC"),
+            ov::testing::ReadFile(again + "/SALES/OV3.MAC"));
+}
+
+}  // namespace
+}  // namespace ov::setup
