@@ -20,44 +20,8 @@ namespace {
 
 using Record = std::vector<Byte>;
 
-struct Code {
-  char kind;
-  const char* code;
-  const char* description;
-};
-
 // clang-format off
-constexpr Code kCodes[] = {
-    {'0', "CAL", "Phone call"}, {'0', "MTG", "Meeting"}, {'0', "LTR", "Letter sent"},
-    {'0', "EML", "E-mail"}, {'0', "DEM", "Demonstration"}, {'0', "QUO", "Quote sent"},
-    {'0', "ORD", "Order received"}, {'0', "PRI", "Private note"},
-    {'1', "CAL", "Call back"}, {'1', "MTG", "Meet"}, {'1', "SND", "Send information"},
-    {'1', "QUO", "Send a quote"}, {'1', "VIS", "Visit"},
-    {'3', "CA", "California"}, {'3', "NY", "New York"}, {'3', "TX", "Texas"},
-    {'3', "IL", "Illinois"}, {'3', "WA", "Washington"}, {'3', "MA", "Massachusetts"},
-    {'3', "ON", "Ontario"}, {'3', "BC", "British Columbia"}, {'3', "QC", "Quebec"},
-    {'6', "US", "United States"}, {'6', "CN", "Canada"},
-    {'7', "PRES", "President"}, {'7', "VP", "Vice President"},
-    {'7', "PURCH", "Purchasing Manager"}, {'7', "IT", "IT Manager"},
-    {'7', "SALES", "Sales Director"}, {'7', "CFO", "Chief Financial Officer"},
-    {'8', "SALES", "Sales letters"}, {'8', "SERVIC", "Service letters"},
-    {'8', "GENERL", "General"},
-    {'9', "MR", "Mr."}, {'9', "MS", "Ms."}, {'9', "DR", "Dr."},
-    {'S', "ADV", "Advertisement"}, {'S', "REF", "Referral"}, {'S', "SHW", "Trade show"},
-    {'S', "WEB", "Web site"},
-    {'I', "MFG", "Manufacturing"}, {'I', "RET", "Retail"}, {'I', "FIN", "Finance"},
-    {'I', "HLT", "Health care"}, {'I', "EDU", "Education"},
-    {'G', "LD", "Lead"}, {'G', "QL", "Qualified"}, {'G', "PR", "Proposal"},
-    {'G', "NG", "Negotiation"}, {'G', "WN", "Won"}, {'G', "LS", "Lost"},
-};
-
-struct Rep { const char* code; const char* name; const char* title; const char* phone; };
-constexpr Rep kReps[] = {
-    {"JSM", "Jane Smith", "Account Manager", "212-555-0141"},
-    {"RKL", "Robert Kline", "Sales Representative", "312-555-0177"},
-    {"MLO", "Maria Lopez", "Senior Account Manager", "415-555-0123"},
-    {"TNG", "Thomas Nguyen", "Sales Representative", "416-555-0190"},
-};
+constexpr const char* kRepCodes[] = {"JSM", "RKL", "MLO", "TNG"};
 
 struct Place { const char* city; const char* state; const char* country; const char* area; const char* zip; };
 constexpr Place kPlaces[] = {
@@ -155,37 +119,6 @@ class Writer {
   std::unique_ptr<recman::File> file_;
 };
 
-Record CodeRecord(char kind, const std::string& code, const std::string& description) {
-  Record record(kCodeRecordLength, 0);
-  const auto fields = records::CodeFieldsOf(kind);
-  layout::PutWord(record, fields[0], kCodeRecordLength);
-  const std::string key = records::CodeKey(kind, code);
-  std::copy(key.begin(), key.end(), record.begin() + 2);
-  layout::PutText(record, fields[2], description);
-  return record;
-}
-
-std::string WriteCodes(Writer& codes) {
-  for (const Code& code : kCodes) {
-    if (std::string failure = codes.Insert(CodeRecord(code.kind, code.code, code.description));
-        !failure.empty())
-      return failure;
-  }
-  for (const Rep& rep : kReps) {
-    Record record = CodeRecord(records::kAccountReps, rep.code, rep.name);
-    const auto& fields = records::kRepCodeFields;
-    layout::PutText(record, layout::Named(fields, "rep name"), rep.name);
-    layout::PutText(record, layout::Named(fields, "rep title"), rep.title);
-    layout::PutText(record, layout::Named(fields, "rep phone"), rep.phone);
-    layout::PutText(record, layout::Named(fields, "rep company"), "Demo Sales Company");
-    layout::PutText(record, layout::Named(fields, "rep address"), "100 Commerce Drive", 0);
-    layout::PutText(record, layout::Named(fields, "rep address"), "Suite 400", 1);
-    layout::PutText(record, layout::Named(fields, "rep address"), "Chicago, IL 60606", 2);
-    if (std::string failure = codes.Insert(record); !failure.empty()) return failure;
-  }
-  return "";
-}
-
 // The company block of a company and its contacts.
 struct Company {
   std::string name;
@@ -204,7 +137,7 @@ Company MakeCompany(std::mt19937& random, long index) {
   company.street = std::to_string(10 + random() % 9890) + " " + Pick(random, kStreets);
   company.phone =
       std::string(company.place->area) + "-555-" + std::to_string(1000 + random() % 9000);
-  company.rep = Pick(random, kReps).code;
+  company.rep = Pick(random, kRepCodes);
   return company;
 }
 
@@ -239,14 +172,18 @@ Record CompanyRecord(const Company& company, long number) {
 
 DemoCounts CountsFor(long contacts) { return {contacts, std::max(1L, contacts / 5), contacts * 3}; }
 
-std::string WriteDemoData(const std::string& directory, long contact_count) {
+std::string WriteDemoData(const std::string& directory, long contact_count,
+                          const std::vector<Record>& code_records) {
   const DemoCounts counts = CountsFor(contact_count);
   Writer codes(directory + "/P3.DAT"), companies(directory + "/P2.DAT"),
       contacts(directory + "/P1.DAT"), activities(directory + "/P4.DAT");
   for (Writer* writer : {&codes, &companies, &contacts, &activities}) {
     if (std::string failure = writer->Open(); !failure.empty()) return failure;
   }
-  std::string failure = WriteCodes(codes);
+  std::string failure;
+  for (const Record& code : code_records) {
+    if (failure.empty()) failure = codes.Insert(code);
+  }
   std::mt19937 random(20260101);
   std::vector<Company> blocks;
   for (long i = 0; failure.empty() && i < counts.companies; ++i) {

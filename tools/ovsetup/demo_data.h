@@ -10,6 +10,7 @@
 #define OV_TOOLS_OVSETUP_DEMO_DATA_H_
 
 #include <string>
+#include <vector>
 
 #include "platform/layout.h"
 
@@ -43,10 +44,12 @@ inline constexpr auto kDemoContactFields = std::to_array<layout::Field>({
     {"sales stage", 452, 3, layout::Kind::kText},
 });
 
-// Writes the code tables into P3.DAT and `contacts` contacts with their companies and
-// activities into P1.DAT, P2.DAT and P4.DAT of `directory` (a host path; the files exist and
-// are empty), each file in one bulk transaction. Returns "" or what failed.
-[[nodiscard]] std::string WriteDemoData(const std::string& directory, long contacts);
+// Writes the code records (code_tables.h) into P3.DAT and `contacts` contacts with their
+// companies and activities into P1.DAT, P2.DAT and P4.DAT of `directory` (a host path; the
+// files exist and are empty), each file in one bulk transaction. The records use the codes
+// of data/codes.txt. Returns "" or what failed.
+[[nodiscard]] std::string WriteDemoData(const std::string& directory, long contacts,
+                                        const std::vector<std::vector<Byte>>& codes);
 
 }  // namespace ov::setup
 

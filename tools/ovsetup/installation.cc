@@ -19,6 +19,8 @@
 #include "store/file_table.h"
 #include "store/parameter_file.h"
 #include "store/record_manager.h"
+#include "tools/ovsetup/catalogue_text.h"
+#include "tools/ovsetup/code_tables.h"
 #include "tools/ovsetup/database_files.h"
 #include "tools/ovsetup/demo_data.h"
 #include "tools/ovsetup/dictionary_text.h"
@@ -39,6 +41,7 @@ constexpr char kCollatingFileName[] = "UPPER.ALT";
 constexpr char kMacroFileName[] = "OV3.MAC";
 constexpr char kContactDictionaryText[] = "dictionary/DDB.txt";
 constexpr char kCompanyDictionaryText[] = "dictionary/DCB.txt";
+constexpr char kCodeTablesText[] = "codes.txt";
 
 // Record lengths of the files made here: the largest record, and the fixed part every record
 // has (envelope and key).
@@ -115,6 +118,14 @@ std::string CopyMacroFile(const fs::path& data_dir) {
   return error ? "cannot copy " + source.string() + ": " + error.message() : "";
 }
 
+std::string ReadCodeTables(const fs::path& data, std::vector<std::vector<Byte>>* codes) {
+  const fs::path path = data / kCodeTablesText;
+  std::string text;
+  if (!ReadTextFile(path.string(), &text)) return "cannot read " + path.string();
+  const std::string failure = ParseCodeTables(text, codes);
+  return failure.empty() ? "" : path.string() + ", " + failure;
+}
+
 std::string CompileTexts(const fs::path& data_dir) {
   std::string failure = CompileMessages((data_dir / "messages.txt").string(), ".");
   return failure.empty() ? CompileHelp((data_dir / "help").string(), ".") : failure;
@@ -132,7 +143,7 @@ std::string CheckData(const fs::path& data) {
   if (!fs::is_directory(data / "help", error)) missing += ", help/";
   if (!fs::is_regular_file(data / kMacroFileName, error))
     missing += ", " + std::string(kMacroFileName);
-  for (const char* dictionary : {kContactDictionaryText, kCompanyDictionaryText}) {
+  for (const char* dictionary : {kCodeTablesText, kContactDictionaryText, kCompanyDictionaryText}) {
     if (!fs::is_regular_file(data / dictionary, error)) missing += ", " + std::string(dictionary);
   }
   if (missing.empty()) return "";
@@ -178,8 +189,11 @@ std::string MakeFiles(const fs::path& data, long contacts) {
     failure = CompileDictionary((data / kCompanyDictionaryText).string(), kDemoDatabaseDir,
                                 records::kCompanyDictionaryFile, kContactRecordLength);
   }
-  if (failure.empty())
-    failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts);
+  std::vector<std::vector<Byte>> codes;
+  if (failure.empty()) failure = ReadCodeTables(data, &codes);
+  if (failure.empty()) {
+    failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts, codes);
+  }
   if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
@@ -232,6 +246,9 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) failure = DecompileHelp(".", (data / "help").string());
   if (failure.empty()) {
     failure = DecompileTasks(kDemoDatabaseDir, (data / "tasks" / "demo.txt").string());
+  }
+  if (failure.empty()) {
+    failure = DecompileCodeTables(kDemoDatabaseDir, (data / kCodeTablesText).string());
   }
   if (failure.empty()) {
     failure = DecompileDictionary(kDemoDatabaseDir, records::kContactDictionaryFile,

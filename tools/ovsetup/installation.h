@@ -57,9 +57,9 @@ std::vector<std::vector<Byte>> DemoVolumeRecords(long last_number);
                                                long contacts = kDemoContacts);
 
 // Writes the installation data of the installation in `directory` back out as text into
-// `data_dir` (created when missing): messages.txt, help/, tasks/demo.txt, dictionary/DDB.txt
-// and DCB.txt, and OV3.MAC; --data of MakeDemoInstallation takes it as it is. Leaves
-// `directory` as the current directory. Returns "" or what failed.
+// `data_dir` (created when missing): messages.txt, help/, tasks/demo.txt, codes.txt,
+// dictionary/DDB.txt and DCB.txt, and OV3.MAC; --data of MakeDemoInstallation takes it as it is.
+// Leaves `directory` as the current directory. Returns "" or what failed.
 [[nodiscard]] std::string WriteBackInstallation(const std::string& directory,
                                                 const std::string& data_dir);
 

@@ -30,10 +30,10 @@ constexpr char kUsage[] =
     "  --write-back DIR DATA  write the installation data of the installation in DIR\n"
     "               back out as text into DATA, which --data then takes\n"
     "  --force      replace an installation that DIR already holds\n"
-    "  --data DATA  the installation data (messages.txt, help/, OV3.MAC, dictionary/);\n"
-    "               default ../share/ov beside ovsetup's executable when it holds them (an\n"
-    "               installed ovsetup), else the data of the source tree it was built from\n"
-    "               (" OV_DATA_DIR
+    "  --data DATA  the installation data (messages.txt, help/, OV3.MAC, codes.txt,\n"
+    "               dictionary/); default ../share/ov beside ovsetup's executable when\n"
+    "               it holds them (an installed ovsetup), else the data of the source\n"
+    "               tree it was built from (" OV_DATA_DIR
     ")\n"
     "  --help       this text\n"
     "  --version    the name and version of ovsetup\n"

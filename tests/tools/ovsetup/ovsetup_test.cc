@@ -158,7 +158,7 @@ TEST_F(OvSetupTest, WrittenBackDataMakesTheSameInstallation) {
   const std::string again = dir_ / "again";
   ASSERT_EQ(Setup({"--demo", again, "--data", data}), 0) << Errors();
   for (const char* file : {"MESSAGES.SYS", "HELP.SYS", "SALES/DDB.SYS", "SALES/DCB.SYS",
-                           "SALES/P7.DAT", "SALES/P1.DAT"}) {
+                           "SALES/P7.DAT", "SALES/P1.DAT", "SALES/P3.DAT"}) {
     auto dump = [&](const std::string& sys) {
       const std::string out = dir_ / "dump";
       EXPECT_EQ(ov::testing::RunProgram({ov::testing::OvFilePath(), "dump", sys + "/" + file},
