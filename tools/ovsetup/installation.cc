@@ -16,6 +16,7 @@
 #include "records/field_dictionary.h"
 #include "records/volume_records.h"
 #include "startup/options_record.h"
+#include "startup/printer_table.h"
 #include "store/file_table.h"
 #include "store/parameter_file.h"
 #include "store/record_manager.h"
@@ -26,6 +27,7 @@
 #include "tools/ovsetup/dictionary_text.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
+#include "tools/ovsetup/printer_driver.h"
 #include "tools/ovsetup/task_definitions.h"
 
 namespace ov::setup {
@@ -42,6 +44,7 @@ constexpr char kMacroFileName[] = "OV3.MAC";
 constexpr char kContactDictionaryText[] = "dictionary/DDB.txt";
 constexpr char kCompanyDictionaryText[] = "dictionary/DCB.txt";
 constexpr char kCodeTablesText[] = "codes.txt";
+constexpr char kPrinterDriverText[] = "printer.txt";
 
 // Record lengths of the files made here: the largest record, and the fixed part every record
 // has (envelope and key).
@@ -126,6 +129,19 @@ std::string ReadCodeTables(const fs::path& data, std::vector<std::vector<Byte>>*
   return failure.empty() ? "" : path.string() + ", " + failure;
 }
 
+// printer.drv of the current directory from its text form.
+std::string CompilePrinterDriver(const fs::path& data) {
+  const fs::path path = data / kPrinterDriverText;
+  std::string text, driver;
+  if (!ReadTextFile(path.string(), &text)) return "cannot read " + path.string();
+  if (std::string failure = ParsePrinterDriver(text, &driver); !failure.empty()) {
+    return path.string() + ", " + failure;
+  }
+  return WriteTextFile(kPrinterDriverFile, driver)
+             ? ""
+             : "cannot write " + std::string(kPrinterDriverFile);
+}
+
 std::string CompileTexts(const fs::path& data_dir) {
   std::string failure = CompileMessages((data_dir / "messages.txt").string(), ".");
   return failure.empty() ? CompileHelp((data_dir / "help").string(), ".") : failure;
@@ -143,7 +159,8 @@ std::string CheckData(const fs::path& data) {
   if (!fs::is_directory(data / "help", error)) missing += ", help/";
   if (!fs::is_regular_file(data / kMacroFileName, error))
     missing += ", " + std::string(kMacroFileName);
-  for (const char* dictionary : {kCodeTablesText, kContactDictionaryText, kCompanyDictionaryText}) {
+  for (const char* dictionary :
+       {kCodeTablesText, kPrinterDriverText, kContactDictionaryText, kCompanyDictionaryText}) {
     if (!fs::is_regular_file(data / dictionary, error)) missing += ", " + std::string(dictionary);
   }
   if (missing.empty()) return "";
@@ -197,6 +214,7 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
+  if (failure.empty()) failure = CompilePrinterDriver(data);
   if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
   const store::Status status = store::CloseAll();
   if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
@@ -246,6 +264,14 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) failure = DecompileHelp(".", (data / "help").string());
   if (failure.empty()) {
     failure = DecompileTasks(kDemoDatabaseDir, (data / "tasks" / "demo.txt").string());
+  }
+  if (failure.empty()) {
+    std::string driver;
+    if (!ReadTextFile(kPrinterDriverFile, &driver) ||
+        !WriteTextFile((data / kPrinterDriverText).string(), PrinterDriverText(driver))) {
+      failure =
+          "cannot write " + (data / kPrinterDriverText).string() + " from " + kPrinterDriverFile;
+    }
   }
   if (failure.empty()) {
     failure = DecompileCodeTables(kDemoDatabaseDir, (data / kCodeTablesText).string());

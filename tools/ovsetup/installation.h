@@ -4,6 +4,7 @@
 //   DIR/BTPARMS.SYS    the record files' parameters (made as the record files are created)
 //   DIR/PARM.SYS       the options record
 //   DIR/VOLUME.SYS     the database record ("01") and key table ("35") of SALES
+//   DIR/printer.drv    the printer character table
 //   DIR/MESSAGES.SYS   the messages, and DIR/HELP.SYS the help pages, when data/ has them
 //   DIR/SALES/         the database's directory: P1.DAT to P7.DAT, CP5.DAT to CP7.DAT
 //                      (database_files.h) with the demo data (demo_data.h), the dictionaries

@@ -168,8 +168,10 @@ TEST_F(OvSetupTest, WrittenBackDataMakesTheSameInstallation) {
     };
     EXPECT_EQ(dump(Sys()), dump(again)) << file;
   }
-  EXPECT_EQ(ov::testing::ReadFile(Sys() + "/SALES/OV3.MAC"),
-            ov::testing::ReadFile(again + "/SALES/OV3.MAC"));
+  for (const char* file : {"SALES/OV3.MAC", "printer.drv"}) {
+    EXPECT_EQ(ov::testing::ReadFile(Sys() + "/" + file), ov::testing::ReadFile(again + "/" + file))
+        << file;
+  }
 }
 
 }  // namespace
