@@ -31,9 +31,9 @@ constexpr char kUsage[] =
     "               back out as text into DATA, which --data then takes\n"
     "  --force      replace an installation that DIR already holds\n"
     "  --data DATA  the installation data (messages.txt, help/, OV3.MAC, codes.txt,\n"
-    "               dictionary/); default ../share/ov beside ovsetup's executable when\n"
-    "               it holds them (an installed ovsetup), else the data of the source\n"
-    "               tree it was built from (" OV_DATA_DIR
+    "               printer.txt, dictionary/); default ../share/ov beside ovsetup's\n"
+    "               executable when it holds them (an installed ovsetup), else the data\n"
+    "               of the source tree it was built from (" OV_DATA_DIR
     ")\n"
     "  --help       this text\n"
     "  --version    the name and version of ovsetup\n"
