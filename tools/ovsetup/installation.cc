@@ -27,6 +27,7 @@
 #include "tools/ovsetup/dictionary_text.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
+#include "tools/ovsetup/parm_records.h"
 #include "tools/ovsetup/printer_driver.h"
 #include "tools/ovsetup/task_definitions.h"
 
@@ -45,6 +46,7 @@ constexpr char kContactDictionaryText[] = "dictionary/DDB.txt";
 constexpr char kCompanyDictionaryText[] = "dictionary/DCB.txt";
 constexpr char kCodeTablesText[] = "codes.txt";
 constexpr char kPrinterDriverText[] = "printer.txt";
+constexpr char kParmText[] = "parm.txt";
 
 // Record lengths of the files made here: the largest record, and the fixed part every record
 // has (envelope and key).
@@ -159,8 +161,8 @@ std::string CheckData(const fs::path& data) {
   if (!fs::is_directory(data / "help", error)) missing += ", help/";
   if (!fs::is_regular_file(data / kMacroFileName, error))
     missing += ", " + std::string(kMacroFileName);
-  for (const char* dictionary :
-       {kCodeTablesText, kPrinterDriverText, kContactDictionaryText, kCompanyDictionaryText}) {
+  for (const char* dictionary : {kCodeTablesText, kPrinterDriverText, kParmText,
+                                 kContactDictionaryText, kCompanyDictionaryText}) {
     if (!fs::is_regular_file(data / dictionary, error)) missing += ", " + std::string(dictionary);
   }
   if (missing.empty()) return "";
@@ -189,8 +191,16 @@ std::string MakeFiles(const fs::path& data, long contacts) {
       MakeRecordFile(std::string(store::kParameterFileName), store::kParameterKeyLength,
                      store::kParameterRecordSize, store::kParameterRecordSize, {});
   if (failure.empty()) {
-    failure = MakeRecordFile(kParmFileName, kParmKeyLength, kParmRecordLength, kParmFixedLength,
-                             {{kOptionsKey, DemoOptionsRecord()}});
+    std::string text;
+    ParmRecords parm = {{kOptionsKey, DemoOptionsRecord()}};
+    if (!ReadTextFile((data / kParmText).string(), &text)) {
+      failure = "cannot read " + (data / kParmText).string();
+    } else if (failure = ParseParmRecords(text, &parm); !failure.empty()) {
+      failure = (data / kParmText).string() + ", " + failure;
+    } else {
+      failure = MakeRecordFile(kParmFileName, kParmKeyLength, kParmRecordLength, kParmFixedLength,
+                               {parm.begin(), parm.end()});
+    }
   }
   if (failure.empty()) {
     failure = MakeRecordFile(records::kVolumeFileName, static_cast<int>(records::kVolumeKeyWidth),
@@ -264,6 +274,13 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) failure = DecompileHelp(".", (data / "help").string());
   if (failure.empty()) {
     failure = DecompileTasks(kDemoDatabaseDir, (data / "tasks" / "demo.txt").string());
+  }
+  if (failure.empty()) {
+    ParmRecords parm;
+    failure = ReadParmFile(&parm);
+    if (failure.empty() && !WriteTextFile((data / kParmText).string(), ParmRecordsText(parm))) {
+      failure = "cannot write " + (data / kParmText).string();
+    }
   }
   if (failure.empty()) {
     std::string driver;

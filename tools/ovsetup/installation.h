@@ -2,7 +2,8 @@
 //
 //   DIR/UPPER.ALT      the upper-case collating table of record keys
 //   DIR/BTPARMS.SYS    the record files' parameters (made as the record files are created)
-//   DIR/PARM.SYS       the options record
+//   DIR/PARM.SYS       the options record, and the printers, forms, ports and fax settings
+//                      of data/parm.txt (parm_records.h)
 //   DIR/VOLUME.SYS     the database record ("01") and key table ("35") of SALES
 //   DIR/printer.drv    the printer character table
 //   DIR/MESSAGES.SYS   the messages, and DIR/HELP.SYS the help pages, when data/ has them

@@ -31,7 +31,7 @@ constexpr char kUsage[] =
     "               back out as text into DATA, which --data then takes\n"
     "  --force      replace an installation that DIR already holds\n"
     "  --data DATA  the installation data (messages.txt, help/, OV3.MAC, codes.txt,\n"
-    "               printer.txt, dictionary/); default ../share/ov beside ovsetup's\n"
+    "               printer.txt, parm.txt, dictionary/); default ../share/ov beside ovsetup's\n"
     "               executable when it holds them (an installed ovsetup), else the data\n"
     "               of the source tree it was built from (" OV_DATA_DIR
     ")\n"
