@@ -25,6 +25,7 @@
 #include "tools/ovsetup/database_files.h"
 #include "tools/ovsetup/demo_data.h"
 #include "tools/ovsetup/dictionary_text.h"
+#include "tools/ovsetup/email_records.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
 #include "tools/ovsetup/parm_records.h"
@@ -47,6 +48,7 @@ constexpr char kCompanyDictionaryText[] = "dictionary/DCB.txt";
 constexpr char kCodeTablesText[] = "codes.txt";
 constexpr char kPrinterDriverText[] = "printer.txt";
 constexpr char kParmText[] = "parm.txt";
+constexpr char kEmailText[] = "email.txt";
 
 // Record lengths of the files made here: the largest record, and the fixed part every record
 // has (envelope and key).
@@ -161,7 +163,7 @@ std::string CheckData(const fs::path& data) {
   if (!fs::is_directory(data / "help", error)) missing += ", help/";
   if (!fs::is_regular_file(data / kMacroFileName, error))
     missing += ", " + std::string(kMacroFileName);
-  for (const char* dictionary : {kCodeTablesText, kPrinterDriverText, kParmText,
+  for (const char* dictionary : {kCodeTablesText, kPrinterDriverText, kParmText, kEmailText,
                                  kContactDictionaryText, kCompanyDictionaryText}) {
     if (!fs::is_regular_file(data / dictionary, error)) missing += ", " + std::string(dictionary);
   }
@@ -205,6 +207,18 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) {
     failure = MakeRecordFile(records::kVolumeFileName, static_cast<int>(records::kVolumeKeyWidth),
                              kVolumeRecordLength, kVolumeFixedLength, volume);
+  }
+  if (failure.empty()) {
+    std::string text;
+    EmailRecords email;
+    if (!ReadTextFile((data / kEmailText).string(), &text)) {
+      failure = "cannot read " + (data / kEmailText).string();
+    } else if (failure = ParseEmailRecords(text, &email); !failure.empty()) {
+      failure = (data / kEmailText).string() + ", " + failure;
+    } else {
+      failure = MakeRecordFile(kEmailFileName, kEmailKeyLength, kEmailFormSize, 2 + kEmailKeyLength,
+                               {email.begin(), email.end()});
+    }
   }
   if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
   if (failure.empty()) failure = MakeDatabaseFiles(kDemoDatabaseDir);
@@ -280,6 +294,13 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
     failure = ReadParmFile(&parm);
     if (failure.empty() && !WriteTextFile((data / kParmText).string(), ParmRecordsText(parm))) {
       failure = "cannot write " + (data / kParmText).string();
+    }
+  }
+  if (failure.empty()) {
+    EmailRecords email;
+    failure = ReadEmailFile(&email);
+    if (failure.empty() && !WriteTextFile((data / kEmailText).string(), EmailRecordsText(email))) {
+      failure = "cannot write " + (data / kEmailText).string();
     }
   }
   if (failure.empty()) {

@@ -6,6 +6,7 @@
 //                      of data/parm.txt (parm_records.h)
 //   DIR/VOLUME.SYS     the database record ("01") and key table ("35") of SALES
 //   DIR/printer.drv    the printer character table
+//   DIR/EMAIL.SYS      the e-mail recipients and form (email_records.h)
 //   DIR/MESSAGES.SYS   the messages, and DIR/HELP.SYS the help pages, when data/ has them
 //   DIR/SALES/         the database's directory: P1.DAT to P7.DAT, CP5.DAT to CP7.DAT
 //                      (database_files.h) with the demo data (demo_data.h), the dictionaries

@@ -31,9 +31,10 @@ constexpr char kUsage[] =
     "               back out as text into DATA, which --data then takes\n"
     "  --force      replace an installation that DIR already holds\n"
     "  --data DATA  the installation data (messages.txt, help/, OV3.MAC, codes.txt,\n"
-    "               printer.txt, parm.txt, dictionary/); default ../share/ov beside ovsetup's\n"
-    "               executable when it holds them (an installed ovsetup), else the data\n"
-    "               of the source tree it was built from (" OV_DATA_DIR
+    "               printer.txt, parm.txt, email.txt, dictionary/); default\n"
+    "               ../share/ov beside ovsetup's executable when it holds them (an\n"
+    "               installed ovsetup), else the data of the source tree it was built\n"
+    "               from (" OV_DATA_DIR
     ")\n"
     "  --help       this text\n"
     "  --version    the name and version of ovsetup\n"
