@@ -1,5 +1,6 @@
 #include "tools/ovsetup/demo_data.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -8,7 +9,6 @@
 
 #include "platform/recman/engine.h"
 #include "records/activity_record.h"
-#include "records/code_record.h"
 #include "records/company_record.h"
 #include "records/contact_record.h"
 #include "store/record_manager.h"
@@ -20,6 +20,7 @@ namespace {
 
 using Record = std::vector<Byte>;
 
+// The codes below are those of data/codes.txt (the demo's tests check every one used).
 // clang-format off
 constexpr const char* kRepCodes[] = {"JSM", "RKL", "MLO", "TNG"};
 

@@ -187,6 +187,7 @@ TEST_F(DemoDataTest, CodeTablesHoldWhatTheRecordsUse) {
           std::pair{'3', layout::Named(kDemoAddressFields, "state")},
           std::pair{'6', layout::Named(cf, "country code")},
           std::pair{'S', layout::Named(kDemoContactFields, "source")},
+          std::pair{'I', layout::Named(kDemoContactFields, "industry")},
           std::pair{'G', layout::Named(kDemoContactFields, "sales stage")}}) {
       // Lookups trim the value's trailing blanks.
       std::string key = kind + layout::GetText(contact, field);
