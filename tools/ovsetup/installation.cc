@@ -11,13 +11,25 @@
 #include <system_error>
 #include <vector>
 
+#include "records/browse_layout.h"
+#include "records/counter_record.h"
+#include "records/field_dictionary.h"
 #include "records/volume_records.h"
 #include "startup/options_record.h"
+#include "startup/printer_table.h"
 #include "store/file_table.h"
 #include "store/parameter_file.h"
 #include "store/record_manager.h"
+#include "tools/ovsetup/catalogue_text.h"
+#include "tools/ovsetup/code_tables.h"
+#include "tools/ovsetup/database_files.h"
+#include "tools/ovsetup/demo_data.h"
+#include "tools/ovsetup/dictionary_text.h"
+#include "tools/ovsetup/email_records.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/message_catalogue.h"
+#include "tools/ovsetup/parm_records.h"
+#include "tools/ovsetup/printer_driver.h"
 #include "tools/ovsetup/screen_definitions.h"
 #include "tools/ovsetup/task_definitions.h"
 
@@ -32,6 +44,12 @@ constexpr Byte kCollatingSignature = 0xAC;
 constexpr char kCollatingName[] = "UPPER   ";
 constexpr char kCollatingFileName[] = "UPPER.ALT";
 constexpr char kMacroFileName[] = "OV3.MAC";
+constexpr char kContactDictionaryText[] = "dictionary/DDB.txt";
+constexpr char kCompanyDictionaryText[] = "dictionary/DCB.txt";
+constexpr char kCodeTablesText[] = "codes.txt";
+constexpr char kPrinterDriverText[] = "printer.txt";
+constexpr char kParmText[] = "parm.txt";
+constexpr char kEmailText[] = "email.txt";
 
 // Record lengths of the files made here: the largest record, and the fixed part every record
 // has (envelope and key).
@@ -108,6 +126,27 @@ std::string CopyMacroFile(const fs::path& data_dir) {
   return error ? "cannot copy " + source.string() + ": " + error.message() : "";
 }
 
+std::string ReadCodeTables(const fs::path& data, std::vector<std::vector<Byte>>* codes) {
+  const fs::path path = data / kCodeTablesText;
+  std::string text;
+  if (!ReadTextFile(path.string(), &text)) return "cannot read " + path.string();
+  const std::string failure = ParseCodeTables(text, codes);
+  return failure.empty() ? "" : path.string() + ", " + failure;
+}
+
+// printer.drv of the current directory from its text form.
+std::string CompilePrinterDriver(const fs::path& data) {
+  const fs::path path = data / kPrinterDriverText;
+  std::string text, driver;
+  if (!ReadTextFile(path.string(), &text)) return "cannot read " + path.string();
+  if (std::string failure = ParsePrinterDriver(text, &driver); !failure.empty()) {
+    return path.string() + ", " + failure;
+  }
+  return WriteTextFile(kPrinterDriverFile, driver)
+             ? ""
+             : "cannot write " + std::string(kPrinterDriverFile);
+}
+
 std::string CompileTexts(const fs::path& data_dir) {
   std::string failure = CompileMessages((data_dir / "messages.txt").string(), ".");
   return failure.empty() ? CompileHelp((data_dir / "help").string(), ".") : failure;
@@ -125,6 +164,10 @@ std::string CheckData(const fs::path& data) {
   if (!fs::is_directory(data / "help", error)) missing += ", help/";
   if (!fs::is_regular_file(data / kMacroFileName, error))
     missing += ", " + std::string(kMacroFileName);
+  for (const char* dictionary : {kCodeTablesText, kPrinterDriverText, kParmText, kEmailText,
+                                 kContactDictionaryText, kCompanyDictionaryText}) {
+    if (!fs::is_regular_file(data / dictionary, error)) missing += ", " + std::string(dictionary);
+  }
   if (missing.empty()) return "";
   return "the installation data in " + data.string() + " is incomplete: it has no " +
          missing.substr(2);
@@ -132,38 +175,73 @@ std::string CheckData(const fs::path& data) {
 
 // Makes the installation's files in the current directory; "" or what failed, naming each file
 // relative to the installation.
-std::string MakeFiles(const fs::path& data) {
+std::string MakeFiles(const fs::path& data, long contacts) {
   const std::array<Byte, kCollatingFileSize> collating = UpperCollatingTable();
   if (std::string failure = WriteFile(kCollatingFileName, collating); !failure.empty()) {
     return failure;
   }
   (void)store::Initialise();
 
-  const std::vector<Byte> database = DemoDatabaseRecord();
-  const std::vector<Byte> key_table = DemoKeyTable();
-  auto key_of = [](const std::vector<Byte>& record) {
-    return layout::GetText(record, records::kVolumeKey);
-  };
+  const DemoCounts counts = CountsFor(contacts);
+  std::vector<std::pair<std::string, std::vector<Byte>>> volume;
+  for (std::vector<Byte>& record : DemoVolumeRecords(counts.companies + counts.contacts)) {
+    std::string key = layout::GetText(record, records::kVolumeKey);
+    volume.emplace_back(std::move(key), std::move(record));
+  }
   // The parameter file first: made on the way by the first record file, its failure would be
   // reported under that file's name.
   std::string failure =
       MakeRecordFile(std::string(store::kParameterFileName), store::kParameterKeyLength,
                      store::kParameterRecordSize, store::kParameterRecordSize, {});
   if (failure.empty()) {
-    failure = MakeRecordFile(kParmFileName, kParmKeyLength, kParmRecordLength, kParmFixedLength,
-                             {{kOptionsKey, DemoOptionsRecord()}});
+    std::string text;
+    ParmRecords parm = {{kOptionsKey, DemoOptionsRecord()}};
+    if (!ReadTextFile((data / kParmText).string(), &text)) {
+      failure = "cannot read " + (data / kParmText).string();
+    } else if (failure = ParseParmRecords(text, &parm); !failure.empty()) {
+      failure = (data / kParmText).string() + ", " + failure;
+    } else {
+      failure = MakeRecordFile(kParmFileName, kParmKeyLength, kParmRecordLength, kParmFixedLength,
+                               {parm.begin(), parm.end()});
+    }
   }
   if (failure.empty()) {
     failure = MakeRecordFile(records::kVolumeFileName, static_cast<int>(records::kVolumeKeyWidth),
-                             kVolumeRecordLength, kVolumeFixedLength,
-                             {{key_of(database), database}, {key_of(key_table), key_table}});
+                             kVolumeRecordLength, kVolumeFixedLength, volume);
+  }
+  if (failure.empty()) {
+    std::string text;
+    EmailRecords email;
+    if (!ReadTextFile((data / kEmailText).string(), &text)) {
+      failure = "cannot read " + (data / kEmailText).string();
+    } else if (failure = ParseEmailRecords(text, &email); !failure.empty()) {
+      failure = (data / kEmailText).string() + ", " + failure;
+    } else {
+      failure = MakeRecordFile(kEmailFileName, kEmailKeyLength, kEmailFormSize, 2 + kEmailKeyLength,
+                               {email.begin(), email.end()});
+    }
   }
   if (failure.empty())
-    failure = CompileScreens((data / "screens").string(), key_of(database).substr(2));
+    failure = CompileScreens((data / "screens").string(), std::string(kDemoDatabase) + "     ");
   if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
+  if (failure.empty()) failure = MakeDatabaseFiles(kDemoDatabaseDir);
+  if (failure.empty()) {
+    failure = CompileDictionary((data / kContactDictionaryText).string(), kDemoDatabaseDir,
+                                records::kContactDictionaryFile, kContactRecordLength);
+  }
+  if (failure.empty()) {
+    failure = CompileDictionary((data / kCompanyDictionaryText).string(), kDemoDatabaseDir,
+                                records::kCompanyDictionaryFile, kContactRecordLength);
+  }
+  std::vector<std::vector<Byte>> codes;
+  if (failure.empty()) failure = ReadCodeTables(data, &codes);
+  if (failure.empty()) {
+    failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts, codes);
+  }
   if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
+  if (failure.empty()) failure = CompilePrinterDriver(data);
   if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
   const store::Status status = store::CloseAll();
   if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
@@ -197,6 +275,67 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 }  // namespace
+
+std::string WriteBackInstallation(const std::string& directory, const std::string& data_dir) {
+  const fs::path data = fs::absolute(data_dir);
+  const fs::path database = fs::absolute(directory) / kDemoDatabaseDir;
+  std::string failure = MakeDirectory(data / "help");
+  if (failure.empty()) failure = MakeDirectory(data / "tasks");
+  if (failure.empty()) failure = MakeDirectory(data / "dictionary");
+  if (!failure.empty()) return failure;
+  if (chdir(directory.c_str()) != 0) {
+    return "cannot change to " + directory + ": " + std::strerror(errno);
+  }
+  (void)store::Initialise();
+  failure = DecompileMessages(".", (data / "messages.txt").string());
+  if (failure.empty()) failure = DecompileHelp(".", (data / "help").string());
+  if (failure.empty()) {
+    failure = DecompileTasks(kDemoDatabaseDir, (data / "tasks" / "demo.txt").string());
+  }
+  if (failure.empty()) {
+    ParmRecords parm;
+    failure = ReadParmFile(&parm);
+    if (failure.empty() && !WriteTextFile((data / kParmText).string(), ParmRecordsText(parm))) {
+      failure = "cannot write " + (data / kParmText).string();
+    }
+  }
+  if (failure.empty()) {
+    EmailRecords email;
+    failure = ReadEmailFile(&email);
+    if (failure.empty() && !WriteTextFile((data / kEmailText).string(), EmailRecordsText(email))) {
+      failure = "cannot write " + (data / kEmailText).string();
+    }
+  }
+  if (failure.empty()) {
+    std::string driver;
+    if (!ReadTextFile(kPrinterDriverFile, &driver) ||
+        !WriteTextFile((data / kPrinterDriverText).string(), PrinterDriverText(driver))) {
+      failure =
+          "cannot write " + (data / kPrinterDriverText).string() + " from " + kPrinterDriverFile;
+    }
+  }
+  if (failure.empty()) {
+    failure = DecompileCodeTables(kDemoDatabaseDir, (data / kCodeTablesText).string());
+  }
+  if (failure.empty()) {
+    failure = DecompileDictionary(kDemoDatabaseDir, records::kContactDictionaryFile,
+                                  (data / kContactDictionaryText).string());
+  }
+  if (failure.empty()) {
+    failure = DecompileDictionary(kDemoDatabaseDir, records::kCompanyDictionaryFile,
+                                  (data / kCompanyDictionaryText).string());
+  }
+  if (failure.empty()) {
+    std::error_code error;
+    fs::copy_file(database / kMacroFileName, data / kMacroFileName,
+                  fs::copy_options::overwrite_existing, error);
+    if (error)
+      failure = "cannot copy " + (database / kMacroFileName).string() + ": " + error.message();
+  }
+  const store::Status status = store::CloseAll();
+  if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
+  return failure;
+}
 
 std::array<Byte, kCollatingFileSize> UpperCollatingTable() {
   std::array<Byte, kCollatingFileSize> bytes{};
@@ -259,8 +398,71 @@ std::vector<Byte> DemoKeyTable() {
   return record;
 }
 
+std::vector<std::vector<Byte>> DemoVolumeRecords(long last_number) {
+  const std::string name = std::string(kDemoDatabase) + "     ";
+  std::vector<std::vector<Byte>> volume = {DemoDatabaseRecord(), DemoKeyTable()};
+
+  std::vector<Byte> counter(records::kCounterRecordSize, 0);
+  Envelope(counter, records::VolumeKindKey(records::kCounter, name));
+  layout::PutLong(counter, layout::Named(records::kCounterFields, "counter"),
+                  static_cast<std::int32_t>(last_number));
+  layout::PutText(counter, layout::Named(records::kCounterFields, "id prefix"), "");
+  volume.push_back(std::move(counter));
+
+  // The pick lists: contacts by last name, first name, company and phone; companies by name,
+  // city, zip code and phone. Positions count from record offset 2.
+  struct Column {
+    std::uint16_t offset, width;
+    Byte type;
+  };
+  auto browse = [&](std::string_view kind, std::string_view heading_kind,
+                    std::initializer_list<Column> columns, const std::string& heading) {
+    std::vector<Byte> layout_record(records::kBrowseLayoutOffset + records::kBrowseLayoutSize, 0);
+    Envelope(layout_record, records::VolumeKindKey(kind, name));
+    ByteSpan block =
+        ByteSpan(layout_record).subspan(records::kBrowseLayoutOffset, records::kBrowseLayoutSize);
+    const auto& fields = records::kBrowseLayoutFields;
+    std::size_t i = 0;
+    for (const Column& column : columns) {
+      layout::PutWord(block, layout::Named(fields, "positions"), column.offset - 2, i);
+      layout::PutWord(block, layout::Named(fields, "widths"), column.width, i);
+      layout::PutByte(block, layout::Named(fields, "types"), column.type, i);
+      ++i;
+    }
+    volume.push_back(std::move(layout_record));
+    std::vector<Byte> heading_record(records::kVolumeData + 81, 0);
+    Envelope(heading_record, records::VolumeKindKey(heading_kind, name));
+    std::copy(heading.begin(), heading.end(), heading_record.begin() + records::kVolumeData);
+    volume.push_back(std::move(heading_record));
+  };
+  constexpr Byte kText = 0, kPhone = 11;
+  browse(records::kContactBrowseLayout, records::kContactBrowseHeading,
+         {{215, 18, kText}, {199, 12, kText}, {12, 25, kText}, {164, 20, kPhone}},
+         "Last Name          First Name   Company                   Phone");
+  browse(records::kCompanyBrowseLayout, records::kCompanyBrowseHeading,
+         {{12, 30, kText}, {132, 16, kText}, {154, 10, kText}, {164, 20, kPhone}},
+         "Company                        City             Zip Code   Phone");
+
+  // Territories by zip code: the east, the middle and the west of the US, then Canada.
+  constexpr int kEntry = 24;
+  std::vector<Byte> territories(records::kVolumeData + 100 * kEntry, 0);
+  Envelope(territories, records::VolumeKindKey(records::kTerritories, name));
+  const char* ranges[][3] = {{"00000", "29999", "JSM"},
+                             {"30000", "79999", "RKL"},
+                             {"80000", "99999", "MLO"},
+                             {"A", "Z", "TNG"}};
+  for (std::size_t i = 0; i < std::size(ranges); ++i) {
+    ByteSpan entry = ByteSpan(territories).subspan(records::kVolumeData + i * kEntry, kEntry);
+    PutText(entry.subspan(0, 10), ranges[i][0]);
+    PutText(entry.subspan(10, 10), ranges[i][1]);
+    PutText(entry.subspan(20, 3), ranges[i][2]);
+  }
+  volume.push_back(std::move(territories));
+  return volume;
+}
+
 std::string MakeDemoInstallation(const std::string& directory, const std::string& data_dir,
-                                 bool force) {
+                                 bool force, long contacts) {
   const fs::path data = fs::absolute(data_dir);
   if (std::string failure = CheckData(data); !failure.empty()) return failure;
   const fs::path target = fs::absolute(directory).lexically_normal();
@@ -290,7 +492,7 @@ std::string MakeDemoInstallation(const std::string& directory, const std::string
   if (chdir(work.c_str()) != 0) {
     failure = "cannot change to " + work.string() + ": " + std::strerror(errno);
   } else {
-    failure = Replaced(MakeFiles(data), work.string(), target.string());
+    failure = Replaced(MakeFiles(data, contacts), work.string(), target.string());
     if (!failure.empty()) failure = "in " + target.string() + ": " + failure;
   }
   if (failure.empty()) {

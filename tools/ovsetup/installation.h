@@ -2,11 +2,15 @@
 //
 //   DIR/UPPER.ALT      the upper-case collating table of record keys
 //   DIR/BTPARMS.SYS    the record files' parameters (made as the record files are created)
-//   DIR/PARM.SYS       the options record
+//   DIR/PARM.SYS       the options record, and the printers, forms, ports and fax settings
+//                      of data/parm.txt (parm_records.h)
 //   DIR/VOLUME.SYS     the database record ("01") and key table ("35") of SALES
+//   DIR/printer.drv    the printer character table
+//   DIR/EMAIL.SYS      the e-mail recipients and form (email_records.h)
 //   DIR/MESSAGES.SYS   the messages, and DIR/HELP.SYS the help pages, when data/ has them
-//   DIR/SALES/         the database's directory (database, activities, definitions), with
-//                      the macro file OV3.MAC
+//   DIR/SALES/         the database's directory: P1.DAT to P7.DAT, CP5.DAT to CP7.DAT
+//                      (database_files.h) with the demo data (demo_data.h), the dictionaries
+//                      DDB.SYS and DCB.SYS, and the macro file OV3.MAC
 //   DIR/DOCS/          the documents directory of word-processor letters
 
 #ifndef OV_TOOLS_OVSETUP_INSTALLATION_H_
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "platform/coding.h"
+#include "tools/ovsetup/demo_data.h"
 
 namespace ov::setup {
 
@@ -39,14 +44,27 @@ std::vector<Byte> DemoOptionsRecord();
 std::vector<Byte> DemoDatabaseRecord();
 std::vector<Byte> DemoKeyTable();
 
+// Every VOLUME.SYS record of the demo database: "01", "35", the counter "06" at
+// `last_number`, the pick-list layouts and headings "07", "10", "37", "40", and the
+// territories "41".
+std::vector<std::vector<Byte>> DemoVolumeRecords(long last_number);
+
 // Makes the demo installation in `directory` (created when missing), from the installation
-// data in `data_dir`, which must hold messages.txt, help/ and OV3.MAC. An existing
-// installation (a VOLUME.SYS in the directory) is replaced only when `force` is set; other
-// files of the directory are kept. The installation is built in a new directory beside
-// `directory` and moved into place when complete, so a failure leaves nothing behind. Leaves
-// `directory` as the current directory. Returns "" or what failed.
+// data in `data_dir` and with `contacts` contacts (demo_data.h), which must hold messages.txt,
+// help/ and OV3.MAC. An existing installation (a VOLUME.SYS in the directory) is replaced only when
+// `force` is set; other files of the directory are kept. The installation is built in a new
+// directory beside `directory` and moved into place when complete, so a failure leaves nothing
+// behind. Leaves `directory` as the current directory. Returns "" or what failed.
 [[nodiscard]] std::string MakeDemoInstallation(const std::string& directory,
-                                               const std::string& data_dir, bool force);
+                                               const std::string& data_dir, bool force,
+                                               long contacts = kDemoContacts);
+
+// Writes the installation data of the installation in `directory` back out as text into
+// `data_dir` (created when missing): messages.txt, help/, tasks/demo.txt, codes.txt,
+// dictionary/DDB.txt and DCB.txt, and OV3.MAC; --data of MakeDemoInstallation takes it as it is.
+// Leaves `directory` as the current directory. Returns "" or what failed.
+[[nodiscard]] std::string WriteBackInstallation(const std::string& directory,
+                                                const std::string& data_dir);
 
 }  // namespace ov::setup
 

@@ -1,8 +1,11 @@
 // ovsetup: builds a system directory from the installation data.
 //
 //   ovsetup --demo DIR [--force] [--data DIR]
+//   ovsetup --generate N DIR [--force] [--data DIR]
+//   ovsetup --write-back DIR DATA
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,16 +17,24 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: ovsetup --demo DIR [--force] [--data DATA]\n"
+    "       ovsetup --generate N DIR [--force] [--data DATA]\n"
+    "       ovsetup --write-back DIR DATA\n"
     "       ovsetup --help | --version\n"
     "\n"
     "  --demo DIR   make a demo installation in DIR (created when missing): the system\n"
     "               files (UPPER.ALT, BTPARMS.SYS, PARM.SYS, VOLUME.SYS, MESSAGES.SYS,\n"
-    "               HELP.SYS) and the database SALES in DIR/SALES\n"
+    "               HELP.SYS) and the database SALES in DIR/SALES: 200 contacts of 40\n"
+    "               companies with 600 activities\n"
+    "  --generate N DIR  the same installation with N generated contacts, N/5 companies\n"
+    "               and 3N activities\n"
+    "  --write-back DIR DATA  write the installation data of the installation in DIR\n"
+    "               back out as text into DATA, which --data then takes\n"
     "  --force      replace an installation that DIR already holds\n"
-    "  --data DATA  the installation data (messages.txt, help/, OV3.MAC); default\n"
+    "  --data DATA  the installation data (messages.txt, help/, OV3.MAC, codes.txt,\n"
+    "               printer.txt, parm.txt, email.txt, dictionary/); default\n"
     "               ../share/ov beside ovsetup's executable when it holds them (an\n"
-    "               installed ovsetup), else the data of the source tree it was built from\n"
-    "               (" OV_DATA_DIR
+    "               installed ovsetup), else the data of the source tree it was built\n"
+    "               from (" OV_DATA_DIR
     ")\n"
     "  --help       this text\n"
     "  --version    the name and version of ovsetup\n"
@@ -52,6 +63,7 @@ int main(int argc, char** argv) {
   std::string demo;
   std::string data;
   bool force = false;
+  long contacts = ov::setup::kDemoContacts;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -64,21 +76,37 @@ int main(int argc, char** argv) {
     }
     if (arg == "--force") {
       force = true;
+    } else if (arg == "--write-back" && i + 2 < argc) {
+      const std::string failure = ov::setup::WriteBackInstallation(argv[i + 1], argv[i + 2]);
+      if (!failure.empty()) {
+        std::fprintf(stderr, "ovsetup: %s\n", failure.c_str());
+        return 1;
+      }
+      std::printf("ovsetup: installation data of %s written to %s\n", argv[i + 1], argv[i + 2]);
+      return 0;
+    } else if (arg == "--generate" && i + 2 < argc) {
+      char* end = nullptr;
+      contacts = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || contacts < 1 || contacts > 10000000) {
+        return Usage("--generate takes a number of contacts from 1 to 10000000, not " +
+                     std::string(argv[i]));
+      }
+      demo = argv[++i];
     } else if ((arg == "--demo" || arg == "--data") && i + 1 < argc) {
       (arg == "--demo" ? demo : data) = argv[++i];
     } else {
       return Usage("unknown or incomplete option: " + arg);
     }
   }
-  if (demo.empty()) return Usage("nothing to do: give --demo DIR");
+  if (demo.empty()) return Usage("nothing to do: give --demo DIR or --generate N DIR");
 
   if (data.empty()) data = DefaultData();
-  const std::string failure = ov::setup::MakeDemoInstallation(demo, data, force);
+  const std::string failure = ov::setup::MakeDemoInstallation(demo, data, force, contacts);
   if (!failure.empty()) {
     std::fprintf(stderr, "ovsetup: %s\n", failure.c_str());
     return 1;
   }
-  std::printf("ovsetup: demo installation made in %s (database %s) from %s\n", demo.c_str(),
-              ov::setup::kDemoDatabase, data.c_str());
+  std::printf("ovsetup: demo installation made in %s (database %s, %ld contacts) from %s\n",
+              demo.c_str(), ov::setup::kDemoDatabase, contacts, data.c_str());
   return 0;
 }

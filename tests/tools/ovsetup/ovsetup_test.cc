@@ -127,9 +127,9 @@ TEST_F(OvSetupTest, FailureLeavesNothingBehind) {
 
   // Replacing an installation keeps the files that are not its own.
   ASSERT_EQ(Setup({"--demo", Sys()}), 0) << Errors();
-  ov::testing::WriteFile(Sys() + "/SALES/P1.DAT", "the user's data");
+  ov::testing::WriteFile(Sys() + "/SALES/NOTES.TXT", "the user's data");
   ASSERT_EQ(Setup({"--demo", Sys(), "--force"}), 0) << Errors();
-  EXPECT_EQ(ov::testing::ReadFile(Sys() + "/SALES/P1.DAT"), "the user's data");
+  EXPECT_EQ(ov::testing::ReadFile(Sys() + "/SALES/NOTES.TXT"), "the user's data");
   EXPECT_TRUE(fs::is_regular_file(Sys() + "/SALES/OV3.MAC"));
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
     EXPECT_EQ(entry.path().filename().string().rfind(".ovsetup", 0), std::string::npos);
@@ -142,6 +142,36 @@ TEST_F(OvSetupTest, Usage) {
   EXPECT_EQ(Setup({"--help"}), 0);
   EXPECT_EQ(Setup({"--version"}), 0);
   EXPECT_EQ(ov::testing::ReadFile(dir_ / "out"), "ovsetup " OV_VERSION "\n");
+}
+
+}  // namespace
+}  // namespace ov::setup
+
+namespace ov::setup {
+namespace {
+
+// The data written back builds the same installation again.
+TEST_F(OvSetupTest, WrittenBackDataMakesTheSameInstallation) {
+  ASSERT_EQ(Setup({"--demo", Sys()}), 0) << Errors();
+  const std::string data = dir_ / "written";
+  ASSERT_EQ(Setup({"--write-back", Sys(), data}), 0) << Errors();
+  const std::string again = dir_ / "again";
+  ASSERT_EQ(Setup({"--demo", again, "--data", data}), 0) << Errors();
+  for (const char* file : {"MESSAGES.SYS", "HELP.SYS", "PARM.SYS", "EMAIL.SYS", "SALES/DDB.SYS",
+                           "SALES/DCB.SYS", "SALES/P7.DAT", "SALES/P1.DAT", "SALES/P3.DAT"}) {
+    auto dump = [&](const std::string& sys) {
+      const std::string out = dir_ / "dump";
+      EXPECT_EQ(ov::testing::RunProgram({ov::testing::OvFilePath(), "dump", sys + "/" + file},
+                                        {"/", {}, out}),
+                0);
+      return ov::testing::ReadFile(out);
+    };
+    EXPECT_EQ(dump(Sys()), dump(again)) << file;
+  }
+  for (const char* file : {"SALES/OV3.MAC", "printer.drv"}) {
+    EXPECT_EQ(ov::testing::ReadFile(Sys() + "/" + file), ov::testing::ReadFile(again + "/" + file))
+        << file;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// The code tables of P3.DAT, kept as text in data/codes.txt; written back out as the same
+// text.
+//
+// Text form: "#" lines and empty lines ignored; one code a line, its columns separated by
+// "|": the kind character, the code, the description; an account rep (kind "2") also has
+// its name, title, phone, company and three address lines:
+//
+//   0 | CAL | Phone call
+//   2 | JSM | Jane Smith | Jane Smith | Account Manager | 212-555-0141 | Demo Sales | ...
+//
+// Kinds: 0 activity codes, 1 follow-up codes, 2 account reps, 3 states, 6 countries, 7 titles,
+// 8 letter folders, 9 name prefixes; any other character the values of a coded dictionary
+// field.
+
+#ifndef OV_TOOLS_OVSETUP_CODE_TABLES_H_
+#define OV_TOOLS_OVSETUP_CODE_TABLES_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/coding.h"
+
+namespace ov::setup {
+
+// Parses the text form into code records of kCodeRecordLength bytes, in the order given.
+// Returns "" or what is wrong, as "line N: ..."; a code given twice is wrong.
+[[nodiscard]] std::string ParseCodeTables(std::string_view text,
+                                          std::vector<std::vector<Byte>>* records);
+
+// The text form of code records (in the order given).
+std::string CodeTablesText(const std::vector<std::vector<Byte>>& records);
+
+// Writes the code records of P3.DAT in `directory` to the text file `text_path`, in key
+// order. "" or the failure.
+[[nodiscard]] std::string DecompileCodeTables(const std::string& directory,
+                                              const std::string& text_path);
+
+}  // namespace ov::setup
+
+#endif  // OV_TOOLS_OVSETUP_CODE_TABLES_H_

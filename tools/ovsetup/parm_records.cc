@@ -1,0 +1,209 @@
+#include "tools/ovsetup/parm_records.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "ovfile/escape.h"
+#include "platform/layout.h"
+#include "startup/options_record.h"
+#include "tools/ovsetup/catalogue_text.h"
+
+namespace ov::setup {
+
+namespace {
+
+using layout::Kind;
+
+constexpr std::size_t kPrinterSize = 820;
+constexpr std::size_t kFormSize = 48;
+constexpr std::size_t kPortSize = 9;
+constexpr std::size_t kFaxSize = 320;
+constexpr int kPrinterCodes = 26;
+constexpr int kFaxCommands = 6;
+constexpr char kFaxKey[] = "*FAX   ";
+
+constexpr layout::Field kKey = {"key", 2, 7, Kind::kText};
+constexpr layout::Field kDescription = {"description", 9, 30, Kind::kText};
+constexpr layout::Field kReadyTest = {"ready test", 39, 1, Kind::kByte};
+constexpr layout::Field kCodes = {"codes", 40, 30, Kind::kBytes, kPrinterCodes};
+constexpr layout::Field kLabels = {"labels", 40, 2, Kind::kWord};
+constexpr layout::Field kLines = {"lines", 42, 2, Kind::kWord};
+constexpr layout::Field kWidth = {"width", 44, 2, Kind::kWord};
+constexpr layout::Field kSheets = {"continuous", 46, 1, Kind::kByte};
+constexpr layout::Field kAlign = {"align", 47, 1, Kind::kByte};
+constexpr layout::Field kFaxCommand = {"commands", 14, 50, Kind::kText, kFaxCommands};
+constexpr layout::Field kFaxPrinter = {"printer", 314, 6, Kind::kText};
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// At most `count` columns; the last takes the rest of the line, "|" included.
+std::vector<std::string> Columns(std::string_view line, std::size_t count) {
+  std::vector<std::string> columns;
+  for (std::size_t at = 0;;) {
+    const std::size_t bar =
+        columns.size() + 1 == count ? std::string_view::npos : line.find('|', at);
+    columns.emplace_back(Trimmed(line.substr(at, bar - at)));
+    if (bar == std::string_view::npos) return columns;
+    at = bar + 1;
+  }
+}
+
+bool Number(std::string_view text, int low, int high, int* value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return error == std::errc() && end == text.data() + text.size() && *value >= low &&
+         *value <= high;
+}
+
+std::string Key(char kind, std::string_view name) {
+  std::string key = kind + std::string(name);
+  key.resize(7, ' ');
+  return key;
+}
+
+std::vector<Byte> NewRecord(std::size_t size, const std::string& key) {
+  std::vector<Byte> record(size, 0);
+  EncodeFixed16(ByteSpan(record), static_cast<std::uint16_t>(size));
+  layout::PutText(record, kKey, key);
+  return record;
+}
+
+std::string Trim(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
+
+}  // namespace
+
+std::string ParseParmRecords(std::string_view text, ParmRecords* records) {
+  int line_number = 0;
+  for (std::string_view line : SplitLines(text)) {
+    ++line_number;
+    const std::string where = "line " + std::to_string(line_number) + ": ";
+    if (Trimmed(line).empty() || Trimmed(line)[0] == '#') continue;
+    const std::string kind(Trimmed(line.substr(0, line.find('|'))));
+    const std::size_t wanted = kind == "printer"       ? 4
+                               : kind == "code"        ? 4
+                               : kind == "form"        ? 7
+                               : kind == "port"        ? 2
+                               : kind == "fax-printer" ? 2
+                               : kind == "fax-command" ? 3
+                                                       : 0;
+    if (wanted == 0) return where + "unknown record " + kind;
+    const std::vector<std::string> c = Columns(line, wanted);
+    if (c.size() != wanted) return where + kind + " has " + std::to_string(wanted) + " columns";
+    int n[4] = {};
+    if (kind == "printer" || kind == "form") {
+      if (c[1].empty() || c[1].size() > 6) return where + "a name has 1 to 6 characters";
+    }
+    if (kind == "printer") {
+      if (c[3] != "0" && c[3] != "1") return where + "the ready test is 0 or 1";
+      std::vector<Byte> record = NewRecord(kPrinterSize, Key('P', c[1]));
+      layout::PutText(record, kDescription, c[2]);
+      layout::PutByte(record, kReadyTest, static_cast<Byte>(c[3][0]));
+      (*records)[Key('P', c[1])] = std::move(record);
+    } else if (kind == "code") {
+      const auto printer = records->find(Key('P', c[1]));
+      std::string bytes;
+      if (printer == records->end()) return where + "no printer " + c[1] + " before it";
+      if (!Number(c[2], 0, kPrinterCodes - 1, &n[0])) return where + "a code is numbered 0 to 25";
+      if (!ovfile::UnescapeBytes(c[3], &bytes) || bytes.empty() || bytes.size() > 30) {
+        return where + "a code is 1 to 30 bytes";
+      }
+      ByteSpan code = layout::Bytes(printer->second, kCodes, static_cast<std::size_t>(n[0]));
+      std::fill(code.begin(), code.end(), 0);
+      std::copy(bytes.begin(), bytes.end(), code.begin());
+    } else if (kind == "form") {
+      if (!Number(c[2], 1, 4, &n[0]) || !Number(c[3], 1, 255, &n[1]) ||
+          !Number(c[4], 1, 255, &n[2]) || (c[5] != "Y" && c[5] != "N") ||
+          (c[6] != "Y" && c[6] != "N")) {
+        return where + "a form has labels 1-4, lines and width 1-255, and Y or N twice";
+      }
+      std::vector<Byte> record = NewRecord(kFormSize, Key('F', c[1]));
+      layout::PutWord(record, kLabels, static_cast<std::uint16_t>(n[0]));
+      layout::PutWord(record, kLines, static_cast<std::uint16_t>(n[1]));
+      layout::PutWord(record, kWidth, static_cast<std::uint16_t>(n[2]));
+      layout::PutByte(record, kSheets, static_cast<Byte>(c[5][0]));
+      layout::PutByte(record, kAlign, static_cast<Byte>(c[6][0]));
+      (*records)[Key('F', c[1])] = std::move(record);
+    } else if (kind == "port") {
+      if (!Number(c[1], 1, 3, &n[0])) return where + "a port is 1, 2 or 3";
+      // "x%d": the key is the two characters alone.
+      std::vector<Byte> record(kPortSize, 0);
+      EncodeFixed16(ByteSpan(record), static_cast<std::uint16_t>(kPortSize));
+      record[2] = 'x';
+      record[3] = static_cast<Byte>(c[1][0]);
+      (*records)["x" + c[1]] = std::move(record);
+    } else if (kind == "fax-printer") {
+      if (c[1].empty() || c[1].size() > 6) return where + "a name has 1 to 6 characters";
+      std::vector<Byte> record = NewRecord(kFaxSize, kFaxKey);
+      layout::PutText(record, kFaxPrinter, c[1]);
+      (*records)[kFaxKey] = std::move(record);
+    } else {
+      const auto fax = records->find(kFaxKey);
+      if (fax == records->end()) return where + "no fax-printer before it";
+      if (!Number(c[1], 1, kFaxCommands, &n[0])) return where + "a fax command is numbered 1 to 6";
+      if (c[2].size() > 50) return where + "a fax command has at most 50 characters";
+      layout::PutText(fax->second, kFaxCommand, c[2], static_cast<std::size_t>(n[0] - 1));
+    }
+  }
+  return "";
+}
+
+std::string ParmRecordsText(const ParmRecords& records) {
+  std::string text = "# Printers, forms, ports and fax settings of PARM.SYS\n";
+  auto size_ok = [](const std::vector<Byte>& record, std::size_t size) {
+    return record.size() >= size;
+  };
+  for (const auto& [key, record] : records) {
+    const std::string name = Trim(key.substr(1));
+    if (key[0] == 'P' && size_ok(record, kPrinterSize)) {
+      text += "printer | " + name + " | " + Trim(layout::GetText(record, kDescription)) + " | " +
+              static_cast<char>(layout::GetByte(record, kReadyTest)) + "\n";
+      for (int i = 0; i < kPrinterCodes; ++i) {
+        ConstByteSpan code = layout::Bytes(record, kCodes, static_cast<std::size_t>(i));
+        const std::string bytes(code.begin(), std::find(code.begin(), code.end(), 0));
+        if (!bytes.empty()) {
+          text += "code | " + name + " | " + std::to_string(i) + " | " +
+                  ovfile::EscapeBytes(bytes) + "\n";
+        }
+      }
+    } else if (key[0] == 'F' && size_ok(record, kFormSize)) {
+      text += "form | " + name + " | " + std::to_string(layout::GetWord(record, kLabels)) + " | " +
+              std::to_string(layout::GetWord(record, kLines)) + " | " +
+              std::to_string(layout::GetWord(record, kWidth)) + " | " +
+              static_cast<char>(layout::GetByte(record, kSheets)) + " | " +
+              static_cast<char>(layout::GetByte(record, kAlign)) + "\n";
+    } else if (key[0] == 'x') {
+      text += "port | " + name + "\n";
+    } else if (key == kFaxKey && size_ok(record, kFaxSize)) {
+      text += "fax-printer | " + Trim(layout::GetText(record, kFaxPrinter)) + "\n";
+      for (int i = 0; i < kFaxCommands; ++i) {
+        const std::string command =
+            Trim(layout::GetText(record, kFaxCommand, static_cast<std::size_t>(i)));
+        if (!command.empty())
+          text += "fax-command | " + std::to_string(i + 1) + " | " + command + "\n";
+      }
+    }
+  }
+  return text;
+}
+
+std::string ReadParmFile(ParmRecords* records) {
+  OpenRecordFile file(startup::kParmFileName, store::kOpenReadOnly);
+  if (file.status() != 0) return StatusError("open PARM.SYS", file.status());
+  if (store::Status s = store::Start(file.handle(), 0, ""); s != 0 && s != 4) {
+    return StatusError("start PARM.SYS", s);
+  }
+  for (;;) {
+    std::vector<Byte> record(1120, 0);
+    const store::Status s = store::ReadNext(file.handle(), record);
+    if (s == 9) return "";
+    if (s != 0) return StatusError("read PARM.SYS", s);
+    record.resize(std::clamp<std::size_t>(DecodeFixed16(record), 9, record.size()));
+    (*records)[layout::GetText(record, kKey)] = std::move(record);
+  }
+}
+
+}  // namespace ov::setup
