@@ -314,6 +314,7 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
           "cannot write " + (data / kPrinterDriverText).string() + " from " + kPrinterDriverFile;
     }
   }
+  if (failure.empty()) failure = DecompileScreens((data / "screens").string());
   if (failure.empty()) {
     failure = DecompileCodeTables(kDemoDatabaseDir, (data / kCodeTablesText).string());
   }
