@@ -1,6 +1,5 @@
 // Creating one-key files and their BTPARMS.SYS entries.
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -80,26 +79,25 @@ Status ReadCollatingTable(std::array<std::uint8_t, 256>* table) {
   return 0;
 }
 
-bool FileExists(const std::string& dos_path) {
-  struct stat st;
-  return stat(dos::HostPath(dos_path).c_str(), &st) == 0;
-}
-
 }  // namespace
 
 Status EnterInParameterFile(const std::string& path, int key_length, int record_length,
                             int fixed_length) {
   std::string parameter_path =
       std::string(dos::DirectoryPart(path)) + std::string(kParameterFileName);
-  if (!FileExists(parameter_path)) {
-    Status status =
-        CreateFile(parameter_path, kParameterKeyLength, kParameterRecordSize, kParameterRecordSize);
-    if (status != 0) return status;
-  }
-  // A private open: the parameter file may also be open in the table.
+  // A private open: the parameter file may also be open in the table. Whether it exists is
+  // the engine's to say (on a server it is no file of this machine); a missing one is made.
   std::unique_ptr<recman::File> file;
   const std::string host_path = dos::HostPath(parameter_path);
-  Status status = Retried([&] { return EngineFor(host_path).Open(host_path, kOpenNormal, &file); });
+  auto open = [&] {
+    return Retried([&] { return EngineFor(host_path).Open(host_path, kOpenNormal, &file); });
+  };
+  Status status = open();
+  if (status == kFileNotFound) {
+    status =
+        CreateFile(parameter_path, kParameterKeyLength, kParameterRecordSize, kParameterRecordSize);
+    if (status == 0) status = open();
+  }
   if (status != 0) return status;
 
   ParameterRecord record = EncodeParameterEntry(path, {key_length, fixed_length, record_length});

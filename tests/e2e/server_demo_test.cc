@@ -71,5 +71,22 @@ TEST_F(ServerDemoTest, RunsFromTheServerAsFromFiles) {
   EXPECT_NE(expected.find("Demo Sales Company"), std::string::npos) << expected;
 }
 
+TEST_F(ServerDemoTest, OvsetupBuildsStraightOntoTheServer) {
+  const std::string url = "OV_DATABASE_URL=" + cluster_->connection();
+  const std::string direct = dir_ / "direct";
+  ASSERT_EQ(RunProgram({OvSetupPath(), "--demo", direct}, {"/", {url}, dir_ / "setup.out"}), 0)
+      << ReadFile(dir_ / "setup.out.err");
+  EXPECT_FALSE(fs::exists(direct + "/VOLUME.SYS"));  // on the server, not beside it
+  const std::string keys = "<SNAP><ENTER><SNAP>";
+  int from_files = -1;
+  const std::string expected = Run(dir_ / "files", keys, &from_files);
+  const int from_server = RunProgram(
+      {OvPath(), "--system", direct, "--task", "DAILY"},
+      {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP=", url}, dir_ / "out"}, keys);
+  EXPECT_EQ(ReadFile(dir_ / "out.err"), "");
+  EXPECT_EQ(ReadFile(dir_ / "out"), expected);
+  EXPECT_EQ(from_server, from_files);
+}
+
 }  // namespace
 }  // namespace ov::testing

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/recman/pg_setting.h"
 #include "records/browse_layout.h"
 #include "records/counter_record.h"
 #include "records/field_dictionary.h"
@@ -274,6 +275,24 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// A target kept on a PostgreSQL server (its SERVER.SYS, or OV_DATABASE_URL) keeps its record
+// files in the schema its own name gives. The installation is built in `work` under another
+// name, so `work` gets a SERVER.SYS naming the target's server and schema; it moves in with
+// the rest. "" or the failure.
+std::string PinServerSchema(const fs::path& target, const fs::path& work) {
+  recman::PgSetting setting;
+  std::string why;
+  const recman::Status status =
+      recman::ReadPgSetting((target / records::kVolumeFileName).string(), &setting, &why);
+  if (status == recman::kFileNotFound) return "";
+  if (status != recman::kOk) return why;
+  const fs::path file = work / recman::kServerSettingFile;
+  if (!WriteTextFile(file.string(), setting.connection + "\nschema " + setting.schema + "\n")) {
+    return "cannot write " + file.string();
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string WriteBackInstallation(const std::string& directory, const std::string& data_dir) {
@@ -489,8 +508,10 @@ std::string MakeDemoInstallation(const std::string& directory, const std::string
            std::strerror(errno);
   }
   const fs::path work = pattern;
-  std::string failure;
-  if (chdir(work.c_str()) != 0) {
+  std::string failure = PinServerSchema(target, work);
+  if (!failure.empty()) {
+    failure = "in " + target.string() + ": " + failure;
+  } else if (chdir(work.c_str()) != 0) {
     failure = "cannot change to " + work.string() + ": " + std::strerror(errno);
   } else {
     failure = Replaced(MakeFiles(data, contacts), work.string(), target.string());
