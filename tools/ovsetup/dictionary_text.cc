@@ -177,6 +177,12 @@ std::string ParseDictionary(std::string_view text, std::string_view dictionary_k
   return "";
 }
 
+std::string CodeKind(const DictionaryRecords& records, std::string_view name) {
+  const auto coded = records.find(CodedKey(name));
+  if (coded == records.end() || coded->second.size() < kCodedFieldRecordSize) return "";
+  return layout::GetText(coded->second, kCodePrefix).substr(0, 1);
+}
+
 std::string DictionaryText(const DictionaryRecords& records, std::string* error) {
   const auto found = std::find_if(records.begin(), records.end(), [](const auto& record) {
     return record.first[0] == 'f' && record.second.size() >= records::kDictionarySize;
@@ -208,7 +214,7 @@ std::string DictionaryText(const DictionaryRecords& records, std::string* error)
     const auto coded = records.find(CodedKey(name));
     if (IsCoded(entry.type) && coded != records.end()) {
       text += std::string(" | ") + static_cast<char>(layout::GetByte(coded->second, kCodedMark)) +
-              " " + layout::GetText(coded->second, kCodePrefix).substr(0, 1);
+              " " + CodeKind(records, name);
     }
     text += "\n";
   }

@@ -42,6 +42,10 @@ int StorageWidth(int type, int length);
 [[nodiscard]] std::string ParseDictionary(std::string_view text, std::string_view dictionary_key,
                                           int record_length, DictionaryRecords* records);
 
+// The code kind of the coded field `name` of the dictionary records: "" when it has no coded
+// field record.
+std::string CodeKind(const DictionaryRecords& records, std::string_view name);
+
 // The text form of the dictionary records. Returns "" and sets *error when they hold no
 // FieldDictionary or an entry of an unknown type.
 std::string DictionaryText(const DictionaryRecords& records, std::string* error);

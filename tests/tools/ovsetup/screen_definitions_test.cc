@@ -1,7 +1,8 @@
 // The screen definitions of the installation data: each compiles, writes back to the same
 // text, shows every field on the screen without overlapping another, keeps every value inside
 // the record its screen edits, has the fields the screens' code relies on where it expects
-// them, and loads through the program's own loader.
+// them, puts every contact and company field on the field its data dictionary names, and
+// loads through the program's own loader.
 
 #include "tools/ovsetup/screen_definitions.h"
 
@@ -19,9 +20,12 @@
 #include "records/activity_record.h"
 #include "records/company_record.h"
 #include "records/contact_record.h"
+#include "records/field_dictionary.h"
 #include "records/screen_definition.h"
 #include "records/volume_kinds.h"
 #include "tools/ovsetup/catalogue_text.h"
+#include "tools/ovsetup/database_files.h"
+#include "tools/ovsetup/dictionary_text.h"
 #include "ui/paint.h"
 #include "ui/screen_block.h"
 
@@ -225,6 +229,85 @@ TEST(ScreenDefinitionsTest, FieldsTheScreensFindByIndexAreWhereTheyExpectThem) {
     ASSERT_GT(entries.size(), static_cast<std::size_t>(first)) << kind;
     for (int i = 0; i < first; ++i) EXPECT_EQ(entries[i].InputFlag(), 0) << kind << " " << i;
     EXPECT_NE(entries[first].InputFlag(), 0) << kind;
+  }
+}
+
+// A dictionary field, its name without trailing blanks and the code kind of a coded one.
+struct DictionaryField {
+  records::FieldEntry entry;
+  std::string name;
+  std::string kind;
+};
+
+// The fields of the installed dictionary `file` by the record offset of their value.
+std::map<int, DictionaryField> DictionaryByOffset(const std::string& file, const char* key) {
+  std::string text;
+  EXPECT_TRUE(
+      ReadTextFile((fs::path(OV_SOURCE_DIR) / "data" / "dictionary" / file).string(), &text));
+  DictionaryRecords records;
+  EXPECT_EQ(ParseDictionary(text, key, kContactRecordLength, &records), "") << file;
+  std::string stored = key;
+  stored.resize(kDictionaryKeyLength, '\0');
+  records::DictionaryBlock block{};
+  const auto found = records.find(stored);
+  if (found != records.end()) std::copy_n(found->second.begin(), block.size(), block.begin());
+  std::map<int, DictionaryField> fields;
+  for (int slot = 0; slot < records::FieldCount(block); ++slot) {
+    const records::FieldEntry entry = records::EntryAt(block, slot);
+    std::string name = entry.name;
+    name.erase(name.find_last_not_of(' ') + 1);
+    fields[entry.position + 2] = {entry, name, CodeKind(records, name)};
+  }
+  return fields;
+}
+
+// A type as a form edits it: upper-case text or codes differ only in how they are typed.
+int EditedType(int type) {
+  if (type == forms::kAlphaUpper) return forms::kAlpha;
+  if (type == forms::kCodedUpper) return forms::kCoded;
+  return type;
+}
+
+TEST(ScreenDefinitionsTest, ContactAndCompanyFieldsLieOnTheirDictionaryFields) {
+  const std::map<int, DictionaryField> contact =
+      DictionaryByOffset("DDB.txt", records::kContactDictionaryKey);
+  const std::map<int, DictionaryField> company =
+      DictionaryByOffset("DCB.txt", records::kCompanyDictionaryKey);
+  const std::map<std::string, const std::map<int, DictionaryField>*> dictionaries = {
+      {"volume-02.txt", &contact},      {"volume-03.txt", &contact},
+      {"volume-09.txt", &contact},      {"volume-34.txt", &contact},
+      {"control-SYSTEM.txt", &contact}, {"control-OVPM20.txt", &contact},
+      {"volume-31.txt", &company},      {"volume-32.txt", &company},
+      {"volume-33.txt", &company}};
+  const auto texts = SourceTexts();
+  for (const auto& [name, dictionary] : dictionaries) {
+    std::vector<Byte> block;
+    const std::vector<forms::FieldEntry> entries = Entries(Compiled(texts.at(name)), &block);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const forms::FieldEntry& e = entries[i];
+      if (e.Buffer() != 0) continue;
+      const int offset = layout::GetWord(e.bytes(), ui::EntryField("value offset"));
+      const std::string where = name + " field " + std::to_string(i) + " \"" + e.Name() +
+                                "\" at offset " + std::to_string(offset);
+      const auto found = dictionary->find(offset);
+      if (found == dictionary->end()) {
+        ADD_FAILURE() << where << ": no dictionary field starts there";
+        continue;
+      }
+      const records::FieldEntry& d = found->second.entry;
+      const std::string& d_name = found->second.name;
+      const bool block_value = e.Type() == forms::kTextBlock || e.Type() == forms::kLineList;
+      const int width = e.StorageWidth() * (block_value ? std::max(e.Lines(), 1) : 1);
+      EXPECT_LE(width, forms::StorageWidth(d.type, d.length))
+          << where << " is wider than " << d_name;
+      EXPECT_EQ(EditedType(e.Type()), EditedType(d.type)) << where << " is not typed as " << d_name;
+      if (EditedType(d.type) != forms::kCoded) continue;
+      // A code typed in is checked against the dictionary's code kind; a shown one may be bare.
+      const std::optional<forms::CodeLookup> lookup = e.Lookup();
+      if (e.InputFlag() == 0 && !lookup) continue;
+      EXPECT_TRUE(lookup && lookup->prefix == found->second.kind)
+          << where << " does not look up code kind " << found->second.kind << " of " << d_name;
+    }
   }
 }
 
