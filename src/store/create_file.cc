@@ -1,6 +1,5 @@
 // Creating one-key files and their BTPARMS.SYS entries.
 
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
