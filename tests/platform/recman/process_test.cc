@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/recman/engine.h"
@@ -100,7 +102,14 @@ TEST_P(ProcessTest, ALockHeldByAnotherProcessLastsUntilItEnds) {
   EXPECT_EQ(Get(*file_, Op::kLock, 0, "000003"), Record(3));  // other records are free
 
   Kill(child);
-  EXPECT_EQ(Get(*file_, Op::kLock, 0, "000002"), Record(2));
+  // A server ends the killed workstation's session (and its locks) once it sees the
+  // connection close, a moment after the process is gone.
+  std::string locked;
+  for (int tries = 0; tries < 1000; ++tries) {
+    if ((locked = Get(*file_, Op::kLock, 0, "000002")) != "status 84") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(locked, Record(2));
   EXPECT_EQ(Update(*file_, "000002000009"), kOk);
   EXPECT_EQ(Scan(*file_, 0), Record(1) + "|000002000009|" + Record(3));
 }
