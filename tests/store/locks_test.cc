@@ -1,8 +1,10 @@
 // Record locks for shared use: placeholders, and locks held by another process, on every
 // engine (the workstations share SQLite files, or a PostgreSQL server).
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "platform/recman/engine.h"
 #include "store/record_manager.h"
@@ -118,7 +120,15 @@ TEST_P(LockTest, LocksOfAnotherProcess) {
     child.Write("exit\n");
     EXPECT_EQ(child.Wait(), 0);
   }
-  EXPECT_EQ(LockRecord(handle_, "K1"), 0);
+  // A server ends the ended process's session (and its locks) once it sees the connection
+  // close, a moment after the process is gone.
+  Status status = kRecordInUse;
+  for (int tries = 0; tries < 1000 && status == kRecordInUse; ++tries) {
+    if ((status = LockRecord(handle_, "K1")) == kRecordInUse) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  EXPECT_EQ(status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LockTest, ::testing::ValuesIn(ov::testing::kEngines),
