@@ -1,4 +1,4 @@
-// Creating files: page sizes, key specifications, sort files and BTPARMS.SYS entries.
+// Creating files: page sizes, key descriptions, sort files and BTPARMS.SYS entries.
 
 #include <filesystem>
 #include <memory>

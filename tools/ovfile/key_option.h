@@ -1,4 +1,4 @@
-// The key specifications of `ovfile create --key` and how `ovfile stat` shows them.
+// The key descriptions of `ovfile create --key` and how `ovfile stat` shows them.
 //
 //   POS:LEN[:FLAGS][,POS:LEN[:FLAGS]...]
 //
@@ -16,7 +16,7 @@
 
 namespace ov::ovfile {
 
-// Parses one key specification. false with a message in *error when it is malformed.
+// Parses one key description. false with a message in *error when it is malformed.
 bool ParseKeyOption(std::string_view text, recman::KeySpec* key, std::string* error);
 
 // The letters of a segment's flags in the option's form ("dma"); kKeySegmented has none.

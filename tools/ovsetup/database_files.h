@@ -30,8 +30,8 @@ constexpr int kCodeRecordLength = 327;
 constexpr int kActivityMinimum = 128;             // stored activities are multiples of 64 bytes
 constexpr std::size_t kLetterFolderOffset = 112;  // in a P5.DAT header
 
-// The specification of database file `name` ("P1.DAT"...), as the table above gives it;
-// a spec without keys for a name the table lacks.
+// The file description of database file `name` ("P1.DAT"...), as the table above gives it;
+// one without keys for a name the table lacks.
 recman::FileSpec DatabaseFileSpec(const std::string& name);
 
 // Creates P1.DAT to P6.DAT, CP5.DAT, CP6.DAT and CP7.DAT in `directory` (a DOS path relative

@@ -193,7 +193,7 @@ class Engine {
   // names a directory, FIFO or device. The new file, its WAL files and its lock file are
   // made at once, group-writable in a setgid, group-writable directory (a shared
   // installation), with 0666 less the umask otherwise. The stored
-  // specification has kKeySegmented on every segment but a key's last, and the duplicates and
+  // description has kKeySegmented on every segment but a key's last, and the duplicates and
   // modifiable flags of a key's first segment on all its segments.
   virtual Status Create(const std::string& path, const FileSpec& spec) = 0;
   // Opens a record file (operation 0) in mode kOpenNormal or kOpenReadOnly (any other mode:

@@ -29,7 +29,7 @@ struct PgTable {
 
 class PgFile final : public File {
  public:
-  // REQUIRES: spec is the file's checked specification; writes is the file's write count.
+  // REQUIRES: spec is the file's checked description; writes is the file's write count.
   PgFile(PgEngineImpl& engine, std::shared_ptr<PgConnection> connection, PgTable table,
          bool read_only, FileSpec spec, std::shared_ptr<std::uint64_t> writes);
   ~PgFile() override;

@@ -47,12 +47,12 @@ std::string KeyTable(int key_number);
 // cannot be (errno in *os_error).
 Status CheckHeader(const std::string& path, int* os_error);
 
-// Writes the application id, the tables and the file specification. Returns the SQLite result.
+// Writes the application id, the tables and the file description. Returns the SQLite result.
 // REQUIRES: db is a new, empty database inside a transaction; CheckSpec(spec) == 0.
 int WriteSchema(Database& db, const FileSpec& spec);
 
-// Reads the file specification back. 0; kNotARecordFile when a table is missing or the
-// specification is inconsistent, and then, when why is not null, a line saying what is
+// Reads the file description back. 0; kNotARecordFile when a table is missing or the
+// description is inconsistent, and then, when why is not null, a line saying what is
 // wrong in *why; the status of an SQLite failure (kFileInUse, kIoError, kAccessDenied).
 Status ReadSpec(Database& db, FileSpec* spec, std::string* why = nullptr);
 

@@ -1,5 +1,5 @@
-// Checking a file specification: at create, before anything is written, and at open, on the
-// specification read back from the file (which may have been damaged or edited by hand).
+// Checking a file description: at create, before anything is written, and at open, on the
+// description read back from the file (which may have been damaged or edited by hand).
 
 #ifndef OV_PLATFORM_RECMAN_SPEC_CHECK_H_
 #define OV_PLATFORM_RECMAN_SPEC_CHECK_H_
@@ -8,10 +8,10 @@
 
 namespace ov::recman {
 
-// 0 when the file specification can be created; otherwise the status Engine::Create documents.
+// 0 when the file description can be created; otherwise the status Engine::Create documents.
 Status CheckSpec(const FileSpec& spec);
 
-// The file specification as it is stored: kKeySegmented on every segment but a key's last, and
+// The file description as it is stored: kKeySegmented on every segment but a key's last, and
 // the duplicates and modifiable flags of the first segment on all the key's segments.
 FileSpec NormalizedSpec(FileSpec spec);
 

@@ -28,7 +28,7 @@ class SqliteEngineImpl;
 
 class SqliteFile final : public File {
  public:
-  // REQUIRES: spec is the file's checked specification; writes is the file's write count.
+  // REQUIRES: spec is the file's checked description; writes is the file's write count.
   SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool read_only,
              std::unique_ptr<Database> db, FileSpec spec, std::shared_ptr<std::uint64_t> writes);
   ~SqliteFile() override;

@@ -9,7 +9,7 @@
 
 namespace ov::recman {
 
-// Writes File::kStatSize bytes at buffer: the specification and the record count.
+// Writes File::kStatSize bytes at buffer: the file description and the record count.
 void EncodeStat(const FileSpec& spec, std::uint32_t records, std::uint8_t* buffer);
 
 }  // namespace ov::recman

@@ -100,7 +100,7 @@ TEST(BadFileTest, FilesThatAreNotRecordFilesAreRefusedUntouched) {
          MakeRecordFile(p);
          std::filesystem::resize_file(p, 100);
        }},
-      {"record file with a damaged specification",
+      {"record file with a damaged file description",
        [](const std::string& p) {
          MakeRecordFile(p);
          Sql(p, "UPDATE key_segments SET position = 95 WHERE key_number = 1");

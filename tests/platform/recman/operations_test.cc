@@ -45,7 +45,7 @@ class OperationsTest : public ::testing::Test {
   std::unique_ptr<File> file_;
 };
 
-TEST_F(OperationsTest, CreateChecksTheSpecification) {
+TEST_F(OperationsTest, CreateChecksTheFileDescription) {
   struct {
     const char* name;
     std::function<void(FileSpec&)> change;
@@ -99,7 +99,7 @@ TEST_F(OperationsTest, CreateChecksTheSpecification) {
   }
 }
 
-TEST_F(OperationsTest, CreateReplacesAFileAndStoresTheNormalizedSpecification) {
+TEST_F(OperationsTest, CreateReplacesAFileAndStoresTheNormalizedDescription) {
   Make(ThreeKeys());
   ASSERT_EQ(Insert(*file_, "aaaa0011"), kOk);
   file_.reset();
