@@ -23,6 +23,7 @@
 
 #include "ovfile/escape.h"
 #include "platform/recman/engine.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -151,30 +152,6 @@ void LoadBaseline(benchmark::State& state) {
   }
   state.counters["records"] = kRecords;
 }
-
-// Console output plus the ratio ours / baseline at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      double time = run.real_accumulated_time / static_cast<double>(run.iterations);
-      (run.benchmark_name().find("/ours") != std::string::npos ? ours_ : baseline_) = time;
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (ours_ > 0 && baseline_ > 0) {
-      std::printf("\nratio ours / baseline (real time):\n  %-32s %6.2f\n", "Load/100000-records",
-                  ours_ / baseline_);
-    }
-  }
-
- private:
-  double ours_ = 0, baseline_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,7 +161,7 @@ int main(int argc, char** argv) {
     run->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
   }
   TheFixture();
-  RatioReporter reporter;
+  ov::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

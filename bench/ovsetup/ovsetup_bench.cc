@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/recman/engine.h"
+#include "ratio_reporter.h"
 #include "store/record_manager.h"
 #include "testing/programs.h"
 #include "tools/ovsetup/database_files.h"
@@ -144,30 +145,6 @@ void GenerateBaseline(benchmark::State& state) {
   }
   state.counters["contacts"] = kContacts;
 }
-
-// Console output plus the ratio ours / baseline at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      double time = run.real_accumulated_time / static_cast<double>(run.iterations);
-      (run.benchmark_name().find("/ours") != std::string::npos ? ours_ : baseline_) = time;
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (ours_ > 0 && baseline_ > 0) {
-      std::printf("\nratio ours / baseline (real time):\n  %-32s %6.2f\n",
-                  "Generate/100000-contacts", ours_ / baseline_);
-    }
-  }
-
- private:
-  double ours_ = 0, baseline_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,7 +155,7 @@ int main(int argc, char** argv) {
     run->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
   }
   TheFixture();
-  RatioReporter reporter;
+  ov::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
