@@ -1,6 +1,7 @@
-// The text side of the message catalogue and the help pages: UTF-8 files whose characters
-// outside ASCII stand for the code page 437 bytes (128-255) that show them, and the record
-// files they compile into, reached through the record manager by DOS-style path.
+// The text side of the installation data (the message catalogue, the help pages and the
+// tables of the other files): UTF-8 files whose characters outside ASCII stand for the code
+// page 437 bytes (128-255) that show them, the table lines they are written in, and the
+// record files they compile into, reached through the record manager by DOS-style path.
 
 #ifndef OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_
 #define OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_
@@ -22,6 +23,16 @@ std::string Cp437ToUtf8(std::string_view bytes);
 
 // The lines of a text, without their line ends ("\n" or "\r\n"); a last line end is optional.
 std::vector<std::string_view> SplitLines(std::string_view text);
+
+// The text without the blanks and tabs that begin and end it.
+std::string_view Trimmed(std::string_view text);
+
+// The columns of a table line, split at "|" and trimmed. At most `count` columns: the last
+// takes the rest of the line, "|" included.
+std::vector<std::string> Columns(std::string_view line, std::size_t count = std::string_view::npos);
+
+// True when the whole text is a decimal number from low to high, stored in *value.
+bool Number(std::string_view text, int low, int high, int* value);
 
 // Reads or writes a whole host file. Read: false when it cannot be read. Write: replaces the
 // file; false when it cannot be written.

@@ -13,22 +13,6 @@ namespace {
 
 constexpr std::size_t kRepColumns = 10;  // kind, code, description and the rep's 7 fields
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::vector<std::string> Columns(std::string_view line) {
-  std::vector<std::string> columns;
-  for (std::size_t at = 0;;) {
-    const std::size_t bar = line.find('|', at);
-    columns.emplace_back(Trimmed(line.substr(at, bar - at)));
-    if (bar == std::string_view::npos) return columns;
-    at = bar + 1;
-  }
-}
-
 // The code as the text gives it: the key after the kind, without the blanks and zero bytes
 // that pad it.
 std::string CodeOf(const std::vector<Byte>& record) {

@@ -47,28 +47,6 @@ const char* TypeName(int code) {
   return nullptr;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::vector<std::string_view> Columns(std::string_view line) {
-  std::vector<std::string_view> columns;
-  for (std::size_t at = 0;;) {
-    const std::size_t bar = line.find('|', at);
-    columns.push_back(Trimmed(line.substr(at, bar - at)));
-    if (bar == std::string_view::npos) return columns;
-    at = bar + 1;
-  }
-}
-
-bool Number(std::string_view text, int low, int high, int* value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return error == std::errc() && end == text.data() + text.size() && *value >= low &&
-         *value <= high;
-}
-
 // A key as stored: the text, then zero bytes up to the key length.
 std::string StoredKey(std::string_view text) {
   std::string key(text);
@@ -130,7 +108,7 @@ std::string ParseDictionary(std::string_view text, std::string_view dictionary_k
     ++line_number;
     const std::string where = "line " + std::to_string(line_number) + ": ";
     if (Trimmed(line).empty() || Trimmed(line)[0] == '#') continue;
-    const std::vector<std::string_view> columns = Columns(line);
+    const std::vector<std::string> columns = Columns(line);
     if (columns.size() < 5 || columns.size() > 6) {
       return where + "a field has 5 columns (name, type, length, decimals, offset) and codes";
     }

@@ -22,23 +22,6 @@ constexpr layout::Field kTo = {"to", 10, 7, Kind::kText, 10};
 constexpr layout::Field kSubject = {"subject", 80, 60, Kind::kText};
 constexpr layout::Field kLines = {"lines", 140, 30, Kind::kText, 4};
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::vector<std::string> Columns(std::string_view line, std::size_t count) {
-  std::vector<std::string> columns;
-  for (std::size_t at = 0;;) {
-    const std::size_t bar =
-        columns.size() + 1 == count ? std::string_view::npos : line.find('|', at);
-    columns.emplace_back(Trimmed(line.substr(at, bar - at)));
-    if (bar == std::string_view::npos) return columns;
-    at = bar + 1;
-  }
-}
-
 std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> words;
   for (std::size_t at = 0; (at = text.find_first_not_of(' ', at)) != std::string_view::npos;) {

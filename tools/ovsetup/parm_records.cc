@@ -35,30 +35,6 @@ constexpr layout::Field kAlign = {"align", 47, 1, Kind::kByte};
 constexpr layout::Field kFaxCommand = {"commands", 14, 50, Kind::kText, kFaxCommands};
 constexpr layout::Field kFaxPrinter = {"printer", 314, 6, Kind::kText};
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// At most `count` columns; the last takes the rest of the line, "|" included.
-std::vector<std::string> Columns(std::string_view line, std::size_t count) {
-  std::vector<std::string> columns;
-  for (std::size_t at = 0;;) {
-    const std::size_t bar =
-        columns.size() + 1 == count ? std::string_view::npos : line.find('|', at);
-    columns.emplace_back(Trimmed(line.substr(at, bar - at)));
-    if (bar == std::string_view::npos) return columns;
-    at = bar + 1;
-  }
-}
-
-bool Number(std::string_view text, int low, int high, int* value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return error == std::errc() && end == text.data() + text.size() && *value >= low &&
-         *value <= high;
-}
-
 std::string Key(char kind, std::string_view name) {
   std::string key = kind + std::string(name);
   key.resize(7, ' ');
