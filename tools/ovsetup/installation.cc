@@ -222,8 +222,7 @@ std::string MakeFiles(const fs::path& data, long contacts) {
                                {email.begin(), email.end()});
     }
   }
-  if (failure.empty())
-    failure = CompileScreens((data / "screens").string(), std::string(kDemoDatabase) + "     ");
+  if (failure.empty()) failure = CompileScreens((data / "screens").string(), kDemoDatabaseName);
   if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
   if (failure.empty()) failure = MakeDatabaseFiles(kDemoDatabaseDir);
   if (failure.empty()) {
@@ -385,8 +384,7 @@ std::vector<Byte> DemoOptionsRecord() {
 
 std::vector<Byte> DemoDatabaseRecord() {
   std::vector<Byte> record(records::kDatabaseRecordSize, 0);
-  Envelope(record, records::VolumeKindKey(records::kDatabaseRecordKind,
-                                          std::string(kDemoDatabase) + "     "));
+  Envelope(record, records::VolumeKindKey(records::kDatabaseRecordKind, kDemoDatabaseName));
   layout::PutWord(record, records::DatabaseField("highest layout"), kDemoHighestLayout);
   layout::PutText(record, records::DatabaseField("database directory"), kDemoDatabaseDir);
   layout::PutText(record, records::DatabaseField("activity directory"), kDemoDatabaseDir);
@@ -401,8 +399,7 @@ std::vector<Byte> DemoDatabaseRecord() {
 
 std::vector<Byte> DemoKeyTable() {
   std::vector<Byte> record(records::kKeyTableRecordSize, 0);
-  Envelope(record,
-           records::VolumeKindKey(records::kKeyTableKind, std::string(kDemoDatabase) + "     "));
+  Envelope(record, records::VolumeKindKey(records::kKeyTableKind, kDemoDatabaseName));
   const std::size_t count = std::size(kDemoKeys);
   static_assert(std::size(kDemoKeys) <= records::kKeyTableMaxKeys);
   layout::PutWord(record, records::KeyTableField("key count"), static_cast<std::uint16_t>(count));
@@ -419,7 +416,7 @@ std::vector<Byte> DemoKeyTable() {
 }
 
 std::vector<std::vector<Byte>> DemoVolumeRecords(long last_number) {
-  const std::string name = std::string(kDemoDatabase) + "     ";
+  const std::string name = kDemoDatabaseName;
   std::vector<std::vector<Byte>> volume = {DemoDatabaseRecord(), DemoKeyTable()};
 
   std::vector<Byte> counter(records::kCounterRecordSize, 0);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/coding.h"
@@ -26,6 +27,10 @@
 namespace ov::setup {
 
 inline constexpr char kDemoDatabase[] = "SALES";
+// The same name as the session and the VOLUME.SYS keys hold it: 10 characters, blank-padded.
+inline constexpr char kDemoDatabaseName[] = "SALES     ";
+static_assert(sizeof kDemoDatabaseName == 11 &&
+              std::string_view(kDemoDatabaseName).starts_with(kDemoDatabase));
 inline constexpr char kDemoOrganisation[] = "Demo Sales Company";
 inline constexpr char kDemoDatabaseDir[] = "SALES";
 inline constexpr char kDemoDocumentsDir[] = "DOCS";
