@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "startup/printer_table.h"
+#include "settings/printer_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  ov::startup::PrinterTable table;
+  ov::settings::PrinterTable table;
   table.fill('?');
-  ov::startup::ApplyPrinterDriver(text, &table);
+  ov::settings::ApplyPrinterDriver(text, &table);
   if (text.find('=') == std::string_view::npos) {
     for (std::uint8_t entry : table) OV_FUZZ_CHECK(entry == '?');
   }

@@ -16,10 +16,10 @@
 #include "platform/dos/regular_file.h"
 #include "records/volume_records.h"
 #include "session/session.h"
+#include "settings/options_record.h"
+#include "settings/printer_table.h"
 #include "startup/comm_file.h"
 #include "startup/interrupt.h"
-#include "startup/options_record.h"
-#include "startup/printer_table.h"
 #include "startup/screen_frame.h"
 #include "store/record_manager.h"
 #include "tasks/task_runner.h"
@@ -94,15 +94,16 @@ std::vector<console::KeyCode> ReadCommFile(const char* comm_path) {
 }
 
 void ReadOptions() {
-  std::string name = kParmFileName;
+  std::string name = settings::kParmFileName;
   store::Handle handle = 0;
   store::ReportFileError("open parm.sys", handle,
                          store::OpenFile(name, store::kOpenReadOnly, &handle));
   // A missing record leaves the settings as the zero-filled buffer gives them.
   std::vector<Byte> record(kCommFileSize, 0);
-  store::ReportFileError("read parm.sys", handle, store::ReadRecord(handle, kOptionsKey, record));
+  store::ReportFileError("read parm.sys", handle,
+                         store::ReadRecord(handle, settings::kOptionsKey, record));
   store::ReportFileError("close parm.sys", handle, store::CloseFile(handle));
-  TakeOptions(record, &TheSession());
+  settings::TakeOptions(record, &TheSession());
 }
 
 // The key table of a multi-contact database; zero when VOLUME.SYS or the record is missing.
@@ -135,7 +136,7 @@ void StartUp(const char* comm_path) {
   console::SetEndOfInputHook(OnEndOfInput);
   InstallInterruptCheck();
 
-  s.printer_table = LoadPrinterTable();
+  s.printer_table = settings::LoadPrinterTable();
   const std::vector<console::KeyCode> pending = ReadCommFile(comm_path);
   // The pending keys play from here on, so they can answer the file-error screen of PARM.SYS.
   // Triggers are looked up as keys are read, so one among them still plays its macro once the

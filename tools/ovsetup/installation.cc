@@ -16,8 +16,8 @@
 #include "records/counter_record.h"
 #include "records/field_dictionary.h"
 #include "records/volume_records.h"
-#include "startup/options_record.h"
-#include "startup/printer_table.h"
+#include "settings/options_record.h"
+#include "settings/printer_table.h"
 #include "store/file_table.h"
 #include "store/parameter_file.h"
 #include "store/record_manager.h"
@@ -39,7 +39,7 @@ namespace ov::setup {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace ov::startup;
+using namespace ov::settings;
 
 constexpr Byte kCollatingSignature = 0xAC;
 constexpr char kCollatingName[] = "UPPER   ";

@@ -6,7 +6,7 @@
 
 #include "ovfile/escape.h"
 #include "platform/layout.h"
-#include "startup/options_record.h"
+#include "settings/options_record.h"
 #include "tools/ovsetup/catalogue_text.h"
 
 namespace ov::setup {
@@ -167,7 +167,7 @@ std::string ParmRecordsText(const ParmRecords& records) {
 }
 
 std::string ReadParmFile(ParmRecords* records) {
-  OpenRecordFile file(startup::kParmFileName, store::kOpenReadOnly);
+  OpenRecordFile file(settings::kParmFileName, store::kOpenReadOnly);
   if (file.status() != 0) return StatusError("open PARM.SYS", file.status());
   if (store::Status s = store::Start(file.handle(), 0, ""); s != 0 && s != 4) {
     return StatusError("start PARM.SYS", s);

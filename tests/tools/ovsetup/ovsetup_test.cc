@@ -10,7 +10,7 @@
 
 #include "records/volume_records.h"
 #include "session/session.h"
-#include "startup/options_record.h"
+#include "settings/options_record.h"
 #include "store/record_manager.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
@@ -20,7 +20,7 @@ namespace ov::setup {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace ov::startup;
+using namespace ov::settings;
 
 class OvSetupTest : public ::testing::Test {
  protected:

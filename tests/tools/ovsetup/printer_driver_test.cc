@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "startup/printer_table.h"
+#include "settings/printer_table.h"
 #include "tools/ovsetup/catalogue_text.h"
 
 namespace ov::setup {
@@ -15,9 +15,9 @@ TEST(PrinterDriverTest, InstalledTableReadsAndRoundTrips) {
   std::string text, driver;
   ASSERT_TRUE(ReadTextFile(std::string(OV_SOURCE_DIR) + "/data/printer.txt", &text));
   ASSERT_EQ(ParsePrinterDriver(text, &driver), "");
-  startup::PrinterTable table;
+  settings::PrinterTable table;
   table.fill('?');
-  startup::ApplyPrinterDriver(driver, &table);
+  settings::ApplyPrinterDriver(driver, &table);
   EXPECT_EQ(table[0x80 - 128], 'C');  // C cedilla
   EXPECT_EQ(table[0x82 - 128], 'e');  // e acute
   EXPECT_EQ(std::count(table.begin(), table.end(), '?'), 0);

@@ -1,0 +1,174 @@
+#include "dictionary/field_list.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "dictionary/coded_field_record.h"
+#include "dictionary/field_names.h"
+#include "messages/messages.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/path.h"
+#include "platform/dos/path_text.h"
+#include "platform/dos/streams.h"
+#include "records/field_dictionary.h"
+#include "session/session.h"
+#include "settings/options_record.h"
+#include "store/record_manager.h"
+#include "ui/text.h"
+
+namespace ov::dictionary {
+namespace {
+
+using settings::OptionsField;
+
+constexpr int kMessageRow = 22;
+constexpr int kMessageColumn = 2;
+constexpr char kHelper[] = "wp-tsr.exe";
+
+// The options record of PARM.SYS; nullopt when it cannot be read.
+std::optional<std::array<Byte, settings::kOptionsRecordSize>> ReadOptions() {
+  std::string name = settings::kParmFileName;
+  store::Handle handle = 0;
+  const store::Status open = store::OpenFile(name, store::kOpenReadOnly, &handle);
+  if (open != 0 && open != store::kAlreadyOpen) return std::nullopt;
+  std::array<Byte, settings::kOptionsRecordSize> record{};
+  const store::Status status = store::ReadRecord(handle, settings::kOptionsKey, record);
+  if (open == 0) (void)store::CloseFile(handle);
+  if (status != 0) return std::nullopt;
+  return record;
+}
+
+// True when `text` would go into a command line as written: no control character and none
+// that the command interpreter acts on.
+bool SafeInCommand(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 32 ||
+        std::string_view("&|<>^%").find(c) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A stream file closed on every way out.
+class TextFile {
+ public:
+  explicit TextFile(const std::string& name) : stream_(dos::OpenStream(name, "w")) {}
+  ~TextFile() { (void)Close(); }
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  std::FILE* get() const { return stream_; }
+  // True when everything was written and the file closed cleanly.
+  bool Close() {
+    if (stream_ == nullptr) return false;
+    const bool written = std::ferror(stream_) == 0;
+    const bool closed = dos::CloseStream(stream_) == 0;
+    stream_ = nullptr;
+    return written && closed;
+  }
+
+ private:
+  std::FILE* stream_;
+};
+
+// The list of fields: the merge fields, then the contact fields with a CodedFieldRecord.
+bool WriteList(const std::string& name, const records::DictionaryBlock& stored,
+               store::Handle dictionary, char digit) {
+  TextFile file(name);
+  if (file.get() == nullptr) return false;
+  for (int i = 0; i < kMergeFieldCount; ++i) {
+    std::fprintf(file.get(), "%03d   %-15s\n", kFirstMergeField + i, kMergeFieldNames[i]);
+  }
+  const bool sub_field_letter = digit == '1' || digit == '4';
+  for (int k = 0; k < records::FieldCount(stored); ++k) {
+    const std::string field_name = records::EntryAt(stored, k).name;
+    const int number = records::kFirstOwnField + k;
+    const std::optional<CodedField> coded = ReadCodedField(dictionary, field_name);
+    if (!coded) continue;
+    if (coded->RepCoded()) {
+      for (int s = 1; s <= kRepSubFieldCount; ++s) {
+        std::fprintf(file.get(), sub_field_letter ? "%03dS%d %-15s\n" : "%03d.%d %-15s\n", number,
+                     s, kRepSubFieldNames[s - 1]);
+      }
+    } else if (coded->MergeCoded()) {
+      std::fprintf(file.get(), "%03d d %15.15s\n", number, field_name.c_str());
+    } else {
+      std::fprintf(file.get(), "%03d   %15.15s\n", number, field_name.c_str());
+    }
+  }
+  return file.Close();
+}
+
+bool WriteBatch(const std::string& name, const std::string& list_name, std::string_view document,
+                char digit, char helper_option, const std::string& program_path) {
+  TextFile file(name);
+  if (file.get() == nullptr) return false;
+  const bool helper = std::filesystem::is_regular_file(dos::HostPath(kHelper));
+  if (!dos::GetEnv("WPTEST")) std::fputs("@echo off\n", file.get());
+  if (helper)
+    std::fprintf(file.get(), "wp-tsr %s %c %c\n", list_name.c_str(), digit, helper_option);
+  const std::size_t slash = program_path.rfind('\\');
+  const std::string directory = slash == std::string::npos ? "" : program_path.substr(0, slash);
+  const std::string program =
+      slash == std::string::npos ? program_path : program_path.substr(slash + 1);
+  if (directory.size() >= 2 && std::isalpha(static_cast<unsigned char>(directory[0])) &&
+      directory[1] == ':') {
+    std::fprintf(file.get(), "%c:\n", directory[0]);
+  }
+  if (!directory.empty()) std::fprintf(file.get(), "cd %s\n", directory.c_str());
+  if (!document.empty()) {
+    std::fprintf(file.get(), "%s %s\n", program.c_str(), std::string(document).c_str());
+  } else {
+    std::fprintf(file.get(), "%s\n", program.c_str());
+  }
+  if (helper) {
+    std::fprintf(file.get(), "%s\n", dos::JoinPath(dos::CurrentDirectory(), "FREE-WP").c_str());
+  }
+  return file.Close();
+}
+
+}  // namespace
+
+std::optional<std::string> WriteFieldList(std::string_view document, char digit) {
+  const auto options = ReadOptions();
+  if (!options) return std::nullopt;
+  const char code = static_cast<char>(layout::GetByte(*options, OptionsField("word processor")));
+  if (code == 0 || kWordProcessorDigits.find(code) == std::string_view::npos) return std::nullopt;
+  std::string program_path = layout::GetText(*options, OptionsField("word processor path"));
+  ui::TrimRight(program_path);
+  if (!SafeInCommand(document) || !SafeInCommand(program_path)) return std::nullopt;
+
+  // Kept open while the coded records are read.
+  std::string path = dos::JoinPath(TheSession().database_dir, records::kContactDictionaryFile);
+  store::Handle dictionary = 0;
+  const store::Status open = store::OpenFile(path, store::kOpenReadOnly, &dictionary);
+  records::DictionaryBlock stored{};
+  if ((open != 0 && open != store::kAlreadyOpen) ||
+      !records::ReadFieldDictionary(records::kContactDictionaryFile, &stored)) {
+    if (open == 0) (void)store::CloseFile(dictionary);
+    messages::ShowMessageAt(kMessageRow, kMessageColumn, TheSession().colours.message,
+                            records::kMessageNoDictionary);
+    return std::nullopt;
+  }
+
+  char list_name[16];
+  char batch_name[16];
+  const std::string& user = TheSession().user_id;
+  std::snprintf(list_name, sizeof list_name, "OV3-FLDS.%3.3s", user.c_str());
+  std::snprintf(batch_name, sizeof batch_name, "OV3-%3.3s.BAT", user.c_str());
+  const bool listed = WriteList(list_name, stored, dictionary, digit);
+  if (open == 0) (void)store::CloseFile(dictionary);
+  const char helper_option =
+      static_cast<char>(layout::GetByte(*options, OptionsField("helper option")));
+  if (!listed || !WriteBatch(batch_name, list_name, document, digit, helper_option, program_path)) {
+    return std::nullopt;
+  }
+  return std::string(batch_name);
+}
+
+}  // namespace ov::dictionary

@@ -1,0 +1,65 @@
+#include "dictionary/field_pointers.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "forms/field_types.h"
+#include "records/activity_record.h"
+
+namespace ov::dictionary {
+namespace {
+
+using records::kActivityFields;
+
+// Value offset from the dictionary position: the record envelope comes first.
+constexpr int kEnvelope = 2;
+// Characters of the comment lines a consumer reads through the table.
+constexpr std::size_t kCommentShown = 24;
+
+struct ActivitySpan {
+  std::size_t offset;
+  std::size_t width;
+};
+
+constexpr ActivitySpan Span(const layout::Field& field) { return {field.offset, field.width}; }
+
+// Fields 12 to 20 in their order.
+constexpr ActivitySpan kActivitySpans[] = {
+    Span(layout::Named(kActivityFields, "activity date")),
+    Span(layout::Named(kActivityFields, "activity code")),
+    Span(layout::Named(kActivityFields, "follow-up date")),
+    Span(layout::Named(kActivityFields, "follow-up code")),
+    Span(layout::Named(kActivityFields, "amount")),
+    {layout::Named(kActivityFields, "comment lines").offset, kCommentShown},
+    Span(layout::Named(kActivityFields, "account rep")),
+    Span(layout::Named(kActivityFields, "completed on")),
+    Span(layout::Named(kActivityFields, "completed by")),
+};
+static_assert(std::size(kActivitySpans) ==
+              records::kLastActivityField - records::kFirstActivityField + 1);
+
+// `width` bytes of `bytes` from `offset`; empty when they do not fit.
+ByteSpan Within(ByteSpan bytes, std::size_t offset, std::size_t width) {
+  if (width == 0 || offset > bytes.size() || width > bytes.size() - offset) return {};
+  return bytes.subspan(offset, width);
+}
+
+}  // namespace
+
+FieldPointers BuildFieldPointers(const records::DictionaryBlock& loaded, ByteSpan record,
+                                 ByteSpan activity) {
+  const int count = records::FieldCount(loaded);
+  FieldPointers table(count > 0 ? count : 0);
+  for (int n = records::kFirstActivityField; n <= records::kLastActivityField && n < count; ++n) {
+    const ActivitySpan& span = kActivitySpans[n - records::kFirstActivityField];
+    table[n] = Within(activity, span.offset, span.width);
+  }
+  for (int n = records::kFirstOwnField; n < count; ++n) {
+    const records::FieldEntry entry = records::EntryAt(loaded, n);
+    table[n] = Within(record, static_cast<std::size_t>(entry.position) + kEnvelope,
+                      forms::StorageWidth(entry.type, entry.length));
+  }
+  return table;
+}
+
+}  // namespace ov::dictionary
