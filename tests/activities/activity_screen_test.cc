@@ -132,6 +132,12 @@ TEST_F(ActivityScreenTest, DeletingTheLatestActivityRefillsTheSummaryOnLeaving) 
   EXPECT_EQ(Summary().substr(0, 19), "2026060220260622EML");
 }
 
+TEST_F(ActivityScreenTest, ACommentChangedAloneIsSavedOnMovingToAnotherActivity) {
+  // Over the first comment line of 20260719, back to the code field, PgUp to 20260622.
+  Run("07192026<DN><DN><DN><DN>Note<HOME><PGUP><F3>");
+  EXPECT_NE(Activity("20260719A").find("Note a message with the assistant."), std::string::npos);
+}
+
 TEST_F(ActivityScreenTest, CompletingSetsCompletionOnlyWithAFollowUpDate) {
   Load("20261202A", "CAL", std::string(11, ' '));
   Run("12022026<ALTF2>07192026<ALTF2><F3>");
