@@ -1,0 +1,20 @@
+// Message numbers of the activity screen and its comment editor.
+
+#ifndef OV_ACTIVITIES_ACTIVITY_MESSAGES_H_
+#define OV_ACTIVITIES_ACTIVITY_MESSAGES_H_
+
+namespace ov::activities {
+
+constexpr int kMessageDelete = 82;
+constexpr int kMessageNoMoreActivities = 135;
+constexpr int kMessagePrivate = 136;
+constexpr int kMessageDiscard = 137;
+constexpr int kMessageBelowLastLine = 163;
+// Functions this build has no part for yet.
+constexpr int kMessageListingsNotAvailable = 730;
+constexpr int kMessageDialNotAvailable = 731;
+constexpr int kMessageLetterNotAvailable = 732;
+
+}  // namespace ov::activities
+
+#endif  // OV_ACTIVITIES_ACTIVITY_MESSAGES_H_

@@ -1,0 +1,439 @@
+#include "activities/activity_screen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "activities/activity_messages.h"
+#include "activities/activity_store.h"
+#include "activities/activity_summary.h"
+#include "activities/comment_editor.h"
+#include "forms/dates.h"
+#include "forms/field_entry_edit.h"
+#include "forms/form_fields.h"
+#include "messages/messages.h"
+#include "records/code_record.h"
+#include "session/session.h"
+#include "settings/access_rules.h"
+#include "ui/function_key_bar.h"
+#include "ui/paint.h"
+#include "ui/screen_block.h"
+#include "ui/screen_writer.h"
+
+namespace ov::activities {
+namespace {
+
+using console::KeyCode;
+
+constexpr int kNameLineWidth = 65;
+constexpr KeyCode kKeyAltF2 = console::kKeyAltF1 + 0x100;
+constexpr KeyCode kKeyCtrlF7 = console::kKeyCtrlF1 + 0x600;
+constexpr KeyCode kKeyAltF7 = console::kKeyAltF1 + 0x600;
+constexpr int kF2 = 1, kF5 = 4, kF6 = 5;  // label indices
+
+// Where the follow-up and completed-by checks report an unknown code, and the place an
+// empty code clears.
+struct CodeCheck {
+  int field;
+  char kind;
+  int row, column;  // "Not Found"
+  int clear_column, clear_width;
+};
+constexpr CodeCheck kCodeChecks[] = {
+    {kFollowUpCodeField, records::kFollowUpCodes, 8, 35, 31, 20},
+    {kCompletedByField, records::kAccountReps, 9, 69, 69, 8},
+};
+
+bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
+
+bool IsMove(KeyCode key) {
+  switch (key) {
+    case 0:
+    case console::kKeyEnter:
+    case console::kKeyTab:
+    case console::kKeyRight:
+    case console::kKeyDown:
+    case console::kKeyLeft:
+    case console::kKeyShiftTab:
+    case console::kKeyUp:
+    case console::kKeyHome:
+    case console::kKeyEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string Today() { return forms::DateText(forms::Today()); }
+
+void SetLabel(int index, std::string_view text) {
+  const ByteSpan block = ui::CurrentScreenBlock();
+  if (block.size() < ui::kScreenPaintedText) return;
+  PutText(block.subspan(ui::kScreenKeyLabels + index * ui::kScreenKeyLabelWidth,
+                        ui::kScreenKeyLabelWidth),
+          text);
+}
+
+std::string Label(int index) {
+  const ByteSpan block = ui::CurrentScreenBlock();
+  return block.size() < ui::kScreenPaintedText ? "" : ui::KeyLabel(block, index);
+}
+
+class ActivityScreen {
+ public:
+  ActivityScreen(const ActivityFiles& files, ByteSpan contact, std::string_view name_line,
+                 const MoreKeysMenu& more_keys, records::ActivityWorkingForm& working)
+      : files_(files), contact_(contact), more_keys_(more_keys), working_(working) {
+    name_.resize(kNameLineWidth, ' ');
+    PutText(ByteSpan(name_), name_line);
+    buffers_ = {ByteSpan(working_), contact_, ByteSpan(name_), {}};
+    for (ConstByteSpan entry : ui::FieldEntries(ConstByteSpan(ui::CurrentScreenBlock()))) {
+      fields_.emplace_back(entry);
+    }
+    f6_label_ = Label(kF6);
+  }
+
+  KeyCode Run(int flags);
+
+ private:
+  bool Shown() const { return shown_; }
+  int LastField() const { return static_cast<int>(fields_.size()) - 1; }
+  void Redisplay();
+  void ClearWorking();
+  void Clear();
+  void Show();
+  void ShowLabels();
+  void EnterDate();
+  void StartNew(const std::string& date);
+  bool CodesPass(int field);
+  bool Changed() const { return is_new_ || working_ != snapshot_; }
+  bool SaveShown();
+  void Delete();
+  void Neighbour(bool forward);
+  KeyCode EditCurrent();
+  int Moved(int field, KeyCode key) const;
+  // Acts on a key that is not a move; returns true when it leaves the screen.
+  bool Act(KeyCode key);
+
+  const ActivityFiles& files_;
+  const ByteSpan contact_;
+  const MoreKeysMenu& more_keys_;
+  records::ActivityWorkingForm& working_;
+  records::ActivityWorkingForm snapshot_{};
+  std::vector<Byte> name_;
+  forms::RecordBuffers buffers_;
+  std::vector<forms::FieldEntry> fields_;
+  std::string f6_label_;
+
+  int field_ = kDateField;
+  bool shown_ = false;
+  bool is_new_ = false;
+  bool copy_mode_ = false;
+  std::string last_date_;
+  Byte last_sequence_ = kFirstSequence;
+  bool summary_due_ = false;  // an activity was saved or deleted
+  std::string last_saved_key_;
+};
+
+void ActivityScreen::Redisplay() {
+  ui::PaintScreen();
+  ui::ShowFunctionKeyBar();
+  forms::ShowFields(0, kDateField - 1, buffers_);
+}
+
+void ActivityScreen::ClearWorking() {
+  const std::string number = layout::GetText(contact_, kContactNumber);
+  working_ = records::EmptyActivity();
+  layout::PutText(working_, kActivityContact, number);
+  forms::ResetFields(kDateField, 0, buffers_);
+}
+
+void ActivityScreen::ShowLabels() {
+  SetLabel(kF2, shown_ && field_ > kDateField ? "Delete" : "");
+  SetLabel(kF6, shown_ ? "Copy" : f6_label_);
+  ui::ShowFunctionKeyBar();
+}
+
+void ActivityScreen::Clear() {
+  ClearWorking();
+  forms::BlankFields(kDateField);
+  shown_ = is_new_ = copy_mode_ = false;
+  field_ = kDateField;
+  ShowLabels();
+}
+
+void ActivityScreen::Show() {
+  forms::ShowFields(kDateField, 0, buffers_);
+  snapshot_ = working_;
+  last_date_ = layout::GetText(working_, kActivityDate);
+  last_sequence_ = working_[kSequenceOffset];
+  shown_ = true;
+  field_ = kCodeField;
+  ShowLabels();
+}
+
+// A new activity on `date` with a free sequence character: everything after the key cleared,
+// the rep the user's.
+void ActivityScreen::StartNew(const std::string& date) {
+  ClearWorking();
+  layout::PutText(working_, kActivityDate, date);
+  working_[kSequenceOffset] = kFirstSequence;
+  (void)FindFreeKey(files_.activities, working_);
+  layout::PutText(working_, kAccountRep, RepFor(contact_));
+  forms::BlankFields(kDateField);
+  Show();
+  is_new_ = true;
+}
+
+void ActivityScreen::EnterDate() {
+  const std::string date = layout::GetText(working_, kActivityDate);
+  if (IsEmptyText(layout::Bytes(ConstByteSpan(working_), kActivityDate))) return;
+  if (copy_mode_) {
+    // The copy keeps everything but its key: a new date and a free sequence character. The
+    // activity copied is never read back over it, even when the new date is its own.
+    working_[kSequenceOffset] = kFirstSequence;
+    (void)FindFreeKey(files_.activities, working_);
+    Show();
+    is_new_ = true;
+    copy_mode_ = false;
+    return;
+  }
+  working_[kSequenceOffset] = last_sequence_;
+  records::ActivityWorkingForm read{};
+  switch (ReadActivity(files_, contact_, ActivityKey(working_), read)) {
+    case ReadResult::kFound:
+      working_ = read;
+      Show();
+      is_new_ = false;
+      return;
+    case ReadResult::kForbidden:
+      (void)messages::Ask(kMessagePrivate);
+      return;
+    case ReadResult::kNotFound:
+      StartNew(date);
+      return;
+  }
+}
+
+bool ActivityScreen::CodesPass(int field) {
+  for (const CodeCheck& check : kCodeChecks) {
+    if (check.field != field) continue;
+    const ConstByteSpan code = fields_[field].Value(buffers_);
+    const int highlight = TheSession().colours.highlight;
+    if (IsEmptyText(code)) {
+      ui::WriteTextAt(check.row, check.clear_column, highlight,
+                      std::string(check.clear_width, ' '));
+      return true;
+    }
+    const std::string key = records::CodeKey(check.kind, GetText(code));
+    const store::Status status =
+        store::ReportFileError("read", files_.codes, store::ReadRecord(files_.codes, key, {}));
+    if (status == 0) return true;
+    ui::WriteTextAt(check.row, check.column, highlight, "Not Found");
+    return false;
+  }
+  return true;
+}
+
+bool ActivityScreen::SaveShown() {
+  if (!shown_ || !Changed()) return true;
+  const SaveResult result = SaveActivity(files_, working_, contact_, is_new_);
+  ui::ShowFunctionKeyBar();  // the saving message covered it
+  switch (result) {
+    case SaveResult::kSaved:
+      is_new_ = false;
+      snapshot_ = working_;
+      summary_due_ = true;
+      last_saved_key_ = ActivityKey(working_);
+      last_sequence_ = working_[kSequenceOffset];
+      SetLabel(kF6, Label(kF5));
+      SetLabel(kF2, "");
+      return true;
+    case SaveResult::kNothingToSave:
+      return true;
+    case SaveResult::kNoCode:
+      field_ = kCodeField;
+      return false;
+    case SaveResult::kRefused:
+      return false;
+  }
+  return false;
+}
+
+void ActivityScreen::Delete() {
+  if (!shown_ || !settings::MayChange(contact_, kContactOwner.offset)) return;
+  if (!IsYes(messages::Ask(kMessageDelete))) return;
+  if (!is_new_ && DeleteActivity(files_, working_, contact_)) summary_due_ = true;
+  Clear();
+}
+
+void ActivityScreen::Neighbour(bool forward) {
+  if (shown_ && Changed() && !SaveShown()) return;
+  const std::string number = layout::GetText(contact_, kContactNumber);
+  const std::string from = shown_ ? ActivityKey(working_)
+                           : forward
+                               ? number
+                               : number + std::string(kActivityKeyWidth - number.size(), '\xff');
+  (void)store::ReportFileError("start", files_.activities,
+                               store::Start(files_.activities, 0, from));
+  records::ActivityStoredForm stored{};
+  while (true) {
+    const store::Status status =
+        store::ReportFileError("read f/b", files_.activities,
+                               forward ? store::ReadNext(files_.activities, stored)
+                                       : store::ReadPrevious(files_.activities, stored));
+    if (status != 0 || layout::GetText(ConstByteSpan(stored), kActivityContact) != number) break;
+    if (ActivityKey(stored) == from) continue;
+    records::ActivityWorkingForm read = records::FromStoredForm(stored);
+    if (!MayShow(read, contact_)) continue;
+    working_ = read;
+    forms::BlankFields(kDateField);
+    Show();
+    is_new_ = copy_mode_ = false;
+    return;
+  }
+  (void)messages::Ask(kMessageNoMoreActivities);
+}
+
+KeyCode ActivityScreen::EditCurrent() {
+  if (field_ >= kFirstCommentField) {
+    const CommentEditResult result = EditComments(working_, field_ - kFirstCommentField);
+    if (result.key == 0) field_ = result.field;
+    return result.key;
+  }
+  const forms::FieldEntry& entry = fields_[field_];
+  return forms::EditField(entry, buffers_, entry.Row(), entry.Column());
+}
+
+int ActivityScreen::Moved(int field, KeyCode key) const {
+  if (key == console::kKeyDown && (field == kFollowUpCodeField || field == kCompletedOnField)) {
+    return kFirstCommentField;
+  }
+  switch (key) {
+    case 0:
+      return field;
+    case console::kKeyLeft:
+    case console::kKeyShiftTab:
+    case console::kKeyUp:
+      return std::max(kCodeField, field - 1);
+    case console::kKeyHome:
+      return kCodeField;
+    case console::kKeyEnd:
+      return kCompletedByField;
+    default:
+      return std::min(LastField(), field + 1);
+  }
+}
+
+bool ActivityScreen::Act(KeyCode key) {
+  const bool at_date = field_ == kDateField;
+  switch (key) {
+    case console::FunctionKey(2):
+      Delete();
+      return false;
+    case console::FunctionKey(3):
+    case console::FunctionKey(4):
+      return SaveShown();
+    case console::FunctionKey(5):
+      if (shown_ && !SaveShown()) return false;
+      StartNew(shown_ && !last_date_.empty() ? last_date_ : Today());
+      return false;
+    case console::FunctionKey(6):
+      if (!shown_) return Act(console::FunctionKey(5));
+      if (SaveShown()) {
+        copy_mode_ = true;
+        field_ = kDateField;
+        SetLabel(kF2, "");
+        ui::ShowFunctionKeyBar();
+      }
+      return false;
+    case console::FunctionKey(7):
+    case kKeyCtrlF7:
+    case kKeyAltF7:
+      if (at_date) (void)messages::Ask(kMessageListingsNotAvailable);
+      return false;
+    case console::FunctionKey(8):
+      if (TheSession().dialer != 0) (void)messages::Ask(kMessageDialNotAvailable);
+      return false;
+    case console::FunctionKey(9):
+      if (shown_ && !SaveShown()) return false;
+      if (more_keys_) more_keys_();
+      Redisplay();
+      Clear();
+      return false;
+    case kKeyAltF2:
+      if (shown_ && !IsEmptyText(layout::Bytes(ConstByteSpan(working_), kFollowUpDate))) {
+        layout::PutText(working_, kCompletedOn, Today());
+        layout::PutText(working_, kCompletedBy, RepFor(contact_));
+      }
+      return Act(console::FunctionKey(10));
+    case console::FunctionKey(10):
+      if (!shown_) return true;
+      if (SaveShown()) Clear();
+      return false;
+    case console::kKeyEsc:
+      if (!shown_) return true;
+      if (IsYes(messages::Ask(kMessageDiscard))) Clear();
+      return false;
+    case console::kKeyPgUp:
+    case console::kKeyPgDn:
+      Neighbour(key == console::kKeyPgDn);
+      return false;
+    default:
+      if (key == console::AltLetterKey('V') && shown_) {
+        const std::string code = layout::GetText(working_, kActivityCode);
+        if (code == "LTS" || code == "ALS") (void)messages::Ask(kMessageLetterNotAvailable);
+      }
+      return false;
+  }
+}
+
+KeyCode ActivityScreen::Run(int flags) {
+  Redisplay();
+  ClearWorking();
+  forms::BlankFields(kDateField);
+  ShowLabels();
+  if ((flags & kOpenWithListing) != 0) (void)messages::Ask(kMessageListingsNotAvailable);
+  KeyCode key = 0;
+  while (true) {
+    const int field = field_;
+    key = EditCurrent();
+    if (field >= kFirstCommentField && key == 0) continue;
+    const bool checked =
+        key == console::kKeyEsc || key == console::FunctionKey(2) || CodesPass(field);
+    if (!checked) continue;
+    if (IsMove(key)) {
+      if (field == kDateField) {
+        EnterDate();
+      } else if (shown_) {
+        field_ = Moved(field, key);
+      }
+      continue;
+    }
+    if (Act(key)) break;
+  }
+  if (summary_due_) {
+    RecomputeContactSummary(files_, contact_, Today(), last_saved_key_, key != console::kKeyEsc);
+  }
+  return key;
+}
+
+}  // namespace
+
+KeyCode RunActivityScreen(const ActivityFiles& files, ByteSpan contact, std::string_view name_line,
+                          const MoreKeysMenu& more_keys, int flags) {
+  std::unique_ptr<records::ActivityWorkingForm> working;
+  try {
+    working = std::make_unique<records::ActivityWorkingForm>();
+  } catch (const std::bad_alloc&) {
+    (void)messages::Ask(messages::kMessageNoMemory);
+    return console::FunctionKey(3);
+  }
+  ActivityScreen screen(files, contact, name_line, more_keys, *working);
+  return screen.Run(flags);
+}
+
+}  // namespace ov::activities

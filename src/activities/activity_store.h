@@ -1,0 +1,66 @@
+// Reading, saving and deleting one activity of a contact, with the contact's summary
+// (earliest and latest activity) kept up to date as each save or delete goes. Usable with or
+// without the activity screen: batch steps and listings call these too.
+
+#ifndef OV_ACTIVITIES_ACTIVITY_STORE_H_
+#define OV_ACTIVITIES_ACTIVITY_STORE_H_
+
+#include <string>
+#include <string_view>
+
+#include "activities/activity_files.h"
+#include "records/activity_record.h"
+
+namespace ov::activities {
+
+enum class ReadResult {
+  kFound,      // the working form holds the activity
+  kNotFound,   // no activity has that key; the working form is unchanged
+  kForbidden,  // a private activity the user may not see; the working form is unchanged
+};
+
+// True when the user may see the activity: it is not private, or the user may change the
+// contact (settings/access_rules.h MayChange on its owner code).
+bool MayShow(ConstByteSpan activity, ConstByteSpan contact);
+
+// Reads the activity with key `key` (19 bytes: contact, date, sequence) into `working`.
+// File errors other than 4 go to the file-error screen (operation "read").
+ReadResult ReadActivity(const ActivityFiles& files, ConstByteSpan contact, std::string_view key,
+                        records::ActivityWorkingForm& working);
+
+// Raises the sequence character (byte 20) of `activity` until P4.DAT holds no activity with
+// its key. Returns false, the key unchanged, when every character up to 255 is taken.
+bool FindFreeKey(store::Handle activities, records::ActivityWorkingForm& activity);
+
+enum class SaveResult {
+  kSaved,          // written; the working form is what was written
+  kNothingToSave,  // code, follow-up and the first comment line are all empty
+  kNoCode,         // the activity code is empty: message 132 was shown, nothing written
+  kRefused,        // the user may not change the contact and the activity is stored already
+};
+
+// Saves the working form of an activity of `contact`. `is_new`: the activity is not stored
+// yet; with several users it then takes a free key first (FindFreeKey). Control characters of
+// the code and follow-up fields and of the comment lines become blanks, the contact's company
+// number goes into the activity, the record is written and the working form rebuilt from it.
+// On kSaved the contact's earliest-activity date becomes the activity date when that is not
+// later, or empty, and its latest-activity date and code the activity's when it is not
+// earlier, or empty. Message 120 is shown while it writes. File errors go to the file-error
+// screen (operation "write").
+SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm& working,
+                        ByteSpan contact, bool is_new);
+
+// Deletes the activity with the working form's key. When the contact's latest-activity date
+// equals the activity date the latest date and code are blanked; when the earliest-activity
+// date equals it, that date is blanked. Returns false when P4.DAT holds no such activity (the
+// contact is unchanged). Other file errors go to the file-error screen (operation "delete").
+bool DeleteActivity(const ActivityFiles& files, const records::ActivityWorkingForm& working,
+                    ByteSpan contact);
+
+// The account rep of a new activity: the user's code, or the contact's owner code when the
+// user's code is "NNN" (no user).
+std::string RepFor(ConstByteSpan contact);
+
+}  // namespace ov::activities
+
+#endif  // OV_ACTIVITIES_ACTIVITY_STORE_H_

@@ -1,0 +1,65 @@
+#include "activities/activity_summary.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "activities/follow_up_rules.h"
+#include "messages/messages.h"
+#include "session/session.h"
+#include "settings/access_rules.h"
+
+namespace ov::activities {
+namespace {
+
+constexpr int kMessageWorking = 120;
+
+void PutFollowUp(ByteSpan contact, std::string_view follow_up) {
+  ov::PutText(contact.subspan(kContactFollowUpOffset, kFollowUpWidth), follow_up);
+}
+
+}  // namespace
+
+void RecomputeContactSummary(const ActivityFiles& files, ByteSpan contact, std::string_view today,
+                             std::string_view last_saved_key, bool store_follow_up) {
+  const std::string number = layout::GetText(contact, kContactNumber);
+  if (!settings::MayChange(contact, kContactOwner.offset)) {
+    (void)store::ReportFileError("read", files.contacts,
+                                 store::ReadRecord(files.contacts, number, contact));
+  }
+  (void)messages::ShowMessageAt(22, 2, TheSession().colours.message, kMessageWorking);
+
+  const int rule = TheSession().follow_up_rule;
+  FollowUpChoice choice(rule, today);
+  std::string earliest, latest, latest_code;
+  records::ActivityStoredForm stored{};
+  (void)store::ReportFileError("start", files.activities,
+                               store::Start(files.activities, 0, number));
+  while (store::ReportFileError("read f/b", files.activities,
+                                store::ReadNext(files.activities, stored)) == 0) {
+    const ConstByteSpan record(stored);
+    if (layout::GetText(record, kActivityContact) != number) break;
+    const std::string date = layout::GetText(record, kActivityDate);
+    if (earliest.empty() || date < earliest) earliest = date;
+    if (latest.empty() || date >= latest) {
+      latest = date;
+      latest_code = layout::GetText(record, kActivityCode);
+    }
+    choice.Add(record);
+  }
+  layout::PutText(contact, kEarliestDate, earliest);
+  layout::PutText(contact, kLatestDate, latest);
+  layout::PutText(contact, kLatestCode, latest_code);
+  if (!store_follow_up) return;
+
+  std::optional<std::string> follow_up = choice.Result();
+  if (rule == kRuleLastSaved && !last_saved_key.empty()) {
+    const store::Status status = store::ReportFileError(
+        "read", files.activities, store::ReadRecord(files.activities, last_saved_key, stored));
+    const ConstByteSpan bytes = ConstByteSpan(stored).subspan(kFollowUpOffset, kFollowUpWidth);
+    if (status == 0 && !IsEmptyText(bytes)) follow_up = GetText(bytes);
+  }
+  if (follow_up) PutFollowUp(contact, *follow_up);
+}
+
+}  // namespace ov::activities

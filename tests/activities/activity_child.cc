@@ -1,0 +1,66 @@
+// The activity screen of one contact as the contact screen opens it, for the end-to-end tests:
+// started by ov with the comm file's path, it opens the database's files, reads the contact
+// named by OV_TEST_CONTACT, runs the activity screen under the keys of standard input, saves
+// the contact as the contact screen does after the screen returns, writes "left <key>" to
+// standard error and ends as ovmain does.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "activities/activity_screen.h"
+#include "platform/dos/path_text.h"
+#include "records/contact_record.h"
+#include "records/record_number.h"
+#include "records/screen_definition.h"
+#include "records/volume_kinds.h"
+#include "session/session.h"
+#include "startup/lifecycle.h"
+#include "store/record_manager.h"
+
+namespace {
+
+using namespace ov;
+
+store::Handle Open(std::string path) {
+  store::Handle handle = 0;
+  const store::Status status = store::OpenFile(path, store::kOpenNormal, &handle);
+  if (status != 0 && status != store::kAlreadyOpen) {
+    std::fprintf(stderr, "open %s: %d\n", path.c_str(), status);
+    std::exit(1);
+  }
+  return handle;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  startup::StartUp(argc > 1 ? argv[1] : nullptr);
+  const Session& session = TheSession();
+  activities::ActivityFiles files;
+  files.contacts = Open(dos::JoinPath(session.database_dir, "P1.DAT"));
+  files.codes = Open(dos::JoinPath(session.database_dir, "P3.DAT"));
+  files.activities = Open(dos::JoinPath(session.activity_dir, "P4.DAT"));
+  const store::Handle volume = Open(records::kVolumeFileName);
+  if (records::LoadScreenDefinition(
+          volume, records::VolumeKindKey(records::kActivityScreen, session.database_name),
+          session.country_code) != 0) {
+    return 1;
+  }
+
+  const char* number_text = std::getenv("OV_TEST_CONTACT");
+  std::vector<Byte> contact(records::kContactBufferSize, 0);
+  std::string number(number_text != nullptr ? number_text : "1");
+  number.insert(
+      0, records::kRecordNumberWidth - std::min(number.size(), records::kRecordNumberWidth), ' ');
+  if (store::ReadRecord(files.contacts, number, contact) != 0) {
+    std::fprintf(stderr, "no contact %s\n", number.c_str());
+    return 1;
+  }
+  const console::KeyCode key =
+      activities::RunActivityScreen(files, contact, "Test contact", nullptr, 0);
+  (void)store::ReportFileError("write", files.contacts,
+                               store::WriteRecord(files.contacts, number, contact));
+  std::fprintf(stderr, "left %04x\n", key);
+  startup::ShutDown();
+}
