@@ -1,8 +1,8 @@
 // The screen definitions of the installation data: each compiles, writes back to the same
 // text, shows every field on the screen without overlapping another, keeps every value inside
 // the record its screen edits, has the fields the screens' code relies on where it expects
-// them, puts every contact and company field on the field its data dictionary names, and
-// loads through the program's own loader.
+// them, puts every contact and company field on the field its data dictionary names, names
+// only help pages the installation has, and loads through the program's own loader.
 
 #include "tools/ovsetup/screen_definitions.h"
 
@@ -26,6 +26,7 @@
 #include "tools/ovsetup/catalogue_text.h"
 #include "tools/ovsetup/database_files.h"
 #include "tools/ovsetup/dictionary_text.h"
+#include "tools/ovsetup/help_pages.h"
 #include "ui/paint.h"
 #include "ui/screen_block.h"
 
@@ -404,6 +405,32 @@ TEST(ScreenDefinitionsTest, ContactAndCompanyFieldsLieOnTheirDictionaryFields) {
       if (e.InputFlag() == 0 && !lookup) continue;
       EXPECT_TRUE(lookup && lookup->prefix == found->second.kind)
           << where << " does not look up code kind " << found->second.kind << " of " << d_name;
+    }
+  }
+}
+
+// F1 and Shift with a function key show the help page a screen names for its fields and
+// keys: every one of them is among the help pages of the installation.
+TEST(ScreenDefinitionsTest, EveryHelpIdAScreenNamesHasAPage) {
+  const fs::path help = fs::path(OV_SOURCE_DIR) / "data" / "help";
+  for (const auto& [name, text] : SourceTexts()) {
+    std::vector<Byte> block;
+    const std::vector<forms::FieldEntry> entries = Entries(Compiled(text), &block);
+    std::vector<std::pair<std::string, std::string>> ids;  // what names it, the id
+    for (int k = 0; k < ui::kScreenKeys; ++k) {
+      const auto* at = block.data() + ui::kScreenKeyHelpIds + k * ui::kScreenKeyHelpIdWidth;
+      ids.emplace_back("F" + std::to_string(k + 1),
+                       std::string(reinterpret_cast<const char*>(at), ui::kScreenKeyHelpIdWidth));
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      ids.emplace_back("field " + std::to_string(i), entries[i].HelpId());
+    }
+    for (auto& [what, id] : ids) {
+      id.erase(std::min(id.find('\0'), id.size()));
+      id.erase(id.find_last_not_of(' ') + 1);
+      if (id.empty()) continue;
+      EXPECT_TRUE(fs::exists(help / HelpPageFileName(id)))
+          << name << " " << what << " names the help page " << id << ", which has no file";
     }
   }
 }
