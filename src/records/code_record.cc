@@ -36,6 +36,8 @@ std::span<const layout::Field> CodeFieldsOf(char kind) {
       return kPrefixCodeFields;
     case kAccountReps:
       return kRepCodeFields;
+    case kCountries:
+      return kCountryCodeFields;
     default:
       return kCodeFields;
   }

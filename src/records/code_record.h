@@ -11,6 +11,9 @@
 //   187     20     rep's phone
 //   207     30     rep's company
 //   237     3 x 30 rep's address lines 1 to 3
+//                  countries (kind "6") hold the template of their address block:
+//   12      14     country name
+//   26      8 x 25 template lines: text with merge fields in brackets, such as "[26], [27]"
 //
 // Key 1 of P3.DAT orders by description. A code record is read into a buffer of the file's
 // largest record length.
@@ -67,13 +70,21 @@ inline constexpr auto kRepCodeFields = std::to_array<layout::Field>({
     {"rep company", 207, 30, layout::Kind::kText},
     {"rep address", 237, 30, layout::Kind::kText, 3},
 });
+// Countries: the name is as long as the template after it leaves room for.
+inline constexpr auto kCountryCodeFields = std::to_array<layout::Field>({
+    {"length", 0, 2, layout::Kind::kWord},
+    {"key", 2, kCodeKeyWidth, layout::Kind::kText},
+    {"description", 12, 14, layout::Kind::kText},
+    {"address template", 26, 25, layout::Kind::kText, 8},
+});
 static_assert(layout::IsValidLayout(kCodeFields, 32));
+static_assert(layout::IsValidLayout(kCountryCodeFields, 226));
 static_assert(layout::IsValidLayout(kTitleCodeFields, 42));
 static_assert(layout::IsValidLayout(kPrefixCodeFields, 22));
 static_assert(layout::IsValidLayout(kRepCodeFields, 327));
 
 // The fields of a code record of `kind`: the titles' and prefixes' own widths, the reps'
-// merge fields, kCodeFields for every other kind.
+// merge fields, the countries' address templates, kCodeFields for every other kind.
 std::span<const layout::Field> CodeFieldsOf(char kind);
 
 // Key 0 of the code `code` of `kind`, as C formats it: "0%3.3s", "1%3.3s", "2%3.3s" (3

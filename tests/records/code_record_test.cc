@@ -42,6 +42,7 @@ TEST(CodeRecordTest, TheDescriptionHasTheWidthOfItsKind) {
   EXPECT_EQ(with_key("7  Manager"), std::string(30, 'd'));
   EXPECT_EQ(with_key("9Dr."), std::string(10, 'd'));
   EXPECT_EQ(with_key("2JS "), std::string(20, 'd'));
+  EXPECT_EQ(with_key("6US"), std::string(14, 'd'));  // the address template follows the name
   EXPECT_EQ(layout::GetText(record, layout::Named(kRepCodeFields, "rep address"), 2),
             std::string(30, 'd'));
   PutText(ByteSpan(record).subspan(12, 30), "Sales Manager");

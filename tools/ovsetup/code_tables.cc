@@ -11,7 +11,8 @@ namespace ov::setup {
 
 namespace {
 
-constexpr std::size_t kRepColumns = 10;  // kind, code, description and the rep's 7 fields
+constexpr std::size_t kRepColumns = 10;      // kind, code, description and the rep's 7 fields
+constexpr std::size_t kCountryColumns = 11;  // kind, code, name and 8 template lines
 
 // The code as the text gives it: the key after the kind, without the blanks and zero bytes
 // that pad it.
@@ -23,6 +24,17 @@ std::string CodeOf(const std::vector<Byte>& record) {
 
 const layout::Field& RepField(std::string_view name) {
   return *layout::FindField(records::kRepCodeFields, name);
+}
+
+const layout::Field& TemplateField() {
+  return *layout::FindField(records::kCountryCodeFields, "address template");
+}
+
+std::string TrimmedText(const std::vector<Byte>& record, const layout::Field& field,
+                        std::size_t index = 0) {
+  std::string value = layout::GetText(record, field, index);
+  value.erase(std::min(value.find('\0'), value.size()));
+  return value.erase(value.find_last_not_of(' ') + 1);
 }
 
 }  // namespace
@@ -38,8 +50,10 @@ std::string ParseCodeTables(std::string_view text, std::vector<std::vector<Byte>
     if (columns[0].size() != 1) return where + "the kind is one character";
     const char kind = columns[0][0];
     const std::size_t wanted = kind == records::kAccountReps ? kRepColumns : 3;
-    if (columns.size() != wanted) {
-      return where + "a code of kind " + columns[0] + " has " + std::to_string(wanted) + " columns";
+    const bool with_template = kind == records::kCountries && columns.size() == kCountryColumns;
+    if (columns.size() != wanted && !with_template) {
+      return where + "a code of kind " + columns[0] + " has " + std::to_string(wanted) +
+             " columns" + (kind == records::kCountries ? ", or 11 with its address template" : "");
     }
     const std::string key = records::CodeKey(kind, columns[1]);
     if (columns[1].empty() || key.size() - 1 < columns[1].size()) {
@@ -64,6 +78,13 @@ std::string ParseCodeTables(std::string_view text, std::vector<std::vector<Byte>
         layout::PutText(record, RepField("rep address"), columns[7 + i], i);
       }
     }
+    for (std::size_t i = 0; with_template && i < TemplateField().count; ++i) {
+      if (columns[3 + i].size() > TemplateField().width) {
+        return where + "a template line has at most " + std::to_string(TemplateField().width) +
+               " characters";
+      }
+      layout::PutText(record, TemplateField(), columns[3 + i], i);
+    }
     records->push_back(std::move(record));
   }
   return "";
@@ -72,21 +93,29 @@ std::string ParseCodeTables(std::string_view text, std::vector<std::vector<Byte>
 std::string CodeTablesText(const std::vector<std::vector<Byte>>& records) {
   std::string text =
       "# kind | code | description (reps: | name | title | phone | company | "
-      "address 1 | address 2 | address 3)\n";
+      "address 1 | address 2 | address 3; countries: | address template lines 1 to 8)\n";
   for (const std::vector<Byte>& record : records) {
     if (record.size() < kCodeRecordLength) continue;
     const char kind = static_cast<char>(record[2]);
     text +=
         std::string(1, kind) + " | " + CodeOf(record) + " | " + records::CodeDescription(record);
     if (kind == records::kAccountReps) {
-      auto trimmed = [&](const layout::Field& field, std::size_t index = 0) {
-        std::string value = layout::GetText(record, field, index);
-        return value.erase(value.find_last_not_of(' ') + 1);
-      };
       for (const char* name : {"rep name", "rep title", "rep phone", "rep company"}) {
-        text += " | " + trimmed(RepField(name));
+        text += " | " + TrimmedText(record, RepField(name));
       }
-      for (std::size_t i = 0; i < 3; ++i) text += " | " + trimmed(RepField("rep address"), i);
+      for (std::size_t i = 0; i < 3; ++i) {
+        text += " | " + TrimmedText(record, RepField("rep address"), i);
+      }
+    }
+    if (kind == records::kCountries) {
+      std::string lines;
+      bool any = false;
+      for (std::size_t i = 0; i < TemplateField().count; ++i) {
+        const std::string line = TrimmedText(record, TemplateField(), i);
+        lines += " | " + line;
+        any = any || !line.empty();
+      }
+      if (any) text += lines;
     }
     text += "\n";
   }

@@ -8,6 +8,12 @@
 //   0 | CAL | Phone call
 //   2 | JSM | Jane Smith | Jane Smith | Account Manager | 212-555-0141 | Demo Sales | ...
 //
+// A country (kind "6") may also have the eight lines of its address-block template (25
+// characters each; merge fields by number in brackets); its name then has at most 14
+// characters:
+//
+//   6 | US | United States |  | [30] [31] [32]. [33] | [35] | [22] | ... | [26], [27]  [28]
+//
 // Kinds: 0 activity codes, 1 follow-up codes, 2 account reps, 3 states, 6 countries, 7 titles,
 // 8 letter folders, 9 name prefixes; any other character the values of a coded dictionary
 // field.

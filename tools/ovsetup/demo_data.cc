@@ -56,7 +56,6 @@ constexpr const char* kComments[] = {
     "Prefers to be contacted by e-mail.", "Follow up after the trade show."};
 constexpr const char* kSources[] = {"ADV", "REF", "SHW", "WEB"};
 constexpr const char* kIndustries[] = {"MFG", "RET", "FIN", "HLT", "EDU"};
-constexpr const char* kStages[] = {"LD", "QL", "PR", "NG", "WN", "LS"};
 constexpr const char* kTitles[] = {"President", "Vice President", "Purchasing Manager",
                                    "IT Manager", "Sales Director", "Chief Financial Officer"};
 constexpr const char* kActivityCodes[] = {"CAL", "MTG", "LTR", "EML", "DEM", "QUO", "ORD"};
@@ -72,6 +71,21 @@ std::string Number(long n) {
   char text[32];
   std::snprintf(text, sizeof text, "%10ld", n);
   return text;
+}
+
+// The expected revenue, probability and rating of a contact at sales stage `stage`.
+void PutProspects(std::mt19937& random, std::size_t stage, Record& record) {
+  const auto& own = kDemoContactFields;
+  double probability = kDemoStageProbability[stage];
+  if (probability > 0 && probability < 100) {
+    probability += static_cast<double>(static_cast<int>(random() % 11) - 5);
+  }
+  const double revenue = 2500.0 * static_cast<double>(1 + random() % 40);
+  const int rating =
+      std::clamp(1 + static_cast<int>(probability) / 25 + static_cast<int>(random() % 3) - 1, 1, 5);
+  layout::PutDouble(record, layout::Named(own, "expected revenue"), revenue);
+  layout::PutDouble(record, layout::Named(own, "probability"), probability);
+  layout::PutByte(record, layout::Named(own, "rating"), static_cast<Byte>(rating));
 }
 
 // A date of the demo's year, day `day` (0 to 364) of 2026.
@@ -186,6 +200,8 @@ std::string WriteDemoData(const std::string& directory, long contact_count,
     if (failure.empty()) failure = codes.Insert(code);
   }
   std::mt19937 random(20260101);
+  // The prospects draw from a generator of their own: the rest of the data stays as it was.
+  std::mt19937 prospects(20260102);
   std::vector<Company> blocks;
   for (long i = 0; failure.empty() && i < counts.companies; ++i) {
     blocks.push_back(MakeCompany(random, i));
@@ -227,7 +243,9 @@ std::string WriteDemoData(const std::string& directory, long contact_count,
                           company.name.substr(0, company.name.find(' ')) + ".example.com"));
     layout::PutText(record, layout::Named(own, "source"), Pick(random, kSources));
     layout::PutText(record, layout::Named(own, "industry"), Pick(random, kIndustries));
-    layout::PutText(record, layout::Named(own, "sales stage"), Pick(random, kStages));
+    const std::size_t stage = random() % std::size(kDemoStages);
+    layout::PutText(record, layout::Named(own, "sales stage"), kDemoStages[stage]);
+    PutProspects(prospects, stage, record);
 
     // Three activities on days a few weeks apart; the last has an open follow-up.
     int day = static_cast<int>(random() % 200);

@@ -42,7 +42,17 @@ inline constexpr auto kDemoContactFields = std::to_array<layout::Field>({
     {"source", 446, 3, layout::Kind::kText},
     {"industry", 449, 3, layout::Kind::kText},
     {"sales stage", 452, 3, layout::Kind::kText},
+    {"expected revenue", 455, 8, layout::Kind::kDouble},
+    {"probability", 463, 8, layout::Kind::kDouble},
+    {"rating", 471, 1, layout::Kind::kByte},
 });
+
+// A contact's prospects follow its sales stage: the probability (percent) the stage gives,
+// a few points either way, 100 for a deal won and 0 for one lost; an expected revenue of
+// 2,500 to 100,000 in steps of 2,500; a rating of 1 to 5 stars that rises with the
+// probability.
+constexpr const char* kDemoStages[] = {"LD", "QL", "PR", "NG", "WN", "LS"};
+constexpr double kDemoStageProbability[] = {10, 25, 50, 75, 100, 0};
 
 // Writes the code records (code_tables.h) into P3.DAT and `contacts` contacts with their
 // companies and activities into P1.DAT, P2.DAT and P4.DAT of `directory` (a host path; the

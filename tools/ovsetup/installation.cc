@@ -22,6 +22,7 @@
 #include "store/parameter_file.h"
 #include "store/record_manager.h"
 #include "tools/ovsetup/catalogue_text.h"
+#include "tools/ovsetup/code_lists.h"
 #include "tools/ovsetup/code_tables.h"
 #include "tools/ovsetup/database_files.h"
 #include "tools/ovsetup/demo_data.h"
@@ -51,6 +52,7 @@ constexpr char kCodeTablesText[] = "codes.txt";
 constexpr char kPrinterDriverText[] = "printer.txt";
 constexpr char kParmText[] = "parm.txt";
 constexpr char kEmailText[] = "email.txt";
+constexpr char kCodeListsText[] = "lists.txt";
 
 // Record lengths of the files made here: the largest record, and the fixed part every record
 // has (envelope and key).
@@ -165,8 +167,8 @@ std::string CheckData(const fs::path& data) {
   if (!fs::is_directory(data / "help", error)) missing += ", help/";
   if (!fs::is_regular_file(data / kMacroFileName, error))
     missing += ", " + std::string(kMacroFileName);
-  for (const char* dictionary : {kCodeTablesText, kPrinterDriverText, kParmText, kEmailText,
-                                 kContactDictionaryText, kCompanyDictionaryText}) {
+  for (const char* dictionary : {kCodeTablesText, kCodeListsText, kPrinterDriverText, kParmText,
+                                 kEmailText, kContactDictionaryText, kCompanyDictionaryText}) {
     if (!fs::is_regular_file(data / dictionary, error)) missing += ", " + std::string(dictionary);
   }
   if (missing.empty()) return "";
@@ -196,7 +198,7 @@ std::string MakeFiles(const fs::path& data, long contacts) {
                      store::kParameterRecordSize, store::kParameterRecordSize, {});
   if (failure.empty()) {
     std::string text;
-    ParmRecords parm = {{kOptionsKey, DemoOptionsRecord()}};
+    ParmRecords parm;
     if (!ReadTextFile((data / kParmText).string(), &text)) {
       failure = "cannot read " + (data / kParmText).string();
     } else if (failure = ParseParmRecords(text, &parm); !failure.empty()) {
@@ -220,6 +222,18 @@ std::string MakeFiles(const fs::path& data, long contacts) {
     } else {
       failure = MakeRecordFile(kEmailFileName, kEmailKeyLength, kEmailFormSize, 2 + kEmailKeyLength,
                                {email.begin(), email.end()});
+    }
+  }
+  if (failure.empty()) {
+    std::string text;
+    CodeLists lists;
+    if (!ReadTextFile((data / kCodeListsText).string(), &text)) {
+      failure = "cannot read " + (data / kCodeListsText).string();
+    } else if (failure = ParseCodeLists(text, &lists); !failure.empty()) {
+      failure = (data / kCodeListsText).string() + ", " + failure;
+    } else {
+      failure = MakeRecordFile(kCodeListFileName, kCodeListKeyLength, kCodeListEntrySize,
+                               kCodeListDescriptionOffset, {lists.begin(), lists.end()});
     }
   }
   if (failure.empty()) failure = CompileScreens((data / "screens").string(), kDemoDatabaseName);
@@ -325,6 +339,13 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
     }
   }
   if (failure.empty()) {
+    CodeLists lists;
+    failure = ReadCodeListFile(&lists);
+    if (failure.empty() && !WriteTextFile((data / kCodeListsText).string(), CodeListsText(lists))) {
+      failure = "cannot write " + (data / kCodeListsText).string();
+    }
+  }
+  if (failure.empty()) {
     std::string driver;
     if (!ReadTextFile(kPrinterDriverFile, &driver) ||
         !WriteTextFile((data / kPrinterDriverText).string(), PrinterDriverText(driver))) {
@@ -364,22 +385,6 @@ std::array<Byte, kCollatingFileSize> UpperCollatingTable() {
     bytes[9 + c] = static_cast<Byte>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   }
   return bytes;
-}
-
-std::vector<Byte> DemoOptionsRecord() {
-  std::vector<Byte> record(kOptionsRecordSize, 0);
-  layout::PutWord(record, OptionsField("envelope"), static_cast<std::uint16_t>(record.size()));
-  layout::PutText(record, OptionsField("key"), kOptionsKey);
-  const layout::Field& printers = OptionsField("port printer ids");
-  for (std::size_t port = 0; port < printers.count; ++port) {
-    layout::PutText(record, printers, "", port);
-  }
-  layout::PutByte(record, OptionsField("word processor"), '0');
-  layout::PutText(record, OptionsField("word processor path"), "");
-  layout::PutText(record, OptionsField("documents directory"), kDemoDocumentsDir);
-  layout::PutText(record, OptionsField("document extension"), "DOC");
-  layout::PutByte(record, OptionsField("helper option"), ' ');
-  return record;
 }
 
 std::vector<Byte> DemoDatabaseRecord() {

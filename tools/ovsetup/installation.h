@@ -2,8 +2,9 @@
 //
 //   DIR/UPPER.ALT      the upper-case collating table of record keys
 //   DIR/BTPARMS.SYS    the record files' parameters (made as the record files are created)
-//   DIR/PARM.SYS       the options record, and the printers, forms, ports and fax settings
-//                      of data/parm.txt (parm_records.h)
+//   DIR/PARM.SYS       the options record, printers, forms, ports and fax settings of
+//                      data/parm.txt (parm_records.h)
+//   DIR/CODES.SYS      the lists of data/lists.txt (code_lists.h)
 //   DIR/VOLUME.SYS     the database record ("01") and key table ("35") of SALES
 //   DIR/printer.drv    the printer character table
 //   DIR/EMAIL.SYS      the e-mail recipients and form (email_records.h)
@@ -41,9 +42,6 @@ constexpr std::size_t kCollatingFileSize = 265;
 // A-Z and every other byte to itself.
 std::array<Byte, kCollatingFileSize> UpperCollatingTable();
 
-// The demo's PARM.SYS options record: no word processor, documents in DOCS\, extension .DOC.
-std::vector<Byte> DemoOptionsRecord();
-
 // The demo database's VOLUME.SYS records: "01" (directories, organisation name, multi-contact)
 // and "35" (the contact keys).
 std::vector<Byte> DemoDatabaseRecord();
@@ -65,7 +63,8 @@ std::vector<std::vector<Byte>> DemoVolumeRecords(long last_number);
                                                long contacts = kDemoContacts);
 
 // Writes the installation data of the installation in `directory` back out as text into
-// `data_dir` (created when missing): messages.txt, help/, tasks/demo.txt, codes.txt,
+// `data_dir` (created when missing): messages.txt, help/, tasks/demo.txt, codes.txt, lists.txt,
+// parm.txt, email.txt, printer.txt, screens/,
 // dictionary/DDB.txt and DCB.txt, and OV3.MAC; --data of MakeDemoInstallation takes it as it is.
 // Leaves `directory` as the current directory. Returns "" or what failed.
 [[nodiscard]] std::string WriteBackInstallation(const std::string& directory,

@@ -50,6 +50,50 @@ std::vector<Byte> NewRecord(std::size_t size, const std::string& key) {
 
 std::string Trim(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
 
+// The options-record fields the text names, with their index for the counted ones: "word
+// processor", "port printer ids 0" ... "port printer ids 3".
+struct OptionName {
+  const layout::Field* field;
+  std::size_t index;
+  std::string name;
+};
+
+const std::vector<OptionName>& OptionNames() {
+  static const std::vector<OptionName> names = [] {
+    std::vector<OptionName> list;
+    for (const layout::Field& field : settings::kOptionsRecord) {
+      if (field.offset < settings::OptionsField("key").End()) continue;
+      for (std::size_t i = 0; i < field.count; ++i) {
+        list.push_back(
+            {&field, i,
+             std::string(field.name) + (field.count > 1 ? " " + std::to_string(i) : "")});
+      }
+    }
+    return list;
+  }();
+  return names;
+}
+
+// Sets one option of the options record (made when *records has none). "" or what is wrong.
+std::string PutOption(const std::string& name, const std::string& value, ParmRecords* records) {
+  const auto& names = OptionNames();
+  const auto option =
+      std::find_if(names.begin(), names.end(), [&](const OptionName& o) { return o.name == name; });
+  if (option == names.end()) return "unknown option " + name;
+  if (value.size() > option->field->width) {
+    return "the option " + name + " has at most " + std::to_string(option->field->width) +
+           " characters";
+  }
+  auto [record, made] = records->try_emplace(settings::kOptionsKey);
+  if (made) record->second = NewRecord(settings::kOptionsRecordSize, settings::kOptionsKey);
+  if (option->field->kind == Kind::kByte) {
+    layout::PutByte(record->second, *option->field, value.empty() ? ' ' : value[0]);
+  } else {
+    layout::PutText(record->second, *option->field, value, option->index);
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ParseParmRecords(std::string_view text, ParmRecords* records) {
@@ -59,7 +103,8 @@ std::string ParseParmRecords(std::string_view text, ParmRecords* records) {
     const std::string where = "line " + std::to_string(line_number) + ": ";
     if (Trimmed(line).empty() || Trimmed(line)[0] == '#') continue;
     const std::string kind(Trimmed(line.substr(0, line.find('|'))));
-    const std::size_t wanted = kind == "printer"       ? 4
+    const std::size_t wanted = kind == "option"        ? 3
+                               : kind == "printer"     ? 4
                                : kind == "code"        ? 4
                                : kind == "form"        ? 7
                                : kind == "port"        ? 2
@@ -73,7 +118,9 @@ std::string ParseParmRecords(std::string_view text, ParmRecords* records) {
     if (kind == "printer" || kind == "form") {
       if (c[1].empty() || c[1].size() > 6) return where + "a name has 1 to 6 characters";
     }
-    if (kind == "printer") {
+    if (kind == "option") {
+      if (std::string wrong = PutOption(c[1], c[2], records); !wrong.empty()) return where + wrong;
+    } else if (kind == "printer") {
       if (c[3] != "0" && c[3] != "1") return where + "the ready test is 0 or 1";
       std::vector<Byte> record = NewRecord(kPrinterSize, Key('P', c[1]));
       layout::PutText(record, kDescription, c[2]);
@@ -128,7 +175,17 @@ std::string ParseParmRecords(std::string_view text, ParmRecords* records) {
 }
 
 std::string ParmRecordsText(const ParmRecords& records) {
-  std::string text = "# Printers, forms, ports and fax settings of PARM.SYS\n";
+  std::string text = "# Options, printers, forms, ports and fax settings of PARM.SYS\n";
+  if (const auto options = records.find(settings::kOptionsKey);
+      options != records.end() && options->second.size() >= settings::kOptionsRecordSize) {
+    for (const OptionName& option : OptionNames()) {
+      const std::string value =
+          option.field->kind == Kind::kByte
+              ? std::string(1, static_cast<char>(layout::GetByte(options->second, *option.field)))
+              : layout::GetText(options->second, *option.field, option.index);
+      text += "option | " + option.name + " | " + Trim(value.substr(0, value.find('\0'))) + "\n";
+    }
+  }
   auto size_ok = [](const std::vector<Byte>& record, std::size_t size) {
     return record.size() >= size;
   };

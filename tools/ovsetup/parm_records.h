@@ -1,7 +1,12 @@
-// The printing records of PARM.SYS, kept as text in data/parm.txt: printer definitions,
-// forms, port records and the fax settings; written back out as the same text. One record
-// part a line, its columns separated by "|"; "#" lines and empty lines ignored:
+// The records of PARM.SYS, kept as text in data/parm.txt: the options record, printer
+// definitions, forms, port records and the fax settings; written back out as the same text.
+// One record part a line, its columns separated by "|"; "#" lines and empty lines ignored:
 //
+//   option | word processor | 0                 a field of the options record "*******"
+//                                                (settings/options_record.h) by its name;
+//                                                "port printer ids 0" to "... 3" for the
+//                                                default printer of each port; a one-character
+//                                                field left empty is a blank
 //   printer | PLAIN | Plain text printer | 0     a printer definition "P" + id (6 characters):
 //                                                its description and ready test ('1': test)
 //   code | PLAIN | 1 | \x0D\x0A                  printer code 0-25 of that printer: the bytes,
@@ -38,11 +43,12 @@ namespace ov::setup {
 using ParmRecords = std::map<std::string, std::vector<Byte>>;
 
 // Parses the text form into *records (added to what it holds). Returns "" or what is wrong,
-// as "line N: ..."; a code or fax command of a record not given before it is wrong.
+// as "line N: ..."; a code or fax command of a record not given before it is wrong, and so
+// is an option the options record does not have or a value longer than its field.
 [[nodiscard]] std::string ParseParmRecords(std::string_view text, ParmRecords* records);
 
-// The text form of the printer, form, port and fax records among `records`; the others
-// (options, printer choices) are left out.
+// The text form of the options, printer, form, port and fax records among `records`; the
+// others (printer choices) are left out.
 std::string ParmRecordsText(const ParmRecords& records);
 
 // Reads every record of PARM.SYS of the current directory. "" or the failure.

@@ -1,9 +1,12 @@
-// The code tables' text form: the installed codes.txt read and written back unchanged, and
-// bad lines named.
+// The code tables' text form: the installed codes.txt read and written back unchanged, the
+// countries' address templates over the contact fields, and bad lines named.
 
 #include "tools/ovsetup/code_tables.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
 
 #include "platform/layout.h"
 #include "records/code_record.h"
@@ -35,9 +38,59 @@ TEST(CodeTablesTest, InstalledTablesRoundTrip) {
   EXPECT_TRUE(rep_seen);
 }
 
+// The contact dictionary's field names by merge field number (21 for its first field).
+std::map<int, std::string> ContactFieldNumbers() {
+  std::string text;
+  EXPECT_TRUE(ReadTextFile(std::string(OV_SOURCE_DIR) + "/data/dictionary/DDB.txt", &text));
+  std::map<int, std::string> names;
+  int number = 21;
+  for (std::string_view line : SplitLines(text)) {
+    if (Trimmed(line).empty() || Trimmed(line)[0] == '#') continue;
+    names[number++] = Columns(line)[0];
+  }
+  return names;
+}
+
+TEST(CodeTablesTest, EveryCountryHasAnAddressTemplateOverTheContactFields) {
+  std::string text;
+  ASSERT_TRUE(ReadTextFile(std::string(OV_SOURCE_DIR) + "/data/codes.txt", &text));
+  std::vector<std::vector<Byte>> records;
+  ASSERT_EQ(ParseCodeTables(text, &records), "");
+  const std::map<int, std::string> fields = ContactFieldNumbers();
+  const layout::Field& lines = layout::Named(records::kCountryCodeFields, "address template");
+  std::map<std::string, std::string> templates;  // country key: the template's lines
+  for (const std::vector<Byte>& record : records) {
+    if (record[2] != records::kCountries) continue;
+    const std::string key = layout::GetText(record, records::kCodeFields[1]).substr(0, 3);
+    SCOPED_TRACE(key);
+    // A pick list shows 20 characters from the name: past the name, only blanks.
+    EXPECT_EQ(layout::GetText(record, lines, 0), std::string(lines.width, ' '));
+    for (std::size_t i = 0; i < lines.count; ++i) {
+      const std::string line = layout::GetText(record, lines, i);
+      templates[key] += line + "\n";
+      for (std::size_t at = line.find('['); at != std::string::npos; at = line.find('[', at + 1)) {
+        const int number = std::atoi(line.c_str() + at + 1);
+        EXPECT_TRUE(fields.contains(number)) << "line " << i + 1 << ": [" << number << "]";
+      }
+    }
+  }
+  ASSERT_TRUE(templates.contains("6US"));
+  ASSERT_TRUE(templates.contains("6CN"));
+  // The lines name the fields an address is made of.
+  for (const auto& [key, lines_text] : templates) {
+    for (const char* name :
+         {"Company Name", "Address 1", "City", "State", "Zip Code", "Last Name"}) {
+      int number = 0;
+      for (const auto& [n, field] : fields) number = field == name ? n : number;
+      EXPECT_NE(lines_text.find("[" + std::to_string(number) + "]"), std::string::npos)
+          << key << " has no " << name;
+    }
+  }
+}
+
 TEST(CodeTablesTest, BadLinesAreNamed) {
   const struct {
-    const char* text;
+    std::string text;
     const char* message;
   } cases[] = {
       {"0 | CAL", "line 1: a code of kind 0 has 3 columns"},
@@ -46,6 +99,10 @@ TEST(CodeTablesTest, BadLinesAreNamed) {
       {"0 | CALL | Call", "line 1: the code CALL does not fit"},
       {"0 | CAL | A description longer than twenty", "line 1: the description has at most 20"},
       {"0 | CAL | Call\n# again\n0 | CAL | Call", "line 3: the code 0CAL is given twice"},
+      {"6 | US | United States | [26]", "line 1: a code of kind 6 has 3 columns, or 11"},
+      {"6 | US | United States of America", "line 1: the description has at most 14"},
+      {"6 | US | USA | | | | | | | | " + std::string(26, 'x'),
+       "line 1: a template line has at most 25"},
   };
   for (const auto& c : cases) {
     std::vector<std::vector<Byte>> records;

@@ -173,6 +173,39 @@ TEST_F(DemoDataTest, RecordsHangTogether) {
   }
 }
 
+// Expected revenue, probability and rating are where the dictionary puts them, follow the
+// sales stage and spread like a real pipeline.
+TEST_F(DemoDataTest, ProspectsFollowTheSalesStage) {
+  const auto& own = kDemoContactFields;
+  std::set<double> revenues;
+  std::set<int> ratings;
+  std::map<std::string, std::set<double>> by_stage;
+  for (const Record& contact : Walk(Db("P1.DAT"), 0)) {
+    const std::string stage =
+        layout::GetText(contact, layout::Named(own, "sales stage")).substr(0, 2);
+    const double revenue = layout::GetDouble(contact, layout::Named(own, "expected revenue"));
+    const double probability = layout::GetDouble(contact, layout::Named(own, "probability"));
+    const int rating = layout::GetByte(contact, layout::Named(own, "rating"));
+    EXPECT_GE(revenue, 2500.0) << stage;
+    EXPECT_LE(revenue, 100000.0) << stage;
+    EXPECT_GE(probability, 0.0) << stage;
+    EXPECT_LE(probability, 100.0) << stage;
+    EXPECT_GE(rating, 1) << stage;
+    EXPECT_LE(rating, 5) << stage;
+    revenues.insert(revenue);
+    ratings.insert(rating);
+    by_stage[stage].insert(probability);
+  }
+  EXPECT_EQ(by_stage["WN"], std::set<double>{100.0});
+  EXPECT_EQ(by_stage["LS"], std::set<double>{0.0});
+  ASSERT_FALSE(by_stage["LD"].empty());
+  ASSERT_FALSE(by_stage["NG"].empty());
+  EXPECT_LT(*by_stage["LD"].rbegin(), *by_stage["NG"].begin());  // later stages are likelier
+  EXPECT_GT(by_stage["PR"].size(), 3u);
+  EXPECT_GT(revenues.size(), 20u);
+  EXPECT_EQ(ratings.size(), 5u);
+}
+
 TEST_F(DemoDataTest, CodeTablesHoldWhatTheRecordsUse) {
   std::set<std::string> codes;
   for (const Record& code : Walk(Db("P3.DAT"), 0)) {

@@ -60,8 +60,9 @@ TEST_F(OvSetupTest, UpperCollatingTable) {
 
 TEST_F(OvSetupTest, DemoInstallation) {
   ASSERT_EQ(Setup({"--demo", Sys()}), 0) << Errors();
-  for (const char* file : {"UPPER.ALT", "BTPARMS.SYS", "PARM.SYS", "VOLUME.SYS", "MESSAGES.SYS",
-                           "HELP.SYS", "SALES/OV3.MAC"}) {
+  for (const char* file :
+       {"UPPER.ALT", "BTPARMS.SYS", "PARM.SYS", "CODES.SYS", "VOLUME.SYS", "CONTROL.SYS",
+        "EMAIL.SYS", "MESSAGES.SYS", "HELP.SYS", "printer.drv", "SALES/OV3.MAC"}) {
     EXPECT_TRUE(fs::is_regular_file(Sys() + "/" + file)) << file;
   }
   EXPECT_TRUE(fs::is_directory(Sys() + "/DOCS"));
@@ -72,6 +73,11 @@ TEST_F(OvSetupTest, DemoInstallation) {
   EXPECT_EQ(s.documents_dir, "DOCS\\");
   EXPECT_EQ(s.document_extension, ".DOC");
   EXPECT_EQ(s.word_processor, '0');
+
+  // A find's test looks itself up as its screen says: CODES.SYS, prefix "T", description at 14.
+  const std::vector<Byte> test = Record("CODES.SYS", "TPM");
+  ASSERT_GE(test.size(), 27u);
+  EXPECT_EQ(std::string(test.begin() + 14, test.begin() + 27), "Partial match");
 
   // The records stored are the ones built, whole.
   const std::vector<Byte> database = Record(records::kVolumeFileName, "01SALES     ");
@@ -157,9 +163,9 @@ TEST_F(OvSetupTest, WrittenBackDataMakesTheSameInstallation) {
   ASSERT_EQ(Setup({"--write-back", Sys(), data}), 0) << Errors();
   const std::string again = dir_ / "again";
   ASSERT_EQ(Setup({"--demo", again, "--data", data}), 0) << Errors();
-  for (const char* file :
-       {"MESSAGES.SYS", "HELP.SYS", "PARM.SYS", "EMAIL.SYS", "VOLUME.SYS", "CONTROL.SYS",
-        "SALES/DDB.SYS", "SALES/DCB.SYS", "SALES/P7.DAT", "SALES/P1.DAT", "SALES/P3.DAT"}) {
+  for (const char* file : {"MESSAGES.SYS", "HELP.SYS", "PARM.SYS", "CODES.SYS", "EMAIL.SYS",
+                           "VOLUME.SYS", "CONTROL.SYS", "SALES/DDB.SYS", "SALES/DCB.SYS",
+                           "SALES/P7.DAT", "SALES/P1.DAT", "SALES/P3.DAT"}) {
     auto dump = [&](const std::string& sys) {
       const std::string out = dir_ / "dump";
       EXPECT_EQ(ov::testing::RunProgram({ov::testing::OvFilePath(), "dump", sys + "/" + file},

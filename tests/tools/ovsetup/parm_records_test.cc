@@ -19,8 +19,8 @@ TEST(ParmRecordsTest, InstalledRecordsRoundTrip) {
   ASSERT_EQ(ParseParmRecords(ParmRecordsText(records), &again), "");
   EXPECT_EQ(again, records);
 
-  // Keys as the readers build them: "P%6.6s", "F%6.6s", "x%d", "*FAX   ".
-  for (const char* key : {"PPLAIN ", "PLASER ", "FLETTER", "x1", "*FAX   "}) {
+  // Keys as the readers build them: "*******", "P%6.6s", "F%6.6s", "x%d", "*FAX   ".
+  for (const char* key : {"*******", "PPLAIN ", "PLASER ", "FLETTER", "x1", "*FAX   "}) {
     ASSERT_TRUE(records.contains(key)) << key;
   }
   const std::vector<Byte>& laser = records["PLASER "];
@@ -30,6 +30,15 @@ TEST(ParmRecordsTest, InstalledRecordsRoundTrip) {
             std::string("\x1b"
                         "E\0",
                         3));  // code 23, the PCL reset
+  // The options record where start-up reads it: no word processor, documents in DOCS\ as
+  // .DOC files, and blanks in the fields left empty.
+  const std::vector<Byte>& options = records["*******"];
+  ASSERT_EQ(options.size(), 104u);
+  EXPECT_EQ(DecodeFixed16(options), 104);
+  EXPECT_EQ(options[39], '0');
+  EXPECT_EQ(std::string(options.begin() + 70, options.begin() + 75), "DOCS ");
+  EXPECT_EQ(std::string(options.begin() + 100, options.begin() + 104), "DOC ");
+  EXPECT_EQ(std::string(options.begin() + 14, options.begin() + 20), "      ");
   const std::vector<Byte>& letter = records["FLETTER"];
   EXPECT_EQ(DecodeFixed16(ConstByteSpan(letter).subspan(42)), 66);  // lines per page
   EXPECT_EQ(letter[46], 'Y');
@@ -50,6 +59,9 @@ TEST(ParmRecordsTest, BadLinesAreNamed) {
       {"form | LETTER | 5 | 66 | 80 | Y | N", "line 1: a form has labels 1-4"},
       {"port | 4", "line 1: a port is 1, 2 or 3"},
       {"fax-command | 1 | send", "line 1: no fax-printer before it"},
+      {"option | colour | 7", "line 1: unknown option colour"},
+      {"option | port printer ids 4 | PLAIN", "line 1: unknown option port printer ids 4"},
+      {"option | document extension | DOCX", "line 1: the option document extension has at most 3"},
   };
   for (const auto& c : cases) {
     ParmRecords records;

@@ -1,8 +1,8 @@
 // The screen definitions of the installation data: each compiles, writes back to the same
 // text, shows every field on the screen without overlapping another, keeps every value inside
 // the record its screen edits, has the fields the screens' code relies on where it expects
-// them, puts every contact and company field on the field its data dictionary names, and
-// loads through the program's own loader.
+// them, puts every contact and company field on the field its data dictionary names, names
+// only help pages the installation has, and loads through the program's own loader.
 
 #include "tools/ovsetup/screen_definitions.h"
 
@@ -26,6 +26,7 @@
 #include "tools/ovsetup/catalogue_text.h"
 #include "tools/ovsetup/database_files.h"
 #include "tools/ovsetup/dictionary_text.h"
+#include "tools/ovsetup/help_pages.h"
 #include "ui/paint.h"
 #include "ui/screen_block.h"
 
@@ -57,7 +58,8 @@ ScreenRecord Compiled(const std::string& text) {
 // The record buffers each screen's caller passes, by source file: contact screens (and the
 // contact's system fields and next letter) edit a contact with its company and the screen's
 // work area (the name line at 0, the record count at 65); the activity screen an activity,
-// its contact and the name line; company screens a company.
+// its contact and the name line; company screens a company. The other screens of
+// CONTROL.SYS edit one buffer each, laid out in data/screens/README.md.
 const std::map<std::string, std::vector<std::size_t>>& BufferSizes() {
   static const std::map<std::string, std::vector<std::size_t>> sizes = [] {
     const std::vector<std::size_t> contact = {records::kContactBufferSize,
@@ -73,7 +75,22 @@ const std::map<std::string, std::vector<std::size_t>>& BufferSizes() {
         {"volume-32.txt", company},
         {"volume-33.txt", company},
         {"control-SYSTEM.txt", contact},
-        {"control-OVPM20.txt", contact}};
+        {"control-OVPM20.txt", contact},
+        {"control-OVPM07.txt", {52}},
+        {"control-OVPM13.txt", {18}},
+        {"control-OVPM14.txt", {18}},
+        {"control-OVPM15.txt", {32}},
+        {"control-OVPM16.txt", {32}},
+        {"control-OPFM42.txt", {32}},
+        {"control-OVPM18.txt", {704}},
+        {"control-OVWP18.txt", {704}},
+        {"control-OVPM21.txt", {15}},
+        {"control-OPFM39.txt", {916}},
+        {"control-OPFM43.txt", {9 * 60}},
+        {"control-CHNGRF.txt", {20}},
+        {"control-CHNG01.txt", {44}},
+        {"control-SETCMP.txt", {26}},
+        {"control-SETREF.txt", {26}}};
   }();
   return sizes;
 }
@@ -187,22 +204,93 @@ struct FixedField {
 
 // The fields the screens' code finds by index.
 constexpr FixedField kFixedFields[] = {
-    {"volume-02.txt", 0, 0, 2},        {"volume-02.txt", 1, 0, 12},
-    {"volume-02.txt", 7, 0, 154},      {"volume-02.txt", 9, 0, 189},
-    {"volume-02.txt", 12, 0, 215},     {"volume-02.txt", 13, 2, 0},
-    {"volume-02.txt", 15, 0, 265},     {"volume-02.txt", 16, 2, 65},
-    {"volume-02.txt", 17, 0, 373},     {"volume-34.txt", 0, 0, 2},
-    {"volume-34.txt", 1, 0, 12},       {"volume-34.txt", 7, 0, 154},
-    {"volume-34.txt", 9, 0, 189},      {"volume-34.txt", 12, 0, 215},
-    {"volume-34.txt", 13, 2, 0},       {"volume-34.txt", 15, 0, 265},
-    {"volume-34.txt", 17, 0, 373},     {"volume-04.txt", 5, 0, 12},
-    {"volume-04.txt", 6, 0, 21},       {"volume-04.txt", 7, 0, 35},
-    {"volume-04.txt", 8, 0, 24},       {"volume-04.txt", 9, 0, 32},
-    {"volume-04.txt", 10, 0, 43},      {"volume-04.txt", 11, 0, 46},
-    {"volume-04.txt", 12, 0, 54},      {"volume-04.txt", 13, 0, 67},
-    {"volume-04.txt", 14, 0, 146},     {"volume-31.txt", 7, 0, 154},
-    {"volume-31.txt", 9, 0, 223},      {"control-SYSTEM.txt", 8, 0, 396},
-    {"control-OVPM20.txt", 2, 0, 329}, {"control-OVPM20.txt", 3, 0, 335},
+    {"volume-02.txt", 0, 0, 2},
+    {"volume-02.txt", 1, 0, 12},
+    {"volume-02.txt", 7, 0, 154},
+    {"volume-02.txt", 9, 0, 189},
+    {"volume-02.txt", 12, 0, 215},
+    {"volume-02.txt", 13, 2, 0},
+    {"volume-02.txt", 15, 0, 265},
+    {"volume-02.txt", 16, 2, 65},
+    {"volume-02.txt", 17, 0, 373},
+    {"volume-34.txt", 0, 0, 2},
+    {"volume-34.txt", 1, 0, 12},
+    {"volume-34.txt", 7, 0, 154},
+    {"volume-34.txt", 9, 0, 189},
+    {"volume-34.txt", 12, 0, 215},
+    {"volume-34.txt", 13, 2, 0},
+    {"volume-34.txt", 15, 0, 265},
+    {"volume-34.txt", 17, 0, 373},
+    {"volume-04.txt", 5, 0, 12},
+    {"volume-04.txt", 6, 0, 21},
+    {"volume-04.txt", 7, 0, 35},
+    {"volume-04.txt", 8, 0, 24},
+    {"volume-04.txt", 9, 0, 32},
+    {"volume-04.txt", 10, 0, 43},
+    {"volume-04.txt", 11, 0, 46},
+    {"volume-04.txt", 12, 0, 54},
+    {"volume-04.txt", 13, 0, 67},
+    {"volume-04.txt", 14, 0, 146},
+    {"volume-31.txt", 7, 0, 154},
+    {"volume-31.txt", 9, 0, 223},
+    {"control-SYSTEM.txt", 8, 0, 396},
+    {"control-OVPM20.txt", 2, 0, 329},
+    {"control-OVPM20.txt", 3, 0, 335},
+    // The company report's period: from date, to date, the ten codes.
+    {"control-OVPM07.txt", 0, 0, 0},
+    {"control-OVPM07.txt", 1, 0, 10},
+    {"control-OVPM07.txt", 2, 0, 20},
+    // The field pickers of the find: the field number, the name shown beside it.
+    {"control-OVPM13.txt", 0, 0, 0},
+    {"control-OVPM13.txt", 1, 0, 3},
+    {"control-OVPM14.txt", 0, 0, 0},
+    {"control-OVPM14.txt", 1, 0, 3},
+    // The find screens: the test and the value of the key under the cursor.
+    {"control-OVPM15.txt", 0, 0, 0},
+    {"control-OVPM15.txt", 1, 0, 2},
+    {"control-OVPM16.txt", 0, 0, 0},
+    {"control-OVPM16.txt", 1, 0, 2},
+    {"control-OPFM42.txt", 0, 0, 0},
+    {"control-OPFM42.txt", 1, 0, 2},
+    // The letters screens over the letter header, the letter name first.
+    {"control-OVPM18.txt", 0, 0, 3},
+    {"control-OVPM18.txt", 2, 0, 112},
+    {"control-OVPM18.txt", 6, 0, 53},
+    {"control-OVPM18.txt", 7, 0, 54},
+    {"control-OVPM18.txt", 8, 0, 60},
+    {"control-OVPM18.txt", 9, 0, 104},
+    {"control-OVWP18.txt", 0, 0, 3},
+    {"control-OVWP18.txt", 2, 0, 112},
+    {"control-OVWP18.txt", 6, 0, 53},
+    {"control-OVWP18.txt", 7, 0, 54},
+    {"control-OVWP18.txt", 8, 0, 60},
+    {"control-OVWP18.txt", 9, 0, 104},
+    {"control-OVWP18.txt", 12, 0, 63},
+    // Preferences: the five colours, then positions 10 to 14 one a field.
+    {"control-OVPM21.txt", 0, 0, 0},
+    {"control-OVPM21.txt", 4, 0, 8},
+    {"control-OVPM21.txt", 5, 0, 10},
+    {"control-OVPM21.txt", 9, 0, 14},
+    // Report options: kind, destination, printer id, output name.
+    {"control-OPFM39.txt", 0, 0, 14},
+    {"control-OPFM39.txt", 1, 0, 15},
+    {"control-OPFM39.txt", 2, 0, 16},
+    {"control-OPFM39.txt", 3, 0, 22},
+    // Report prompts: prompt n is field n - 1, on row n + 4 at column 16.
+    {"control-OPFM43.txt", 0, 0, 0},
+    {"control-OPFM43.txt", 8, 0, 480},
+    // The company number change: old and new number; its selection: field, test, value.
+    {"control-CHNGRF.txt", 0, 0, 0},
+    {"control-CHNGRF.txt", 1, 0, 10},
+    {"control-CHNG01.txt", 0, 0, 0},
+    {"control-CHNG01.txt", 2, 0, 18},
+    {"control-CHNG01.txt", 3, 0, 20},
+    // The counter: the prefix and the next numbers.
+    {"control-SETCMP.txt", 0, 0, 0},
+    {"control-SETCMP.txt", 1, 0, 3},
+    {"control-SETCMP.txt", 2, 0, 13},
+    {"control-SETREF.txt", 0, 0, 0},
+    {"control-SETREF.txt", 1, 0, 3},
 };
 
 TEST(ScreenDefinitionsTest, FieldsTheScreensFindByIndexAreWhereTheyExpectThem) {
@@ -229,6 +317,16 @@ TEST(ScreenDefinitionsTest, FieldsTheScreensFindByIndexAreWhereTheyExpectThem) {
     ASSERT_GT(entries.size(), static_cast<std::size_t>(first)) << kind;
     for (int i = 0; i < first; ++i) EXPECT_EQ(entries[i].InputFlag(), 0) << kind << " " << i;
     EXPECT_NE(entries[first].InputFlag(), 0) << kind;
+  }
+  // The report prompts are painted beside their values: prompt n on row n + 4, its value
+  // at column 16, 60 characters wide.
+  std::vector<Byte> block;
+  const std::vector<forms::FieldEntry> prompts = Entries(screens.at("control-OPFM43.txt"), &block);
+  ASSERT_EQ(prompts.size(), 9u);
+  for (int n = 1; n <= 9; ++n) {
+    EXPECT_EQ(prompts[n - 1].Row(), n + 4) << "prompt " << n;
+    EXPECT_EQ(prompts[n - 1].Column(), 16) << "prompt " << n;
+    EXPECT_EQ(prompts[n - 1].WindowLength(), 60) << "prompt " << n;
   }
 }
 
@@ -307,6 +405,32 @@ TEST(ScreenDefinitionsTest, ContactAndCompanyFieldsLieOnTheirDictionaryFields) {
       if (e.InputFlag() == 0 && !lookup) continue;
       EXPECT_TRUE(lookup && lookup->prefix == found->second.kind)
           << where << " does not look up code kind " << found->second.kind << " of " << d_name;
+    }
+  }
+}
+
+// F1 and Shift with a function key show the help page a screen names for its fields and
+// keys: every one of them is among the help pages of the installation.
+TEST(ScreenDefinitionsTest, EveryHelpIdAScreenNamesHasAPage) {
+  const fs::path help = fs::path(OV_SOURCE_DIR) / "data" / "help";
+  for (const auto& [name, text] : SourceTexts()) {
+    std::vector<Byte> block;
+    const std::vector<forms::FieldEntry> entries = Entries(Compiled(text), &block);
+    std::vector<std::pair<std::string, std::string>> ids;  // what names it, the id
+    for (int k = 0; k < ui::kScreenKeys; ++k) {
+      const auto* at = block.data() + ui::kScreenKeyHelpIds + k * ui::kScreenKeyHelpIdWidth;
+      ids.emplace_back("F" + std::to_string(k + 1),
+                       std::string(reinterpret_cast<const char*>(at), ui::kScreenKeyHelpIdWidth));
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      ids.emplace_back("field " + std::to_string(i), entries[i].HelpId());
+    }
+    for (auto& [what, id] : ids) {
+      id.erase(std::min(id.find('\0'), id.size()));
+      id.erase(id.find_last_not_of(' ') + 1);
+      if (id.empty()) continue;
+      EXPECT_TRUE(fs::exists(help / HelpPageFileName(id)))
+          << name << " " << what << " names the help page " << id << ", which has no file";
     }
   }
 }
