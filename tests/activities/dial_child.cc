@@ -2,11 +2,13 @@
 //
 //   dial_child CONTACT FIELD USER PORT READY SETUP1 SETUP2 [changed]
 //
-// run in the installation's system directory (database SALES): loads the main contact screen,
-// for the country of the contact with record number CONTACT in P1.DAT, and dials the contact with
-// the cursor on field FIELD, as user USER, with the session's modem port PORT and modem-ready flag
-// READY and the two initialisation strings (blank-padded as the comm file keeps them). Then prints
-// "port P ready R", the session's values afterwards, and ends with exit code 0.
+// run in the installation's system directory (database SALES): loads the main contact screen
+// for the country of the contact with record number CONTACT in P1.DAT (with "changed": for the
+// US, then adjusted to the contact's country, as when the user changes it on the screen), and
+// dials the contact with the cursor on field FIELD, as user USER, with the session's modem
+// port PORT and modem-ready flag READY and the two initialisation strings (blank-padded as the
+// comm file keeps them). Then prints "port P ready R", the session's values afterwards, and
+// ends with exit code 0.
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,12 +68,14 @@ int main(int argc, char** argv) {
   }
   const std::string country =
       layout::GetText(contact, layout::Named(records::kContactFields, "country code"));
+  const bool changed = argc == 9 && std::string(argv[8]) == "changed";
   if (records::LoadScreenDefinition(
-          volume, records::VolumeKindKey(records::kMainContactScreen, s.database_name), country) !=
-      0) {
+          volume, records::VolumeKindKey(records::kMainContactScreen, s.database_name),
+          changed ? "US" : country) != 0) {
     std::fprintf(stderr, "dial_child: no contact screen\n");
     return 1;
   }
+  if (changed) records::AdjustPhoneFieldsToCountry(country);
   console::Open();
   activities::Dial(codes, contact, std::atoi(argv[2]),
                    layout::Named(records::kContactFields, "owner code").offset);
