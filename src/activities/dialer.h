@@ -38,11 +38,11 @@ constexpr int kMessagePickUpPhone = 148;  // dialled: the user picks up and pres
 //
 // The settings are those of the account rep of the session's user in the open P3.DAT
 // `codes`, else of the rep whose 3-character code is at `owner_offset` in `record`
-// (message 143 when neither exists). Unless the modem is known to be ready it is looked for
-// first (message 145 when none answers). The dial command is shown after message 103 as the
-// modem echoes it, sent in pieces when it is long, each answered by OK before the next; then
-// message 148 waits for a key. Esc at any point stops the dialling. The modem is always told
-// to hang up, and the message lines are put back as they were.
+// (message 143 when neither exists). Unless the modem is known to be ready (and its port
+// opens) it is looked for first (message 145 when none answers). The dial command is shown after
+// message 103 as the modem echoes it, sent in pieces when it is long, each answered by OK before
+// the next; then message 148 waits for a key. Esc at any point stops the dialling. Once the modem
+// has been reached it is always told to hang up, and the message lines are put back as they were.
 //
 // REQUIRES: record holds at least kCompanyCallTypeOffset + 1 and owner_offset + 3 bytes.
 void Dial(store::Handle codes, ConstByteSpan record, int field_index, std::size_t owner_offset);
