@@ -12,7 +12,6 @@ constexpr int kMessageDiscard = 137;
 constexpr int kMessageBelowLastLine = 163;
 // Functions this build has no part for yet.
 constexpr int kMessageListingsNotAvailable = 730;
-constexpr int kMessageDialNotAvailable = 731;
 constexpr int kMessageLetterNotAvailable = 732;
 
 }  // namespace ov::activities

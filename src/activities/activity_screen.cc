@@ -11,6 +11,7 @@
 #include "activities/activity_store.h"
 #include "activities/activity_summary.h"
 #include "activities/comment_editor.h"
+#include "activities/dialer.h"
 #include "forms/dates.h"
 #include "forms/field_entry_edit.h"
 #include "forms/form_fields.h"
@@ -113,6 +114,7 @@ class ActivityScreen {
   bool SaveShown();
   void Delete();
   void Neighbour(bool forward);
+  void DialContact() { Dial(files_.codes, contact_, field_, kContactOwner.offset); }
   KeyCode EditCurrent();
   int Moved(int field, KeyCode key) const;
   // Acts on a key that is not a move; returns true when it leaves the screen.
@@ -300,7 +302,8 @@ void ActivityScreen::Neighbour(bool forward) {
 
 KeyCode ActivityScreen::EditCurrent() {
   if (field_ >= kFirstCommentField) {
-    const CommentEditResult result = EditComments(working_, field_ - kFirstCommentField);
+    const CommentEditResult result =
+        EditComments(working_, field_ - kFirstCommentField, [this] { DialContact(); });
     if (result.key == 0) field_ = result.field;
     return result.key;
   }
@@ -356,7 +359,7 @@ bool ActivityScreen::Act(KeyCode key) {
       if (at_date) (void)messages::Ask(kMessageListingsNotAvailable);
       return false;
     case console::FunctionKey(8):
-      if (TheSession().dialer != 0) (void)messages::Ask(kMessageDialNotAvailable);
+      if (TheSession().dialer != 0) DialContact();
       return false;
     case console::FunctionKey(9):
       if (shown_ && !SaveShown()) return false;

@@ -81,8 +81,12 @@ class EditorLabels {
 
 class CommentEditor {
  public:
-  CommentEditor(records::ActivityWorkingForm& working, int line)
-      : working_(working), lines_(LinesOf(working)), line_(line), top_(line - line % kPageLines) {}
+  CommentEditor(records::ActivityWorkingForm& working, int line, const std::function<void()>& dial)
+      : working_(working),
+        dial_(dial),
+        lines_(LinesOf(working)),
+        line_(line),
+        top_(line - line % kPageLines) {}
 
   CommentEditResult Run();
 
@@ -94,6 +98,7 @@ class CommentEditor {
   void Type(char c);
 
   records::ActivityWorkingForm& working_;
+  const std::function<void()>& dial_;
   CommentLines lines_;
   int line_;
   int top_;
@@ -220,7 +225,7 @@ CommentEditResult CommentEditor::Run() {
         ReformatParagraph(lines_, line_);
         break;
       case console::FunctionKey(8):
-        if (TheSession().dialer != 0) (void)messages::Ask(kMessageDialNotAvailable);
+        if (TheSession().dialer != 0) dial_();
         break;
       case console::kKeyEsc:
       case console::FunctionKey(9):
@@ -247,8 +252,9 @@ CommentEditResult CommentEditor::Run() {
 
 }  // namespace
 
-CommentEditResult EditComments(records::ActivityWorkingForm& working, int line) {
-  return CommentEditor(working, std::clamp(line, 0, records::kCommentLines - 1)).Run();
+CommentEditResult EditComments(records::ActivityWorkingForm& working, int line,
+                               const std::function<void()>& dial) {
+  return CommentEditor(working, std::clamp(line, 0, records::kCommentLines - 1), dial).Run();
 }
 
 }  // namespace ov::activities

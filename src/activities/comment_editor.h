@@ -4,6 +4,8 @@
 #ifndef OV_ACTIVITIES_COMMENT_EDITOR_H_
 #define OV_ACTIVITIES_COMMENT_EDITOR_H_
 
+#include <functional>
+
 #include "platform/console/keys.h"
 #include "records/activity_record.h"
 
@@ -20,10 +22,11 @@ struct CommentEditResult {
 
 // Edits the comment lines from line `line` (0-59) on, in place in `working`. Leaves with the
 // keys above, or by a move: Home and moving below line 60 (message 163) to field 6, moving
-// above the first line to field 12. F8 dials the contact when the dialer switch is on. The
+// above the first line to field 12. F8 calls `dial` when the dialer switch is on. The
 // F1-F10 labels and help ids of the current screen block are the editor's while it runs and
 // are restored afterwards.
-CommentEditResult EditComments(records::ActivityWorkingForm& working, int line);
+CommentEditResult EditComments(records::ActivityWorkingForm& working, int line,
+                               const std::function<void()>& dial);
 
 }  // namespace ov::activities
 
