@@ -11,9 +11,13 @@
 
 namespace ov::recman {
 
-KeyedFile::KeyedFile(const Engine& engine, bool read_only, FileSpec spec,
+KeyedFile::KeyedFile(EngineBase& engine, bool read_only, FileSpec spec,
                      std::shared_ptr<std::uint64_t> writes)
-    : spec_(std::move(spec)), read_only_(read_only), writes_(std::move(writes)), owner_(engine) {}
+    : spec_(std::move(spec)), read_only_(read_only), writes_(std::move(writes)), owner_(engine) {
+  owner_.Register(this);
+}
+
+KeyedFile::~KeyedFile() { owner_.Unregister(this); }
 
 Status KeyedFile::CheckGet(int key_number, const std::uint8_t* key_buffer, const std::uint8_t* data,
                            const std::uint16_t* length, bool want_data) const {

@@ -14,12 +14,15 @@
 
 #include "platform/coding.h"
 #include "platform/recman/engine.h"
+#include "platform/recman/engine_base.h"
 #include "platform/recman/read_ahead.h"
 
 namespace ov::recman {
 
 class KeyedFile : public File {
  public:
+  ~KeyedFile() override;
+
   const FileSpec& spec() const final { return spec_; }
   Status Insert(const std::uint8_t* data, std::uint16_t length, int key_number,
                 std::uint8_t* key_buffer) final;
@@ -66,9 +69,10 @@ class KeyedFile : public File {
     kKeyReadCount
   };
 
+  // Registers this File with engine until it closes.
   // REQUIRES: spec is the file's checked description; writes is the file's write count;
   // engine outlives this File.
-  KeyedFile(const Engine& engine, bool read_only, FileSpec spec,
+  KeyedFile(EngineBase& engine, bool read_only, FileSpec spec,
             std::shared_ptr<std::uint64_t> writes);
 
   // The database's part. Each returns 0 or a failure status, which the caller returns.
@@ -159,7 +163,7 @@ class KeyedFile : public File {
   Status Step(int key_number, bool forward, std::uint8_t* key_buffer, std::uint8_t* data,
               std::uint16_t* length);
 
-  const Engine& owner_;  // the engine that opened this File
+  EngineBase& owner_;  // the engine that opened this File
   Cursor cursor_;
 };
 

@@ -19,14 +19,11 @@ PgFile::PgFile(PgEngineImpl& engine, std::shared_ptr<PgConnection> connection, P
     : KeyedFile(engine, read_only, std::move(spec), std::move(writes)),
       engine_(engine),
       connection_(std::move(connection)),
-      table_(std::move(table)) {
-  engine_.Register(this);
-}
+      table_(std::move(table)) {}
 
 PgFile::~PgFile() {
   if (bulk_connection_) EndBulk();
   ReleaseLock();
-  engine_.Unregister(this);
 }
 
 std::string PgFile::Sql(int query, int key_number) const {

@@ -116,13 +116,10 @@ SqliteFile::SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool r
       engine_(engine),
       lock_(path),
       db_(std::move(db)),
-      key_statements_(spec_.keys.size()) {
-  engine_.Register(this);
-}
+      key_statements_(spec_.keys.size()) {}
 
 SqliteFile::~SqliteFile() {
   if (bulk_) EndBulk();
-  engine_.Unregister(this);
 }
 
 Status SqliteFile::Fail(int rc) {
