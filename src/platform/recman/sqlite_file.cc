@@ -221,20 +221,10 @@ Status SqliteFile::CheckUnique(int key_number, const std::string& stored, Positi
   return static_cast<Position>(query.Int(0)) == position ? kOk : kDuplicateKey;
 }
 
-Status SqliteFile::AddEntry(int key_number, const std::string& stored, Position position) {
+Status SqliteFile::ChangeEntry(KeyQuery change, int key_number, const std::string& stored,
+                               Position position) {
   Statement* statement;
-  Status status = KeyStatement(key_number, kInsertEntry, &statement);
-  if (status != kOk) return status;
-  Query query(*statement);
-  query.Bind(1, stored);
-  query.Bind(2, std::int64_t{position});
-  int rc = query.Step();
-  return rc == SQLITE_DONE ? kOk : Fail(rc);
-}
-
-Status SqliteFile::RemoveEntry(int key_number, const std::string& stored, Position position) {
-  Statement* statement;
-  Status status = KeyStatement(key_number, kDeleteEntry, &statement);
+  Status status = KeyStatement(key_number, change, &statement);
   if (status != kOk) return status;
   Query query(*statement);
   query.Bind(1, stored);
@@ -274,7 +264,7 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
   if (rowid > std::numeric_limits<Position>::max()) return kDiskFull;
   *position = static_cast<Position>(rowid);
   for (std::size_t k = 0; status == kOk && k < keys.size(); ++k) {
-    status = AddEntry(static_cast<int>(k), keys[k], *position);
+    status = ChangeEntry(kInsertEntry, static_cast<int>(k), keys[k], *position);
   }
   if (status == kOk) status = transaction.Commit();
   return status;
@@ -303,8 +293,10 @@ Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
     }
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
       if (old_keys[k] == new_keys[k]) continue;
-      status = RemoveEntry(static_cast<int>(k), old_keys[k], position);
-      if (status == kOk) status = AddEntry(static_cast<int>(k), new_keys[k], position);
+      status = ChangeEntry(kDeleteEntry, static_cast<int>(k), old_keys[k], position);
+      if (status == kOk) {
+        status = ChangeEntry(kInsertEntry, static_cast<int>(k), new_keys[k], position);
+      }
     }
     Statement* statement;
     if (status == kOk) status = FileStatement(kUpdateRecord, &statement);
@@ -332,7 +324,7 @@ Status SqliteFile::RemoveRecord(Position position) {
     if (status == kOk) status = FetchRecord(position, kInvalidPositioning);
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
       int key = static_cast<int>(k);
-      status = RemoveEntry(key, StoredKeyOf(key, AsBytes(record_)), position);
+      status = ChangeEntry(kDeleteEntry, key, StoredKeyOf(key, AsBytes(record_)), position);
     }
     Statement* statement;
     if (status == kOk) status = FileStatement(kDeleteRecord, &statement);

@@ -79,8 +79,8 @@ class SqliteFile final : public KeyedFile {
   Status FileStatement(FileQuery query, Statement** statement);
   // Whether a unique key's stored value is taken by a record other than position.
   Status CheckUnique(int key_number, const std::string& stored, Position position);
-  Status AddEntry(int key_number, const std::string& stored, Position position);
-  Status RemoveEntry(int key_number, const std::string& stored, Position position);
+  // Adds (kInsertEntry) or removes (kDeleteEntry) the key entry of position.
+  Status ChangeEntry(KeyQuery change, int key_number, const std::string& stored, Position position);
   // Before update or delete of the current record: kRecordInUse when another File holds its
   // lock. *taken tells whether a lock was taken to find out (release it afterwards).
   Status CheckNotLocked(Position position, bool* taken);
