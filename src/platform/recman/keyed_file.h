@@ -85,12 +85,12 @@ class KeyedFile : public File {
   virtual Status FetchRecord(Position position, Status not_found) = 0;
   // Begins read_ahead_ and fills it with at most batch records (fewer once they take
   // ReadAhead::kMaxBytes) along key_number after (before) from and from_position. 0 with at
-  // least one record; kEndOfFile when there is none; kIoError when the first is damaged. A
-  // damaged record or a failure after the first ends the batch, for the step that reaches it
-  // to report.
+  // least one record; kEndOfFile when there is none; kIoError when the first is damaged, or a
+  // failure. A damaged record or a failure after the first ends the batch, for the step that
+  // reaches it to report.
   virtual Status FetchAhead(int key_number, bool forward, const std::string& from,
                             Position from_position, int batch, ReadAheadClock::time_point now) = 0;
-  // Writes a checked record with its stored keys (one a key, in key order): a new one at
+  // Writes a checked record with its stored keys (one for each key, in key order): a new one at
   // *position, or the one at position. Each counts in *writes_. kDuplicateKey, and for
   // ReplaceRecord kModifiableKeyChanged, kRecordInUse (another File holds the lock), or
   // kInvalidPositioning (the record is gone).
