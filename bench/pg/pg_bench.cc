@@ -5,10 +5,7 @@
 // on a file of 100,000 records of 400 bytes with three keys, inserts through the engine
 // into that file; the bulk load puts 100,000 records into a new file through the engine's
 // bulk work. At the end the ratio
-// ours / baseline of each pair is printed.
-//
-// Record layout: 0 envelope (400), 2 key 0 "%010d" (unique), 12 key 1, a company name of 20
-// bytes (20 records each), 32 key 2, a date of 8 bytes (duplicates), then filler.
+// ours / baseline of each pair is printed. The file is described in bench_file.h.
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -22,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_file.h"
 #include "platform/coding.h"
 #include "platform/recman/engine.h"
 #include "ratio_reporter.h"
-#include "store/parameter_file.h"
 #include "store/record_manager.h"
 #include "testing/pg_cluster.h"
 
@@ -33,34 +30,7 @@ namespace {
 
 using namespace ov;
 using namespace ov::store;
-
-constexpr int kRecords = 100000;
-constexpr int kRecordSize = 400;
-
-std::string Key0(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%010d", i);
-  return text;
-}
-
-std::vector<Byte> MakeRecord(const std::string& key0, int i) {
-  std::vector<Byte> record(kRecordSize, 'x');
-  EncodeFixed16(ByteSpan(record), kRecordSize);
-  PutText(ByteSpan(record).subspan(2, 10), key0);
-  char text[32];
-  std::snprintf(text, sizeof text, "COMPANY %05d", (i * 7919) % (kRecords / 20));
-  PutText(ByteSpan(record).subspan(12, 20), text);
-  std::snprintf(text, sizeof text, "%08d", 20200101 + i % 3650);
-  PutText(ByteSpan(record).subspan(32, 8), text);
-  return record;
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "pg_bench: %s failed\n", what);
-    std::exit(1);
-  }
-}
+using namespace ov::bench;
 
 recman::FileSpec BenchSpec() {
   recman::FileSpec spec;
@@ -126,7 +96,6 @@ struct Baseline {
 
 struct Fixture {
   std::filesystem::path dir;
-  std::string data_path;
   Handle data = 0;
   std::unique_ptr<Baseline> baseline;
 
@@ -140,7 +109,6 @@ struct Fixture {
     dir = mkdtemp(pattern);
     std::filesystem::current_path(dir);
     cluster->UseIn(dir.string());
-    data_path = dir.string() + "\\BENCH.DAT";
 
     recman::Engine& engine = store::EngineFor((dir / "BENCH.DAT").string());
     Check(&engine == &recman::PgEngine(), "the server's engine");
@@ -156,16 +124,7 @@ struct Fixture {
       }
       Check(file->EndBulk() == 0, "end bulk");
     }
-    std::string parameters = dir.string() + "\\BTPARMS.SYS";
-    Check(CreateFile(parameters, kParameterKeyLength, kParameterRecordSize, kParameterRecordSize) ==
-              0,
-          "create BTPARMS.SYS");
-    Initialise();
-    Handle handle = 0;
-    Check(OpenFile(parameters, kOpenNormal, &handle) == 0, "open BTPARMS.SYS");
-    ParameterRecord entry = EncodeParameterEntry("BENCH.DAT", {10, kRecordSize, kRecordSize});
-    Check(WriteRecord(handle, ParameterKey("BENCH.DAT"), entry) == 0, "BTPARMS.SYS entry");
-    Check(OpenFile(data_path, kOpenNormal, &data) == 0, "open BENCH.DAT");
+    data = OpenBenchFile(dir.string());
 
     baseline = std::make_unique<Baseline>(cluster->connection());
     baseline->CreateTable("baseline");
@@ -187,21 +146,7 @@ Fixture& TheFixture() {
   return fixture;
 }
 
-void ReadNextOurs(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  std::vector<Byte> buffer(kRecordSize);
-  Check(Start(f.data, 0, "") == 4, "start");
-  for (auto _ : state) {
-    Status status = ReadNext(f.data, buffer);
-    if (status == 9) {
-      Start(f.data, 0, "");
-      status = ReadNext(f.data, buffer);
-    }
-    if (status != 0) state.SkipWithError("read next failed");
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void Key0ReadNextOurs(benchmark::State& state) { ReadNextOurs(state, TheFixture().data, 0); }
 
 // A cursor walking the key's index, fetched 64 rows at a time.
 void ReadNextBaseline(benchmark::State& state) {
@@ -232,24 +177,7 @@ void ReadNextBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-std::vector<std::string> RandomKeys() {
-  std::mt19937 random(42);
-  std::vector<std::string> keys;
-  for (int i = 0; i < 65536; ++i) keys.push_back(Key0(static_cast<int>(random() % kRecords)));
-  return keys;
-}
-
-void PointReadOurs(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  const std::vector<std::string> keys = RandomKeys();
-  std::vector<Byte> buffer(kRecordSize);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    if (ReadRecord(f.data, keys[i++ & 65535], buffer) != 0) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void PointReadOurs(benchmark::State& state) { ReadRecordOurs(state, TheFixture().data); }
 
 void PointReadBaseline(benchmark::State& state) {
   Fixture& f = TheFixture();
@@ -264,12 +192,6 @@ void PointReadBaseline(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.data());
   }
   state.SetItemsProcessed(state.iterations());
-}
-
-std::string NewKey(int run, long i) {
-  char text[48];
-  std::snprintf(text, sizeof text, "N%d%08ld", run, i);
-  return text;
 }
 
 // The engine's insert, the work the baseline's INSERT does (the record manager interface's
@@ -338,7 +260,7 @@ void BulkLoadBaseline(benchmark::State& state) {
 }
 
 void Register() {
-  benchmark::RegisterBenchmark("ReadNext/key0/ours", ReadNextOurs);
+  benchmark::RegisterBenchmark("ReadNext/key0/ours", Key0ReadNextOurs);
   benchmark::RegisterBenchmark("ReadNext/key0/baseline", ReadNextBaseline);
   benchmark::RegisterBenchmark("PointRead/random/ours", PointReadOurs);
   benchmark::RegisterBenchmark("PointRead/random/baseline", PointReadBaseline);

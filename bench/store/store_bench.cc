@@ -1,10 +1,7 @@
 // The record manager interface on a file of 100,000 records of 400 bytes with three keys,
 // each measurement beside a plain-SQLite baseline doing the same work (one table with an
 // index per key, prepared statements, WAL, the same synchronous setting). At the end the
-// ratio ours / baseline of each pair is printed.
-//
-// Record layout: 0 envelope (400), 2 key 0 "%010d" (unique), 12 key 1, a company name of 20
-// bytes (20 records each), 32 key 2, a date of 8 bytes (duplicates), then filler.
+// ratio ours / baseline of each pair is printed. The file is described in bench_file.h.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -21,45 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "bench_file.h"
 #include "platform/coding.h"
 #include "platform/recman/engine.h"
 #include "ratio_reporter.h"
-#include "store/parameter_file.h"
 #include "store/record_manager.h"
 
 namespace {
 
 using namespace ov;
 using namespace ov::store;
+using namespace ov::bench;
 
-constexpr int kRecords = 100000;
-constexpr int kRecordSize = 400;
 constexpr int kSortKeyLength = 30;  // company name and record number
-
-std::string Key0(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%010d", i);
-  return text;
-}
-
-std::vector<Byte> MakeRecord(const std::string& key0, int i) {
-  std::vector<Byte> record(kRecordSize, 'x');
-  EncodeFixed16(ByteSpan(record), kRecordSize);
-  PutText(ByteSpan(record).subspan(2, 10), key0);
-  char text[32];
-  std::snprintf(text, sizeof text, "COMPANY %05d", (i * 7919) % (kRecords / 20));
-  PutText(ByteSpan(record).subspan(12, 20), text);
-  std::snprintf(text, sizeof text, "%08d", 20200101 + i % 3650);
-  PutText(ByteSpan(record).subspan(32, 8), text);
-  return record;
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "store_bench: %s failed\n", what);
-    std::exit(1);
-  }
-}
 
 sqlite3* OpenBaseline(const std::string& path, const char* synchronous) {
   sqlite3* db = nullptr;
@@ -80,7 +51,6 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
 // The two databases, built once.
 struct Fixture {
   std::filesystem::path dir;
-  std::string data_path;  // DOS-style path of the record file
   Handle data = 0;
   sqlite3* baseline = nullptr;
 
@@ -88,7 +58,6 @@ struct Fixture {
     char pattern[] = "/tmp/ov-store-bench-XXXXXX";
     dir = mkdtemp(pattern);
     std::filesystem::current_path(dir);
-    data_path = dir.string() + "\\BENCH.DAT";
 
     recman::FileSpec spec;
     spec.record_length = kRecordSize;
@@ -116,16 +85,7 @@ struct Fixture {
         Check(file->Insert(record.data(), kRecordSize, 0, key.data()) == 0, "insert");
       }
     }
-    std::string parameters = dir.string() + "\\BTPARMS.SYS";
-    Check(CreateFile(parameters, kParameterKeyLength, kParameterRecordSize, kParameterRecordSize) ==
-              0,
-          "create BTPARMS.SYS");
-    Initialise();
-    Handle handle = 0;
-    Check(OpenFile(parameters, kOpenNormal, &handle) == 0, "open BTPARMS.SYS");
-    ParameterRecord entry = EncodeParameterEntry("BENCH.DAT", {10, kRecordSize, kRecordSize});
-    Check(WriteRecord(handle, ParameterKey("BENCH.DAT"), entry) == 0, "BTPARMS.SYS entry");
-    Check(OpenFile(data_path, kOpenNormal, &data) == 0, "open BENCH.DAT");
+    data = OpenBenchFile(dir.string());
 
     baseline = OpenBaseline((dir / "baseline.db").string(), "PRAGMA synchronous = NORMAL");
     sqlite3_exec(baseline,
@@ -161,19 +121,7 @@ Fixture& TheFixture() {
 }
 
 void SequentialOurs(benchmark::State& state, int key_number) {
-  Fixture& f = TheFixture();
-  std::vector<Byte> buffer(kRecordSize);
-  Check(Start(f.data, key_number, "") == 4, "start");
-  for (auto _ : state) {
-    Status status = ReadNext(f.data, buffer);
-    if (status == 9) {
-      Start(f.data, key_number, "");
-      status = ReadNext(f.data, buffer);
-    }
-    if (status != 0) state.SkipWithError("read next failed");
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetItemsProcessed(state.iterations());
+  ReadNextOurs(state, TheFixture().data, key_number);
 }
 
 void SequentialBaseline(benchmark::State& state, int key_number) {
@@ -195,24 +143,7 @@ void SequentialBaseline(benchmark::State& state, int key_number) {
   state.SetItemsProcessed(state.iterations());
 }
 
-std::vector<std::string> RandomKeys() {
-  std::mt19937 random(42);
-  std::vector<std::string> keys;
-  for (int i = 0; i < 65536; ++i) keys.push_back(Key0(static_cast<int>(random() % kRecords)));
-  return keys;
-}
-
-void RandomReadOurs(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  const std::vector<std::string> keys = RandomKeys();
-  std::vector<Byte> buffer(kRecordSize);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    if (ReadRecord(f.data, keys[i++ & 65535], buffer) != 0) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void RandomReadOurs(benchmark::State& state) { ReadRecordOurs(state, TheFixture().data); }
 
 void RandomReadBaseline(benchmark::State& state) {
   Fixture& f = TheFixture();
@@ -252,13 +183,6 @@ void StatisticsBaseline(benchmark::State& state) {
   }
   sqlite3_finalize(count);
   state.SetItemsProcessed(state.iterations());
-}
-
-// New keys above every generated one, a fresh run of them for each benchmark run.
-std::string NewKey(int run, long i) {
-  char text[48];
-  std::snprintf(text, sizeof text, "N%d%08ld", run, i);
-  return text;
 }
 
 void InsertOurs(benchmark::State& state) {

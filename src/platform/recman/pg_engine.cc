@@ -1,6 +1,5 @@
 #include "platform/recman/pg_engine.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/coding.h"
@@ -76,10 +75,6 @@ void PgEngineImpl::RecordFailure(int os_error, const std::string& message) {
   if (!message.empty()) last_message_ = message;
 }
 
-void PgEngineImpl::Unregister(PgFile* file) {
-  files_.erase(std::remove(files_.begin(), files_.end(), file), files_.end());
-}
-
 PgFile* PgEngineImpl::LockHolder(std::int64_t key) const {
   auto it = locks_.find(key);
   return it == locks_.end() ? nullptr : it->second;
@@ -97,7 +92,7 @@ void PgEngineImpl::ForgetParent() {
   if (pid_ == getpid()) return;
   pid_ = getpid();
   connections_.clear();
-  files_.clear();
+  ForgetFiles();
   locks_.clear();
   write_counts_.clear();
 }
@@ -174,7 +169,7 @@ std::shared_ptr<std::uint64_t> PgEngineImpl::WriteCount(const std::string& conne
 }
 
 Status PgEngineImpl::Create(const std::string& path, const FileSpec& spec) {
-  if (!active_) return kInactive;
+  if (!active()) return kInactive;
   Status status = CheckSpec(spec);
   if (status != kOk) return status;
   const FileSpec stored = NormalizedSpec(spec);
@@ -220,7 +215,7 @@ Status PgEngineImpl::Create(const std::string& path, const FileSpec& spec) {
 }
 
 Status PgEngineImpl::Open(const std::string& path, int mode, std::unique_ptr<File>* file) {
-  if (!active_) return kInactive;
+  if (!active()) return kInactive;
   if (file == nullptr || (mode != kOpenNormal && mode != kOpenReadOnly)) {
     return kInvalidOperation;
   }
@@ -238,20 +233,14 @@ Status PgEngineImpl::Open(const std::string& path, int mode, std::unique_ptr<Fil
 }
 
 Status PgEngineImpl::Reset() {
-  if (!active_) return kInactive;
+  if (!active()) return kInactive;
   ForgetParent();
-  for (PgFile* file : files_) file->ReleaseLock();
-  return kOk;
-}
-
-Status PgEngineImpl::Stop() {
-  if (!active_) return kInactive;
-  active_ = false;
+  ReleaseLocks();
   return kOk;
 }
 
 Status PgEngineImpl::Check(const std::string& path, std::vector<std::string>* problems) {
-  if (!active_) return kInactive;
+  if (!active()) return kInactive;
   if (problems == nullptr) return kInvalidOperation;
   Place place;
   Status status = Locate(path, &place);

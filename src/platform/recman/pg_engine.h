@@ -30,8 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recman/engine.h"
-#include "platform/recman/last_error.h"
+#include "platform/recman/engine_base.h"
 #include "platform/recman/pg_conn.h"
 #include "platform/recman/pg_setting.h"
 
@@ -39,15 +38,11 @@ namespace ov::recman {
 
 class PgFile;
 
-class PgEngineImpl final : public Engine {
+class PgEngineImpl final : public EngineBase {
  public:
   Status Create(const std::string& path, const FileSpec& spec) override;
   Status Open(const std::string& path, int mode, std::unique_ptr<File>* file) override;
   Status Reset() override;
-  Status Stop() override;
-  void Start() override { active_ = true; }
-  bool active() const override { return active_; }
-  int last_os_error() const override { return LastOsError(); }
   Status Check(const std::string& path, std::vector<std::string>* problems) override;
 
   // The text of the last failure that was not a plain status: the setting refused, the
@@ -56,8 +51,6 @@ class PgEngineImpl final : public Engine {
 
   // Called by the Files.
   void RecordFailure(int os_error, const std::string& message);
-  void Register(PgFile* file) { files_.push_back(file); }
-  void Unregister(PgFile* file);
   // The File of this process holding the lock with that key, or null.
   PgFile* LockHolder(std::int64_t key) const;
   void NoteLock(std::int64_t key, PgFile* holder) { locks_[key] = holder; }
@@ -84,10 +77,8 @@ class PgEngineImpl final : public Engine {
   Status ReadSpec(Place& place, std::int64_t* oid, FileSpec* spec);
   std::shared_ptr<std::uint64_t> WriteCount(const std::string& connection, std::int64_t oid);
 
-  bool active_ = true;
   pid_t pid_ = getpid();
   std::string last_message_;
-  std::vector<PgFile*> files_;
   std::map<std::string, std::shared_ptr<PgConnection>> connections_;
   std::map<std::int64_t, PgFile*> locks_;
   std::map<std::string, std::weak_ptr<std::uint64_t>> write_counts_;

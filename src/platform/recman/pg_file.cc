@@ -1,14 +1,8 @@
 #include "platform/recman/pg_file.h"
 
-#include <algorithm>
-#include <cassert>
-#include <cstring>
-#include <limits>
-
 #include "platform/recman/key_codec.h"
 #include "platform/recman/pg_engine.h"
 #include "platform/recman/schema.h"
-#include "platform/recman/stat_buffer.h"
 
 namespace ov::recman {
 namespace {
@@ -22,26 +16,21 @@ std::string Column(int key_number) { return "k" + std::to_string(key_number); }
 
 PgFile::PgFile(PgEngineImpl& engine, std::shared_ptr<PgConnection> connection, PgTable table,
                bool read_only, FileSpec spec, std::shared_ptr<std::uint64_t> writes)
-    : engine_(engine),
+    : KeyedFile(engine, read_only, std::move(spec), std::move(writes)),
+      engine_(engine),
       connection_(std::move(connection)),
-      table_(std::move(table)),
-      spec_(std::move(spec)),
-      read_only_(read_only),
-      writes_(std::move(writes)) {
-  engine_.Register(this);
-}
+      table_(std::move(table)) {}
 
 PgFile::~PgFile() {
   if (bulk_connection_) EndBulk();
   ReleaseLock();
-  engine_.Unregister(this);
 }
 
-std::string PgFile::Sql(Query query, int key_number) const {
+std::string PgFile::Sql(int query, int key_number) const {
   const std::string& t = table_.table;
   const std::string select = "SELECT position, data FROM " + t;
   std::string k = Column(key_number);
-  bool unique = query < kKeyQueryCount && Unique(spec_.keys[key_number]);
+  bool unique = query < kKeyReadCount && Unique(spec_.keys[key_number]);
   // A unique key's order needs no position: its values never repeat.
   std::string up = unique ? k : k + ", position";
   std::string down = unique ? k + " DESC" : k + " DESC, position DESC";
@@ -116,10 +105,10 @@ std::string PgFile::Sql(Query query, int key_number) const {
   return "";
 }
 
-Status PgFile::RunOn(PgConnection& connection, Query query, int key_number, const PgParams& params,
+Status PgFile::RunOn(PgConnection& connection, int query, int key_number, const PgParams& params,
                      PgResult* result) {
   std::string name = "f" + std::to_string(table_.oid) + "_" + std::to_string(query);
-  if (query < kKeyQueryCount) name += "_" + std::to_string(key_number);
+  if (query < kKeyReadCount) name += "_" + std::to_string(key_number);
   Status status = connection.Run(name, Sql(query, key_number), params, result);
   if (status != kOk && status != kDuplicateKey) {
     engine_.RecordFailure(connection.os_error(), connection.message());
@@ -127,7 +116,7 @@ Status PgFile::RunOn(PgConnection& connection, Query query, int key_number, cons
   return status;
 }
 
-Status PgFile::Run(Query query, int key_number, const PgParams& params, PgResult* result) {
+Status PgFile::Run(int query, int key_number, const PgParams& params, PgResult* result) {
   return RunOn(connection(), query, key_number, params, result);
 }
 
@@ -141,54 +130,14 @@ std::int64_t PgFile::LockKey(Position position) const {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(table_.oid) << 32) | position);
 }
 
-Status PgFile::CheckGet(int key_number, const std::uint8_t* key_buffer, const std::uint8_t* data,
-                        const std::uint16_t* length, bool want_data) const {
-  if (!engine_.active()) return kInactive;
-  if (key_number < 0 || key_number >= static_cast<int>(spec_.keys.size())) {
-    return kInvalidKeyNumber;
-  }
-  if (key_buffer == nullptr) return kKeyBufferTooShort;
-  if (want_data && (data == nullptr || length == nullptr)) return kDataBufferTooShort;
-  return kOk;
-}
-
-Status PgFile::CheckWrite(const std::uint8_t* data, std::uint16_t length, int key_number,
-                          const std::uint8_t* key_buffer) const {
-  std::uint16_t unused = 0;
-  Status status = CheckGet(key_number, key_buffer, data, &unused, /*want_data=*/true);
-  if (status != kOk) return status;
-  if (read_only_) return kAccessDenied;
-  if (length < spec_.record_length || (!spec_.variable_length && length != spec_.record_length)) {
-    return kDataBufferTooShort;
-  }
-  return kOk;
-}
-
-std::string PgFile::StoredKeyOf(int key_number, ConstByteSpan record) const {
-  const KeySpec& key = spec_.keys[key_number];
-  return StoredKey(key, spec_.alternate, AsBytes(RawKey(key, record)));
-}
-
-std::string PgFile::StoredKeyFromBuffer(int key_number, const std::uint8_t* key_buffer) const {
-  const KeySpec& key = spec_.keys[key_number];
-  return StoredKey(key, spec_.alternate, ConstByteSpan(key_buffer, key.length()));
-}
-
-Status PgFile::TakeRow(const PgResult& result, int position_column, int data_column) {
-  if (position_column >= 0) found_position_ = static_cast<Position>(result.Int(0, position_column));
-  ConstByteSpan data = result.Bytes(0, data_column);
-  record_.assign(reinterpret_cast<const char*>(data.data()), data.size());
-  return RecordFits(spec_, record_.size()) ? kOk : kIoError;
-}
-
-Status PgFile::Find(int key_number, Query query, const std::string* from, Status not_found) {
+Status PgFile::Find(int key_number, KeyRead query, const std::string* from, Status not_found) {
   PgParams params;
   if (from != nullptr) params.AddBytes(*from);
   PgResult result;
   Status status = Run(query, key_number, params, &result);
   if (status != kOk) return status;
   if (result.rows() == 0) return not_found;
-  return TakeRow(result, 0, 1);
+  return TakeRecord(static_cast<Position>(result.Int(0, 0)), result.Bytes(0, 1));
 }
 
 Status PgFile::FetchRecord(Position position, Status not_found) {
@@ -198,8 +147,7 @@ Status PgFile::FetchRecord(Position position, Status not_found) {
   Status status = Run(kFetchRecord, 0, params, &result);
   if (status != kOk) return status;
   if (result.rows() == 0) return not_found;
-  found_position_ = position;
-  return TakeRow(result, -1, 0);
+  return TakeRecord(position, result.Bytes(0, 0));
 }
 
 Status PgFile::FetchAhead(int key_number, bool forward, const std::string& from,
@@ -221,256 +169,74 @@ Status PgFile::FetchAhead(int key_number, bool forward, const std::string& from,
   return result.rows() == 0 ? kEndOfFile : kIoError;
 }
 
-Status PgFile::DeliverRecord(int key_number, Position position, ConstByteSpan record,
-                             std::uint8_t* key_buffer, std::uint8_t* data, std::uint16_t* length) {
-  const KeySpec& key = spec_.keys[key_number];
-  std::string raw = RawKey(key, record);
-  cursor_.positioned = true;
-  cursor_.on_record = true;
-  cursor_.position = position;
-  cursor_.key_number = key_number;
-  cursor_.stored_key = StoredKey(key, spec_.alternate, AsBytes(raw));
-  std::memcpy(key_buffer, raw.data(), raw.size());
-  if (data == nullptr) return kOk;
-  std::size_t n = std::min<std::size_t>(*length, record.size());
-  std::memcpy(data, record.data(), n);
-  *length = static_cast<std::uint16_t>(n);
-  return n < record.size() ? kDataBufferTooShort : kOk;
-}
-
-Status PgFile::Deliver(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                       std::uint16_t* length) {
-  read_ahead_.Clear();
-  return DeliverRecord(key_number, found_position_, AsBytes(record_), key_buffer, data, length);
-}
-
-Status PgFile::FindAndDeliver(int key_number, Query query, std::uint8_t* key_buffer,
-                              std::uint8_t* data, std::uint16_t* length, Status not_found) {
-  Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
-  if (status != kOk) return status;
-  std::string from;
-  bool uses_key = query != kFindFirst && query != kFindLast;
-  if (uses_key) from = StoredKeyFromBuffer(key_number, key_buffer);
-  status = Find(key_number, query, uses_key ? &from : nullptr, not_found);
-  if (status != kOk) return status;
-  return Deliver(key_number, key_buffer, data, length);
-}
-
-Status PgFile::GetEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                        std::uint16_t* length) {
-  return FindAndDeliver(key_number, kFindEqual, key_buffer, data, length, kKeyNotFound);
-}
-
-Status PgFile::GetGreaterOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                                 std::uint16_t* length) {
-  return FindAndDeliver(key_number, kFindGreaterOrEqual, key_buffer, data, length, kEndOfFile);
-}
-
-Status PgFile::GetLessOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                              std::uint16_t* length) {
-  return FindAndDeliver(key_number, kFindLessOrEqual, key_buffer, data, length, kEndOfFile);
-}
-
-Status PgFile::GetFirst(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                        std::uint16_t* length) {
-  return FindAndDeliver(key_number, kFindFirst, key_buffer, data, length, kEndOfFile);
-}
-
-Status PgFile::GetLast(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                       std::uint16_t* length) {
-  return FindAndDeliver(key_number, kFindLast, key_buffer, data, length, kEndOfFile);
-}
-
-Status PgFile::GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) {
-  Status status = CheckGet(key_number, key_buffer, nullptr, nullptr, /*want_data=*/false);
-  if (status != kOk) return status;
-  std::string from = StoredKeyFromBuffer(key_number, key_buffer);
-  status = Find(key_number, kFindEqual, &from, kKeyNotFound);
-  if (status != kOk) return status;
-  return Deliver(key_number, key_buffer, nullptr, nullptr);
-}
-
-Status PgFile::Step(int key_number, bool forward, std::uint8_t* key_buffer, std::uint8_t* data,
-                    std::uint16_t* length) {
-  Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
-  if (status != kOk) return status;
-  if (!cursor_.positioned) return kInvalidPositioning;
-  const ReadAheadClock::time_point now = ReadAheadClock::now();
-  int batch = ReadAhead::kFirstBatch;
-  if (read_ahead_.Holds(key_number, *writes_, now)) {
-    assert(cursor_.key_number == key_number && cursor_.position == read_ahead_.current_position());
-    if (read_ahead_.Advance(forward)) {
-      return DeliverRecord(key_number, read_ahead_.current_position(), read_ahead_.current_record(),
-                           key_buffer, data, length);
-    }
-    batch = read_ahead_.NextBatch(forward);
-  }
-  std::string from = cursor_.stored_key;
-  if (cursor_.key_number != key_number) {
-    // Along another key than the current record was found on: from its value of that key.
-    status = FetchRecord(cursor_.position, kInvalidPositioning);
-    if (status != kOk) return status;
-    from = StoredKeyOf(key_number, AsBytes(record_));
-  }
-  status = FetchAhead(key_number, forward, from, cursor_.position, batch, now);
-  if (status != kOk) return status;
-  return DeliverRecord(key_number, read_ahead_.current_position(), read_ahead_.current_record(),
-                       key_buffer, data, length);
-}
-
-Status PgFile::GetNext(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                       std::uint16_t* length) {
-  return Step(key_number, /*forward=*/true, key_buffer, data, length);
-}
-
-Status PgFile::GetPrevious(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                           std::uint16_t* length) {
-  return Step(key_number, /*forward=*/false, key_buffer, data, length);
-}
-
 Status PgFile::CheckLocalLock(Position position, bool* held) const {
   PgFile* holder = engine_.LockHolder(LockKey(position));
   *held = holder == this;
   return holder == nullptr || holder == this ? kOk : kRecordInUse;
 }
 
-Status PgFile::GetEqualLock(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                            std::uint16_t* length) {
-  Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
+Status PgFile::TakeLock(Position position, bool* held) {
+  Status status = CheckLocalLock(position, held);
+  if (status != kOk || *held) return status;
+  // The lock belongs to the shared connection, also in bulk work: it is the one the server
+  // ties to this process.
+  PgParams params;
+  params.AddInt8(LockKey(position));
+  PgResult result;
+  status = RunOn(*connection_, kLock, 0, params, &result);
   if (status != kOk) return status;
-  const std::string from = StoredKeyFromBuffer(key_number, key_buffer);
-  for (;;) {
-    status = Find(key_number, kFindEqual, &from, kKeyNotFound);
-    if (status != kOk) return status;
-    const Position position = found_position_;
-    bool held = false;
-    status = CheckLocalLock(position, &held);
-    if (status != kOk) return status;
-    if (!held) {
-      // The lock belongs to the shared connection, also in bulk work: it is the one the
-      // server ties to this process.
-      PgParams params;
-      params.AddInt8(LockKey(position));
-      PgResult result;
-      status = RunOn(*connection_, kLock, 0, params, &result);
-      if (status != kOk) return status;
-      if (result.rows() != 1 || result.Int(0, 0) == 0) return kRecordInUse;
-      engine_.NoteLock(LockKey(position), this);
-    }
-    // The holder of the lock may have written the record just before it let go: read it
-    // again under the lock; should the key now lead elsewhere, start over.
-    status = Find(key_number, kFindEqual, &from, kKeyNotFound);
-    if (status == kOk && found_position_ == position) {
-      if (locked_ && locked_position_ != position) ReleaseLock();
-      locked_ = true;
-      locked_position_ = position;
-      return Deliver(key_number, key_buffer, data, length);
-    }
-    if (!held) {
-      PgParams params;
-      params.AddInt8(LockKey(position));
-      RunOn(*connection_, kUnlock, 0, params, nullptr);
-      engine_.ForgetLock(LockKey(position));
-    }
-    if (status != kOk && status != kKeyNotFound) return status;
-  }
+  if (result.rows() != 1 || result.Int(0, 0) == 0) return kRecordInUse;
+  engine_.NoteLock(LockKey(position), this);
+  return kOk;
 }
 
-void PgFile::ReleaseLock() {
-  if (!locked_) return;
-  locked_ = false;
-  engine_.ForgetLock(LockKey(locked_position_));
+void PgFile::DropLock(Position position) {
+  engine_.ForgetLock(LockKey(position));
   // A broken connection has lost its locks already.
   if (connection_->broken()) return;
   PgParams params;
-  params.AddInt8(LockKey(locked_position_));
+  params.AddInt8(LockKey(position));
   RunOn(*connection_, kUnlock, 0, params, nullptr);
 }
 
-Status PgFile::Unlock() {
-  if (!engine_.active()) return kInactive;
-  ReleaseLock();
-  return kOk;
-}
-
-Status PgFile::GetPosition(Position* position) {
-  if (!engine_.active()) return kInactive;
-  if (position == nullptr) return kDataBufferTooShort;
-  if (!cursor_.on_record) return kInvalidPositioning;
-  *position = cursor_.position;
-  return kOk;
-}
-
-Status PgFile::GetDirect(Position position, int key_number, std::uint8_t* key_buffer,
-                         std::uint8_t* data, std::uint16_t* length) {
-  Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
-  if (status != kOk) return status;
-  if (read_ahead_.Holds(key_number, *writes_, ReadAheadClock::now()) &&
-      position == read_ahead_.current_position()) {
-    return DeliverRecord(key_number, position, read_ahead_.current_record(), key_buffer, data,
-                         length);
-  }
-  status = FetchRecord(position, kInvalidRecordAddress);
-  if (status != kOk) return status;
-  return Deliver(key_number, key_buffer, data, length);
-}
-
-Status PgFile::Insert(const std::uint8_t* data, std::uint16_t length, int key_number,
-                      std::uint8_t* key_buffer) {
-  Status status = CheckWrite(data, length, key_number, key_buffer);
-  if (status != kOk) return status;
-  ConstByteSpan record(data, length);
-  std::vector<std::string> stored(spec_.keys.size());
+Status PgFile::InsertRecord(ConstByteSpan record, const std::vector<std::string>& keys,
+                            Position* position) {
   PgParams params;
   params.AddBytes(record);
-  for (std::size_t k = 0; k < stored.size(); ++k) {
-    stored[k] = StoredKeyOf(static_cast<int>(k), record);
-    params.AddBytes(stored[k]);
-  }
+  for (const std::string& key : keys) params.AddBytes(key);
   const bool bulk = bulk_connection_ != nullptr;
   ++*writes_;
   PgResult result;
-  status = Run(bulk ? kInsertInBulk : kInsert, 0, params, &result);
+  Status status = Run(bulk ? kInsertInBulk : kInsert, 0, params, &result);
   if (status != kOk) return status == kFileNotFound ? kIoError : status;
   if (result.rows() == 0) return kDuplicateKey;
   if (bulk) ++bulk_records_;
-  record_.assign(reinterpret_cast<const char*>(data), length);
-  found_position_ = static_cast<Position>(result.Int(0, 0));
-  return Deliver(key_number, key_buffer, nullptr, nullptr);
+  *position = static_cast<Position>(result.Int(0, 0));
+  return kOk;
 }
 
-Status PgFile::WhyNotWritten(Position position, const ConstByteSpan* record) {
+Status PgFile::WhyNotWritten(Position position, const std::vector<std::string>* keys) {
   Status status = FetchRecord(position, kInvalidPositioning);
   if (status != kOk) return status;
-  for (std::size_t k = 0; record != nullptr && k < spec_.keys.size(); ++k) {
-    int key = static_cast<int>(k);
+  for (std::size_t k = 0; keys != nullptr && k < spec_.keys.size(); ++k) {
     if (!Modifiable(spec_.keys[k]) &&
-        StoredKeyOf(key, AsBytes(record_)) != StoredKeyOf(key, *record)) {
+        StoredKeyOf(static_cast<int>(k), AsBytes(record_)) != (*keys)[k]) {
       return kModifiableKeyChanged;
     }
   }
   return kRecordInUse;
 }
 
-Status PgFile::Update(const std::uint8_t* data, std::uint16_t length, int key_number,
-                      std::uint8_t* key_buffer) {
-  Status status = CheckWrite(data, length, key_number, key_buffer);
-  if (status != kOk) return status;
-  if (!cursor_.on_record) return kInvalidPositioning;
-  const Position position = cursor_.position;
+Status PgFile::ReplaceRecord(Position position, ConstByteSpan record,
+                             const std::vector<std::string>& keys) {
   bool held = false;
-  status = CheckLocalLock(position, &held);
+  Status status = CheckLocalLock(position, &held);
   if (status != kOk) return status;
 
-  ConstByteSpan record(data, length);
-  std::vector<std::string> stored(spec_.keys.size());
   PgParams params;
   params.AddInt8(position);
   params.AddBytes(record);
-  for (std::size_t k = 0; k < stored.size(); ++k) {
-    stored[k] = StoredKeyOf(static_cast<int>(k), record);
-    params.AddBytes(stored[k]);
-  }
+  for (const std::string& key : keys) params.AddBytes(key);
   params.AddBool(held);
   params.AddInt8(LockKey(position));
   const bool bulk = bulk_connection_ != nullptr;
@@ -484,18 +250,10 @@ Status PgFile::Update(const std::uint8_t* data, std::uint16_t length, int key_nu
            status == kOk ? "RELEASE one_write" : "ROLLBACK TO one_write; RELEASE one_write");
   }
   if (status != kOk) return status == kFileNotFound ? kIoError : status;
-  if (result.rows() == 0) return WhyNotWritten(position, &record);
-
-  record_.assign(reinterpret_cast<const char*>(data), length);
-  found_position_ = position;
-  return Deliver(key_number, key_buffer, nullptr, nullptr);
+  return result.rows() == 0 ? WhyNotWritten(position, &keys) : kOk;
 }
 
-Status PgFile::Delete() {
-  if (!engine_.active()) return kInactive;
-  if (read_only_) return kAccessDenied;
-  if (!cursor_.on_record) return kInvalidPositioning;
-  const Position position = cursor_.position;
+Status PgFile::RemoveRecord(Position position) {
   bool held = false;
   Status status = CheckLocalLock(position, &held);
   if (status != kOk) return status;
@@ -510,21 +268,15 @@ Status PgFile::Delete() {
   if (status != kOk) return status == kFileNotFound ? kIoError : status;
   if (result.rows() == 0) return WhyNotWritten(position, nullptr);
   if (bulk) --bulk_records_;
-  // GetNext and GetPrevious continue from where the record stood.
-  cursor_.on_record = false;
   return kOk;
 }
 
-Status PgFile::Stat(std::uint8_t* buffer) {
-  if (!engine_.active()) return kInactive;
-  if (buffer == nullptr) return kDataBufferTooShort;
+Status PgFile::CountRecords(std::int64_t* records) {
   PgResult result;
   Status status = Run(kCount, 0, PgParams(), &result);
   if (status != kOk) return status == kFileNotFound ? kIoError : status;
   if (result.rows() != 1) return kIoError;
-  std::int64_t records = result.Int(0, 0) + bulk_records_;
-  if (records < 0 || records > std::numeric_limits<Position>::max()) return kIoError;
-  EncodeStat(spec_, static_cast<std::uint32_t>(records), buffer);
+  *records = result.Int(0, 0) + bulk_records_;
   return kOk;
 }
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/regular_file.h"
@@ -77,10 +76,6 @@ bool RemoveIfThere(const std::string& path, int* os_error) {
 
 }  // namespace
 
-void SqliteEngineImpl::Unregister(SqliteFile* file) {
-  files_.erase(std::remove(files_.begin(), files_.end(), file), files_.end());
-}
-
 std::shared_ptr<std::uint64_t> SqliteEngineImpl::WriteCount(const std::string& path) {
   std::erase_if(write_counts_, [](const auto& entry) { return entry.second.expired(); });
   // Taken after SQLite opened the file. Should it be replaced in between, the File counts
@@ -97,7 +92,7 @@ std::shared_ptr<std::uint64_t> SqliteEngineImpl::WriteCount(const std::string& p
 }
 
 Status SqliteEngineImpl::Create(const std::string& path, const FileSpec& spec) {
-  if (!active_) return kInactive;
+  if (!active()) return kInactive;
   Status status = CheckSpec(spec);
   if (status != kOk) return status;
   const FileSpec stored = NormalizedSpec(spec);
@@ -153,7 +148,7 @@ Status SqliteEngineImpl::Create(const std::string& path, const FileSpec& spec) {
 }
 
 Status SqliteEngineImpl::Open(const std::string& path, int mode, std::unique_ptr<File>* file) {
-  if (!active_) return kInactive;
+  if (!active()) return kInactive;
   if (file == nullptr || (mode != kOpenNormal && mode != kOpenReadOnly)) {
     return kInvalidOperation;
   }
@@ -184,19 +179,13 @@ Status SqliteEngineImpl::Open(const std::string& path, int mode, std::unique_ptr
 }
 
 Status SqliteEngineImpl::Reset() {
-  if (!active_) return kInactive;
-  for (SqliteFile* file : files_) file->ReleaseLock();
-  return kOk;
-}
-
-Status SqliteEngineImpl::Stop() {
-  if (!active_) return kInactive;
-  active_ = false;
+  if (!active()) return kInactive;
+  ReleaseLocks();
   return kOk;
 }
 
 Status SqliteEngineImpl::Check(const std::string& path, std::vector<std::string>* problems) {
-  if (!active_) return kInactive;
+  if (!active()) return kInactive;
   if (problems == nullptr) return kInvalidOperation;
   std::unique_ptr<Database> db;
   int os_error = 0;
