@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "external/email_records.h"
+#include "external/printer_records.h"
 #include "forms/field_entry.h"
 #include "forms/field_types.h"
 #include "messages/messages_fixture.h"
@@ -73,7 +75,9 @@ const std::map<std::string, std::vector<std::size_t>>& BufferSizes() {
         {"volume-32.txt", company},
         {"volume-33.txt", company},
         {"control-SYSTEM.txt", contact},
-        {"control-OVPM20.txt", contact}};
+        {"control-OVPM20.txt", contact},
+        {"control-PRINTR.txt", {external::kPrinterDefinitionSize}},
+        {"control-EMAIL.txt", {external::kEmailFormSize}}};
   }();
   return sizes;
 }
@@ -203,6 +207,10 @@ constexpr FixedField kFixedFields[] = {
     {"volume-04.txt", 14, 0, 146},     {"volume-31.txt", 7, 0, 154},
     {"volume-31.txt", 9, 0, 223},      {"control-SYSTEM.txt", 8, 0, 396},
     {"control-OVPM20.txt", 2, 0, 329}, {"control-OVPM20.txt", 3, 0, 335},
+    {"control-PRINTR.txt", 0, 0, 0},   {"control-PRINTR.txt", 1, 0, 1},
+    {"control-PRINTR.txt", 2, 0, 8},   {"control-EMAIL.txt", 0, 0, 10},
+    {"control-EMAIL.txt", 9, 0, 73},   {"control-EMAIL.txt", 10, 0, 80},
+    {"control-EMAIL.txt", 11, 0, 140}, {"control-EMAIL.txt", 14, 0, 230},
 };
 
 TEST(ScreenDefinitionsTest, FieldsTheScreensFindByIndexAreWhereTheyExpectThem) {
