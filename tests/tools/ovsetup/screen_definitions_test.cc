@@ -119,7 +119,9 @@ TEST(ScreenDefinitionsTest, EveryScreenCompilesAndWritesBackTheSameText) {
       EXPECT_EQ(screen.key, name.substr(7, 2) + kDatabase);
     } else {
       EXPECT_EQ(screen.file, kControlFileName);
-      EXPECT_EQ(screen.key, name.substr(8, name.size() - 12));
+      // A key's trailing blanks ("EMAIL ") are left out of its file name.
+      EXPECT_EQ(screen.key.substr(0, screen.key.find_last_not_of(' ') + 1),
+                name.substr(8, name.size() - 12));
     }
     std::string error;
     EXPECT_EQ(ScreenDefinitionText(screen.file, screen.record, &error), text);
