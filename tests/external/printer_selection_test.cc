@@ -1,0 +1,1 @@
+#include "external/printer_selection.h"
