@@ -176,7 +176,9 @@ console::KeyCode Select(store::Handle parm, int caller) {
       std::fill(rest.begin(), rest.end(), Byte{' '});
       forms::ShowFields(0, 0, buffers);
       BlankRows();
-      if (IsPort(parm, destination)) start = kPrinterIdField;
+      // Entry goes on after the destination when the new one has more fields.
+      start =
+          LastField(parm, destination) > kDestinationField ? kPrinterIdField : kDestinationField;
       continue;
     }
     if (key == console::kKeyEsc || key == console::kKeyF10) return key;
