@@ -9,6 +9,7 @@
 #include "external/email_records.h"
 #include "external/file_locks.h"
 #include "external/gateway_log.h"
+#include "external/opened_file.h"
 #include "external/printer_codes.h"
 #include "external/printer_records.h"
 #include "external/recipients.h"
@@ -42,21 +43,6 @@ void ToScreen() {
   layout::PutByte(ByteSpan(TheSession().printer_definition), PrinterField("destination"),
                   kToScreen);
 }
-
-// A record file opened here, closed again unless it was open before.
-class OpenedFile {
- public:
-  OpenedFile(std::string name, int mode) { status_ = store::OpenFile(name, mode, &handle_); }
-  ~OpenedFile() {
-    if (status_ == 0) (void)store::CloseFile(handle_);
-  }
-  bool ok() const { return status_ == 0 || status_ == store::kAlreadyOpen; }
-  store::Handle handle() const { return handle_; }
-
- private:
-  store::Status status_ = 0;
-  store::Handle handle_ = 0;
-};
 
 // The e-mail form: F9 with it filled in gives true, Esc false.
 bool FillInForm(EmailForm& form) {
@@ -154,12 +140,14 @@ bool OpenEmail(OutputSink* message_file) {
   form.fill(' ');
   EncodeFixed16(ByteSpan(form), kEmailFormSize);
   layout::PutText(ByteSpan(form), EmailFormField("key"), kEmailFormKey);
-  (void)store::ReadRecord(email.handle(), kEmailFormKey, form);
+  (void)store::ReportFileError("read EMAIL.SYS", email.handle(),
+                               store::ReadRecord(email.handle(), kEmailFormKey, form));
 
   std::vector<std::string> lines;
   {
     SavedScreen saved;
     OpenedFile control("CONTROL.SYS", store::kOpenReadOnly);
+    (void)store::ReportFileError("open CONTROL.SYS", control.handle(), control.status());
     if (!control.ok() || records::LoadScreenDefinition(control.handle(), kEmailScreen,
                                                        TheSession().country_code) != 0) {
       return false;
@@ -170,7 +158,8 @@ bool OpenEmail(OutputSink* message_file) {
       ToScreen();
       return false;
     }
-    (void)store::WriteRecord(email.handle(), kEmailFormKey, form);
+    (void)store::ReportFileError("write EMAIL.SYS", email.handle(),
+                                 store::WriteRecord(email.handle(), kEmailFormKey, form));
     const std::string name = CreateMessageFile(message_file);
     if (name.empty()) {
       (void)messages::Ask(kMessageWriteFailed);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "external/opened_file.h"
 #include "external/printer_codes.h"
 #include "external/printer_records.h"
 #include "external/saved_screen.h"
@@ -39,21 +40,6 @@ constexpr int kFileRow = 13;
 constexpr int kBlankColumn = 15;
 constexpr int kBlankWidth = 60;
 constexpr std::size_t kParmRecordMax = 4096;  // the longest PARM.SYS record read here
-
-// A record file opened here, closed again unless it was open before.
-class OpenedFile {
- public:
-  OpenedFile(std::string name, int mode) { status_ = store::OpenFile(name, mode, &handle_); }
-  ~OpenedFile() {
-    if (status_ == 0) (void)store::CloseFile(handle_);
-  }
-  bool ok() const { return status_ == 0 || status_ == store::kAlreadyOpen; }
-  store::Handle handle() const { return handle_; }
-
- private:
-  store::Status status_ = 0;
-  store::Handle handle_ = 0;
-};
 
 ByteSpan Definition() { return ByteSpan(TheSession().printer_definition); }
 
@@ -125,7 +111,10 @@ void StoreChoice(store::Handle parm, int caller) {
   layout::PutWord(ByteSpan(record), layout::Named(kChoicesFields, "envelope"), kChoicesRecordSize);
   ByteSpan slot = layout::Bytes(ByteSpan(record), layout::Named(kChoicesFields, "slots"), caller);
   std::copy_n(Definition().begin(), kChoiceSlotWidth, slot.begin());
-  (void)store::ReportFileError("Write", parm, store::WriteRecord(parm, key, ConstByteSpan(record)));
+  // PARM.SYS left open read-only by its caller cannot take the choice; it still applies to
+  // this output.
+  const store::Status status = store::WriteRecord(parm, key, ConstByteSpan(record));
+  if (status != store::kReadOnly) (void)store::ReportFileError("write PARM.SYS", parm, status);
 }
 
 void TakeLastChoice(store::Handle parm, int caller) {
@@ -213,6 +202,8 @@ console::KeyCode PrinterSelectionScreen(int caller) {
   }
   OpenedFile control("CONTROL.SYS", store::kOpenReadOnly);
   OpenedFile parm(settings::kParmFileName, store::kOpenNormal);
+  (void)store::ReportFileError("open CONTROL.SYS", control.handle(), control.status());
+  (void)store::ReportFileError("open PARM.SYS", parm.handle(), parm.status());
   if (!control.ok() || !parm.ok()) return console::kKeyEsc;
   if (records::LoadScreenDefinition(control.handle(), kSelectionScreen,
                                     TheSession().country_code) != 0) {
