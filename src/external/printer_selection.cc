@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -192,9 +193,8 @@ console::KeyCode Select(store::Handle parm, int caller) {
   }
 }
 
-}  // namespace
-
-console::KeyCode PrinterSelectionScreen(int caller) {
+// The screen itself: every buffer it takes is freed on the way out.
+console::KeyCode Show(int caller) {
   SavedScreen saved;
   if (!saved.ok()) {
     (void)messages::Ask(kMessageNoMemory);
@@ -213,6 +213,17 @@ console::KeyCode PrinterSelectionScreen(int caller) {
   TakeLastChoice(parm.handle(), caller);
   forms::ShowFields(0, 0, forms::RecordBuffers{Definition()});
   return Select(parm.handle(), caller);
+}
+
+}  // namespace
+
+console::KeyCode PrinterSelectionScreen(int caller) {
+  try {
+    return Show(caller);
+  } catch (const std::bad_alloc&) {
+    (void)messages::Ask(kMessageNoMemory);
+    return kNoMemory;
+  }
 }
 
 }  // namespace ov::external

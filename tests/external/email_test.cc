@@ -108,6 +108,24 @@ TEST_F(EmailTest, AnEntryNamesTheMessageFileSubjectLinesAndEveryMemberOfNestedGr
   EXPECT_EQ(ReadFile("EMAILABC.LOG").size(), 2 * expected.size());
 }
 
+TEST_F(EmailTest, TheEntryGoesThroughThePrinterTableAndTheMessageFileToo) {
+  TheSession().printer_table[0x82 - 128] = 0xE9;
+  std::string path = kEmailFileName;
+  store::Handle email;
+  ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &email), 0);
+  std::array<Byte, kEmailFormSize> form{};
+  ASSERT_EQ(store::ReadRecord(email, kEmailFormKey, form), 0);
+  layout::PutText(ByteSpan(form), EmailFormField("subject"), "Caf\x82 order");
+  ASSERT_EQ(store::WriteRecord(email, kEmailFormKey, form), 0);
+  ASSERT_EQ(store::CloseFile(email), 0);
+  Type("<F9>");
+  ASSERT_EQ(OpenOutput(), 0);
+  SendLine("Cr\x82me");
+  (void)CloseOutput();
+  EXPECT_NE(ReadFile("EMAILABC.LOG").find("\r\nSCaf\xE9 order "), std::string::npos);
+  EXPECT_EQ(ReadFile(MessageFiles().at(0)), "Cr\xE9me\r\n");
+}
+
 TEST_F(EmailTest, TheAnonymousUserWritesTheCommonLog) {
   TheSession().user_id = "NNN";
   Type("<F9>");
