@@ -172,25 +172,31 @@ TEST_F(EmailTest, WithoutEmailSysTheOutputGoesToTheScreen) {
 }
 
 TEST_F(EmailTest, ALockedLogAsksMessage80ForAKeyAndEscGivesUp) {
-  TheSession().users = 2;
-  const int held = open("EMAILABC.LOG", O_RDWR | O_CREAT, 0644);
-  ASSERT_GE(held, 0);
-  ASSERT_TRUE(LockFirstByte(held));
-  // A key pressed while the lock fails asks message 80: a key tries again, Esc gives up.
-  Type("<F9>abc<ESC>");
-  EXPECT_EQ(OpenOutput(), 1);
-  EXPECT_EQ(Asked(80), 2);
-  EXPECT_EQ(TheSession().abort_flag, 1);
-  EXPECT_EQ(TheSession().printer_definition[0], kToScreen);
-  EXPECT_TRUE(MessageFiles().empty());
-  EXPECT_EQ(std::filesystem::file_size("EMAILABC.LOG"), 0u);
-  close(held);
+  // A single user locks the log too: the gateway takes entries out under the same lock.
+  for (int users : {2, 1}) {
+    SCOPED_TRACE(users);
+    TheSession().users = users;
+    Choose(kToEmail);
+    const int held = open("EMAILABC.LOG", O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_TRUE(LockFirstByte(held));
+    // A key pressed while the lock fails asks message 80: a key tries again, Esc gives up.
+    Type("<F9>abc<ESC>");
+    EXPECT_EQ(OpenOutput(), 1);
+    EXPECT_EQ(Asked(80), 2);
+    EXPECT_EQ(TheSession().abort_flag, 1);
+    EXPECT_EQ(TheSession().printer_definition[0], kToScreen);
+    EXPECT_TRUE(MessageFiles().empty());
+    EXPECT_EQ(std::filesystem::file_size("EMAILABC.LOG"), 0u);
+    close(held);
 
-  Choose(kToEmail);
-  Type("<F9>");
-  EXPECT_EQ(OpenOutput(), 0) << "the lock is free again";
-  (void)CloseOutput();
-  EXPECT_GT(std::filesystem::file_size("EMAILABC.LOG"), 0u);
+    Choose(kToEmail);
+    Type("<F9>");
+    EXPECT_EQ(OpenOutput(), 0) << "the lock is free again";
+    (void)CloseOutput();
+    EXPECT_GT(std::filesystem::file_size("EMAILABC.LOG"), 0u);
+    for (const std::string& file : MessageFiles()) std::filesystem::remove(file);
+  }
 }
 
 TEST_F(EmailTest, AMessageFileIsLockedWhileItIsWritten) {
