@@ -32,9 +32,18 @@ std::string Base64(std::string_view bytes) {
   return out;
 }
 
-// A header text: as it is when ASCII, else one UTF-8 encoded word.
+// A header text: as it is when ASCII, else one UTF-8 encoded word. Every control character
+// is dropped, so that nothing of a log line can end the header.
 std::string HeaderText(std::string_view system_text) {
-  const std::string text = PlainText(system_text);
+  std::string text;
+  for (char c : system_text) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 0x80) {
+      console::AppendUtf8(text, console::Cp437ToUnicode(b));
+    } else if (b >= 0x20 && b < 0x7f) {
+      text += c;
+    }
+  }
   return IsAscii(text) ? text : "=?UTF-8?B?" + Base64(text) + "?=";
 }
 

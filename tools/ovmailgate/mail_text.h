@@ -24,7 +24,8 @@ struct MailHeaders {
 };
 
 // The whole mail. Each address is written once (the first time it comes, ignoring case);
-// names and a subject outside ASCII are written as UTF-8 encoded words.
+// names and a subject outside ASCII are written as UTF-8 encoded words, without their
+// control characters.
 std::string MailText(const Entry& entry, std::string_view message_file, const MailHeaders& headers);
 
 // The current time as an RFC 5322 date ("Mon, 21 Dec 2026 09:30:00 +0000").
