@@ -41,7 +41,13 @@ bool OutputSink::OpenPort(int port) {
   const std::string command = destination.substr(1);
   child_ = fork();
   if (child_ == 0) {
+    // What the command says would run over the full-screen display; its exit status tells.
+    const int null = open("/dev/null", O_WRONLY);
     dup2(pipe_fds[0], 0);
+    if (null >= 0) {
+      dup2(null, 1);
+      dup2(null, 2);
+    }
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -3,7 +3,9 @@
 // Printer port n (1-3) is what the variable OV_LPTn names, /dev/lp0 to /dev/lp2 when it is
 // unset: a device or a file (created when missing, written at its end so that every job
 // sent to the port is kept), or, when the value begins with "|", a command run with
-// "/bin/sh -c" on the rest, which receives the bytes on its standard input.
+// "/bin/sh -c" on the rest, which receives the bytes on its standard input (its standard
+// output and error go to /dev/null, away from the screen; its exit status tells whether it
+// worked).
 
 #ifndef OV_EXTERNAL_OUTPUT_SINK_H_
 #define OV_EXTERNAL_OUTPUT_SINK_H_
