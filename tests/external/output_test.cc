@@ -103,11 +103,14 @@ TEST_F(OutputLayerTest, APortCommandReceivesTheBytesOnItsStandardInput) {
   SetCode(1, "\n");
   SetCode(23, "<reset>");
   // What the command writes itself must not reach the screen.
-  setenv("OV_LPT2", "|readlink /proc/$$/fd/1 /proc/$$/fd/2 > fds.txt; tr a-z A-Z > spooled.txt", 1);
+  setenv("OV_LPT2",
+         "|fds=$(readlink /proc/$$/fd/1 /proc/$$/fd/2); echo $fds > fds.txt; "
+         "tr a-z A-Z > spooled.txt",
+         1);
   Choose('2');
   EXPECT_EQ(Print({"one", "two"}), 0);
   EXPECT_EQ(ReadFile("spooled.txt"), "<RESET>ONE\nTWO\n<RESET>");
-  EXPECT_EQ(ReadFile("fds.txt"), "/dev/null\n/dev/null\n");
+  EXPECT_EQ(ReadFile("fds.txt"), "/dev/null /dev/null\n");
   EXPECT_EQ(TheSession().abort_flag, 0);
   EXPECT_EQ(Asked(499), 0);
 }
