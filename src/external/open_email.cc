@@ -143,40 +143,36 @@ bool OpenEmail(OutputSink* message_file) {
   (void)store::ReportFileError("read EMAIL.SYS", email.handle(),
                                store::ReadRecord(email.handle(), kEmailFormKey, form));
 
-  std::vector<std::string> lines;
-  {
-    SavedScreen saved;
-    OpenedFile control("CONTROL.SYS", store::kOpenReadOnly);
-    (void)store::ReportFileError("open CONTROL.SYS", control.handle(), control.status());
-    if (!control.ok() || records::LoadScreenDefinition(control.handle(), kEmailScreen,
-                                                       TheSession().country_code) != 0) {
-      return false;
-    }
-    if (!FillInForm(form)) return false;
-    if (NoRecipients(form)) {
-      (void)messages::Ask(kMessageNoRecipients);
+  SavedScreen saved;
+  OpenedFile control("CONTROL.SYS", store::kOpenReadOnly);
+  (void)store::ReportFileError("open CONTROL.SYS", control.handle(), control.status());
+  if (!control.ok() || records::LoadScreenDefinition(control.handle(), kEmailScreen,
+                                                     TheSession().country_code) != 0) {
+    return false;
+  }
+  if (!FillInForm(form)) return false;
+  if (NoRecipients(form)) {
+    (void)messages::Ask(kMessageNoRecipients);
+    ToScreen();
+    return false;
+  }
+  (void)store::ReportFileError("write EMAIL.SYS", email.handle(),
+                               store::WriteRecord(email.handle(), kEmailFormKey, form));
+  const std::string name = CreateMessageFile(message_file);
+  if (name.empty()) {
+    (void)messages::Ask(kMessageWriteFailed);
+    return false;
+  }
+  const Appended appended = AppendEntry(EntryLines(email.handle(), form, name));
+  if (appended != Appended::kDone) {
+    (void)message_file->Close();
+    (void)unlink(dos::HostPath(name).c_str());
+    if (appended == Appended::kGaveUp) {
       ToScreen();
-      return false;
-    }
-    (void)store::ReportFileError("write EMAIL.SYS", email.handle(),
-                                 store::WriteRecord(email.handle(), kEmailFormKey, form));
-    const std::string name = CreateMessageFile(message_file);
-    if (name.empty()) {
+    } else {
       (void)messages::Ask(kMessageWriteFailed);
-      return false;
     }
-    lines = EntryLines(email.handle(), form, name);
-    const Appended appended = AppendEntry(lines);
-    if (appended != Appended::kDone) {
-      (void)message_file->Close();
-      (void)unlink(dos::HostPath(name).c_str());
-      if (appended == Appended::kGaveUp) {
-        ToScreen();
-      } else {
-        (void)messages::Ask(kMessageWriteFailed);
-      }
-      return false;
-    }
+    return false;
   }
   return true;
 }
