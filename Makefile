@@ -11,6 +11,8 @@ DEBIAN_PACKAGES := cmake ninja-build g++ libsqlite3-dev libncurses-dev libfmt-de
                    pkg-config libpq-dev postgresql
 # The manual pages (scdoc) and the Debian package (dpkg-shlibdeps of dpkg-dev, and file).
 DEBIAN_PACKAGES += scdoc dpkg-dev file
+# The e-mail gateway's tests: a local SMTP server and a sendmail-compatible command.
+DEBIAN_PACKAGES += python3-aiosmtpd msmtp
 
 .PHONY: all deps configure build test run bench asan fuzz format clean install package
 

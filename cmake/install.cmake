@@ -3,6 +3,7 @@
 # manual pages (man/) into share/man/man1/. `make package` builds a Debian package of the
 # same files through CPack, its library dependencies found by dpkg-shlibdeps.
 install(TARGETS ov ovmain ovsetup ovfile ovkeys RUNTIME DESTINATION bin)
+install(TARGETS ovmailgate RUNTIME DESTINATION bin)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION share/ov)
 
 set(CPACK_GENERATOR DEB)

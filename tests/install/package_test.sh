@@ -10,7 +10,7 @@
 set -u
 bin=$1
 scratch=$2
-programs="ov ovmain ovsetup ovfile ovkeys"
+programs="ov ovmain ovsetup ovfile ovkeys ovmailgate"
 
 fail() {
   echo "FAILED: $*"

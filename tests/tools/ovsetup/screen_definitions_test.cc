@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "external/email_records.h"
+#include "external/printer_records.h"
 #include "forms/field_entry.h"
 #include "forms/field_types.h"
 #include "messages/messages_fixture.h"
@@ -90,7 +92,9 @@ const std::map<std::string, std::vector<std::size_t>>& BufferSizes() {
         {"control-CHNGRF.txt", {20}},
         {"control-CHNG01.txt", {44}},
         {"control-SETCMP.txt", {26}},
-        {"control-SETREF.txt", {26}}};
+        {"control-SETREF.txt", {26}},
+        {"control-PRINTR.txt", {external::kPrinterDefinitionSize}},
+        {"control-EMAIL.txt", {external::kEmailFormSize}}};
   }();
   return sizes;
 }
@@ -132,7 +136,9 @@ TEST(ScreenDefinitionsTest, EveryScreenCompilesAndWritesBackTheSameText) {
       EXPECT_EQ(screen.key, name.substr(7, 2) + kDatabase);
     } else {
       EXPECT_EQ(screen.file, kControlFileName);
-      EXPECT_EQ(screen.key, name.substr(8, name.size() - 12));
+      // A key's trailing blanks ("EMAIL ") are left out of its file name.
+      EXPECT_EQ(screen.key.substr(0, screen.key.find_last_not_of(' ') + 1),
+                name.substr(8, name.size() - 12));
     }
     std::string error;
     EXPECT_EQ(ScreenDefinitionText(screen.file, screen.record, &error), text);
@@ -291,6 +297,14 @@ constexpr FixedField kFixedFields[] = {
     {"control-SETCMP.txt", 2, 0, 13},
     {"control-SETREF.txt", 0, 0, 0},
     {"control-SETREF.txt", 1, 0, 3},
+    {"control-PRINTR.txt", 0, 0, 0},
+    {"control-PRINTR.txt", 1, 0, 1},
+    {"control-PRINTR.txt", 2, 0, 8},
+    {"control-EMAIL.txt", 0, 0, 10},
+    {"control-EMAIL.txt", 9, 0, 73},
+    {"control-EMAIL.txt", 10, 0, 80},
+    {"control-EMAIL.txt", 11, 0, 140},
+    {"control-EMAIL.txt", 14, 0, 230},
 };
 
 TEST(ScreenDefinitionsTest, FieldsTheScreensFindByIndexAreWhereTheyExpectThem) {
