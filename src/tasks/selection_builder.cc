@@ -338,7 +338,9 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   }
   (void)store::BeginBulk(selection);
   const int stopped = scan.Run();
-  store::ReportFileError("write", selection, store::EndBulk(selection));
+  // The scan ends its bulk work itself when it asks the user something.
+  const store::Status ended = store::EndBulk(selection);
+  if (ended != recman::kInvalidOperation) store::ReportFileError("write", selection, ended);
   if (stopped != 0) return fail();
   (void)store::CloseFile(selection);
   files.Close();
