@@ -1,5 +1,9 @@
 #include "tasks/contact_walk.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "records/contact_record.h"
 #include "settings/access_rules.h"
 
 namespace ov::tasks {
@@ -8,16 +12,10 @@ namespace {
 constexpr std::size_t kOwnerOffset = 325;
 constexpr std::size_t kNumberOffset = 2;
 constexpr std::size_t kNumberWidth = 10;
-// Between the key and the record number: no key of P1.DAT holds it.
-constexpr char kProgressSeparator = 1;
 
-// The progress key of a walk through P1.DAT: the key on the range's key number, character 1 and
-// the record number, so that contacts with equal keys are told apart.
-std::string P1Progress(const std::string& key, ConstByteSpan contact) {
-  std::string progress = key;
-  progress.push_back(kProgressSeparator);
-  progress.append(contact.begin() + kNumberOffset, contact.begin() + kNumberOffset + kNumberWidth);
-  return progress;
+std::string NumberOf(ConstByteSpan contact) {
+  return std::string(contact.begin() + kNumberOffset,
+                     contact.begin() + kNumberOffset + kNumberWidth);
 }
 
 }  // namespace
@@ -40,9 +38,24 @@ void ContactWalk::Start(std::string_view progress) {
     (void)store::Start(selection_, 0, resume_);
     return;
   }
-  const std::size_t nul = resume_.find(kProgressSeparator);
-  resume_key_ = resume_.substr(0, nul);
-  (void)store::Start(p1_, range_.key_number, resume_.empty() ? RangeStartKey(range_) : resume_key_);
+  // The contacts of the key range, gathered before any is changed, so that a step that
+  // changes the key it walks neither meets a contact twice nor passes one over. They are
+  // taken in record-number order, which no step changes, so the progress key (the last
+  // record number done) also holds across a restart.
+  numbers_.clear();
+  next_ = 0;
+  std::vector<Byte> contact(records::kContactBufferSize);
+  store::ReportFileError("start", p1_, store::Start(p1_, range_.key_number, RangeStartKey(range_)));
+  for (;;) {
+    if (store::ReportFileError("read", p1_, store::ReadNext(p1_, contact)) != 0) break;
+    std::string key;
+    (void)store::CurrentKey(p1_, &key);
+    const InRange in = TestRange(range_, key);
+    if (in == InRange::kEnd) break;
+    const std::string number = NumberOf(contact);
+    if (in == InRange::kTake && (resume_.empty() || number > resume_)) numbers_.push_back(number);
+  }
+  std::sort(numbers_.begin(), numbers_.end());
 }
 
 bool ContactWalk::Next(ByteSpan contact, std::string* progress) {
@@ -60,23 +73,11 @@ bool ContactWalk::Next(ByteSpan contact, std::string* progress) {
         if (done) continue;
       }
     } else {
-      const store::Status status =
-          store::ReportFileError("read", p1_, store::ReadNext(p1_, contact));
-      if (status == store::kEndOfFile) return false;
-      std::string key;
-      (void)store::CurrentKey(p1_, &key);
-      *progress = P1Progress(key, contact);
-      if (!resume_.empty()) {
-        // The contacts with the progress key up to the one it names were done.
-        if (key == resume_key_) {
-          if (*progress == resume_) resume_.clear();
-          continue;
-        }
-        resume_.clear();
-      }
-      const InRange in = TestRange(range_, key);
-      if (in == InRange::kEnd) return false;
-      if (in == InRange::kSkip) continue;
+      if (next_ >= numbers_.size()) return false;
+      *progress = numbers_[next_++];
+      const store::Status status = store::ReadRecord(p1_, *progress, contact);
+      if (status == store::kKeyNotFound) continue;  // deleted meanwhile
+      store::ReportFileError("read", p1_, status);
     }
     if (settings::MayRead(contact, kOwnerOffset)) return true;
   }

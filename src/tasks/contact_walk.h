@@ -1,5 +1,6 @@
 // The walk of a batch step over the selected contacts: through the task's selection file
-// in sort order, or, for a task without one, through P1.DAT along the task's key range.
+// in sort order, or, for a task without one, over the contacts of P1.DAT that the task's
+// key range takes, in record-number order.
 // Each entry is named by a progress key, so a step can stop and later go on after the last
 // entry it finished.
 
@@ -8,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/coding.h"
 #include "store/record_manager.h"
@@ -37,9 +39,11 @@ class ContactWalk {
   store::Handle p1_;
   store::Handle selection_ = 0;
   KeyRange range_;
-  // The progress key to go on after, until the walk has passed it; for P1.DAT split into
-  // its key.
-  std::string resume_, resume_key_;
+  // The progress key to go on after, until the walk has passed it.
+  std::string resume_;
+  // Without a selection file: the record numbers of the key range still to walk.
+  std::vector<std::string> numbers_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace ov::tasks

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "dictionary/field_pointers.h"
@@ -87,7 +86,6 @@ class Update {
     messages::ShowMessageAt(19, 10, s.colours.label, kMessageAnyKeyInterrupts);
     files_.OpenForWriting();
     ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
-    without_selection_ = step_.selection_path.empty();
     Resume(walk);
     walk.Start(ProgressKey(step_.restart));
     int result = kStepDone;
@@ -157,7 +155,6 @@ class Update {
 
   void UpdateContact(PendingGroup* pending) {
     const std::string number = Text(ConstByteSpan(*contact_).subspan(kEnvelope, kNumberWidth));
-    if (without_selection_ && !done_.insert(number).second) return;  // its key moved on
     const bool locked = store::LockRecord(files_.p1(), number) == 0;
     // Read again under the lock: the walk's copy may be older than another user's save.
     if (store::ReportFileError("read", files_.p1(),
@@ -263,8 +260,6 @@ class Update {
   dictionary::FieldPointers image_, fields_;
   std::vector<Action> actions_;
   bool stamp_today_ = true;
-  bool without_selection_ = false;
-  std::unordered_set<std::string> done_;
   ContactFiles files_;
   long in_use_ = 0;
 };

@@ -24,6 +24,8 @@
 #include "records/field_dictionary.h"
 #include "session/session.h"
 #include "store/record_manager.h"
+#include "tasks/selection.h"
+#include "tasks/selection_builder.h"
 #include "tasks/task_records.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
@@ -124,6 +126,26 @@ class SelectionTest : public ui::ScreenTest {
     ASSERT_EQ(setup::WriteTaskFile("SALES", records), "");
   }
 
+  // Builds the selection of task `id` with these answers; its result. The path left is in
+  // path_.
+  int Build(const std::string& id, std::vector<console::KeyCode> keys = {}, int typed_at = 0) {
+    AnswerKeys answers(std::move(keys), typed_at);
+    ui::SetKeySource(&answers);
+    const std::vector<Byte> header = Header(id);
+    SelectionRequest request;
+    request.p7 = OpenP7();
+    request.header = header;
+    request.contacts = &contacts_;
+    request.companies = &companies_;
+    request.attended = !IsUnattended(header);
+    std::string path = SelectionPath();
+    const int result = BuildTaskSelection(request, &path);
+    (void)store::CloseFile(request.p7);
+    ui::SetKeySource(nullptr);
+    path_ = path;
+    return result;
+  }
+
   // The task header of `id`.
   std::vector<Byte> Header(const std::string& id) {
     std::vector<Byte> header(kTaskHeaderSize, 0);
@@ -218,6 +240,7 @@ class SelectionTest : public ui::ScreenTest {
 
   ov::testing::TempDir dir_;
   std::filesystem::path old_;
+  std::string path_;
   records::DictionaryBlock contacts_{}, companies_{};
 };
 

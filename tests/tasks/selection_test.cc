@@ -26,28 +26,7 @@ std::string Upper(std::string s) {
   return s;
 }
 
-class BuildSelectionTest : public SelectionTest {
- protected:
-  // Builds the selection of task `id`; its result.
-  int Build(const std::string& id, std::vector<console::KeyCode> keys = {}, int typed_at = 0) {
-    AnswerKeys answers(std::move(keys), typed_at);
-    ui::SetKeySource(&answers);
-    const std::vector<Byte> header = Header(id);
-    SelectionRequest request;
-    request.p7 = OpenP7();
-    request.header = header;
-    request.contacts = &contacts_;
-    request.companies = &companies_;
-    request.attended = !IsUnattended(header);
-    std::string path = SelectionPath();
-    const int result = BuildTaskSelection(request, &path);
-    (void)store::CloseFile(request.p7);
-    ui::SetKeySource(nullptr);
-    path_ = path;
-    return result;
-  }
-  std::string path_;
-};
+using BuildSelectionTest = SelectionTest;
 
 // The contacts a key range on the company name (key 1) takes, by a model of the operators:
 // the key's first L characters compared with the value.
