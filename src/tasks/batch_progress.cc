@@ -1,6 +1,11 @@
 #include "tasks/batch_progress.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/layout.h"
 #include "tasks/task_records.h"
@@ -82,6 +87,17 @@ std::uint64_t Fingerprint(ConstByteSpan record) {
 void WriteRestart(store::Handle p7, ConstByteSpan header, ConstByteSpan restart) {
   const std::string id = layout::GetText(header, Named(kTaskHeaderLayout, "task id"));
   store::ReportFileError("write restart", p7, store::WriteRecord(p7, RestartKey(id), restart));
+}
+
+void TEST_KillInCommit(const char* point, int group) {
+  const char* setting = std::getenv("OV_TEST_KILL_IN_COMMIT");
+  if (setting == nullptr) return;
+  char wanted[16] = {};
+  int wanted_group = 0;
+  if (std::sscanf(setting, "%15s %d", wanted, &wanted_group) == 2 &&
+      std::strcmp(wanted, point) == 0 && wanted_group == group) {
+    raise(SIGKILL);
+  }
 }
 
 }  // namespace ov::tasks

@@ -52,6 +52,12 @@ std::uint64_t Fingerprint(ConstByteSpan record);
 // file-error screen.
 void WriteRestart(store::Handle p7, ConstByteSpan header, ConstByteSpan restart);
 
+// Crash tests: when the environment variable OV_TEST_KILL_IN_COMMIT is "<point> <group>",
+// the process kills itself (SIGKILL) on reaching `point` ("pending": the pending group
+// written, "committed": P1.DAT committed too) in the commit of group number `group`
+// (counted from 1 in this process). Nothing otherwise.
+void TEST_KillInCommit(const char* point, int group);
+
 }  // namespace ov::tasks
 
 #endif  // OV_TASKS_BATCH_PROGRESS_H_

@@ -246,9 +246,12 @@ class Update {
       (void)store::EndBulk(files_.p1());
       return;
     }
+    ++groups_;
     SetPendingGroup(step_.restart, pending);
     WriteRestart(step_.p7, step_.header, step_.restart);
+    TEST_KillInCommit("pending", groups_);
     store::ReportFileError("write", files_.p1(), store::EndBulk(files_.p1()));
+    TEST_KillInCommit("committed", groups_);
     SetProgressKey(step_.restart, last);
     ClearPendingGroup(step_.restart);
     WriteRestart(step_.p7, step_.header, step_.restart);
@@ -262,6 +265,7 @@ class Update {
   bool stamp_today_ = true;
   ContactFiles files_;
   long in_use_ = 0;
+  int groups_ = 0;
 };
 
 }  // namespace
