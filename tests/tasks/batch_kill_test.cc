@@ -29,20 +29,26 @@ class BatchKillTest : public SelectionTest {
  protected:
   void SetUp() override { SetUpWith(3000); }
 
-  // Task `id`: a selection of every contact and one UPDATE step adding 1 to the expected
-  // revenue.
-  void DefineAddOne(const std::string& id, bool unattended) {
-    std::vector<Byte> detail(2560, 0);
-    EncodeFixed16(detail, 2560);
-    const std::string key = StepDetailKey(id, 1);
-    std::memcpy(detail.data() + 2, key.data(), 12);
-    std::fill(detail.begin() + 35, detail.begin() + 212, ' ');
-    detail[35 + kExpectedRevenueField - 21] = '+';
-    layout::PutDouble(std::span(detail).subspan(212 + kExpectedRevenue, 8),
-                      {"v", 0, 8, layout::Kind::kDouble}, 1.0);
-    DefineTasks(
-        "task " + id + "\nselection A\n" + (unattended ? "unattended\n" : "") + "step 1 UPDATE\n",
-        {detail});
+  // Tasks `id` (and `other`): a selection of every contact and one UPDATE step adding 1
+  // to the expected revenue.
+  void DefineAddOne(const std::string& id, bool unattended, const std::string& other = "") {
+    std::string text;
+    std::vector<std::vector<Byte>> details;
+    for (const std::string& task : {id, other}) {
+      if (task.empty()) continue;
+      std::vector<Byte> detail(2560, 0);
+      EncodeFixed16(detail, 2560);
+      const std::string key = StepDetailKey(task, 1);
+      std::memcpy(detail.data() + 2, key.data(), 12);
+      std::fill(detail.begin() + 35, detail.begin() + 212, ' ');
+      detail[35 + kExpectedRevenueField - 21] = '+';
+      layout::PutDouble(std::span(detail).subspan(212 + kExpectedRevenue, 8),
+                        {"v", 0, 8, layout::Kind::kDouble}, 1.0);
+      details.push_back(detail);
+      text += "task " + task + "\nselection A\n" + (unattended ? "unattended\n" : "") +
+              "step 1 UPDATE\n";
+    }
+    DefineTasks(text, details);
     (void)store::CloseAll();
   }
 
@@ -147,16 +153,18 @@ TEST_F(BatchKillTest, UpdateKilledAnywhereAndResumedChangesEveryContactOnce) {
 }
 
 TEST_F(BatchKillTest, TwoUsersUpdateOneSharedDatabaseAtOnce) {
-  DefineAddOne("SHARED", true);
+  // Each user runs a task of their own: a task's restart record is the task's, not the
+  // user's.
+  DefineAddOne("SHARED", true, "SHARED-2");
   const std::map<std::string, double> before = Amounts();
   const std::string first = CommFile("SHARED", "ABC", 2);
-  const std::string second = CommFile("SHARED", "XYZ", 2);
+  const std::string second = CommFile("SHARED-2", "XYZ", 2);
   auto a = StartMain(first);
   auto b = StartMain(second);
   a->CloseInput();
   b->CloseInput();
-  EXPECT_EQ(a->Wait(), 0);
-  EXPECT_EQ(b->Wait(), 0);
+  EXPECT_EQ(a->Wait(), 0) << (a->Dumps().empty() ? "" : a->Dumps().back());
+  EXPECT_EQ(b->Wait(), 0) << (b->Dumps().empty() ? "" : b->Dumps().back());
   const std::map<std::string, double> after = Amounts();
   int wrong = 0;
   for (const auto& [number, amount] : after) {
