@@ -238,3 +238,36 @@ TEST_F(BuildSelectionTest, AnOldSelectionIsUsedOnYes) {
 
 }  // namespace
 }  // namespace ov::tasks
+
+namespace ov::tasks {
+namespace {
+
+// Keys that type a record number and Enter.
+void Type(std::vector<console::KeyCode>* keys, std::string number) {
+  number.erase(0, number.find_first_not_of(' '));
+  for (const char c : number) keys->push_back(static_cast<unsigned char>(c));
+  keys->push_back(console::kKeyEnter);
+}
+
+TEST_F(BuildSelectionTest, HandEntryAddsRemovesAndKeepsOnF9) {
+  const std::vector<Contact> all = Contacts();
+  DefineTasks("task HAND\nselection R\nunattended\nstep 1 PAUSE\n");
+  std::vector<console::KeyCode> keys;
+  Type(&keys, all[0].number);
+  Type(&keys, all[1].number);
+  Type(&keys, all[0].number);
+  keys.push_back('y');  // selected already: Y removes it (message 114)
+  Type(&keys, "NOSUCH");
+  keys.push_back('-');     // message 115
+  keys.push_back(0x4300);  // F9 keeps the entries
+  EXPECT_EQ(Build("HAND", keys), 0);
+  EXPECT_EQ(SelectedNumbers(), std::vector<std::string>{all[1].number});
+
+  keys.clear();
+  Type(&keys, all[2].number);
+  keys.push_back(console::kKeyF10);  // F10 keeps none
+  EXPECT_EQ(Build("HAND", keys), 1);
+}
+
+}  // namespace
+}  // namespace ov::tasks
