@@ -73,7 +73,8 @@ const std::map<std::string, std::vector<std::size_t>>& BufferSizes() {
         {"volume-32.txt", company},
         {"volume-33.txt", company},
         {"control-SYSTEM.txt", contact},
-        {"control-OVPM20.txt", contact}};
+        {"control-OVPM20.txt", contact},
+        {"control-OPFM41.txt", contact}};
   }();
   return sizes;
 }
