@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "forms/dates.h"
+#include "platform/recman/engine.h"
 #include "tasks/batch_progress.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/selection_fixture.h"
@@ -227,6 +229,36 @@ TEST_F(BatchStepTest, UpdateStoppedWithEscKeepsItsPlace) {
     EXPECT_DOUBLE_EQ(c.Number(kExpectedRevenue), before.at(c.number).Number(kExpectedRevenue) + 1)
         << c.number;
   }
+}
+
+TEST_F(BatchStepTest, UpdateCountsAContactAnotherWorkstationKeepsInUse) {
+  TheSession().users = 2;
+  DefineTasks("task INUSE\nselection A\nunattended\nstep 1 UPDATE\n");
+  ASSERT_EQ(Build("INUSE"), 0);
+  const auto before = ByNumber(Contacts());
+  const std::string held = before.begin()->first;
+  // Another workstation: its own open of P1.DAT, holding the contact's lock.
+  std::unique_ptr<recman::File> other;
+  const std::string p1 = (std::filesystem::current_path() / "SALES" / "P1.DAT").string();
+  ASSERT_EQ(store::EngineFor(p1).Open(p1, recman::kOpenNormal, &other), 0);
+  std::array<std::uint8_t, recman::kMaxKeyLength> key{};
+  std::memcpy(key.data(), held.data(), held.size());
+  std::vector<std::uint8_t> record(records::kContactBufferSize);
+  auto length = static_cast<std::uint16_t>(record.size());
+  ASSERT_EQ(other->GetEqualLock(0, key.data(), record.data(), &length), 0);
+
+  const std::vector<Byte> detail =
+      UpdateDetail({{kExpectedRevenueField, '+', kExpectedRevenue, "", 1.0, true}});
+  std::vector<Byte> restart = FreshRestart("INUSE");
+  ASSERT_EQ(RunStep(PerformUpdate, "INUSE", detail, &restart), 0);
+  EXPECT_NE(console::Video().RowText(22).find("1 contacts were in use"), std::string::npos)
+      << console::Video().RowText(22);
+  for (const Contact& c : Contacts()) {
+    EXPECT_DOUBLE_EQ(c.Number(kExpectedRevenue),
+                     before.at(c.number).Number(kExpectedRevenue) + (c.number == held ? 0 : 1))
+        << c.number;
+  }
+  TheSession().users = 1;
 }
 
 TEST_F(BatchStepTest, UpdateWithoutDetailStopsTheTask) {
