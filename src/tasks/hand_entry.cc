@@ -1,5 +1,6 @@
 #include "tasks/hand_entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "records/record_number.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
+#include "tasks/contact_pick.h"
 #include "tasks/sort_key.h"
 #include "tasks/task_messages.h"
 #include "ui/paint.h"
@@ -24,6 +26,7 @@ namespace {
 constexpr char kScreenKey[] = "OPFM41";
 constexpr char kHelpId[] = "FL-158";
 constexpr std::size_t kNumberWidth = 10;
+constexpr console::KeyCode kKeyF7 = 0x4100;
 constexpr console::KeyCode kKeyF9 = 0x4300;
 
 std::string Text(const records::ContactRecord& r, std::size_t offset, std::size_t width) {
@@ -64,6 +67,12 @@ int EnterByHand(const SelectionRequest& request, store::Handle p1, store::Handle
       continue;
     }
     if (key == console::kKeyEsc || key == console::kKeyF10) return 1;
+    if (key == kKeyF7) {
+      const std::string chosen = PickContact(p1);
+      PaintEntryScreen();
+      if (chosen.empty()) continue;
+      std::copy(chosen.begin(), chosen.end(), number.begin());
+    }
     if (key == kKeyF9) return count > 0 ? 0 : 1;
     if (ui::IsBlank(reinterpret_cast<const char*>(number.data()), kNumberWidth)) continue;
     records::NormaliseRecordNumber(number);

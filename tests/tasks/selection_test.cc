@@ -267,6 +267,11 @@ TEST_F(BuildSelectionTest, HandEntryAddsRemovesAndKeepsOnF9) {
   Type(&keys, all[2].number);
   keys.push_back(console::kKeyF10);  // F10 keeps none
   EXPECT_EQ(Build("HAND", keys), 1);
+
+  // F7 lists the contacts by company name; the second line's letter chooses it.
+  const std::vector<Contact> by_company = Contacts(1);
+  EXPECT_EQ(Build("HAND", {0x4100, 'b', 0x4300}), 0);
+  EXPECT_EQ(SelectedNumbers(), std::vector<std::string>{by_company[1].number});
 }
 
 }  // namespace
