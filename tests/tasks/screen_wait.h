@@ -16,7 +16,7 @@ namespace ov::tasks {
 // Asks for screen dumps (<SNAP>, which is no key) until the latest shows `text`. False when
 // the program ended or never showed it.
 inline bool WaitForScreen(ov::testing::ChildProcess& child, const std::string& text) {
-  for (int tries = 0; tries < 1000; ++tries) {
+  for (int tries = 0; tries < 300; ++tries) {
     const std::size_t dumps = child.Dumps().size();
     child.Write("<SNAP>");
     if (!child.WaitForDumps(static_cast<int>(dumps) + 1)) return false;
