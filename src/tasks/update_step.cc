@@ -155,10 +155,12 @@ class Update {
 
   void UpdateContact(PendingGroup* pending) {
     const std::string number = Text(ConstByteSpan(*contact_).subspan(kEnvelope, kNumberWidth));
-    const bool locked = store::LockRecord(files_.p1(), number) == 0;
-    // Read again under the lock: the walk's copy may be older than another user's save.
-    if (store::ReportFileError("read", files_.p1(),
-                               store::ReadRecord(files_.p1(), number, *contact_)) != 0) {
+    const bool shared = TheSession().users > 1;
+    const bool locked = shared && store::LockRecord(files_.p1(), number) == 0;
+    // In shared use read again under the lock: the walk's copy may be older than another
+    // workstation's save. Alone, the walk's copy is the record.
+    if (shared && store::ReportFileError("read", files_.p1(),
+                                         store::ReadRecord(files_.p1(), number, *contact_)) != 0) {
       if (locked) (void)store::UnlockRecord(files_.p1(), number);
       return;
     }
