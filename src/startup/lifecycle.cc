@@ -21,6 +21,7 @@
 #include "startup/comm_file.h"
 #include "startup/interrupt.h"
 #include "startup/screen_frame.h"
+#include "startup/steps.h"
 #include "store/record_manager.h"
 #include "tasks/task_runner.h"
 #include "ui/keyboard.h"
@@ -151,6 +152,7 @@ void RunWorkingPhase() {
   std::string title = TheSession().task_key;
   ui::TrimRight(title);
   StandardScreenFrame(title);
+  InstallSteps();
   tasks::RunTaskRunner();
 }
 

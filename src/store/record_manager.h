@@ -176,6 +176,14 @@ Status CreateFile(std::string path, int key_length, int record_length, int fixed
 // 0, or the status of the engine call that failed.
 Status EnterInParameterFile(const std::string& path, int key_length, int record_length,
                             int fixed_length);
+// Bulk work on an open file: the writes through the handle between BeginBulk and EndBulk
+// share one transaction (platform/recman/engine.h), many times cheaper than one each. Other
+// processes see none of them before EndBulk and cannot write the file meanwhile, so EndBulk
+// must come before the program waits for anything. Both return 0 or the engine's status;
+// kBadHandle for a handle naming no file, kReadOnly for a read-only one (BeginBulk). A
+// failing EndBulk (an I/O failure) keeps none of the group.
+Status BeginBulk(Handle handle);
+Status EndBulk(Handle handle);
 // Stops the record manager: every later call gives 20 until StartRecordManager.
 Status StopRecordManager();
 void StartRecordManager();

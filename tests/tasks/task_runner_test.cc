@@ -14,6 +14,7 @@
 
 #include "platform/coding.h"
 #include "store/record_manager.h"
+#include "tasks/screen_wait.h"
 #include "tasks/task_records.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
@@ -73,13 +74,21 @@ class TaskRunnerTest : public ::testing::Test {
     return std::make_unique<ChildProcess>(Ov(task), Options());
   }
   // Runs ov on the task with these keys; the exit code, in *dumps the screens of the keys'
-  // <SNAP>s (a screen the console may dump as the program ends is left out).
-  int Run(const std::string& task, const std::string& keys, std::vector<std::string>* dumps) {
+  // <SNAP>s (a screen the console may dump as the program ends is left out). With
+  // `wait_for`, the keys are typed once a screen shows that text (the selection built).
+  int Run(const std::string& task, const std::string& keys, std::vector<std::string>* dumps,
+          const std::string& wait_for = "") {
     ChildProcess child(Ov(task), Options());
+    std::size_t waited = 0;
+    if (!wait_for.empty()) {
+      EXPECT_TRUE(WaitForScreen(child, wait_for)) << wait_for;
+      waited = child.Dumps().size();
+    }
     child.Write(keys);
     child.CloseInput();
     const int code = child.Wait();
     *dumps = child.Dumps();
+    dumps->erase(dumps->begin(), dumps->begin() + static_cast<long>(waited));
     std::size_t snaps = 0;
     for (std::size_t at = 0; (at = keys.find("<SNAP>", at)) != std::string::npos; ++at) ++snaps;
     if (dumps->size() > snaps) dumps->resize(snaps);
@@ -137,8 +146,8 @@ detail 3 Pause three
 TEST_F(TaskRunnerTest, StoppedWithRAndResumedWithYAtTheInterruptedStep) {
   DefineTasks(kThreePauses);
   std::vector<std::string> dumps;
-  // Step 1 done, Esc at step 2, R at message 224.
-  ASSERT_EQ(Run("THREE", "x<ESC><SNAP>r", &dumps), 0);
+  // The selection built, step 1 done, Esc at step 2, R at message 224.
+  ASSERT_EQ(Run("THREE", "-x<ESC><SNAP>r", &dumps, kSelectionBuilt), 0);
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_TRUE(Shows(dumps[0], "Task interrupted"));
   EXPECT_EQ(RestartStep("THREE"), "02");
@@ -180,7 +189,12 @@ TEST_F(TaskRunnerTest, AnswersAtTheInterruption) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> dumps;
-    ASSERT_EQ(Run("THREE", "x<ESC>" + c.keys, &dumps), 0) << c.keys;
+    // A kept selection is used again (Y at message 231); else a new one is built.
+    const bool kept = fs::exists(Selection());
+    ASSERT_EQ(Run("THREE", (kept ? "y" : "-") + std::string("x<ESC>") + c.keys, &dumps,
+                  kept ? "" : kSelectionBuilt),
+              0)
+        << c.keys;
     if (!c.pause_shown_next.empty()) {
       ASSERT_EQ(dumps.size(), 1u) << c.keys;
       EXPECT_TRUE(Shows(dumps[0], c.pause_shown_next)) << c.keys;
@@ -190,9 +204,9 @@ TEST_F(TaskRunnerTest, AnswersAtTheInterruption) {
   }
   // An old restart record answered with N at message 225 starts the task afresh.
   std::vector<std::string> dumps;
-  ASSERT_EQ(Run("THREE", "x<ESC>r", &dumps), 0);
+  ASSERT_EQ(Run("THREE", "-x<ESC>r", &dumps, kSelectionBuilt), 0);
   ASSERT_EQ(RestartStep("THREE"), "02");
-  ASSERT_EQ(Run("THREE", "n<SNAP>R", &dumps), 0);
+  ASSERT_EQ(Run("THREE", "ny<SNAP>R", &dumps), 0);  // N at 225, Y at 231: the old selection
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_TRUE(Shows(dumps[0], "Pause one"));
   EXPECT_EQ(RestartStep("THREE"), "01");  // R at a PAUSE stops at that step
@@ -207,12 +221,13 @@ step 1 PAUSE
 detail 1 Pause one
 )");
   std::vector<std::string> dumps;
-  ASSERT_EQ(Run("NIGHT", "R", &dumps), 0);  // R at the pause: stopped, kept to resume
+  // R at the pause: stopped, kept to resume.
+  ASSERT_EQ(Run("NIGHT", "R", &dumps, "Pause one"), 0);
   ASSERT_EQ(RestartStep("NIGHT"), "01");
   ASSERT_TRUE(fs::exists(Selection()));
 
   // No question 225: the pause runs again; no question 228: the selection goes.
-  ASSERT_EQ(Run("NIGHT", "<SNAP>x", &dumps), 0);
+  ASSERT_EQ(Run("NIGHT", "<SNAP>x", &dumps, "Pause one"), 0);
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_TRUE(Shows(dumps[0], "Pause one"));
   EXPECT_EQ(RestartStep("NIGHT"), "");
@@ -310,9 +325,9 @@ TEST_F(TaskRunnerTest, KilledInsideAStepResumesAtThatStep) {
   ASSERT_EQ(ov::testing::RunProgram(write_comm, Options()), 0);
   {
     ChildProcess ovmain({ov::testing::OvMainPath(), comm}, {Sys(), kHeadless, dir_ / "killed"});
-    ovmain.Write("x<SNAP>");
-    ASSERT_TRUE(ovmain.WaitForDumps(1));
-    ASSERT_TRUE(Shows(ovmain.Dumps()[0], "Pause two"));
+    ASSERT_TRUE(WaitForScreen(ovmain, kSelectionBuilt));
+    ovmain.Write("-x<SNAP>");
+    ASSERT_TRUE(WaitForScreen(ovmain, "Pause two"));
     ovmain.Signal(SIGKILL);
     EXPECT_EQ(ovmain.Wait(), 128 + SIGKILL);
   }

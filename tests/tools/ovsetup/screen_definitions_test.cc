@@ -94,7 +94,8 @@ const std::map<std::string, std::vector<std::size_t>>& BufferSizes() {
         {"control-SETCMP.txt", {26}},
         {"control-SETREF.txt", {26}},
         {"control-PRINTR.txt", {external::kPrinterDefinitionSize}},
-        {"control-EMAIL.txt", {external::kEmailFormSize}}};
+        {"control-EMAIL.txt", {external::kEmailFormSize}},
+        {"control-OPFM41.txt", contact}};
   }();
   return sizes;
 }

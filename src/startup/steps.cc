@@ -1,0 +1,17 @@
+#include "startup/steps.h"
+
+#include "tasks/delete_activities_step.h"
+#include "tasks/selection.h"
+#include "tasks/selection_builder.h"
+#include "tasks/step_registry.h"
+#include "tasks/update_step.h"
+
+namespace ov::startup {
+
+void InstallSteps() {
+  tasks::SetSelectionBuilder(tasks::BuildTaskSelection);
+  tasks::RegisterStep(tasks::StepKind::kUpdate, tasks::PerformUpdate);
+  tasks::RegisterStep(tasks::StepKind::kDeleteActivities, tasks::PerformDeleteActivities);
+}
+
+}  // namespace ov::startup

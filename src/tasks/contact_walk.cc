@@ -1,0 +1,86 @@
+#include "tasks/contact_walk.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "records/contact_record.h"
+#include "settings/access_rules.h"
+
+namespace ov::tasks {
+namespace {
+
+constexpr std::size_t kOwnerOffset = 325;
+constexpr std::size_t kNumberOffset = 2;
+constexpr std::size_t kNumberWidth = 10;
+
+std::string NumberOf(ConstByteSpan contact) {
+  return std::string(contact.begin() + kNumberOffset,
+                     contact.begin() + kNumberOffset + kNumberWidth);
+}
+
+}  // namespace
+
+ContactWalk::ContactWalk(store::Handle p1, std::string_view selection_path, ConstByteSpan header)
+    : p1_(p1), range_(RangeOf(header)) {
+  if (selection_path.empty()) return;
+  std::string path(selection_path);
+  store::ReportFileError("open P8.SRT", 0,
+                         store::OpenFile(path, store::kOpenReadOnly, &selection_));
+}
+
+ContactWalk::~ContactWalk() {
+  if (selection_ != 0) (void)store::CloseFile(selection_);
+}
+
+void ContactWalk::Start(std::string_view progress) {
+  resume_.assign(progress);
+  if (selection_ != 0) {
+    (void)store::Start(selection_, 0, resume_);
+    return;
+  }
+  // The contacts of the key range, gathered before any is changed, so that a step that
+  // changes the key it walks neither meets a contact twice nor passes one over. They are
+  // taken in record-number order, which no step changes, so the progress key (the last
+  // record number done) also holds across a restart.
+  numbers_.clear();
+  next_ = 0;
+  std::vector<Byte> contact(records::kContactBufferSize);
+  store::ReportFileError("start", p1_, store::Start(p1_, range_.key_number, RangeStartKey(range_)));
+  for (;;) {
+    if (store::ReportFileError("read", p1_, store::ReadNext(p1_, contact)) != 0) break;
+    std::string key;
+    (void)store::CurrentKey(p1_, &key);
+    const InRange in = TestRange(range_, key);
+    if (in == InRange::kEnd) break;
+    const std::string number = NumberOf(contact);
+    if (in == InRange::kTake && (resume_.empty() || number > resume_)) numbers_.push_back(number);
+  }
+  std::sort(numbers_.begin(), numbers_.end());
+}
+
+bool ContactWalk::Next(ByteSpan contact, std::string* progress) {
+  for (;;) {
+    if (selection_ != 0) {
+      const store::Status status = store::ReadNextViaSortFile(p1_, selection_, contact);
+      if (status == store::kEndOfFile) return false;
+      // An entry whose contact was deleted since the selection was made is passed over.
+      if (status == recman::kInvalidRecordAddress) continue;
+      store::ReportFileError("read", selection_, status);
+      (void)store::CurrentKey(selection_, progress);
+      if (!resume_.empty()) {
+        const bool done = *progress == resume_;
+        resume_.clear();
+        if (done) continue;
+      }
+    } else {
+      if (next_ >= numbers_.size()) return false;
+      *progress = numbers_[next_++];
+      const store::Status status = store::ReadRecord(p1_, *progress, contact);
+      if (status == store::kKeyNotFound) continue;  // deleted meanwhile
+      store::ReportFileError("read", p1_, status);
+    }
+    if (settings::MayRead(contact, kOwnerOffset)) return true;
+  }
+}
+
+}  // namespace ov::tasks

@@ -1,0 +1,51 @@
+// The walk of a batch step over the selected contacts: through the task's selection file
+// in sort order, or, for a task without one, over the contacts of P1.DAT that the task's
+// key range takes, in record-number order.
+// Each entry is named by a progress key, so a step can stop and later go on after the last
+// entry it finished.
+
+#ifndef OV_TASKS_CONTACT_WALK_H_
+#define OV_TASKS_CONTACT_WALK_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/coding.h"
+#include "store/record_manager.h"
+#include "tasks/key_range.h"
+
+namespace ov::tasks {
+
+class ContactWalk {
+ public:
+  // `p1` is P1.DAT, open; `selection_path` the task's selection file (opened read-only
+  // here) or empty; `header` the task header (its key range).
+  ContactWalk(store::Handle p1, std::string_view selection_path, ConstByteSpan header);
+  ~ContactWalk();
+  ContactWalk(const ContactWalk&) = delete;
+  ContactWalk& operator=(const ContactWalk&) = delete;
+
+  // Starts after the entry `progress` names; from the first entry when it is empty.
+  void Start(std::string_view progress);
+
+  // Reads the next contact into `contact`, with its progress key in *progress. False at the
+  // end of the walk (the end of the file, or of the key range). Contacts the user may not
+  // read and those the key range skips are passed over. Failures of the record manager go
+  // to the file-error screen.
+  bool Next(ByteSpan contact, std::string* progress);
+
+ private:
+  store::Handle p1_;
+  store::Handle selection_ = 0;
+  KeyRange range_;
+  // The progress key to go on after, until the walk has passed it.
+  std::string resume_;
+  // Without a selection file: the record numbers of the key range still to walk.
+  std::vector<std::string> numbers_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace ov::tasks
+
+#endif  // OV_TASKS_CONTACT_WALK_H_

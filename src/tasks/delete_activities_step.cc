@@ -1,0 +1,191 @@
+#include "tasks/delete_activities_step.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "criteria/ask_dates.h"
+#include "criteria/compile.h"
+#include "criteria/criteria_block.h"
+#include "criteria/matcher.h"
+#include "dictionary/field_pointers.h"
+#include "forms/formats.h"
+#include "records/activity_record.h"
+#include "records/contact_record.h"
+#include "session/session.h"
+#include "settings/access_rules.h"
+#include "tasks/batch_progress.h"
+#include "tasks/contact_files.h"
+#include "tasks/contact_walk.h"
+#include "tasks/task_messages.h"
+#include "tasks/update_step.h"
+#include "ui/keyboard.h"
+#include "ui/screen_writer.h"
+#include "ui/wait_for_key.h"
+
+namespace ov::tasks {
+namespace {
+
+using layout::Named;
+using records::kActivityFields;
+
+constexpr std::size_t kCriteriaOffset = 54;
+constexpr std::size_t kOwnerOffset = 325;
+constexpr std::size_t kLastActivityOffset = 303;
+constexpr std::size_t kLastCodeOffset = 311;
+constexpr std::size_t kNumberWidth = 10;
+constexpr std::size_t kKeyWidth = 19;
+constexpr int kEnvelope = 2;
+constexpr int kContactsPerGroup = 100;
+
+class DeleteActivities {
+ public:
+  DeleteActivities(const StepContext& step, criteria::Matcher matcher)
+      : step_(step),
+        matcher_(std::move(matcher)),
+        contact_(std::make_unique<records::ContactRecord>()),
+        activity_(std::make_unique<records::ActivityWorkingForm>(records::EmptyActivity())) {
+    fields_ = dictionary::BuildFieldPointers(*step.contacts, *contact_, *activity_);
+  }
+
+  int Run() {
+    Session& s = TheSession();
+    files_.OpenForWriting();
+    ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
+    walk.Start(ProgressKey(step_.restart));
+    ui::ClearRect(10, 1, 20, 78);
+    int result = kStepDone;
+    for (bool end = false; !end;) {
+      bool key_waiting = false;
+      int contacts = 0;
+      std::string last;
+      (void)store::BeginBulk(files_.p1());
+      (void)store::BeginBulk(files_.p4());
+      while (contacts < kContactsPerGroup) {
+        if (ui::KeyReady()) {
+          key_waiting = true;
+          break;
+        }
+        std::string progress;
+        if (!walk.Next(*contact_, &progress)) {
+          end = true;
+          break;
+        }
+        ++contacts;
+        last = progress;
+        DoContact();
+      }
+      // The contacts first: their summaries never count activities that are gone.
+      store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
+      store::ReportFileError("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
+      if (contacts > 0) {
+        SetProgressKey(step_.restart, last);
+        WriteRestart(step_.p7, step_.header, step_.restart);
+      }
+      if (key_waiting) {
+        (void)ui::GetKey();
+        if (messages::Ask(kMessageStopOrGoOn) == console::kKeyEsc) {
+          s.abort_flag = 1;
+          result = kStepStopped;
+          break;
+        }
+      }
+      ui::ShowClock();
+    }
+    files_.Close();
+    ui::ClearRect(4, 1, 20, 78);
+    return result;
+  }
+
+ private:
+  static store::Status EndBulkIfBegun(store::Handle h) {
+    const store::Status status = store::EndBulk(h);
+    return status == recman::kInvalidOperation ? 0 : status;
+  }
+
+  void DoContact() {
+    const std::string number(contact_->begin() + kEnvelope,
+                             contact_->begin() + kEnvelope + kNumberWidth);
+    char line[48];
+    std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
+                  std::string(contact_->begin() + 12, contact_->begin() + 42).c_str());
+    ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
+
+    const criteria::FieldSource contact{step_.contacts, &fields_};
+    matcher_.TestContact(contact, nullptr);
+    // Which activities go, and the latest of those that stay.
+    std::vector<std::string> doomed;
+    std::string latest_date, latest_code;
+    std::vector<Byte> stored(records::kActivityStoredMax);
+    const store::Handle p4 = files_.p4();
+    (void)store::Start(p4, 0, number);
+    while (store::ReportFileError("read", p4, store::ReadNext(p4, stored)) == 0) {
+      if (std::memcmp(stored.data() + kEnvelope, number.data(), kNumberWidth) != 0) break;
+      *activity_ = records::FromStoredForm(stored);
+      const std::string date = layout::GetText(*activity_, Named(kActivityFields, "activity date"));
+      if (matcher_.TestActivity(contact, *activity_)) {
+        doomed.emplace_back(stored.begin() + kEnvelope, stored.begin() + kEnvelope + kKeyWidth);
+        char shown[24];
+        std::snprintf(shown, sizeof shown, " %s",
+                      forms::FormatDate(layout::Bytes(ConstByteSpan(*activity_),
+                                                      Named(kActivityFields, "activity date")))
+                          .c_str());
+        ui::WriteTextAt(14, 20, TheSession().colours.highlight, shown);
+      } else if (date.find_first_not_of(' ') != std::string::npos && date >= latest_date) {
+        latest_date = date;
+        latest_code = layout::GetText(*activity_, Named(kActivityFields, "activity code"));
+      }
+    }
+    *activity_ = records::EmptyActivity();
+    if (doomed.empty()) return;
+    const bool locked = store::LockRecord(files_.p1(), number) == 0;
+    // The summary goes onto the contact as stored now, not the walk's older copy.
+    const bool fresh = store::ReadRecord(files_.p1(), number, *contact_) == 0;
+    if (fresh && settings::MayChange(*contact_, kOwnerOffset)) {
+      latest_date.resize(8, ' ');
+      latest_code.resize(3, ' ');
+      std::memcpy(contact_->data() + kLastActivityOffset, latest_date.data(), 8);
+      std::memcpy(contact_->data() + kLastCodeOffset, latest_code.data(), 3);
+      const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
+      if (status != store::kRecordInUse) store::ReportFileError("write", files_.p1(), status);
+    }
+    if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    for (const std::string& key : doomed) {
+      const store::Status status = store::DeleteRecord(p4, key);
+      if (status != store::kKeyNotFound) store::ReportFileError("delete", p4, status);
+    }
+  }
+
+  const StepContext& step_;
+  criteria::Matcher matcher_;
+  std::unique_ptr<records::ContactRecord> contact_;
+  std::unique_ptr<records::ActivityWorkingForm> activity_;
+  dictionary::FieldPointers fields_;
+  ContactFiles files_;
+};
+
+}  // namespace
+
+int PerformDeleteActivities(const StepContext& step) {
+  std::vector<Byte> block(criteria::kCriteriaBlockSize, 0);
+  if (step.detail.size() > kCriteriaOffset) {
+    const std::size_t n = std::min(block.size(), step.detail.size() - kCriteriaOffset);
+    std::copy_n(step.detail.begin() + kCriteriaOffset, n, block.begin());
+  }
+  criteria::Criteria c = criteria::DecodeCriteria(block, {});
+  std::string compiled;
+  if (criteria::IsBlankExpression(c)) return kStepDone;  // no criteria delete nothing
+  if (!criteria::CompileCriteria(c.expression, &compiled)) return kStepDone;
+  if (!criteria::AskCriteriaDates(c, compiled, *step.contacts, nullptr,
+                                  criteria::kDeleteActivitiesIf, step.attended)) {
+    return kStepStopped;
+  }
+  DeleteActivities run(step, criteria::Matcher(c, compiled));
+  return run.Run();
+}
+
+}  // namespace ov::tasks

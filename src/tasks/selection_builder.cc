@@ -1,0 +1,351 @@
+#include "tasks/selection_builder.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "criteria/ask_dates.h"
+#include "criteria/compile.h"
+#include "criteria/criteria_block.h"
+#include "criteria/matcher.h"
+#include "dictionary/field_pointers.h"
+#include "platform/dos/path.h"
+#include "platform/dos/path_text.h"
+#include "records/activity_record.h"
+#include "records/contact_record.h"
+#include "session/session.h"
+#include "settings/access_rules.h"
+#include "tasks/contact_files.h"
+#include "tasks/hand_entry.h"
+#include "tasks/key_range.h"
+#include "tasks/sort_key.h"
+#include "tasks/task_messages.h"
+#include "tasks/task_records.h"
+#include "ui/keyboard.h"
+#include "ui/screen_writer.h"
+#include "ui/wait_for_key.h"
+
+namespace ov::tasks {
+namespace {
+
+using layout::Named;
+
+constexpr int kCaptionContact = 110;
+constexpr int kCaptionRead = 111;
+constexpr int kCaptionSelected = 112;
+constexpr std::size_t kOwnerOffset = 325;
+constexpr std::size_t kCompanyNumberOffset = 396;
+// Entries added to the selection file per transaction.
+constexpr int kEntriesPerGroup = 2000;
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(dos::HostPath(path).c_str(), &st) == 0;
+}
+
+// Removes an old selection file, asking first whether to use it. 0: build anew; 1: the old
+// one is used; -1: it cannot be deleted (message 278 shown).
+int ClearOldSelection(const SelectionRequest& request, const std::string& path) {
+  std::string probe = path;
+  store::Handle old = 0;
+  if (store::OpenFile(probe, store::kOpenReadOnly, &old) == 0) {
+    (void)store::CloseFile(old);
+    if (request.attended && Upper(messages::Ask(kMessageUseOldSelection)) == 'Y') return 1;
+  }
+  DeleteSelectionFile(path);
+  if (Exists(path)) {
+    Tell(request.attended, kMessageCannotDelete);
+    return -1;
+  }
+  return 0;
+}
+
+// The scan over the key range of P1.DAT.
+class Scan {
+ public:
+  Scan(const SelectionRequest& request, ContactFiles& files, store::Handle selection)
+      : request_(request),
+        files_(files),
+        selection_(selection),
+        sort_fields_(SortFieldsOf(request.header)),
+        activity_sort_(HasActivityField(sort_fields_)) {
+    contact_ = std::make_unique<records::ContactRecord>();
+    company_ = std::make_unique<records::ContactRecord>();
+    activity_ = std::make_unique<records::ActivityWorkingForm>(records::EmptyActivity());
+    stored_ = std::make_unique<records::ActivityStoredForm>();
+    table_ = dictionary::BuildFieldPointers(*request.contacts, *contact_, *activity_);
+    if (request.companies != nullptr) {
+      company_table_ = dictionary::BuildFieldPointers(*request.companies, *company_, {});
+    }
+  }
+
+  void SetMatcher(criteria::Matcher* matcher) { matcher_ = matcher; }
+  void SetSample(int every, int first) { every_ = every, first_ = first; }
+  void SetMaximum(long maximum) { maximum_ = maximum; }
+
+  // Reads the key range and adds the entries. 0 at the end of the range or after S; 1 when
+  // the user stopped it with Esc (abort flag set).
+  int Run() {
+    Session& s = TheSession();
+    const KeyRange range = RangeOf(request_.header);
+    store::ReportFileError("start", files_.p1(),
+                           store::Start(files_.p1(), range.key_number, RangeStartKey(range)));
+    int result = 0;
+    for (;;) {
+      const store::Status status =
+          store::ReportFileError("read", files_.p1(), store::ReadNext(files_.p1(), *contact_));
+      if (status == store::kEndOfFile) break;
+      std::string key;
+      (void)store::CurrentKey(files_.p1(), &key);
+      const InRange in = TestRange(range, key);
+      if (in == InRange::kEnd) break;
+      if (ui::KeyReady()) {
+        (void)ui::GetKey();
+        // The selection file must not stay locked while the user reads the question.
+        (void)store::EndBulk(selection_);
+        const console::KeyCode answer = messages::Ask(kMessageScanKey);
+        if (answer == console::kKeyEsc) {
+          s.abort_flag = 1;
+          return 1;
+        }
+        (void)store::BeginBulk(selection_);
+        if (Upper(answer) == 'S') break;
+      }
+      if (in == InRange::kSkip || !settings::MayRead(*contact_, kOwnerOffset)) continue;
+      ++read_;
+      Show();
+      if (Take()) ++selected_;
+      ShowCounts();
+      if (maximum_ > 0 && selected_ >= maximum_) break;
+      if (++in_group_ >= kEntriesPerGroup) {
+        (void)store::EndBulk(selection_);
+        (void)store::BeginBulk(selection_);
+        in_group_ = 0;
+      }
+    }
+    return result;
+  }
+
+  long selected() const { return selected_; }
+
+ private:
+  void Show() {
+    char line[48];
+    std::snprintf(line, sizeof line, "%10.10s %30.30s", Text(2, 10).c_str(), Text(12, 30).c_str());
+    ui::WriteTextAt(12, 31, TheSession().colours.highlight, line);
+  }
+  void ShowCounts() {
+    char number[16];
+    std::snprintf(number, sizeof number, "%5ld", read_);
+    ui::WriteTextAt(14, 31, TheSession().colours.highlight, number);
+    std::snprintf(number, sizeof number, "%5ld", selected_);
+    ui::WriteTextAt(15, 31, TheSession().colours.highlight, number);
+    if (read_ % 10 == 0) ui::ShowClock();
+  }
+  std::string Text(std::size_t offset, std::size_t width) const {
+    std::string text(contact_->begin() + offset, contact_->begin() + offset + width);
+    for (char& c : text) {
+      if (c == 0) c = ' ';
+    }
+    return text;
+  }
+
+  // Tests the contact just read and adds its entries; true when it is selected.
+  bool Take() {
+    if (every_ > 0) {
+      if (read_ < first_ || (read_ - first_) % every_ != 0) return false;
+      Add(false);
+      return true;
+    }
+    const bool by_activity = matcher_ != nullptr && matcher_->HasActivityConditions();
+    if (matcher_ != nullptr) {
+      const criteria::FieldSource contact{request_.contacts, &table_};
+      const bool has_company = ReadCompany();
+      const criteria::FieldSource company{request_.companies, &company_table_};
+      matcher_->TestContact(contact, has_company ? &company : nullptr);
+      if (!by_activity && !matcher_->ContactPasses()) return false;
+    }
+    if (!by_activity && !activity_sort_) {
+      Add(false);
+      return true;
+    }
+    // One entry per activity (sorted by activity fields), or the contact once at its first
+    // activity that meets the criteria.
+    bool taken = false;
+    const std::string number = Text(2, 10);
+    store::Status status = store::Start(files_.p4(), 0, number);
+    for (;;) {
+      status = store::ReportFileError("read", files_.p4(), store::ReadNext(files_.p4(), *stored_));
+      if (status != 0) break;
+      if (std::string(stored_->begin() + 2, stored_->begin() + 12) != number) break;
+      *activity_ = records::FromStoredForm(*stored_);
+      if (by_activity) {
+        const criteria::FieldSource contact{request_.contacts, &table_};
+        if (!matcher_->TestActivity(contact, *activity_)) continue;
+      }
+      Add(true);
+      taken = true;
+      if (!activity_sort_) break;
+    }
+    *activity_ = records::EmptyActivity();
+    return taken;
+  }
+
+  bool ReadCompany() {
+    if (files_.p2() == 0) return false;
+    const std::string company = std::string(contact_->begin() + kCompanyNumberOffset,
+                                            contact_->begin() + kCompanyNumberOffset + 10);
+    if (company.find_first_not_of(' ') == std::string::npos) return false;
+    return store::ReportFileError("read", files_.p2(),
+                                  store::ReadRecord(files_.p2(), company, *company_)) == 0;
+  }
+
+  void Add(bool with_activity) {
+    const std::string key =
+        BuildSortKey(sort_fields_, *request_.contacts, table_, *contact_,
+                     with_activity ? ConstByteSpan(*activity_) : ConstByteSpan());
+    // The record read last from P1.DAT is the contact: activities are read through P4.DAT.
+    store::ReportFileError("add sort entry", selection_,
+                           store::AddSortEntry(files_.p1(), selection_, key));
+  }
+
+  const SelectionRequest& request_;
+  ContactFiles& files_;
+  store::Handle selection_;
+  std::vector<SortField> sort_fields_;
+  bool activity_sort_;
+  std::unique_ptr<records::ContactRecord> contact_, company_;
+  std::unique_ptr<records::ActivityWorkingForm> activity_;
+  std::unique_ptr<records::ActivityStoredForm> stored_;
+  dictionary::FieldPointers table_, company_table_;
+  criteria::Matcher* matcher_ = nullptr;
+  int every_ = 0, first_ = 0;
+  long maximum_ = 0;
+  long read_ = 0, selected_ = 0;
+  int in_group_ = 0;
+};
+
+// The task's criteria, compiled and with their dates asked. Nothing when the task selects
+// without criteria (kind A from here on); *failed when they do not compile or Esc was pressed.
+std::optional<criteria::Matcher> TaskCriteria(const SelectionRequest& request, bool* missing,
+                                              bool* failed) {
+  *missing = false;
+  *failed = false;
+  const std::string id = layout::GetText(request.header, Named(kTaskHeaderLayout, "task id"));
+  std::vector<Byte> record(kCriteriaSize, 0);
+  if (store::ReportFileError("read", request.p7,
+                             store::ReadRecord(request.p7, CriteriaKey(id), record)) != 0) {
+    *missing = true;
+    return std::nullopt;
+  }
+  const ConstByteSpan bytes(record);
+  criteria::Criteria c = criteria::DecodeCriteria(
+      bytes.subspan(criteria::kTaskCriteriaOffset, criteria::kCriteriaBlockSize),
+      bytes.subspan(criteria::kTaskClassesOffset, criteria::kConditions));
+  if (criteria::IsBlankExpression(c)) return std::nullopt;
+  std::string compiled;
+  if (!criteria::CompileCriteria(c.expression, &compiled) ||
+      !criteria::AskCriteriaDates(c, compiled, *request.contacts, request.companies,
+                                  criteria::kSelectContactsIf, request.attended)) {
+    *failed = true;
+    return std::nullopt;
+  }
+  return criteria::Matcher(c, compiled);
+}
+
+}  // namespace
+
+int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
+  Session& s = TheSession();
+  const ConstByteSpan header = request.header;
+  Byte kind = layout::GetByte(header, Named(kTaskHeaderLayout, "selection kind"));
+  const auto sample = [&](int i) {
+    return static_cast<int>(
+        layout::GetSignedWord(header, Named(kTaskHeaderLayout, "sample values"), i));
+  };
+  if (kind == kSelectSample && sample(0) <= 0) {
+    Tell(request.attended, kMessageNothingToSample);
+    return 1;
+  }
+  const std::vector<SortField> sort_fields = SortFieldsOf(header);
+  const int key_length = SortKeyLength(sort_fields, *request.contacts);
+  if (key_length > kMaxSortKeyLength) {
+    Tell(request.attended, kMessageSortKeyTooLong, {kMaxSortKeyLength});
+    return 1;
+  }
+  const int old = ClearOldSelection(request, *path);
+  if (old != 0) return old == 1 ? 0 : 1;
+
+  store::ReportFileError("create P8.SRT", 0, store::CreateFile(*path, key_length, 0, 0));
+  ContactFiles files;
+  files.OpenForReading();
+  store::Handle selection = 0;
+  std::string open_path = *path;
+  store::ReportFileError("open P8.SRT", 0,
+                         store::OpenFile(open_path, store::kOpenNormal, &selection));
+  const auto fail = [&] {
+    (void)store::CloseFile(selection);
+    files.Close();
+    DeleteSelectionFile(*path);
+    return 1;
+  };
+
+  if (kind == kSelectByHand) {
+    const int result = EnterByHand(request, files.p1(), selection);
+    (void)store::CloseFile(selection);
+    files.Close();
+    if (result != 0) DeleteSelectionFile(*path);
+    return result;
+  }
+
+  ui::ClearRect(10, 1, 20, 78);
+  messages::ShowMessageAt(12, 10, s.colours.label, kCaptionContact);
+  messages::ShowMessageAt(14, 10, s.colours.label, kCaptionRead);
+  messages::ShowMessageAt(15, 10, s.colours.label, kCaptionSelected);
+
+  std::optional<criteria::Matcher> matcher;
+  long maximum = 0;
+  if (kind == kSelectByCriteria) {
+    bool missing = false, failed = false;
+    matcher = TaskCriteria(request, &missing, &failed);
+    if (failed) return fail();
+    if (missing && key_length == 10) {
+      (void)store::CloseFile(selection);
+      files.Close();
+      DeleteSelectionFile(*path);
+      path->clear();
+      return 0;
+    }
+    const auto max =
+        static_cast<std::int32_t>(layout::GetLong(header, {"maximum", 46, 4, layout::Kind::kLong}));
+    if (matcher.has_value()) maximum = max > 0 ? max : 0;
+  }
+  if (s.abort_flag != 0) return fail();
+  if (matcher.has_value() && matcher->HasCompanyConditions() && s.multi_contact == 'Y') {
+    files.OpenCompanies();
+  }
+
+  Scan scan(request, files, selection);
+  if (matcher.has_value()) scan.SetMatcher(&*matcher);
+  if (kind == kSelectSample) {
+    scan.SetSample(sample(0), sample(1));
+    scan.SetMaximum(sample(2));
+  } else {
+    scan.SetMaximum(maximum);
+  }
+  (void)store::BeginBulk(selection);
+  const int stopped = scan.Run();
+  // The scan ends its bulk work itself when it asks the user something.
+  const store::Status ended = store::EndBulk(selection);
+  if (ended != recman::kInvalidOperation) store::ReportFileError("write", selection, ended);
+  if (stopped != 0) return fail();
+  (void)store::CloseFile(selection);
+  files.Close();
+  if (request.attended && messages::Ask(kMessageGoOnOrStop) == console::kKeyEsc) return 1;
+  return scan.selected() > 0 ? 0 : 1;
+}
+
+}  // namespace ov::tasks

@@ -1,0 +1,306 @@
+#include "tasks/update_step.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "dictionary/field_pointers.h"
+#include "forms/editors.h"
+#include "forms/field_types.h"
+#include "records/activity_record.h"
+#include "records/contact_record.h"
+#include "session/session.h"
+#include "tasks/batch_progress.h"
+#include "tasks/contact_files.h"
+#include "tasks/contact_walk.h"
+#include "tasks/task_messages.h"
+#include "ui/keyboard.h"
+#include "ui/screen_writer.h"
+#include "ui/wait_for_key.h"
+
+namespace ov::tasks {
+namespace {
+
+constexpr std::size_t kDetailSize = 2560;
+constexpr std::size_t kActionsOffset = 35;
+constexpr std::size_t kImageOffset = 212;
+constexpr std::size_t kLastChangeOffset = 343;
+constexpr std::size_t kCompanyNumberOffset = 396;
+constexpr std::size_t kActivityCompanyOffset = 57;
+constexpr std::size_t kNumberWidth = 10;
+constexpr int kEnvelope = 2;
+// Contacts changed in one transaction: large enough that commits cost little, small enough
+// that another workstation waits only moments for the file.
+constexpr int kContactsPerGroup = 250;
+constexpr layout::Field kDouble{"number", 0, 8, layout::Kind::kDouble};
+
+std::string Text(ConstByteSpan bytes) {
+  std::string text(bytes.begin(), bytes.end());
+  for (char& c : text) {
+    if (c == 0) c = ' ';
+  }
+  return text;
+}
+
+class Update {
+ public:
+  Update(const StepContext& step, std::vector<Byte> detail)
+      : step_(step),
+        detail_(std::move(detail)),
+        contact_(std::make_unique<records::ContactRecord>()) {
+    const records::DictionaryBlock& dictionary = *step.contacts;
+    image_ =
+        dictionary::BuildFieldPointers(dictionary, ByteSpan(detail_).subspan(kImageOffset), {});
+    fields_ = dictionary::BuildFieldPointers(dictionary, *contact_, {});
+    for (int f = records::kFirstOwnField; f < records::FieldCount(dictionary); ++f) {
+      const std::size_t at = kActionsOffset + f - records::kFirstOwnField;
+      const Byte action = at < detail_.size() ? detail_[at] : ' ';
+      const records::FieldEntry e = records::EntryAt(dictionary, f);
+      if (static_cast<std::size_t>(e.position) + kEnvelope == kLastChangeOffset && action == 'Y')
+        stamp_today_ = false;
+      if (action == 'Y' || action == '+' || action == '-') actions_.push_back({f, action, e.type});
+    }
+  }
+
+  // Asks the dates the step replaces; false after Esc.
+  bool AskDates() {
+    if (!step_.attended) return true;
+    for (const Action& a : actions_) {
+      if (a.action != 'Y' || a.type != forms::kDate || image_[a.field].size() < 8) continue;
+      const records::FieldEntry e = records::EntryAt(*step_.contacts, a.field);
+      ui::ClearRect(10, 1, 20, 78);
+      char caption[64];
+      std::snprintf(caption, sizeof caption, "Update the %-15.15s field with", e.name.c_str());
+      ui::WriteTextAt(10, 10, TheSession().colours.label, caption);
+      if (forms::EditDate(image_[a.field].first(8), 10, 52) == console::kKeyEsc) return false;
+    }
+    return true;
+  }
+
+  int Run() {
+    Session& s = TheSession();
+    ui::ClearRect(10, 1, 20, 78);
+    messages::ShowMessageAt(10, 10, s.colours.label, kMessageUpdating);
+    messages::ShowMessageAt(19, 10, s.colours.label, kMessageAnyKeyInterrupts);
+    files_.OpenForWriting();
+    ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
+    Resume(walk);
+    walk.Start(ProgressKey(step_.restart));
+    int result = kStepDone;
+    for (bool end = false; !end;) {
+      bool key_waiting = false;
+      (void)store::BeginBulk(files_.p1());
+      PendingGroup pending;
+      std::string last;
+      while (pending.entries < kContactsPerGroup) {
+        if (ui::KeyReady()) {
+          key_waiting = true;
+          break;
+        }
+        std::string progress;
+        if (!walk.Next(*contact_, &progress)) {
+          end = true;
+          break;
+        }
+        ++pending.entries;
+        last = progress;
+        UpdateContact(&pending);
+      }
+      Commit(pending, last);
+      if (key_waiting) {
+        (void)ui::GetKey();
+        if (messages::Ask(kMessageStopOrGoOn) == console::kKeyEsc) {
+          s.abort_flag = 1;
+          result = kStepStopped;
+          break;
+        }
+      }
+      ui::ShowClock();
+    }
+    files_.Close();
+    if (in_use_ > 0) Tell(step_.attended, kMessageNotUpdatedInUse, {in_use_});
+    return result;
+  }
+
+ private:
+  struct Action {
+    int field;
+    Byte action;
+    int type;
+  };
+
+  // A group left pending by a step that was stopped while committing it: when its probe
+  // contact changed, the group was committed and the walk goes on after it.
+  void Resume(ContactWalk& walk) {
+    PendingGroup group;
+    if (!GetPendingGroup(step_.restart, &group)) return;
+    bool committed = false;
+    if (!group.probe.empty()) {
+      const store::Status status = store::ReadRecord(files_.p1(), group.probe, *contact_);
+      // A probe that is gone, or changed by someone since, counts as committed: a contact
+      // left undone is better than one changed twice.
+      committed = status != 0 || Fingerprint(*contact_) != group.before;
+    }
+    if (committed) {
+      walk.Start(ProgressKey(step_.restart));
+      std::string progress, last = ProgressKey(step_.restart);
+      for (int i = 0; i < group.entries && walk.Next(*contact_, &progress); ++i) last = progress;
+      SetProgressKey(step_.restart, last);
+    }
+    ClearPendingGroup(step_.restart);
+    WriteRestart(step_.p7, step_.header, step_.restart);
+  }
+
+  void UpdateContact(PendingGroup* pending) {
+    const std::string number = Text(ConstByteSpan(*contact_).subspan(kEnvelope, kNumberWidth));
+    const bool shared = TheSession().users > 1;
+    const bool locked = shared && store::LockRecord(files_.p1(), number) == 0;
+    // In shared use read again under the lock: the walk's copy may be older than another
+    // workstation's save. Alone, the walk's copy is the record.
+    if (shared && store::ReportFileError("read", files_.p1(),
+                                         store::ReadRecord(files_.p1(), number, *contact_)) != 0) {
+      if (locked) (void)store::UnlockRecord(files_.p1(), number);
+      return;
+    }
+    const std::uint64_t before = Fingerprint(*contact_);
+    const std::string company(contact_->begin() + kCompanyNumberOffset,
+                              contact_->begin() + kCompanyNumberOffset + kNumberWidth);
+    Apply();
+    if (stamp_today_) {
+      const std::string today = forms::DateText(forms::Today());
+      std::memcpy(contact_->data() + kLastChangeOffset, today.data(), 8);
+    }
+    const std::string new_company(contact_->begin() + kCompanyNumberOffset,
+                                  contact_->begin() + kCompanyNumberOffset + kNumberWidth);
+    if (new_company != company) MoveActivities(number, new_company);
+    const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
+    if (status == store::kRecordInUse) {
+      ++in_use_;
+    } else {
+      store::ReportFileError("write", files_.p1(), status);
+      const std::uint64_t after = Fingerprint(*contact_);
+      if (pending->probe.empty() && after != before) {
+        pending->probe = number;
+        pending->before = before;
+        pending->after = after;
+      }
+    }
+    char line[48];
+    std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
+                  Text(ConstByteSpan(*contact_).subspan(12, 30)).c_str());
+    ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
+    if (locked) (void)store::UnlockRecord(files_.p1(), number);
+  }
+
+  void Apply() {
+    for (const Action& a : actions_) {
+      const ByteSpan field = fields_[a.field];
+      const ByteSpan value = image_[a.field];
+      if (field.empty() || value.size() != field.size()) continue;
+      if (a.action == 'Y') {
+        std::copy(value.begin(), value.end(), field.begin());
+        continue;
+      }
+      const int sign = a.action == '+' ? 1 : -1;
+      switch (a.type) {
+        case forms::kNumeric:
+        case forms::kDollar:
+        case forms::kPercent:
+          layout::PutDouble(
+              field, kDouble,
+              layout::GetDouble(field, kDouble) + sign * layout::GetDouble(value, kDouble));
+          break;
+        case forms::kInteger: {
+          const long sum = DecodeSigned16(field) + sign * DecodeSigned16(value);
+          EncodeFixed16(field, static_cast<std::uint16_t>(std::clamp(sum, -32768L, 32767L)));
+          break;
+        }
+        case forms::kDate: {
+          const std::string moved = MoveDate(Text(field.first(8)), Text(value.first(8)), sign);
+          std::memcpy(field.data(), moved.data(), 8);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  // Writes the contact's new company number into each of its activities.
+  void MoveActivities(const std::string& number, const std::string& company) {
+    const store::Handle p4 = files_.p4();
+    std::vector<Byte> activity(records::kActivityStoredMax);
+    (void)store::Start(p4, 0, number);
+    while (store::ReportFileError("read", p4, store::ReadNext(p4, activity)) == 0) {
+      if (std::memcmp(activity.data() + kEnvelope, number.data(), kNumberWidth) != 0) break;
+      std::memcpy(activity.data() + kActivityCompanyOffset, company.data(), kNumberWidth);
+      const std::string key(activity.begin() + kEnvelope, activity.begin() + kEnvelope + 19);
+      store::ReportFileError("write", p4, store::WriteRecord(p4, key, activity));
+    }
+  }
+
+  // Commits a group: the pending mark first, so that a stop at any instant can tell which
+  // side of the commit it came.
+  void Commit(const PendingGroup& pending, const std::string& last) {
+    if (pending.entries == 0) {
+      (void)store::EndBulk(files_.p1());
+      return;
+    }
+    ++groups_;
+    SetPendingGroup(step_.restart, pending);
+    WriteRestart(step_.p7, step_.header, step_.restart);
+    TEST_KillInCommit("pending", groups_);
+    store::ReportFileError("write", files_.p1(), store::EndBulk(files_.p1()));
+    TEST_KillInCommit("committed", groups_);
+    SetProgressKey(step_.restart, last);
+    ClearPendingGroup(step_.restart);
+    WriteRestart(step_.p7, step_.header, step_.restart);
+  }
+
+  const StepContext& step_;
+  std::vector<Byte> detail_;
+  std::unique_ptr<records::ContactRecord> contact_;
+  dictionary::FieldPointers image_, fields_;
+  std::vector<Action> actions_;
+  bool stamp_today_ = true;
+  ContactFiles files_;
+  long in_use_ = 0;
+  int groups_ = 0;
+};
+
+}  // namespace
+
+std::string MoveDate(std::string_view date, std::string_view amount, int sign) {
+  const std::string text(date);
+  if (text.size() < 8 || text.find_first_not_of("0123456789") < 8) return text;
+  const forms::CalendarDate from{forms::ReadDatePart(text.substr(0, 4)),
+                                 forms::ReadDatePart(text.substr(4, 2)),
+                                 forms::ReadDatePart(text.substr(6, 2))};
+  const std::string by(amount);
+  const int years = forms::ReadDatePart(by.substr(0, 4));
+  const int months = by.size() >= 6 ? forms::ReadDatePart(by.substr(4, 2)) : 0;
+  const int days = by.size() >= 8 ? forms::ReadDatePart(by.substr(6, 2)) : 0;
+  return forms::RelativeDate(from, sign * years, sign * months, sign * days);
+}
+
+int PerformUpdate(const StepContext& step) {
+  Session& s = TheSession();
+  ui::ClearRect(10, 1, 20, 78);
+  if (step.detail.empty()) {
+    Tell(step.attended, kMessageUpdateDetailMissing);
+    s.abort_flag = 1;
+    return 1;
+  }
+  std::vector<Byte> detail(std::max(kDetailSize, step.detail.size()), 0);
+  std::copy(step.detail.begin(), step.detail.end(), detail.begin());
+  Update update(step, std::move(detail));
+  if (!update.AskDates()) {
+    s.abort_flag = 1;
+    return kStepStopped;
+  }
+  return update.Run();
+}
+
+}  // namespace ov::tasks
