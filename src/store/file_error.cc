@@ -74,9 +74,10 @@ Status ReportFileError(std::string_view label, Handle handle, Status status) {
   }
   Session& session = TheSession();
   ui::ClearRect(22, 1, 23, 78);
-  std::string text = "File Error: " + std::to_string(status) +
-                     " on file: " + TrimmedFileName(handle) +
-                     " on operation: " + std::string(label);
+  std::string text = "File Error: " + std::to_string(status);
+  text += " on file: " + TrimmedFileName(handle);
+  text += " on operation: ";
+  text += label;
   ui::WriteTextAt(22, 1, session.colours.message, text);
   const int error = dos::LastHostError();
   if (KnownHostError(error)) {

@@ -142,7 +142,9 @@ TEST_F(BuildSelectionTest, DescendingFieldSortsDownAndLaterFieldsStillUp) {
     const Contact& b = *by_number[entries[i].first];
     const std::string sa = a.Text(kState, 2), sb = b.Text(kState, 2);
     EXPECT_GE(sa, sb) << i;
-    if (sa == sb) EXPECT_LE(Upper(a.Text(kCompanyName, 30)), Upper(b.Text(kCompanyName, 30))) << i;
+    if (sa == sb) {
+      EXPECT_LE(Upper(a.Text(kCompanyName, 30)), Upper(b.Text(kCompanyName, 30))) << i;
+    }
   }
 }
 
