@@ -55,8 +55,7 @@ void BrowseReader::NoteRecord(ConstByteSpan record) {
   (void)store::CurrentKey(files_.records, &key_);
 }
 
-bool BrowseReader::FromRecord(const std::string& number, const std::string& key,
-                              ByteSpan record) {
+bool BrowseReader::FromRecord(const std::string& number, const std::string& key, ByteSpan record) {
   if (state_.kind == kBrowseSelection) return false;
   const int key_number = state_.field_offset >= 0 ? 0 : state_.key_number;
   (void)store::ReportFileError("start", files_.records,
@@ -105,10 +104,10 @@ ReadResult BrowseReader::Read(bool forward, ByteSpan record) {
       const std::string value =
           field ? GetText(ConstByteSpan(record).subspan(
                       std::min<std::size_t>(state_.field_offset, record.size()),
-                      std::min(width, record.size() - std::min<std::size_t>(
-                                                          state_.field_offset, record.size()))))
+                      std::min(width, record.size() - std::min<std::size_t>(state_.field_offset,
+                                                                            record.size()))))
                 : key_;
-      verdict = Test(state_.condition, state_.value, value, state_.width);
+      verdict = MatchVerdict(state_.condition, state_.value, value, state_.width);
       // A dictionary field is read along key 0, in no order of its own.
       if (field && verdict == Verdict::kEnd) verdict = Verdict::kSkip;
     }

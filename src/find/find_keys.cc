@@ -35,9 +35,8 @@ KeyTable LoadKeyTable(store::Handle volume, Target target) {
       records::VolumeKindKey(records::kKeyTableKind, TheSession().database_name);
   if (store::ReadRecord(volume, key, record) != 0) return table;
   const ConstByteSpan bytes(record);
-  const int count =
-      std::min<int>(layout::GetWord(bytes, records::KeyTableField("key count")),
-                    static_cast<int>(records::kKeyTableMaxKeys));
+  const int count = std::min<int>(layout::GetWord(bytes, records::KeyTableField("key count")),
+                                  static_cast<int>(records::kKeyTableMaxKeys));
   for (int i = 0; i < count; ++i) {
     const ConstByteSpan entry = layout::Bytes(bytes, records::KeyTableField("keys"), i);
     FindKey found;
@@ -57,9 +56,8 @@ FindKey FieldKey(const std::string& name, int type, int length, int decimals, in
 }
 
 std::size_t OwnerOffset(Target target) {
-  return target == Target::kContacts
-             ? layout::Named(records::kContactFields, "owner code").offset
-             : layout::Named(records::kCompanyFields, "owner code").offset;
+  return target == Target::kContacts ? layout::Named(records::kContactFields, "owner code").offset
+                                     : layout::Named(records::kCompanyFields, "owner code").offset;
 }
 
 std::size_t CountryOffset(Target target) {

@@ -68,8 +68,8 @@ FoundRecord ContactsOfCompany(const FindFiles& files, BrowseStates& states,
     current.position_key = first_key;
     return {Found::kRecord, first, false};
   }
-  return FromPick(PickList(files.browse, current,
-                           LoadPickLayout(files.volume, Target::kContacts), false, record));
+  return FromPick(PickList(files.browse, current, LoadPickLayout(files.volume, Target::kContacts),
+                           false, record));
 }
 
 std::string LookUpCompany(const FindFiles& files, ByteSpan record) {

@@ -188,8 +188,7 @@ void FindScreen::SetKey(int index, bool keep_criterion) {
 void FindScreen::AddField() {
   const bool contacts = files_.browse.target == Target::kContacts;
   auto saved = std::make_unique<std::array<Byte, kScreenBlockSize>>(*TheSession().screen_block);
-  const char* file =
-      contacts ? records::kContactDictionaryFile : records::kCompanyDictionaryFile;
+  const char* file = contacts ? records::kContactDictionaryFile : records::kCompanyDictionaryFile;
   records::DictionaryBlock dictionary{};
   int number = 0;
   if (records::LoadDictionary(file, &dictionary) &&
@@ -207,8 +206,8 @@ void FindScreen::AddField() {
       const KeyCode key = forms::Form(0, 0, 0, cursor, buffers);
       if (key == console::kKeyEsc) break;
       if (key == console::FunctionKey(7)) {
-        const int chosen = dictionary::PickField(dictionary, records::kFirstOwnField, count, 0,
-                                                 file, true);
+        const int chosen =
+            dictionary::PickField(dictionary, records::kFirstOwnField, count, 0, file, true);
         if (chosen != 0) {
           PutText(ByteSpan(picker).first(3), std::to_string(chosen));
           PutText(ByteSpan(picker).subspan(3), records::EntryAt(dictionary, chosen).name);

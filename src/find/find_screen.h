@@ -24,8 +24,8 @@ inline constexpr char kCompanyLookupScreen[] = "OPFM42";
 inline constexpr char kContactFieldScreen[] = "OVPM13";
 inline constexpr char kCompanyFieldScreen[] = "OVPM14";
 
-constexpr int kMessageFindHow = 127;   // F: the first match, Esc: cancel, other: the list
-constexpr int kMessageSameKey = 538;   // row 18, while on the key of the last find
+constexpr int kMessageFindHow = 127;  // F: the first match, Esc: cancel, other: the list
+constexpr int kMessageSameKey = 538;  // row 18, while on the key of the last find
 constexpr int kMessageNoSuchField = 760;
 
 // The files of a find.

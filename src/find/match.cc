@@ -47,7 +47,8 @@ std::string StartKey(Condition condition, std::string_view value) {
   return key;
 }
 
-Verdict Test(Condition condition, std::string_view value, std::string_view field, int width) {
+Verdict MatchVerdict(Condition condition, std::string_view value, std::string_view field,
+                     int width) {
   const std::string criterion = Upper(TrimRight(value));
   const std::size_t field_width = static_cast<std::size_t>(std::max(width, 0));
   if (condition == Condition::kPM) {
@@ -61,16 +62,26 @@ Verdict Test(Condition condition, std::string_view value, std::string_view field
   const int order = mine.compare(Fitted(criterion, field_width));
   bool pass = false;
   switch (condition) {
-    case Condition::kEQ: pass = order == 0; break;
-    case Condition::kNE: return order != 0 ? Verdict::kMatch : Verdict::kSkip;
-    case Condition::kLT: pass = order < 0; break;
-    case Condition::kLE: pass = order <= 0; break;
+    case Condition::kEQ:
+      pass = order == 0;
+      break;
+    case Condition::kNE:
+      return order != 0 ? Verdict::kMatch : Verdict::kSkip;
+    case Condition::kLT:
+      pass = order < 0;
+      break;
+    case Condition::kLE:
+      pass = order <= 0;
+      break;
     case Condition::kGT:
       if (order == 0) return Verdict::kSkip;
       pass = order > 0;
       break;
-    case Condition::kGE: pass = order >= 0; break;
-    default: break;
+    case Condition::kGE:
+      pass = order >= 0;
+      break;
+    default:
+      break;
   }
   return pass ? Verdict::kMatch : Verdict::kEnd;
 }

@@ -31,7 +31,8 @@ enum class Verdict {
 // records beyond it fail too), except that GT skips records equal to the value; failing NE,
 // SF and NF records are skipped. An empty SF value matches every record, an empty NF value
 // none.
-Verdict Test(Condition condition, std::string_view value, std::string_view field, int width);
+Verdict MatchVerdict(Condition condition, std::string_view value, std::string_view field,
+                     int width);
 
 }  // namespace ov::find
 

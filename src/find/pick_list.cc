@@ -75,7 +75,10 @@ class PickWindow {
  public:
   PickWindow(const BrowseFiles& files, BrowseState& state, const PickLayout& layout,
              ByteSpan record)
-      : files_(files), state_(state), layout_(layout), record_(record),
+      : files_(files),
+        state_(state),
+        layout_(layout),
+        record_(record),
         reader_(files, state, Skipping::kPickList) {}
 
   Pick Run(bool resume);

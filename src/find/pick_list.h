@@ -56,8 +56,8 @@ struct Pick {
 // The page shown is remembered in the state: when `resume` is set and the state has a page
 // the list shows that page again, else it begins at the start key. The screen under the
 // window is put back. `record` must hold the file's largest record.
-Pick PickList(const BrowseFiles& files, BrowseState& state, const PickLayout& layout,
-              bool resume, ByteSpan record);
+Pick PickList(const BrowseFiles& files, BrowseState& state, const PickLayout& layout, bool resume,
+              ByteSpan record);
 
 }  // namespace ov::find
 

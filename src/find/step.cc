@@ -24,8 +24,8 @@ StepResult Step(const BrowseFiles& files, BrowseState& state, bool forward, Byte
     }
     const std::string number = reader.number();
     const std::string key = reader.key();
-    const store::Status status = store::ReportFileError(
-        "lock", files.records, store::LockRecord(files.records, number));
+    const store::Status status =
+        store::ReportFileError("lock", files.records, store::LockRecord(files.records, number));
     if (status == 0) {
       state.position = number;
       state.position_key = key;

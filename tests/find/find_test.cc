@@ -1,0 +1,171 @@
+// The find on a demo installation under scripted keys: the find screen, the pick list with
+// its pages, stepping through the matches of each kind of condition.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "demo_fixture.h"
+#include "find/find_record.h"
+#include "find/step.h"
+
+namespace ov::find {
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class FindTest : public DemoTest {
+ protected:
+  // Finds with the keys typed, then steps forward to the end; every contact shown, in order.
+  std::vector<Contact> StepThrough(const std::string& keys) {
+    Type(keys);
+    std::vector<Contact> shown;
+    FoundRecord found = FindRecord(files_, states_, kFindContactsScreen, record_, "");
+    if (found.found != Found::kRecord) return shown;
+    EXPECT_TRUE(found.read);
+    shown.push_back({Number(record_), LastName(record_)});
+    while (Step(files_.browse, CurrentBrowse(states_), true, record_, "") == StepResult::kFound) {
+      shown.push_back({Number(record_), LastName(record_)});
+    }
+    return shown;
+  }
+};
+
+TEST_F(FindTest, StepsShowExactlyTheMatchesOfEachCondition) {
+  const struct {
+    const char* test;
+    const char* value;
+    bool (*keep)(const std::string& upper_name);
+  } cases[] = {
+      // PM ends at the first name that does not begin with the value.
+      {"PM", "bak", [](const std::string& n) { return n.starts_with("BAK"); }},
+      // SF finds the value anywhere in the name.
+      {"SF", "son", [](const std::string& n) { return n.find("SON") != std::string::npos; }},
+      {"NF", "a", [](const std::string& n) { return n.find('A') == std::string::npos; }},
+      // GT leaves out the names equal to the value.
+      {"GT", "baker", [](const std::string& n) { return n > "BAKER"; }},
+      {"GE", "baker", [](const std::string& n) { return n >= "BAKER"; }},
+      {"LT", "baker", [](const std::string& n) { return n < "BAKER"; }},
+      {"EQ", "ellis", [](const std::string& n) { return n == "ELLIS"; }},
+  };
+  for (const auto& c : cases) {
+    TheSession().last_find_key = -1;  // each find starts on the first key
+    const std::vector<Contact> expected =
+        Contacts([&](const std::string& name) { return c.keep(Upper(name)); });
+    ASSERT_FALSE(expected.empty()) << c.test;
+    // A test fills its field: the cursor goes on to the value by itself.
+    const std::string keys = std::string(kToLastName) + c.test + c.value + "<PGDN>";
+    EXPECT_EQ(StepThrough(keys), expected) << c.test << " " << c.value;
+  }
+}
+
+TEST_F(FindTest, PickListPagesEndAtTheFirstNameThatDoesNotMatch) {
+  const std::vector<Contact> bakers =
+      Contacts([](const std::string& name) { return name == "Baker"; });
+  ASSERT_EQ(bakers.size(), 17u);  // a full page and one more
+  // Keys: to the last name, past the test, the value, F9 and "x" for the list (key 7), next
+  // page (8), then "a" chooses the first line of the second page (9).
+  Type(std::string(kToLastName) + "<TAB>bak<F9>x<PGDN>a");
+  const FoundRecord found = FindRecord(files_, states_, kFindContactsScreen, record_, "");
+  EXPECT_EQ(found.found, Found::kRecord);
+  EXPECT_EQ(found.number, bakers[16].number);
+  EXPECT_FALSE(found.read);
+
+  const console::CellGrid& first = ScreenAt(8);
+  for (int row = 5; row <= 20; ++row) {
+    EXPECT_EQ(Row(first, row).substr(1, 1), std::string(1, static_cast<char>('A' + row - 5)));
+    EXPECT_NE(Row(first, row).find("Baker"), std::string::npos) << Row(first, row);
+  }
+  const console::CellGrid& second = ScreenAt(9);
+  EXPECT_NE(Row(second, 5).find("Baker"), std::string::npos) << Row(second, 5);
+  EXPECT_EQ(Row(second, 6).find_first_not_of(' ', 1), std::string::npos) << Row(second, 6);
+  EXPECT_NE(Row(second, 22).find("End of matches"), std::string::npos) << Row(second, 22);
+}
+
+TEST_F(FindTest, PgUpFromTheSecondPageShowsTheFirst) {
+  const std::vector<Contact> bakers =
+      Contacts([](const std::string& name) { return name == "Baker"; });
+  // As above, then PgUp on the second page (key 9) and "b" on the first again (10).
+  Type(std::string(kToLastName) + "<TAB>bak<F9>x<PGDN><PGUP>b");
+  const FoundRecord found = FindRecord(files_, states_, kFindContactsScreen, record_, "");
+  EXPECT_EQ(found.number, bakers[1].number);
+  EXPECT_EQ(Row(ScreenAt(10), 5), Row(ScreenAt(8), 5));
+  EXPECT_EQ(Row(ScreenAt(10), 20), Row(ScreenAt(8), 20));
+}
+
+TEST_F(FindTest, TheNextFindOffersTheKeyAndValueOfTheLast) {
+  Type(std::string(kToLastName) + "<TAB>bak<F9>x<ESC>");
+  (void)FindRecord(files_, states_, kFindContactsScreen, record_, "");
+  // The second find starts on the last name with "BAK": Esc leaves it at once.
+  Type("<ESC>");
+  EXPECT_EQ(Find(files_, states_, kFindContactsScreen), console::kKeyEsc);
+  const console::CellGrid& screen = ScreenAt(0);
+  EXPECT_NE(Row(screen, 18).find("Same key as the last find"), std::string::npos);
+  EXPECT_EQ(Row(screen, 9).substr(32, 2), "PM");
+  EXPECT_EQ(Row(screen, 9).substr(44, 3), "BAK");
+  // Another key: no message 538 there.
+  Type("<DN><ESC>");
+  (void)Find(files_, states_, kFindContactsScreen);
+  EXPECT_EQ(Row(ScreenAt(1), 18).find("Same key"), std::string::npos);
+}
+
+TEST_F(FindTest, EscLeavesTheCurrentBrowseStateAsItWas) {
+  Type(std::string(kToLastName) + "<TAB>bak<PGDN>");
+  ASSERT_EQ(FindRecord(files_, states_, kFindContactsScreen, record_, "").found, Found::kRecord);
+  const std::string position = CurrentBrowse(states_).position;
+  Type("<DN>GTx<ESC>");
+  EXPECT_EQ(Find(files_, states_, kFindContactsScreen), console::kKeyEsc);
+  EXPECT_EQ(CurrentBrowse(states_).value, "BAK");
+  EXPECT_EQ(CurrentBrowse(states_).position, position);
+}
+
+TEST_F(FindTest, ContactsOfACompanyOpenTheOnlyOneListSeveralOrStartANewOne) {
+  std::map<std::string, std::vector<std::string>> by_company;
+  const store::Handle p1 = files_.browse.records;
+  (void)store::Start(p1, 0, "");
+  while (store::ReadNext(p1, record_) == 0) {
+    by_company[layout::GetText(ConstByteSpan(record_),
+                               layout::Named(records::kContactFields, "company number"))]
+        .push_back(Number(record_));
+  }
+  std::string several;
+  for (const auto& [company, numbers] : by_company) {
+    if (numbers.size() >= 2 && numbers.size() < 16 && several.empty()) several = company;
+  }
+  ASSERT_FALSE(several.empty());
+
+  // A company of one contact: a copy of a contact as the only one of company 901.
+  const auto& number = layout::Named(records::kContactFields, "record number");
+  const auto& company = layout::Named(records::kContactFields, "company number");
+  layout::PutText(ByteSpan(record_), number, "       900");
+  layout::PutText(ByteSpan(record_), company, "       901");
+  ASSERT_EQ(store::WriteRecord(p1, "       900", record_), 0);
+  Type("");
+  const FoundRecord single = ContactsOfCompany(files_, states_, "       901", record_);
+  EXPECT_EQ(single.found, Found::kRecord);
+  EXPECT_EQ(single.number, "       900");
+  ASSERT_EQ(store::DeleteRecord(p1, "       900"), 0);
+
+  // Several contacts: the list shows one a row from row 5; the last letter chooses the last.
+  const std::vector<std::string>& contacts = by_company[several];
+  const int n = static_cast<int>(contacts.size());
+  Type(std::string(1, static_cast<char>('a' + n - 1)));
+  const FoundRecord chosen = ContactsOfCompany(files_, states_, several, record_);
+  EXPECT_EQ(chosen.found, Found::kRecord);
+  EXPECT_NE(std::find(contacts.begin(), contacts.end(), chosen.number), contacts.end())
+      << chosen.number;
+  EXPECT_NE(Row(ScreenAt(0), 4 + n).find_first_not_of(' ', 2), std::string::npos);
+  EXPECT_EQ(Row(ScreenAt(0), 5 + n).find_first_not_of(' ', 1), std::string::npos)
+      << Row(ScreenAt(0), 5 + n);
+
+  Type("");
+  EXPECT_EQ(ContactsOfCompany(files_, states_, "       999", record_).found, Found::kNewRecord);
+}
+
+}  // namespace
+}  // namespace ov::find
