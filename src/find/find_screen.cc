@@ -274,7 +274,7 @@ KeyCode FindScreen::Run() {
   if (!Load()) return console::kKeyEsc;
   keys_ = LoadKeyTable(files_.volume, files_.browse.target);
   if (keys_.keys.empty()) {
-    (void)messages::Ask(kMessageNoSuchField);
+    (void)messages::Ask(kMessageNoKeys);
     return console::kKeyEsc;
   }
   buffers_ = {ByteSpan(work_), {}, {}, {}};

@@ -27,6 +27,7 @@ inline constexpr char kCompanyFieldScreen[] = "OVPM14";
 constexpr int kMessageFindHow = 127;  // F: the first match, Esc: cancel, other: the list
 constexpr int kMessageSameKey = 538;  // row 18, while on the key of the last find
 constexpr int kMessageNoSuchField = 760;
+constexpr int kMessageNoKeys = 761;
 
 // The files of a find.
 struct FindFiles {
