@@ -46,6 +46,8 @@ TEST_F(FindTest, StepsShowExactlyTheMatchesOfEachCondition) {
       {"PM", "bak", [](const std::string& n) { return n.starts_with("BAK"); }},
       // SF finds the value anywhere in the name.
       {"SF", "son", [](const std::string& n) { return n.find("SON") != std::string::npos; }},
+      // F7 on the test lists the tests: EQ GE GT LE LT NE NF PM SF, "i" is SF.
+      {"<F7>i", "son", [](const std::string& n) { return n.find("SON") != std::string::npos; }},
       {"NF", "a", [](const std::string& n) { return n.find('A') == std::string::npos; }},
       // GT leaves out the names equal to the value.
       {"GT", "baker", [](const std::string& n) { return n > "BAKER"; }},
@@ -54,7 +56,9 @@ TEST_F(FindTest, StepsShowExactlyTheMatchesOfEachCondition) {
       {"EQ", "ellis", [](const std::string& n) { return n == "ELLIS"; }},
   };
   for (const auto& c : cases) {
-    TheSession().last_find_key = -1;  // each find starts on the first key
+    // Each find starts afresh on the first key.
+    TheSession().last_find_key = -1;
+    states_ = {};
     const std::vector<Contact> expected =
         Contacts([&](const std::string& name) { return c.keep(Upper(name)); });
     ASSERT_FALSE(expected.empty()) << c.test;
@@ -62,6 +66,63 @@ TEST_F(FindTest, StepsShowExactlyTheMatchesOfEachCondition) {
     const std::string keys = std::string(kToLastName) + c.test + c.value + "<PGDN>";
     EXPECT_EQ(StepThrough(keys), expected) << c.test << " " << c.value;
   }
+}
+
+TEST_F(FindTest, RecordsTheUserMayNotReadAreLeftOut) {
+  // Access level 9 reads only the user's own contacts and those of no owner.
+  Session& session = TheSession();
+  session.owner_checks = 1;
+  session.access_level = 9;
+  session.user_id = "JSM";
+  std::vector<Contact> expected;
+  const store::Handle p1 = files_.browse.records;
+  (void)store::Start(p1, kLastNameKey, "BAK");
+  while (store::ReadNext(p1, record_) == 0 && LastName(record_) == "Baker") {
+    const std::string owner = layout::GetText(ConstByteSpan(record_),
+                                              layout::Named(records::kContactFields, "owner code"));
+    if (owner == "JSM" || owner == "   ") expected.push_back({Number(record_), "Baker"});
+  }
+  ASSERT_FALSE(expected.empty());
+  const std::vector<Contact> shown = StepThrough(std::string(kToLastName) + "<TAB>bak<PGDN>");
+  session.owner_checks = 0;
+  session.access_level = 15;
+  EXPECT_EQ(shown, expected);
+}
+
+TEST_F(FindTest, AFieldAddedWithF3IsSearchedInEveryRecord) {
+  // F3, field 31 (First Name) on the field picker, F10; then a value for it.
+  const std::vector<Contact> expected = [&] {
+    std::vector<Contact> contacts;
+    const store::Handle p1 = files_.browse.records;
+    (void)store::Start(p1, 0, "");
+    while (store::ReadNext(p1, record_) == 0) {
+      const std::string first = layout::GetText(
+          ConstByteSpan(record_), layout::Named(records::kContactFields, "first name"));
+      if (Upper(first).starts_with("RICH"))
+        contacts.push_back({Number(record_), LastName(record_)});
+    }
+    return contacts;
+  }();
+  ASSERT_GT(expected.size(), 1u);
+  EXPECT_EQ(StepThrough("<F3>31<F10><TAB>rich<PGDN>"), expected);
+}
+
+TEST_F(FindTest, TheCompanyLookupReturnsTheChosenCompany) {
+  FindFiles companies = files_;
+  companies.browse.records = Open(dos::JoinPath(TheSession().database_dir, "P2.DAT"));
+  companies.browse.target = Target::kCompanies;
+  // The first company whose name begins with "Cedar", in name order.
+  std::string expected;
+  (void)store::Start(companies.browse.records, 1, "CEDAR");
+  ASSERT_EQ(store::ReadNext(companies.browse.records, record_), 0);
+  expected = Number(record_);
+  TheSession().last_find_key = 2;
+  // From the number key down to the name, the value, F9, "x" for the list, "a" the first.
+  Type("<DN><TAB>cedar<F9>xa");
+  EXPECT_EQ(LookUpCompany(companies, record_), expected);
+  EXPECT_EQ(TheSession().last_find_key, 2);
+  EXPECT_NE(Row(ScreenAt(0), 4).find("Find the Company"), std::string::npos);
+  (void)store::CloseFile(companies.browse.records);
 }
 
 TEST_F(FindTest, PickListPagesEndAtTheFirstNameThatDoesNotMatch) {
@@ -112,6 +173,20 @@ TEST_F(FindTest, TheNextFindOffersTheKeyAndValueOfTheLast) {
   Type("<DN><ESC>");
   (void)Find(files_, states_, kFindContactsScreen);
   EXPECT_EQ(Row(ScreenAt(1), 18).find("Same key"), std::string::npos);
+}
+
+TEST_F(FindTest, TheSameFindAgainGoesOnFromTheRecordShownLast) {
+  const std::vector<Contact> bakers =
+      Contacts([](const std::string& name) { return name == "Baker"; });
+  Type(std::string(kToLastName) + "<TAB>bak<PGDN>");
+  EXPECT_EQ(FindRecord(files_, states_, kFindContactsScreen, record_, "").number, bakers[0].number);
+  Type("<PGDN>");
+  EXPECT_EQ(FindRecord(files_, states_, kFindContactsScreen, record_, "").number, bakers[1].number);
+  // Another value on the same key starts again.
+  Type("<TAB>bakes<PGDN>");
+  EXPECT_EQ(FindRecord(files_, states_, kFindContactsScreen, record_, "").found, Found::kNone);
+  Type("<TAB>baker<PGDN>");
+  EXPECT_EQ(FindRecord(files_, states_, kFindContactsScreen, record_, "").number, bakers[0].number);
 }
 
 TEST_F(FindTest, EscLeavesTheCurrentBrowseStateAsItWas) {
