@@ -8,7 +8,9 @@
 
 #include "dictionary/pick_field.h"
 #include "find/find_keys.h"
+#include "find/key_codes.h"
 #include "find/match.h"
+#include "forms/code_list_label.h"
 #include "forms/dates.h"
 #include "forms/field_entry_edit.h"
 #include "forms/field_entry_format.h"
@@ -18,6 +20,7 @@
 #include "records/field_dictionary.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
+#include "ui/function_key_bar.h"
 #include "ui/paint.h"
 #include "ui/screen_block.h"
 #include "ui/screen_writer.h"
@@ -38,6 +41,19 @@ constexpr int kDateType = 10, kPhoneType = 11, kIntlPhoneType = 12, kTimeType = 
 constexpr int kZonedType = 5, kUpperType = 1;
 // The field picker's work area: the field number (3 digits) and its name (15).
 constexpr std::size_t kPickerSize = 18;
+
+constexpr int kF5Slot = 4;
+constexpr char kTodayLabel[] = "Today's Date";
+
+// Puts a label into the current screen's slot of a function key and shows the bar.
+void SetLabel(int slot, std::string_view text) {
+  const ByteSpan block = ui::CurrentScreenBlock();
+  if (block.size() < ui::kScreenPaintedText) return;
+  PutText(block.subspan(ui::kScreenKeyLabels + slot * ui::kScreenKeyLabelWidth,
+                        ui::kScreenKeyLabelWidth),
+          text);
+  ui::ShowFunctionKeyBar();
+}
 
 bool IsNext(KeyCode key) {
   return key == console::kKeyTab || key == console::kKeyEnter || key == console::kKeyRight;
@@ -93,7 +109,7 @@ int EditorType(int type) {
 class FindScreen {
  public:
   FindScreen(const FindFiles& files, BrowseStates& states, std::string_view screen)
-      : files_(files), states_(states), screen_(screen) {}
+      : files_(files), states_(states), screen_(screen), codes_(files.browse.target) {}
 
   KeyCode Run();
 
@@ -115,6 +131,8 @@ class FindScreen {
   const FindFiles& files_;
   BrowseStates& states_;
   std::string_view screen_;
+  KeyCodes codes_;
+  std::optional<forms::CodeLookup> lookup_;  // of the key under the cursor
   KeyTable keys_;
   std::vector<Byte> test_entry_, value_entry_;
   std::array<Byte, kWorkSize> work_{};
@@ -171,12 +189,14 @@ void FindScreen::SetKey(int index, bool keep_criterion) {
   ShowKeyRow(false);
   index_ = index;
   const FindKey& key = Key();
+  lookup_ = codes_.LookupFor(key.name);
+  value_entry_ = ValueEntry(value_entry_, lookup_);
   const ByteSpan entry(value_entry_);
   const int type = EditorType(key.type);
   layout::PutByte(entry, ui::EntryField("type"), static_cast<Byte>(type));
   layout::PutByte(entry, ui::EntryField("window length"), static_cast<Byte>(ValueWindow(key)));
   layout::PutByte(entry, ui::EntryField("data width"), static_cast<Byte>(ValueWindow(key)));
-  layout::PutByte(entry, ui::EntryField("check kind"), 0);
+  SetLabel(kF5Slot, key.type == kDateType ? kTodayLabel : "");
   if (!keep_criterion) {
     PutText(Test(), "PM");
     PutText(Value(), "");
@@ -247,7 +267,7 @@ void FindScreen::Accept() {
   chosen.value = Upper(TrimRight(GetText(Value()))).substr(0, kValueWidth);
   chosen.key_number = key.key_number;
   chosen.width = key.width;
-  chosen.coded = key.type == kCodedType || key.type == kCodedUpperType;
+  chosen.coded = lookup_.has_value();
   chosen.field_offset = key.field_offset;
   chosen.start_key = key.field_offset >= 0 ? "" : StartKey(chosen.condition, chosen.value);
   const bool same = current.kind == kBrowseKey && current.key_number == chosen.key_number &&
@@ -267,6 +287,12 @@ void FindScreen::Accept() {
 
 KeyCode FindScreen::Edit() {
   const forms::FieldEntry entry(column_ == 0 ? test_entry_ : value_entry_);
+  const std::optional<forms::CodeLookup> lookup = entry.Lookup();
+  if (lookup) {
+    (void)forms::SetF7Label(*lookup);
+  } else {
+    forms::PutF7Label("");
+  }
   return forms::EditField(entry, buffers_, Row(), entry.Column());
 }
 

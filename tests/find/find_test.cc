@@ -107,6 +107,25 @@ TEST_F(FindTest, AFieldAddedWithF3IsSearchedInEveryRecord) {
   EXPECT_EQ(StepThrough("<F3>31<F10><TAB>rich<PGDN>"), expected);
 }
 
+TEST_F(FindTest, ACodedFieldOffersItsCodesOnF7) {
+  // F3, field 27 (State, coded by the states of P3.DAT); F7 on the value lists BC CA IL MA
+  // ..., "d" chooses MA.
+  std::vector<Contact> expected;
+  const store::Handle p1 = files_.browse.records;
+  (void)store::Start(p1, 0, "");
+  while (store::ReadNext(p1, record_) == 0) {
+    if (layout::GetText(ConstByteSpan(record_),
+                        layout::Named(records::kSharedFields, "company address"))
+            .substr(110, 2) == "MA") {
+      expected.push_back({Number(record_), LastName(record_)});
+    }
+  }
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(StepThrough("<F3>27<F10><TAB><F7>d<PGDN>"), expected);
+  EXPECT_TRUE(CurrentBrowse(states_).coded);
+  EXPECT_EQ(CurrentBrowse(states_).value, "MA");
+}
+
 TEST_F(FindTest, TheCompanyLookupReturnsTheChosenCompany) {
   FindFiles companies = files_;
   companies.browse.records = Open(dos::JoinPath(TheSession().database_dir, "P2.DAT"));
