@@ -36,4 +36,21 @@ StepResult Step(const BrowseFiles& files, BrowseState& state, bool forward, Byte
   }
 }
 
+bool PositionAt(const BrowseFiles& files, BrowseState& state, std::string_view number,
+                ByteSpan record) {
+  if (store::ReportFileError("read", files.records,
+                             store::ReadRecord(files.records, number, record)) != 0) {
+    return false;
+  }
+  const int key_number = state.field_offset >= 0 ? 0 : state.key_number;
+  std::string key;
+  if (store::ReportFileError("position", files.records,
+                             store::PositionKey(files.records, key_number, &key)) != 0) {
+    return false;
+  }
+  state.position = std::string(number);
+  state.position_key = key;
+  return true;
+}
+
 }  // namespace ov::find

@@ -28,6 +28,12 @@ enum class StepResult {
 StepResult Step(const BrowseFiles& files, BrowseState& state, bool forward, ByteSpan record,
                 std::string_view context);
 
+// Makes the record `number` the state's position, for a record opened by its number: the
+// steps go on from it along the state's key. False (the state unchanged) when there is no
+// such record. `record` must hold the file's largest record; it receives the record.
+bool PositionAt(const BrowseFiles& files, BrowseState& state, std::string_view number,
+                ByteSpan record);
+
 }  // namespace ov::find
 
 #endif  // OV_FIND_STEP_H_

@@ -208,6 +208,22 @@ TEST_F(FindTest, TheSameFindAgainGoesOnFromTheRecordShownLast) {
   EXPECT_EQ(FindRecord(files_, states_, kFindContactsScreen, record_, "").number, bakers[0].number);
 }
 
+TEST_F(FindTest, StepsGoOnFromARecordOpenedByItsNumber) {
+  const std::vector<Contact> bakers =
+      Contacts([](const std::string& name) { return name == "Baker"; });
+  Type(std::string(kToLastName) + "<TAB>bak<PGDN>");
+  ASSERT_EQ(FindRecord(files_, states_, kFindContactsScreen, record_, "").number, bakers[0].number);
+  // Opened by number: the fifth Baker; PgDn shows the sixth, PgUp from there the fifth.
+  BrowseState& state = CurrentBrowse(states_);
+  ASSERT_TRUE(PositionAt(files_.browse, state, bakers[4].number, record_));
+  ASSERT_EQ(Step(files_.browse, state, true, record_, ""), StepResult::kFound);
+  EXPECT_EQ(Number(record_), bakers[5].number);
+  ASSERT_EQ(Step(files_.browse, state, false, record_, ""), StepResult::kFound);
+  EXPECT_EQ(Number(record_), bakers[4].number);
+  EXPECT_FALSE(PositionAt(files_.browse, state, "     99999", record_));
+  EXPECT_EQ(state.position, bakers[4].number);
+}
+
 TEST_F(FindTest, EscLeavesTheCurrentBrowseStateAsItWas) {
   Type(std::string(kToLastName) + "<TAB>bak<PGDN>");
   ASSERT_EQ(FindRecord(files_, states_, kFindContactsScreen, record_, "").found, Found::kRecord);
