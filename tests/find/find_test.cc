@@ -110,13 +110,13 @@ TEST_F(FindTest, AFieldAddedWithF3IsSearchedInEveryRecord) {
 TEST_F(FindTest, ACodedFieldOffersItsCodesOnF7) {
   // F3, field 27 (State, coded by the states of P3.DAT); F7 on the value lists BC CA IL MA
   // ..., "d" chooses MA.
+  // The state lies in the company block, at offset 152.
+  const layout::Field state = {"state", 152, 2, layout::Kind::kText};
   std::vector<Contact> expected;
   const store::Handle p1 = files_.browse.records;
   (void)store::Start(p1, 0, "");
   while (store::ReadNext(p1, record_) == 0) {
-    if (layout::GetText(ConstByteSpan(record_),
-                        layout::Named(records::kSharedFields, "company address"))
-            .substr(110, 2) == "MA") {
+    if (layout::GetText(ConstByteSpan(record_), state) == "MA") {
       expected.push_back({Number(record_), LastName(record_)});
     }
   }
