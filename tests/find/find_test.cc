@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 
 #include "demo_fixture.h"
@@ -87,6 +88,27 @@ TEST_F(FindTest, RecordsTheUserMayNotReadAreLeftOut) {
   session.owner_checks = 0;
   session.access_level = 15;
   EXPECT_EQ(shown, expected);
+}
+
+TEST_F(FindTest, ARecordAnotherUserHoldsIsPassedOverWithMessage486) {
+  const std::vector<Contact> bakers =
+      Contacts([](const std::string& name) { return name == "Baker"; });
+  testing::ChildProcess holder({STORE_TEST_HELPER, "lock", std::filesystem::current_path(),
+                                dos::JoinPath(TheSession().database_dir, "P1.DAT"),
+                                bakers[1].number});
+  ASSERT_EQ(holder.ReadLine(), "0");
+  TheSession().users = 2;
+  const std::vector<Contact> shown = StepThrough(std::string(kToLastName) + "<TAB>bak<PGDN>");
+  TheSession().users = 1;
+  std::vector<Contact> expected = bakers;
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(shown, expected);
+  // The seven keys typed, then message 486 asks first.
+  EXPECT_NE(Row(ScreenAt(7), 22).find("Record " + bakers[1].number + " is in use"),
+            std::string::npos)
+      << Row(ScreenAt(7), 22);
+  holder.Write("unlock\n");
+  EXPECT_EQ(holder.ReadLine(), "0");
 }
 
 TEST_F(FindTest, AFieldAddedWithF3IsSearchedInEveryRecord) {
