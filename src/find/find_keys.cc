@@ -5,13 +5,12 @@
 #include "platform/layout.h"
 #include "records/company_record.h"
 #include "records/contact_record.h"
+#include "records/field_dictionary.h"
 #include "records/volume_records.h"
 #include "session/session.h"
 
 namespace ov::find {
 namespace {
-
-constexpr int kTextType = 0, kUpperType = 1;
 
 std::string Name(std::string_view name) {
   std::string padded(name.substr(0, kKeyNameWidth));
@@ -24,10 +23,21 @@ std::string Name(std::string_view name) {
 KeyTable LoadKeyTable(store::Handle volume, Target target) {
   KeyTable table;
   if (target == Target::kCompanies) {
-    const auto& number = layout::Named(records::kCompanyFields, "record number");
-    const auto& name = layout::Named(records::kCompanyFields, "company name");
-    table.keys.push_back({Name("Company Number"), kUpperType, static_cast<int>(number.width)});
-    table.keys.push_back({Name("Company Name"), kTextType, static_cast<int>(name.width), 0, 1});
+    // P2.DAT's keys: 0 the company number, 1 the company name; named by the dictionary.
+    records::DictionaryBlock dictionary{};
+    if (!records::ReadFieldDictionary(records::kCompanyDictionaryFile, &dictionary)) return table;
+    const layout::Field* fields[] = {&layout::Named(records::kCompanyFields, "record number"),
+                                     &layout::Named(records::kCompanyFields, "company name")};
+    for (int key_number = 0; key_number < 2; ++key_number) {
+      const layout::Field& field = *fields[key_number];
+      for (int slot = 0; slot < records::FieldCount(dictionary); ++slot) {
+        const records::FieldEntry entry = records::EntryAt(dictionary, slot);
+        if (static_cast<std::size_t>(entry.position) + 2 != field.offset) continue;
+        table.keys.push_back({Name(entry.name), entry.type, static_cast<int>(field.width),
+                              entry.decimals, key_number});
+        break;
+      }
+    }
     return table;
   }
   std::vector<Byte> record(records::kKeyTableRecordSize, 0);

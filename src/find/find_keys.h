@@ -35,7 +35,8 @@ struct KeyTable {
 
 // The key table of the session's database from the open VOLUME.SYS `volume`: for contacts
 // the entries of kind "35" (key n is entry n), for companies the number and name keys of
-// P2.DAT. Contacts with no key table record give no keys.
+// P2.DAT with the names and types of their fields in DCB.SYS. No keys when the key table
+// record or the dictionary cannot be read.
 KeyTable LoadKeyTable(store::Handle volume, Target target);
 
 // A dictionary field as a key of the find (browsed along key 0). `position` is the
