@@ -246,6 +246,32 @@ TEST_F(FindTest, StepsGoOnFromARecordOpenedByItsNumber) {
   EXPECT_EQ(state.position, bakers[4].number);
 }
 
+TEST_F(FindTest, ASelectionFileIsSteppedThroughInItsOwnOrder) {
+  const std::vector<Contact> bakers =
+      Contacts([](const std::string& name) { return name == "Baker"; });
+  const std::string path = dos::JoinPath(TheSession().database_dir, "NNNP8.SRT");
+  ASSERT_EQ(store::CreateFile(path, 10, 0, 0), 0);
+  BrowseFiles files = files_.browse;
+  files.sort = Open(path);
+  const store::Handle p1 = files.records;
+  const char* sort_keys[] = {"2", "1", "3"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(store::ReadRecord(p1, bakers[i].number, record_), 0);
+    ASSERT_EQ(store::AddSortEntry(p1, files.sort, sort_keys[i]), 0);
+  }
+  (void)store::Start(files.sort, 0, "");
+  BrowseState state;
+  state.kind = kBrowseSelection;
+  std::vector<std::string> shown;
+  Type("");
+  while (Step(files, state, true, record_, "") == StepResult::kFound) {
+    shown.push_back(Number(record_));
+  }
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{bakers[1].number, bakers[0].number, bakers[2].number}));
+  (void)store::CloseFile(files.sort);
+}
+
 TEST_F(FindTest, EscLeavesTheCurrentBrowseStateAsItWas) {
   Type(std::string(kToLastName) + "<TAB>bak<PGDN>");
   ASSERT_EQ(FindRecord(files_, states_, kFindContactsScreen, record_, "").found, Found::kRecord);
