@@ -1,5 +1,6 @@
 #include "preferences/preferences.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "forms/form.h"
@@ -31,11 +32,18 @@ void PutColours(PreferenceBuffer& buffer, std::string_view colours) {
 
 PreferenceBuffer BuildPreferences(const Session& session) {
   const Colours& c = session.colours;
-  char text[64];
-  std::snprintf(text, sizeof text, "%2d%2d%2d%2d%2dFN00N", c.normal, c.label, c.highlight,
-                c.message, c.background);
   PreferenceBuffer buffer{};
-  for (std::size_t i = 0; i < kPreferencesSize; ++i) buffer[i] = static_cast<Byte>(text[i]);
+  // Each colour fills its own two positions ("%2d"), so that a colour of more than two
+  // digits cannot push the switches out of place; such a colour shows its last two digits.
+  const int colours[] = {c.normal, c.label, c.highlight, c.message, c.background};
+  for (std::size_t i = 0; i < std::size(colours); ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%2d", colours[i] >= 0 ? colours[i] % 100 : 0);
+    buffer[2 * i] = static_cast<Byte>(text[0]);
+    buffer[2 * i + 1] = static_cast<Byte>(text[1]);
+  }
+  const std::string_view switches = "FN00N";
+  std::copy(switches.begin(), switches.end(), buffer.begin() + kColoursEnd);
   buffer[kSalutation] = session.formal_salutation != 0 ? 'F' : 'I';
   if (session.dialer != 0) buffer[kDialer] = 'Y';
   const int port = session.com_port == 1 ? 2 : 1;

@@ -33,7 +33,8 @@ inline constexpr char kPreferencesScreen[] = "OVPM21";
 inline constexpr std::string_view kMonochromeColours = "0000000007";
 inline constexpr std::string_view kColourColours = "1411151301";
 
-// The buffer of the session: "%2d" of each colour, then the five switches (a port outside
+// The buffer of the session: "%2d" of each colour in its own two positions (a colour above
+// 99 shows its last two digits, a negative one 0), then the five switches (a port outside
 // COM1-COM2 shows as "1").
 PreferenceBuffer BuildPreferences(const Session& session);
 

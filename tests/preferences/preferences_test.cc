@@ -34,6 +34,12 @@ TEST(PreferencesTest, TheBufferShowsTheSessionAndTakesBackWhatWasTyped) {
   s.follow_up_rule = 3;
   s.letter_logging = 1;
   EXPECT_EQ(Text(BuildPreferences(s)), " 7111514 1FY23Y");
+  // A colour of three digits (blinking, bit 7) keeps the switches in their places: the
+  // dialer stays off.
+  s.colours.background = 135;
+  s.dialer = 0;
+  EXPECT_EQ(Text(BuildPreferences(s)), " 711151435FN23Y");
+  s.dialer = 1;
   // A port that was never found shows as COM1.
   s.com_port = -1;
   EXPECT_EQ(Text(BuildPreferences(s)).substr(12, 1), "1");
