@@ -1,8 +1,9 @@
 // Finding among 100,000 generated contacts: the first page of a PM find on the last-name key,
-// and an SF (contains) scan of the whole key, each beside a plain-SQLite baseline over the
-// same records (a range query with LIMIT; a LIKE scan in the same order). The ratio
-// ours / baseline of each pair is printed, and our first page reports the record-manager
-// calls it made per record shown.
+// one step on from its last record, and an SF (contains) scan of the whole key, each beside a
+// plain-SQLite baseline over the same records (a range query with LIMIT; the next row by key
+// and row id; a LIKE scan in the same order). The ratio
+// ours / baseline of each pair is printed; our first page reports the record-manager calls
+// it made per record shown, our step the calls of one step.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 
 #include "find/browse_reader.h"
 #include "find/match.h"
+#include "find/step.h"
 #include "platform/dos/path_text.h"
 #include "ratio_reporter.h"
 #include "records/contact_record.h"
@@ -58,7 +60,8 @@ struct Fixture {
   fs::path dir;
   find::BrowseFiles files;
   NoKeys no_keys;
-  std::string prefix;  // a PM value with more than a page of matches
+  std::string prefix;     // a PM value with more than a page of matches
+  std::string step_from;  // the record our step reached
   long contains_count = 0;
   sqlite3* baseline = nullptr;
   sqlite3_stmt* page = nullptr;
@@ -174,6 +177,58 @@ void FirstPageBaseline(benchmark::State& state) {
   Check(shown == find::kPageRecords, "baseline first page");
 }
 
+// One step on from the last record of the first page, as PgDn on the contact screen.
+void StepOurs(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  records::ContactRecord record{};
+  find::BrowseState browse = f.State(find::Condition::kPM, f.prefix);
+  find::BrowseReader reader(f.files, browse, find::Skipping::kPickList);
+  reader.FromStart();
+  for (int i = 0; i < find::kPageRecords; ++i) {
+    Check(reader.Read(true, record) == find::ReadResult::kFound, "the first page");
+  }
+  const std::string number = reader.number(), key = reader.key();
+  long calls = 0;
+  for (auto _ : state) {
+    browse.position = number;
+    browse.position_key = key;
+    const long before = store::TEST_EngineCalls();
+    Check(find::Step(f.files, browse, true, record, "") == find::StepResult::kFound, "our step");
+    calls = store::TEST_EngineCalls() - before;
+  }
+  state.counters["calls_per_step"] = static_cast<double>(calls);
+  f.step_from = {std::string(reinterpret_cast<const char*>(record.data()) + 2, 10)};
+}
+
+void StepBaseline(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  // The 16th match's key and row, then the row after it in key order.
+  sqlite3_stmt* row = nullptr;
+  sqlite3_prepare_v2(f.baseline,
+                     "SELECT k2, id FROM t WHERE k2 >= ? ORDER BY k2, id LIMIT 1 OFFSET 15", -1,
+                     &row, nullptr);
+  sqlite3_bind_text(row, 1, f.prefix.data(), static_cast<int>(f.prefix.size()), SQLITE_STATIC);
+  Check(sqlite3_step(row) == SQLITE_ROW, "baseline position");
+  const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
+  const sqlite3_int64 id = sqlite3_column_int64(row, 1);
+  sqlite3_finalize(row);
+  sqlite3_stmt* next = nullptr;
+  sqlite3_prepare_v2(f.baseline,
+                     "SELECT number, data FROM t WHERE (k2, id) > (?, ?) ORDER BY k2, id LIMIT 1",
+                     -1, &next, nullptr);
+  std::string number;
+  for (auto _ : state) {
+    sqlite3_bind_text(next, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(next, 2, id);
+    Check(sqlite3_step(next) == SQLITE_ROW, "baseline step");
+    number.assign(static_cast<const char*>(sqlite3_column_blob(next, 0)), 10);
+    benchmark::DoNotOptimize(sqlite3_column_blob(next, 1));
+    sqlite3_reset(next);
+  }
+  sqlite3_finalize(next);
+  Check(f.step_from.empty() || number == f.step_from, "the same record as ours");
+}
+
 void ContainsOurs(benchmark::State& state) {
   Fixture& f = TheFixture();
   records::ContactRecord record{};
@@ -211,6 +266,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("FindFirstPage/ours", FirstPageOurs)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("FindFirstPage/baseline", FirstPageBaseline)
       ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("FindStep/ours", StepOurs)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("FindStep/baseline", StepBaseline)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("FindContains/ours", ContainsOurs)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("FindContains/baseline", ContainsBaseline)
       ->Unit(benchmark::kMillisecond);

@@ -58,14 +58,19 @@ void BrowseReader::NoteRecord(ConstByteSpan record) {
 bool BrowseReader::FromRecord(const std::string& number, const std::string& key, ByteSpan record) {
   if (state_.kind == kBrowseSelection) return false;
   const int key_number = state_.field_offset >= 0 ? 0 : state_.key_number;
-  (void)store::ReportFileError("start", files_.records,
-                               store::Start(files_.records, key_number, key));
-  // Records with equal keys come in their stored order: read through them to this one.
-  while (Step(true, record) == 0 && key_ == key) {
-    if (number_ == number) return true;
+  const store::Handle handle = files_.records;
+  // One step from the key first: reads after a Start that has had none position by the key
+  // buffer, which finds the first of equal keys rather than this record.
+  (void)store::ReportFileError("start", handle, store::Start(handle, key_number, key));
+  if (Step(true, record) == 0 && number_ == number && key_ == key) return true;
+  if (store::ReportFileError("read", handle, store::ReadRecord(handle, number, record)) != 0) {
+    (void)store::Start(handle, key_number, key);
+    return false;
   }
-  (void)store::Start(files_.records, key_number, key);
-  return false;
+  // Reads go on along the browse key from this record.
+  (void)store::ReportFileError("position", handle, store::PositionKey(handle, key_number, &key_));
+  number_ = number;
+  return true;
 }
 
 bool BrowseReader::Stopped(int skipped) {
