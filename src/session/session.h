@@ -68,6 +68,11 @@ struct Session {
   // the task runner test it.
   int abort_flag = 0;
 
+  // The find: which of a screen's two browse states is current (0 or 1), and the key of the
+  // last find (-1 before the first), where the next find starts.
+  int current_browse = 0;
+  int last_find_key = -1;
+
   // The function key (0-9) whose label the function-key bar highlights; -1 for none.
   int highlighted_key = -1;
 

@@ -31,7 +31,7 @@
 //   548     2      users                                                   no
 //   554     2      COM port index                                          yes
 //   556     2      access level                                            no
-//   558     2      window attribute                                        no
+//   558     2      window attribute (the preferences change it)            yes
 //   560     1      automatic numbering ('Y')                               yes
 //   662     246    database record (VOLUME.SYS "01")                       no
 //   908     820    current printer definition                              yes
@@ -121,7 +121,7 @@ inline constexpr CommField kCommFields[] = {
     {{"users", 548, 2, kWord}, kKept, &Session::users},
     {{"COM port", 554, 2, kWord}, kBack, &Session::com_port},
     {{"access level", 556, 2, kWord}, kKept, &Session::access_level},
-    {{"window attribute", 558, 2, kWord}, kKept, &Colours::window_attribute},
+    {{"window attribute", 558, 2, kWord}, kBack, &Colours::window_attribute},
     {{"automatic numbering", 560, 1, kByte}, kBack, &Session::auto_numbering},
     {{"database record", 662, 246, kBytes}, kKept, &Session::database_record},
     {{"printer definition", 908, 820, kBytes}, kBack, &Session::printer_definition},

@@ -1,0 +1,70 @@
+// Reading the matches of a browse state in key order, in either direction: the records of
+// the browse key (or the selection file) that pass the match test and that the user may
+// read. Long runs of records left out show message 119 with a spinner on row 22.
+
+#ifndef OV_FIND_BROWSE_READER_H_
+#define OV_FIND_BROWSE_READER_H_
+
+#include <string>
+
+#include "find/browse_state.h"
+#include "find/find_keys.h"
+#include "platform/coding.h"
+#include "store/record_manager.h"
+
+namespace ov::find {
+
+// The files a browse reads.
+struct BrowseFiles {
+  store::Handle records = 0;  // P1.DAT or P2.DAT
+  store::Handle sort = 0;     // P8.SRT, for the browse kind kBrowseSelection
+  Target target = Target::kContacts;
+};
+
+constexpr int kMessageSearching = 119;
+constexpr int kMessageStopOrGoOn = 18;
+
+// How a run of records left out is reported and stopped.
+enum class Skipping {
+  kPickList,  // after 10 in a row the spinner runs; any key stops the read
+  kStep,      // after 9 the spinner runs; Esc, confirmed by message 18, stops the read
+};
+
+enum class ReadResult {
+  kFound,    // a match is in the record buffer and is the reader's position
+  kEnd,      // no further match in that direction
+  kStopped,  // the user stopped the read (the key that stopped it was taken)
+};
+
+class BrowseReader {
+ public:
+  // REQUIRES: the files and the state outlive the reader.
+  BrowseReader(const BrowseFiles& files, BrowseState& state, Skipping skipping);
+
+  // Positions at the state's start key: the next forward read gives the first candidate.
+  void FromStart();
+  // Positions at the record `number` whose browse key is `key` and reads it into `record`.
+  // True when it was found; false when it is gone (reads then go on from `key`).
+  bool FromRecord(const std::string& number, const std::string& key, ByteSpan record);
+  // Reads on to the next (previous) match. The state is not changed.
+  ReadResult Read(bool forward, ByteSpan record);
+
+  // The record number and browse key of the last record read.
+  const std::string& number() const { return number_; }
+  const std::string& key() const { return key_; }
+
+ private:
+  store::Status Step(bool forward, ByteSpan record);
+  void NoteRecord(ConstByteSpan record);
+  bool Stopped(int skipped);
+
+  const BrowseFiles& files_;
+  BrowseState& state_;
+  Skipping skipping_;
+  std::string number_, key_;
+  bool spinning_ = false;
+};
+
+}  // namespace ov::find
+
+#endif  // OV_FIND_BROWSE_READER_H_
