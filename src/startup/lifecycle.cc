@@ -21,6 +21,7 @@
 #include "startup/comm_file.h"
 #include "startup/interrupt.h"
 #include "startup/screen_frame.h"
+#include "startup/steps.h"
 #include "store/record_manager.h"
 #include "tasks/task_runner.h"
 #include "ui/keyboard.h"
@@ -145,6 +146,7 @@ void StartUp(const char* comm_path) {
   ReadOptions();
   ReadVolumeRecord();
   macros::LoadMacros();
+  InstallSteps();
 }
 
 void RunWorkingPhase() {

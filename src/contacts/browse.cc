@@ -1,0 +1,64 @@
+#include "contacts/browse.h"
+
+#include <algorithm>
+
+#include "records/contact_record.h"
+#include "settings/access_rules.h"
+#include "ui/text.h"
+
+namespace ov::contacts {
+
+namespace {
+
+constexpr std::size_t kOwner = layout::Named(records::kContactFields, "owner code").offset;
+
+bool Matches(const BrowseState& browse, ConstByteSpan contact) {
+  if (browse.value.empty()) return true;
+  const std::size_t n = std::min(browse.value.size(), contact.size() - browse.match_offset);
+  return std::equal(browse.value.begin(), browse.value.begin() + n,
+                    contact.begin() + browse.match_offset);
+}
+
+store::Status Read(const ContactContext& context, const BrowseState& browse, bool forward,
+                   ByteSpan contact) {
+  const ContactFiles& f = context.files;
+  if (browse.selection) {
+    return forward ? store::ReadNextViaSortFile(f.p1, f.p8, contact)
+                   : store::ReadPreviousViaSortFile(f.p1, f.p8, contact);
+  }
+  return forward ? store::ReadNext(f.p1, contact) : store::ReadPrevious(f.p1, contact);
+}
+
+// Places the sequential reads of P1.DAT on the contact `current` along the browse key, or
+// at the start of the browse.
+void Position(const ContactContext& context, BrowseState& browse, const std::string& current,
+              ByteSpan contact) {
+  const store::Handle p1 = context.files.p1;
+  if (!ui::IsBlank(current.c_str(), static_cast<int>(current.size())) &&
+      store::ReportFileError("read", p1, store::ReadRecord(p1, current, contact)) == 0) {
+    (void)store::PositionKey(p1, browse.key_number, &browse.position);
+    return;
+  }
+  // The contact is gone (deleted, or never stored): from where it stood, else the start.
+  const std::string from = browse.position.empty() ? browse.value : browse.position;
+  (void)store::ReportFileError("start", p1, store::Start(p1, browse.key_number, from));
+}
+
+}  // namespace
+
+bool StepContact(const ContactContext& context, BrowseState& browse, const std::string& current,
+                 bool forward, ByteSpan contact) {
+  if (!browse.selection) Position(context, browse, current, contact);
+  while (true) {
+    std::fill(contact.begin(), contact.end(), 0);
+    const store::Status status = store::ReportFileError("read f/b", context.files.p1,
+                                                        Read(context, browse, forward, contact));
+    if (status != 0) return false;
+    if (!Matches(browse, contact)) return false;
+    if (!settings::MayRead(contact, kOwner)) continue;
+    if (!browse.selection) (void)store::CurrentKey(context.files.p1, &browse.position);
+    return true;
+  }
+}
+
+}  // namespace ov::contacts

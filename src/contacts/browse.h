@@ -1,0 +1,34 @@
+// Stepping through contacts with PgUp and PgDn: along a key of P1.DAT from the contact on
+// screen, or along the selection file, skipping contacts the user may not read.
+
+#ifndef OV_CONTACTS_BROWSE_H_
+#define OV_CONTACTS_BROWSE_H_
+
+#include <cstddef>
+#include <string>
+
+#include "contacts/contact_context.h"
+#include "platform/coding.h"
+
+namespace ov::contacts {
+
+struct BrowseState {
+  bool selection = false;  // along the selection file (ContactFiles::p8) instead of a key
+  int key_number = 2;
+  // When not empty, only contacts whose bytes at match_offset begin with the value belong to
+  // the browse, which ends at the first that does not (a "begins with" find on the key).
+  std::string value;
+  std::size_t match_offset = 0;
+  std::string position;  // the key on key_number of the contact last shown
+};
+
+// Reads into `contact` the contact after (`forward`) or before the one numbered `current`
+// (10 characters; blank: from the start of the browse). Returns true with the contact read,
+// false at the end of the browse. Read errors go to the file-error screen.
+// REQUIRES: contact holds a contact buffer.
+bool StepContact(const ContactContext& context, BrowseState& browse, const std::string& current,
+                 bool forward, ByteSpan contact);
+
+}  // namespace ov::contacts
+
+#endif  // OV_CONTACTS_BROWSE_H_
