@@ -166,6 +166,7 @@ void ContactScreen::MoreKeys() {
       break;
     case FunctionKey(3): {
       SystemFieldsScreen(*this).Run();
+      DrawTitle();
       LoadScreen();
       Draw();
       break;

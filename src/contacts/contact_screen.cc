@@ -132,7 +132,6 @@ void ContactScreen::DrawTitle() {
 }
 
 void ContactScreen::Draw() {
-  DrawTitle();
   ui::PaintScreen();
   if (on_screen_) {
     ShowAll();
@@ -389,6 +388,7 @@ void ContactScreen::Step(bool forward) {
 void ContactScreen::OpenCompany() {
   const std::string number = layout::GetText(contact_, kCompanyNumber);
   (void)RunCompanyScreen(context_, number);
+  DrawTitle();
   // The company screen may have carried a new address into this contact: show it as stored.
   own_company_.fill(0);
   mode_ = ScreenMode::kMain;

@@ -81,13 +81,13 @@ TEST_F(OvMainTest, ShortCommFileIsReportedAndLeftAlone) {
   const std::string comm = Path("comm");
   const std::string short_file = CommFile().substr(0, kCommFileSize - 1);
   WriteFile(comm, short_file);
-  EXPECT_EQ(Run({comm}, "<ENTER>"), 0);
+  EXPECT_EQ(Run({comm}, "<ESC>"), 0);
   EXPECT_NE(Errors().find("comm file is not right size"), std::string::npos);
   EXPECT_EQ(ReadFile(comm), short_file);
 
   // A missing comm file is created empty, which is too short as well.
   const std::string missing = Path("missing");
-  EXPECT_EQ(Run({missing}, "<ENTER>"), 0);
+  EXPECT_EQ(Run({missing}, "<ESC>"), 0);
   EXPECT_NE(Errors().find("comm file is not right size"), std::string::npos);
   EXPECT_EQ(ReadFile(missing), "");
 }
@@ -100,21 +100,21 @@ std::string BlankDump() {
 }
 
 TEST_F(OvMainTest, NoArgumentOrUnopenableCommFileEndsShowingNothing) {
-  EXPECT_EQ(Run({}, "<ENTER>"), 0);
+  EXPECT_EQ(Run({}, "<ESC>"), 0);
   EXPECT_EQ(ReadFile(Path("out")), BlankDump());
   EXPECT_EQ(Errors(), "");
-  EXPECT_EQ(Run({work_.path().string()}, "<ENTER>"), 0);  // a directory
+  EXPECT_EQ(Run({work_.path().string()}, "<ESC>"), 0);  // a directory
   EXPECT_EQ(ReadFile(Path("out")), BlankDump());
   const std::string fifo = Path("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(Run({fifo}, "<ENTER>"), 0);  // refused at once, never waited on
+  EXPECT_EQ(Run({fifo}, "<ESC>"), 0);  // refused at once, never waited on
   EXPECT_EQ(ReadFile(Path("out")), BlankDump());
 }
 
 TEST_F(OvMainTest, LongerCommFileIsAcceptedAndOnlyItsFirst2752BytesAreWritten) {
   const std::string comm = Path("comm");
   WriteFile(comm, CommFile() + "!");
-  EXPECT_EQ(Run({comm}, "<ENTER>"), 0) << Errors();
+  EXPECT_EQ(Run({comm}, "<ESC>"), 0) << Errors();
   const std::string after = ReadFile(comm);
   ASSERT_EQ(after.size(), kCommFileSize + 1);
   EXPECT_EQ(after.back(), '!');
@@ -136,7 +136,7 @@ TEST_F(OvMainTest, BytesTheProgramDoesNotWriteBackArePreserved) {
   pattern.replace(kTask.offset, kTask.width, task);
   const std::string comm = Path("comm");
   WriteFile(comm, pattern);
-  ASSERT_EQ(Run({comm}, "<ENTER>"), 0) << Errors();
+  ASSERT_EQ(Run({comm}, "<ESC>"), 0) << Errors();
 
   const std::string after = ReadFile(comm);
   ASSERT_EQ(after.size(), kCommFileSize);
@@ -149,16 +149,17 @@ TEST_F(OvMainTest, BytesTheProgramDoesNotWriteBackArePreserved) {
 }
 
 TEST_F(OvMainTest, PendingKeysComeBackOnlyWhilePlaybackRuns) {
-  // The working phase takes one key: "a" of "abc" is typed, "bc" are handed back.
+  // The working phase takes one key: Esc of "Esc b c" leaves the contact screen, "bc" are
+  // handed back.
   const std::string comm = Path("comm");
-  WriteFile(comm, CommFile({'a', 'b', 'c'}));
+  WriteFile(comm, CommFile({console::kKeyEsc, 'b', 'c'}));
   ASSERT_EQ(Run({comm}), 0) << Errors();
   std::string after = ReadFile(comm);
   std::vector<Byte> image(after.begin(), after.end());
   EXPECT_EQ(PendingKeys(image), (std::vector<console::KeyCode>{'b', 'c'}));
 
   // A run that types them all hands back 1024 zero bytes.
-  WriteFile(comm, CommFile({'a'}));
+  WriteFile(comm, CommFile({console::kKeyEsc}));
   ASSERT_EQ(Run({comm}), 0) << Errors();
   after = ReadFile(comm);
   EXPECT_EQ(after.substr(kPendingKeys.offset), std::string(kPendingKeys.Size(), '\0'));
@@ -214,7 +215,7 @@ TEST_F(OvMainTest, EveryWayOutDumpsTheLastScreenOnce) {
   const Case cases[] = {
       {"short comm file", CommFile().substr(1), Sys(), "", 0, "comm file is not right size"},
       {"file error", CommFile(), empty.path().string(), "x", 0, "open parm.sys"},
-      {"shutdown", CommFile(), Sys(), "<ENTER>", 0, "DAILY"},
+      {"shutdown", CommFile(), Sys(), "<ESC>", 0, "DAILY"},
       {"end of input", CommFile(), Sys(), "", console::kExitInputExhausted, "DAILY"},
   };
   for (const Case& c : cases) {
@@ -296,7 +297,7 @@ TEST_F(CtrlCTest, AnyOtherKeyGoesOn) {
 
   // A second Ctrl-C asks again.
   program_->Signal(SIGINT);
-  program_->Write("x<ENTER>");
+  program_->Write("x<ESC>");
   EXPECT_EQ(program_->Wait(), 0);
   const std::string after = ReadFile(comm_);
   EXPECT_EQ(after[kFormIdEnd], '\0');  // this time shutdown wrote it back

@@ -1,0 +1,253 @@
+// The contact and company screens end to end: ov headless on a demo installation, with
+// scripted keys, and the records left in P1.DAT and P4.DAT read back through the engine.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/recman/engine.h"
+#include "store/record_manager.h"
+#include "testing/programs.h"
+#include "testing/temp_dir.h"
+
+namespace ov::testing {
+namespace {
+
+std::string Key(long number) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%10ld", number);
+  return key;
+}
+
+class ContactsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(MakeDemo(Sys()), 0); }
+
+  std::string Sys() const { return dir_ / "demo"; }
+  std::string Data(const std::string& file) const { return Sys() + "/SALES/" + file; }
+
+  std::vector<std::string> Args(const std::string& user, const std::vector<std::string>& extra) {
+    std::vector<std::string> argv = {OvPath(), "--system", Sys(), "--task",
+                                     "DAILY",  "--user",   user};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return argv;
+  }
+
+  // Runs the daily task with the keys; its exit code. The screens are in out.
+  int Ov(const std::string& keys, const std::vector<std::string>& extra = {},
+         const std::string& user = "NNN") {
+    return RunProgram(Args(user, extra),
+                      {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, Out()},
+                      keys);
+  }
+  std::string Out() const { return dir_ / "out"; }
+
+  // The record of `file` with key 0 `key`; "" when there is none.
+  std::string Get(const std::string& file, const std::string& key) {
+    std::unique_ptr<recman::File> f;
+    if (store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f) != 0) return "";
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(5290, 0);
+    std::copy(key.begin(), key.end(), key_buffer.begin());
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    if (f->GetEqual(0, key_buffer.data(), data.data(), &length) != 0) return "";
+    return std::string(data.begin(), data.begin() + length);
+  }
+  // Changes the stored record `key` of `file` with `change`.
+  void Change(const std::string& file, const std::string& key,
+              void (*change)(std::string& record)) {
+    std::unique_ptr<recman::File> f;
+    ASSERT_EQ(store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f), 0);
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(5290, 0);
+    std::copy(key.begin(), key.end(), key_buffer.begin());
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    ASSERT_EQ(f->GetEqual(0, key_buffer.data(), data.data(), &length), 0);
+    std::string record(data.begin(), data.begin() + length);
+    change(record);
+    ASSERT_EQ(f->Update(reinterpret_cast<const std::uint8_t*>(record.data()),
+                        static_cast<std::uint16_t>(record.size()), 0, key_buffer.data()),
+              0);
+  }
+  // The activities whose key begins with the contact number.
+  int Activities(long number) {
+    std::unique_ptr<recman::File> f;
+    if (store::EngineFor(Data("P4.DAT")).Open(Data("P4.DAT"), recman::kOpenNormal, &f) != 0) {
+      return -1;
+    }
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(5290, 0);
+    const std::string key = Key(number);
+    std::copy(key.begin(), key.end(), key_buffer.begin());
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    int count = 0;
+    for (recman::Status s = f->GetGreaterOrEqual(0, key_buffer.data(), data.data(), &length);
+         s == 0 && std::string(data.begin() + 2, data.begin() + 12) == key;
+         s = f->GetNext(0, key_buffer.data(), data.data(), &length)) {
+      ++count;
+      length = static_cast<std::uint16_t>(data.size());
+    }
+    return count;
+  }
+
+  TempDir dir_;
+};
+
+std::string Text(const std::string& record, std::size_t offset, std::size_t width) {
+  if (record.size() < offset + width) return "<short>";
+  std::string text = record.substr(offset, width);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+TEST_F(ContactsTest, AddChangeCopyAndDeleteThroughKeys) {
+  // Add: F3 allocates the next number (the demo's last is 240).
+  ASSERT_EQ(Ov("<F3>MR<ENTER>John<ENTER><ENTER>Smith<ENTER><F10><ESC>"), 0);
+  const std::string added = Get("P1.DAT", Key(241));
+  EXPECT_EQ(Text(added, 199, 15), "John");
+  EXPECT_EQ(Text(added, 215, 20), "Smith");
+  EXPECT_EQ(Text(added, 235, 30), "John");
+  EXPECT_EQ(Text(added, 393, 1), "Y");
+  EXPECT_EQ(Text(added, 343, 8).size(), 8u);
+
+  // Change: the company name, kept when the question is answered Y.
+  ASSERT_EQ(Ov("41<ENTER>Zed Corp<ENTER>y<F10><ESC>"), 0);
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 12, 30), "Zed Corp");
+
+  // Copy: a new number by F3 in the window, the names left out, the company kept.
+  ASSERT_EQ(Ov("41<ENTER><F6><F3>Y<ENTER>Ann<ENTER><ENTER>Lee<ENTER><F10><ESC>"), 0);
+  const std::string copy = Get("P1.DAT", Key(242));
+  EXPECT_EQ(Text(copy, 199, 15), "Ann");
+  EXPECT_EQ(Text(copy, 215, 20), "Lee");
+  // 41 uses the company address, so reading it took the company's name back.
+  EXPECT_EQ(Text(copy, 12, 30), Text(Get("P2.DAT", Key(1)), 12, 30));
+  EXPECT_EQ(Text(copy, 396, 10), Text(Get("P1.DAT", Key(41)), 396, 10));
+  EXPECT_EQ(Text(copy, 265, 30), "");
+
+  // Delete: the contact and its activities.
+  ASSERT_EQ(Activities(42), 3);
+  ASSERT_EQ(Ov("42<ENTER><F2>y<ESC>"), 0);
+  EXPECT_EQ(Get("P1.DAT", Key(42)), "");
+  EXPECT_EQ(Activities(42), 0);
+  EXPECT_NE(Get("P1.DAT", Key(43)), "");
+}
+
+TEST_F(ContactsTest, NameFieldHooks) {
+  struct Case {
+    const char* keys;
+    long number;
+    const char* prefix;
+    const char* salutation;
+    const char* owner;
+  };
+  const Case cases[] = {
+      // An initial with a full stop takes the formal form, informal switch or not.
+      {"<F3>DR<ENTER>J.<ENTER><ENTER>Smith<ENTER><F10><ESC>", 241, "DR", "DR Smith", ""},
+      // Clearing the three names clears the prefix on the save.
+      {"41<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>MR<ENTER> <ENTER>"
+       "<ENTER> <ENTER><F10><ESC>",
+       41, "", "Sir/Madam", "JSM"},
+      // A zip in no territory leaves the owner empty; one in a territory names its rep.
+      {"<F3><LEFT><LEFT>!1234<ENTER><F10><ESC>", 241, "", "", ""},
+      {"<F3><LEFT><LEFT>30301<ENTER><F10><ESC>", 241, "", "", "RKL"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_EQ(Ov(c.keys), 0) << c.keys;
+    const std::string record = Get("P1.DAT", Key(c.number));
+    EXPECT_EQ(Text(record, 189, 10), c.prefix) << c.keys;
+    EXPECT_EQ(Text(record, 235, 30), c.salutation) << c.keys;
+    EXPECT_EQ(Text(record, 325, 3), c.owner) << c.keys;
+    TearDown();
+    dir_.~TempDir();
+    new (&dir_) TempDir;
+  }
+}
+
+void MarkOwnAddress(std::string& record) { record[395] = 'N'; }
+void OldAddress(std::string& record) { record.replace(42, 3, "Old"); }
+
+TEST_F(ContactsTest, CompanyAddressGoesToItsContacts) {
+  // Company 1 has contacts 41, 81, 121, 161 and 201.
+  Change("P1.DAT", Key(81), MarkOwnAddress);
+  ASSERT_EQ(Ov("41<ENTER><F3><ENTER>1 New Street<ENTER><F10><ESC><ESC>"), 0);
+  for (long n : {41, 121, 161, 201}) {
+    EXPECT_EQ(Text(Get("P1.DAT", Key(n)), 42, 30), "1 New Street") << n;
+  }
+  EXPECT_NE(Text(Get("P1.DAT", Key(81)), 42, 30), "1 New Street");
+  EXPECT_EQ(Text(Get("P2.DAT", Key(1)), 42, 30), "1 New Street");
+
+  // A change of the phone alone carries nothing to the contacts.
+  Change("P1.DAT", Key(161), OldAddress);
+  ASSERT_EQ(Ov("41<ENTER><F3><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>2125550199<ENTER>"
+               "<F10><ESC><ESC>"),
+            0);
+  EXPECT_EQ(Text(Get("P2.DAT", Key(1)), 164, 20), "2125550199");
+  EXPECT_EQ(Text(Get("P1.DAT", Key(161)), 42, 3), "Old");
+}
+
+TEST_F(ContactsTest, CustomScreensWithoutFieldsKeepTheMainScreen) {
+  ASSERT_EQ(Ov("41<ENTER><F4><SNAP><ESC><ESC>"), 0);
+  EXPECT_NE(ReadFile(Out()).find("E-mail Address:"), std::string::npos);
+  for (const char* kind : {"03", "09"}) {
+    Change("../VOLUME.SYS", std::string(kind) + "SALES     ", [](std::string& record) {
+      record.resize(300, '\0');
+      record[0] = static_cast<char>(300 & 0xFF);
+      record[1] = static_cast<char>(300 >> 8);
+    });
+  }
+  ASSERT_EQ(Ov("41<ENTER><F4><SNAP><ESC><ESC>"), 0);
+  const std::string screens = ReadFile(Out());
+  EXPECT_EQ(screens.find("E-mail Address:"), std::string::npos);
+  EXPECT_NE(screens.find("Full Name:  George Ellis"), std::string::npos) << screens;
+}
+
+TEST_F(ContactsTest, PageKeysSkipWhatTheUserMayNotRead) {
+  // Along the last names 41 (George Ellis, JSM) comes before 116 (Paul Ellis, RKL).
+  ASSERT_EQ(Ov("41<ENTER><PGDN><SNAP><ESC><ESC>", {"--level", "15"}, "JSM"), 0);
+  EXPECT_NE(ReadFile(Out()).find("Paul"), std::string::npos);
+  ASSERT_EQ(Ov("41<ENTER><PGDN><SNAP><ESC><ESC>", {"--level", "9", "--owner-checks", "on"}, "JSM"),
+            0);
+  const std::string screens = ReadFile(Out());
+  const std::string last = screens.substr(screens.rfind("Record No:"));
+  EXPECT_EQ(last.find("Paul"), std::string::npos);
+  EXPECT_NE(last.find("JSM Jane Smith"), std::string::npos) << last;
+}
+
+// Waits until the child's screen dumps hold `text`.
+bool WaitForScreen(const ChildProcess& child, const std::string& text) {
+  for (int i = 0; i < 3000; ++i) {
+    if (child.Output().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(ContactsTest, TwoUsersShareAContact) {
+  const std::vector<std::string> shared = {"--users", "2"};
+  ChildProcess first(
+      Args("AAA", shared),
+      {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dir_ / "first"});
+  first.Write("41<ENTER><SNAP>");
+  ASSERT_TRUE(WaitForScreen(first, "George Ellis")) << first.Output();
+
+  // The second user finds the contact in use; it changes the company's address meanwhile.
+  ASSERT_EQ(Ov("41<ENTER><SNAP><ENTER>81<ENTER><F3><ENTER>9 Merge Road<ENTER><F10><ESC><ESC>",
+               shared, "BBB"),
+            0);
+  EXPECT_NE(ReadFile(Out()).find("in use by another user"), std::string::npos);
+
+  // The first user's save meets the other's change: merged, shown, saved again.
+  first.Write("<ENTER><ENTER>Floor 2<ENTER><F10><SNAP><ENTER><F10><ESC><ESC>");
+  first.CloseInput();
+  EXPECT_EQ(first.Wait(), 0);
+  EXPECT_NE(first.Output().find("was changed by another user"), std::string::npos);
+  const std::string stored = Get("P1.DAT", Key(41));
+  EXPECT_EQ(Text(stored, 42, 30), "9 Merge Road");
+  EXPECT_EQ(Text(stored, 72, 30), "Floor 2");
+}
+
+}  // namespace
+}  // namespace ov::testing
