@@ -10,6 +10,7 @@
 #include "messages/messages.h"
 #include "platform/console/clock.h"
 #include "records/activity_record.h"
+#include "records/copy_rules.h"
 #include "records/record_number.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
@@ -42,6 +43,7 @@ constexpr const layout::Field& kLast = layout::Named(kContactFields, "last name"
 constexpr const layout::Field& kChanged = layout::Named(kContactFields, "last change date");
 constexpr const layout::Field& kChangeMark = layout::Named(kContactFields, "change mark");
 constexpr const layout::Field& kUsesAddress = layout::Named(kContactFields, "uses company address");
+constexpr const layout::Field& kCompanyNumber = layout::Named(kContactFields, "company number");
 // The activity summary the activity screen keeps up to date: a user who may not change the
 // contact may still save it.
 constexpr std::size_t kSummaryFrom = layout::Named(kContactFields, "earliest activity date").offset;
@@ -86,6 +88,7 @@ int ContactScreen::Save() {
       Blank(layout::Bytes(contact_, kLast))) {
     std::fill_n(contact_.begin() + kNamesOffset, kNamesWidth, ' ');
   }
+  TakeCompanyAddress();
   const std::string number = Number();
   if (s.users > 1 && !is_new_) {
     records::ContactRecord stored{};
@@ -105,6 +108,30 @@ int ContactScreen::Save() {
   is_new_ = false;
   std::copy_n(contact_.begin() + kNamesOffset, kNamesWidth, names_.begin());
   return kSaved;
+}
+
+// A change of the company's address cannot reach a contact another user holds locked; that
+// user's save carries into the contact what the company changed since the contact took its
+// address, keeping what the user typed elsewhere.
+void ContactScreen::TakeCompanyAddress() {
+  const std::string company = layout::GetText(contact_, kCompanyNumber);
+  if (layout::GetByte(contact_, kUsesAddress) != 'Y' || context_.files.p2 == 0 ||
+      layout::GetText(address_from_, kNumber) != company) {
+    return;
+  }
+  records::ContactRecord stored{};
+  if (store::ReportFileError("read", context_.files.p2,
+                             store::ReadRecord(context_.files.p2, company, stored)) != 0) {
+    return;
+  }
+  // Both addresses as a contact holds them, to compare byte by byte.
+  records::ContactRecord moved{}, before{};
+  records::CopyCompanyAddress(stored, moved);
+  records::CopyCompanyAddress(address_from_, before);
+  for (std::size_t i = 0; i < contact_.size(); ++i) {
+    if (moved[i] != before[i]) contact_[i] = moved[i];
+  }
+  address_from_ = stored;
 }
 
 void ContactScreen::DeleteActivities() {

@@ -48,6 +48,7 @@ constexpr const layout::Field& kCompanyName = layout::Named(kContactFields, "com
 constexpr const layout::Field& kZip = layout::Named(kContactFields, "zip code");
 constexpr const layout::Field& kPhone = layout::Named(kContactFields, "company phone");
 constexpr const layout::Field& kTitle = layout::Named(kContactFields, "job title");
+constexpr const layout::Field& kPrefix = layout::Named(kContactFields, "name prefix");
 constexpr const layout::Field& kOwner = layout::Named(kContactFields, "owner code");
 constexpr const layout::Field& kOwnerGroup = layout::Named(kContactFields, "owner group");
 constexpr const layout::Field& kCountry = layout::Named(kContactFields, "country code");
@@ -191,11 +192,14 @@ void ContactScreen::ReadCompanyOf() {
 
 void ContactScreen::ShowRead() {
   snapshot_ = contact_;
+  address_from_.fill(0);
   ReadCompanyOf();
   if (layout::GetByte(contact_, kUsesAddress) == 'Y') {
     ConstByteSpan company = ForCompany() ? setup_.company : ConstByteSpan(own_company_);
     if (layout::GetText(company, kNumber) == layout::GetText(contact_, kCompanyNumber)) {
       records::CopyCompanyAddress(company, contact_);
+      std::copy_n(company.begin(), std::min(company.size(), address_from_.size()),
+                  address_from_.begin());
     }
   }
   on_screen_ = true;
@@ -255,6 +259,7 @@ char ContactScreen::AskUseCompanyAddress() {
 void ContactScreen::StartNew(const std::string& number) {
   const Session& s = TheSession();
   contact_.fill(0);
+  address_from_.fill(0);
   EncodeFixed16(ByteSpan(contact_).subspan(0, 2),
                 static_cast<std::uint16_t>(context_.contact_length));
   on_screen_ = true;
@@ -269,6 +274,8 @@ void ContactScreen::StartNew(const std::string& number) {
   }
   if (ForCompany()) {
     records::CopyCompanyToNewContact(setup_.company, contact_);
+    std::copy_n(setup_.company.begin(), std::min(setup_.company.size(), address_from_.size()),
+                address_from_.begin());
     layout::PutByte(contact_, kUsesAddress, static_cast<Byte>(AskUseCompanyAddress()));
   }
   snapshot_.fill(0xFF);
@@ -348,23 +355,25 @@ void ContactScreen::AfterField(int field) {
   }
 }
 
-void ContactScreen::TitlePick() {
+void ContactScreen::PickText(char kind, const char* title, const layout::Field& into, int field) {
   forms::CodeLookup lookup;
   lookup.file = "P3.DAT";
-  lookup.prefix = std::string(1, records::kTitles);
+  lookup.prefix = std::string(1, kind);
+  lookup.description_offset = layout::Named(records::kCodeFields, "description").offset;
+  lookup.description_length = static_cast<int>(into.width);
   std::array<Byte, 9> code{};
   code.fill(' ');
   const forms::CodeListResult result =
-      forms::CodeList(lookup, code, static_cast<int>(code.size()), "Titles");
+      forms::CodeList(lookup, code, static_cast<int>(code.size()), title);
   if (!result.shown || result.key != console::kKeyEnter) return;
   std::vector<Byte> record(512, 0);
-  const std::string key = records::CodeKey(records::kTitles, GetText(code));
+  const std::string key = records::CodeKey(kind, GetText(code));
   if (store::ReportFileError("read", context_.files.p3,
                              store::ReadRecord(context_.files.p3, key, record)) != 0) {
     return;
   }
-  layout::PutText(contact_, kTitle, records::CodeDescription(record));
-  ShowField(kTitleField, Buffers());
+  layout::PutText(contact_, into, records::CodeDescription(record));
+  ShowField(field, Buffers());
 }
 
 void ContactScreen::Step(bool forward) {
@@ -459,7 +468,11 @@ bool ContactScreen::ContactKey(KeyCode key, int field) {
     case FunctionKey(7):
     case AltFunctionKey(7):
       if (field == kTitleField && mode_ == ScreenMode::kMain) {
-        TitlePick();
+        PickText(records::kTitles, "Titles", kTitle, kTitleField);
+        return false;
+      }
+      if (field == kPrefixField && mode_ == ScreenMode::kMain) {
+        PickText(records::kNamePrefixes, "Prefixes", kPrefix, kPrefixField);
         return false;
       }
       // The find screen, or the browse with the last criteria.

@@ -82,11 +82,13 @@ class ContactScreen {
   void Step(bool forward);
   bool Leave();
   bool ContactKey(console::KeyCode key, int field);
-  void TitlePick();
+  // The pick list of code `kind` on F7 in `field`: the chosen code's text goes into `into`.
+  void PickText(char kind, const char* title, const layout::Field& into, int field);
   void OpenCompany();
 
   // contact_save.cc
   void DeleteActivities();
+  void TakeCompanyAddress();
   bool AskNewNumber(ByteSpan record);
 
   ContactContext& context_;
@@ -95,6 +97,8 @@ class ContactScreen {
   records::ContactRecord contact_{};
   records::ContactRecord snapshot_{};
   records::ContactRecord own_company_{};  // the contact's company on the main screen
+  // The company whose address the contact on screen took, as it was then; zeros when none.
+  records::ContactRecord address_from_{};
   std::array<Byte, kWorkSize> work_{};
   std::array<Byte, kNamesWidth> names_{};  // bytes 189..234 as last shown
   std::string shown_company_name_;

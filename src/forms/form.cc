@@ -140,7 +140,7 @@ KeyCode FormLoop::Run(int start, FormCursor& cursor) {
     } else if (++passed > b_ - a_ + 1) {
       k = console::kKeyEnter;
     }
-    cursor.edited = f;
+    cursor.edited = cursor.next = f;  // a key that ends the form leaves the cursor here
     if (k == console::kKeyEsc || k == console::FunctionKey(2)) break;
     const bool moves = k == 0 || k == console::kKeyTab || k == console::kKeyEnter ||
                        k == console::kKeyRight || k == console::kKeyShiftTab ||

@@ -19,7 +19,8 @@ constexpr int kMaxFieldEntries = 100;
 constexpr int kExitTooManyFields = 1;
 
 // Where the form tells its caller which field it was on: the field last edited (or passed
-// over), and the field the cursor moved to after it.
+// over), and the field the cursor moved to after it (that field itself when the key that
+// ended the form is not a move).
 struct FormCursor {
   int edited = 0;
   int next = 0;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -142,27 +143,29 @@ TEST_F(ContactsTest, NameFieldHooks) {
     const char* salutation;
     const char* owner;
   };
+  // A new contact starts at the prefix (field 9), whose text comes from the "Prefixes" list
+  // (F7, then the letter of the row: headless, each page shows one row, DR first).
   const Case cases[] = {
       // An initial with a full stop takes the formal form, informal switch or not.
-      {"<F3>DR<ENTER>J.<ENTER><ENTER>Smith<ENTER><F10><ESC>", 241, "DR", "DR Smith", ""},
-      // Clearing the three names clears the prefix on the save.
-      {"41<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>MR<ENTER> <ENTER>"
-       "<ENTER> <ENTER><F10><ESC>",
+      {"<F3><F7>A<ENTER>J.<ENTER><ENTER>Smith<ENTER><F10><ESC>", 241, "Dr.", "Dr. Smith", ""},
+      {"<F3><F7>A<ENTER>John<ENTER><ENTER>Smith<ENTER><F10><ESC>", 241, "Dr.", "John", ""},
+      // Clearing the three names clears the prefix on the save; the salutation says so.
+      // (From the company name to the prefix: seven fields, then the phone's three parts.)
+      {"41<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><F7>A"
+       "<ENTER> <ENTER>  <ENTER><F10><ESC>",
        41, "", "Sir/Madam", "JSM"},
       // A zip in no territory leaves the owner empty; one in a territory names its rep.
-      {"<F3><LEFT><LEFT>!1234<ENTER><F10><ESC>", 241, "", "", ""},
-      {"<F3><LEFT><LEFT>30301<ENTER><F10><ESC>", 241, "", "", "RKL"},
+      {"<F3><LFT><LFT>!1234<ENTER><F10><ESC>", 241, "", "", ""},
+      {"<F3><LFT><LFT>30301<ENTER><F10><ESC>", 241, "", "", "RKL"},
   };
   for (const Case& c : cases) {
-    SetUp();
-    ASSERT_EQ(Ov(c.keys), 0) << c.keys;
+    std::filesystem::remove_all(Sys());
+    ASSERT_EQ(MakeDemo(Sys()), 0);
+    ASSERT_EQ(Ov(c.keys), 0) << c.keys << ReadFile(Out());
     const std::string record = Get("P1.DAT", Key(c.number));
     EXPECT_EQ(Text(record, 189, 10), c.prefix) << c.keys;
     EXPECT_EQ(Text(record, 235, 30), c.salutation) << c.keys;
     EXPECT_EQ(Text(record, 325, 3), c.owner) << c.keys;
-    TearDown();
-    dir_.~TempDir();
-    new (&dir_) TempDir;
   }
 }
 
@@ -234,16 +237,19 @@ TEST_F(ContactsTest, TwoUsersShareAContact) {
   ASSERT_TRUE(WaitForScreen(first, "George Ellis")) << first.Output();
 
   // The second user finds the contact in use; it changes the company's address meanwhile.
-  ASSERT_EQ(Ov("41<ENTER><SNAP><ENTER>81<ENTER><F3><ENTER>9 Merge Road<ENTER><F10><ESC><ESC>",
+  // (The first user's run of the task is under way, so the task asks whether to resume it.)
+  ASSERT_EQ(Ov("N41<ENTER><SNAP><ENTER>81<ENTER><F3><ENTER>9 Merge Road<ENTER><F10><ESC><ESC>",
                shared, "BBB"),
             0);
   EXPECT_NE(ReadFile(Out()).find("in use by another user"), std::string::npos);
 
-  // The first user's save meets the other's change: merged, shown, saved again.
-  first.Write("<ENTER><ENTER>Floor 2<ENTER><F10><SNAP><ENTER><F10><ESC><ESC>");
+  // The locked contact could not take the new address then; the first user's save brings it
+  // and keeps what that user typed.
+  EXPECT_EQ(Text(Get("P1.DAT", Key(121)), 42, 30), "9 Merge Road");
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 42, 30), "2258 Oak Avenue");
+  first.Write("<ENTER><ENTER>Floor 2<ENTER><F10><ESC>");
   first.CloseInput();
   EXPECT_EQ(first.Wait(), 0);
-  EXPECT_NE(first.Output().find("was changed by another user"), std::string::npos);
   const std::string stored = Get("P1.DAT", Key(41));
   EXPECT_EQ(Text(stored, 42, 30), "9 Merge Road");
   EXPECT_EQ(Text(stored, 72, 30), "Floor 2");

@@ -126,17 +126,20 @@ TEST_F(OvMainTest, BytesTheProgramDoesNotWriteBackArePreserved) {
   std::string pattern(kCommFileSize, '\0');
   for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>(i * 7 + 3);
   std::fill(pattern.begin() + kPendingKeys.offset, pattern.end(), '\0');  // no pending keys
-  // The task to run must be there; these fields are not written back either.
-  constexpr const CommField& kDefinitions = CommFileField("definitions directory");
-  constexpr const CommField& kTask = CommFileField("task key");
-  std::string definitions = "SALES", task = "DAILY";
-  definitions.resize(kDefinitions.width, ' ');
-  task.resize(kTask.width, ' ');
-  pattern.replace(kDefinitions.offset, kDefinitions.width, definitions);
-  pattern.replace(kTask.offset, kTask.width, task);
+  // The task to run and the database its contact screen opens must be there; these fields
+  // are not written back either.
+  const auto put = [&pattern](const CommField& field, std::string text) {
+    text.resize(field.width, ' ');
+    pattern.replace(field.offset, field.width, text);
+  };
+  put(CommFileField("definitions directory"), "SALES");
+  put(CommFileField("database directory"), "SALES");
+  put(CommFileField("activity directory"), "SALES");
+  put(CommFileField("database name"), "SALES");
+  put(CommFileField("task key"), "DAILY");
   const std::string comm = Path("comm");
   WriteFile(comm, pattern);
-  ASSERT_EQ(Run({comm}, "<ESC>"), 0) << Errors();
+  ASSERT_EQ(Run({comm}, "<ESC>"), 0) << Errors() << ReadFile(Path("out"));
 
   const std::string after = ReadFile(comm);
   ASSERT_EQ(after.size(), kCommFileSize);
@@ -190,15 +193,19 @@ TEST_F(OvMainTest, PendingKeysPlayFromTheCommFileOn) {
   EXPECT_NE(ReadFile(Path("out")).find("on operation: open parm.sys"), std::string::npos);
   EXPECT_EQ(ReadFile(comm), image);
 
-  WriteFile(comm, CommFile({0x2000}));
+  // The pause of WEEKLY-3 takes the blank; the question that ends the task drops a key typed
+  // ahead and takes the next: the two digits of the month. "/DD/YYYY" is left.
+  std::string pausing = CommFile({0x2000});
+  const CommField& task = CommFileField("task key");
+  pausing.replace(task.offset, task.width, "WEEKLY-3  ");
+  WriteFile(comm, pausing);
   ASSERT_EQ(Run({comm}), 0) << Errors();
   const std::string after = ReadFile(comm);
   const std::vector<console::KeyCode> rest =
       PendingKeys(std::vector<Byte>(after.begin(), after.end()));
-  ASSERT_EQ(rest.size(),
-            10u);  // "MM/DD/YYYY" after the blank the working phase took (Alt+D is 0x2000)
-  EXPECT_EQ(rest[2], '/');
-  EXPECT_EQ(rest[5], '/');
+  ASSERT_EQ(rest.size(), 8u);
+  EXPECT_EQ(rest[0], '/');
+  EXPECT_EQ(rest[3], '/');
 }
 
 // However the program ends, a headless run's last screen is dumped exactly once.
@@ -278,7 +285,7 @@ TEST_F(CtrlCTest, InAMacroPauseAsksAndThePauseGoesOn) {
   ASSERT_TRUE(program_->WaitForDumps(2));
   EXPECT_NE(program_->Dumps()[1].find("Leave the program?"), std::string::npos)
       << program_->Dumps()[1];
-  program_->Write("q");
+  program_->Write("<ESC>");  // let through by the pause, it leaves the contact screen
   program_->CloseInput();
   EXPECT_EQ(program_->Wait(), 0);
   // Shutdown wrote the comm file back, with the 'b' the pause held back still pending.
