@@ -1,6 +1,7 @@
 #include "contacts/browse.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "records/contact_record.h"
 #include "settings/access_rules.h"
@@ -12,11 +13,16 @@ namespace {
 
 constexpr std::size_t kOwner = layout::Named(records::kContactFields, "owner code").offset;
 
-bool Matches(const BrowseState& browse, ConstByteSpan contact) {
+bool Matches(const ContactContext& context, const BrowseState& browse) {
   if (browse.value.empty()) return true;
-  const std::size_t n = std::min(browse.value.size(), contact.size() - browse.match_offset);
-  return std::equal(browse.value.begin(), browse.value.begin() + n,
-                    contact.begin() + browse.match_offset);
+  std::string key;
+  if (store::CurrentKey(context.files.p1, &key) != 0 || key.size() < browse.value.size()) {
+    return false;
+  }
+  return std::equal(browse.value.begin(), browse.value.end(), key.begin(), [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) ==
+           std::toupper(static_cast<unsigned char>(b));
+  });
 }
 
 store::Status Read(const ContactContext& context, const BrowseState& browse, bool forward,
@@ -54,7 +60,7 @@ bool StepContact(const ContactContext& context, BrowseState& browse, const std::
     const store::Status status = store::ReportFileError("read f/b", context.files.p1,
                                                         Read(context, browse, forward, contact));
     if (status != 0) return false;
-    if (!Matches(browse, contact)) return false;
+    if (!Matches(context, browse)) return false;
     if (!settings::MayRead(contact, kOwner)) continue;
     if (!browse.selection) (void)store::CurrentKey(context.files.p1, &browse.position);
     return true;

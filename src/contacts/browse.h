@@ -15,10 +15,10 @@ namespace ov::contacts {
 struct BrowseState {
   bool selection = false;  // along the selection file (ContactFiles::p8) instead of a key
   int key_number = 2;
-  // When not empty, only contacts whose bytes at match_offset begin with the value belong to
-  // the browse, which ends at the first that does not (a "begins with" find on the key).
+  // When not empty, only contacts whose key on key_number begins with the value (upper and
+  // lower case alike, as the keys sort) belong to the browse, which starts at the value and
+  // ends at the first contact that does not (a "begins with" find on the key).
   std::string value;
-  std::size_t match_offset = 0;
   std::string position;  // the key on key_number of the contact last shown
 };
 

@@ -254,7 +254,6 @@ void CompanyScreen::Contacts() {
   setup.company = company_;
   setup.browse.key_number = context_.company_key;
   setup.browse.value = Number();
-  setup.browse.match_offset = layout::Named(records::kContactFields, "company number").offset;
   // The company's first contact opens at once; with none a new one starts.
   records::ContactRecord first{};
   BrowseState probe = setup.browse;

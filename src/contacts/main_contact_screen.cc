@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "contacts/contact_screen.h"
+#include "contacts/step_find_values.h"
 #include "platform/dos/path_text.h"
 #include "records/company_record.h"
 #include "records/contact_record.h"
@@ -59,7 +60,7 @@ std::size_t StoredLength(store::Handle handle, std::size_t fallback) {
 
 }  // namespace
 
-int RunMainContactScreen(std::string_view selection_path) {
+int RunMainContactScreen(std::string_view selection_path, ConstByteSpan step_detail) {
   const Session& s = TheSession();
   OpenedFile control("CONTROL.SYS", store::kOpenReadOnly);
   OpenedFile help("HELP.SYS", store::kOpenReadOnly);
@@ -88,8 +89,8 @@ int RunMainContactScreen(std::string_view selection_path) {
   context.company_length = StoredLength(context.files.p2, records::kCompanyFixedEnd);
 
   ContactScreenSetup setup;
-  // The last name key: the one a find starts on when the session names none.
-  setup.browse.key_number = 2;
+  setup.task_values = StepFindValues(step_detail, &setup.browse);
+  if (!setup.task_values) setup.browse.key_number = LastFindKey();
   setup.browse.selection = context.files.p8 != 0;
   (void)RunContactScreen(context, setup);
   return 0;

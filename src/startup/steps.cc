@@ -8,7 +8,7 @@ namespace ov::startup {
 namespace {
 
 int PerformContactStep(const tasks::StepContext& step) {
-  (void)contacts::RunMainContactScreen(step.selection_path);
+  (void)contacts::RunMainContactScreen(step.selection_path, step.detail);
   return tasks::kStepDone;
 }
 

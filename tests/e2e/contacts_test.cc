@@ -73,6 +73,33 @@ class ContactsTest : public ::testing::Test {
                         static_cast<std::uint16_t>(record.size()), 0, key_buffer.data()),
               0);
   }
+  // Stores the detail record of step `step` of `task` (10 characters): `detail` from offset 14.
+  void InsertStepDetail(const std::string& task, int step, const std::string& detail) {
+    std::unique_ptr<recman::File> f;
+    ASSERT_EQ(store::EngineFor(Data("P7.DAT")).Open(Data("P7.DAT"), recman::kOpenNormal, &f), 0);
+    std::string record(256, '\0');
+    record[0] = static_cast<char>(record.size() & 0xFF);
+    record[1] = static_cast<char>(record.size() >> 8);
+    char key[16];
+    std::snprintf(key, sizeof key, "%10.10s%2d", task.c_str(), step + 9);
+    record.replace(2, 12, key);
+    record.replace(14, detail.size(), detail);
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0);
+    ASSERT_EQ(f->Insert(reinterpret_cast<const std::uint8_t*>(record.data()),
+                        static_cast<std::uint16_t>(record.size()), 0, key_buffer.data()),
+              0);
+  }
+  // The screens of the last run, one a string.
+  std::vector<std::string> Screens() const {
+    const std::string all = ReadFile(Out());
+    std::vector<std::string> screens;
+    for (std::size_t at = all.find("\u250c"); at != std::string::npos;) {
+      const std::size_t next = all.find("\u250c", at + 1);
+      screens.push_back(all.substr(at, next == std::string::npos ? std::string::npos : next - at));
+      at = next;
+    }
+    return screens;
+  }
   // The activities whose key begins with the contact number.
   int Activities(long number) {
     std::unique_ptr<recman::File> f;
@@ -208,15 +235,35 @@ TEST_F(ContactsTest, CustomScreensWithoutFieldsKeepTheMainScreen) {
 }
 
 TEST_F(ContactsTest, PageKeysSkipWhatTheUserMayNotRead) {
-  // Along the last names 41 (George Ellis, JSM) comes before 116 (Paul Ellis, RKL).
+  // Along the record numbers (the key the session's last find left: none yet, key 0) 41 of
+  // JSM comes before 42 of TNG and 45 of JSM.
   ASSERT_EQ(Ov("41<ENTER><PGDN><SNAP><ESC><ESC>", {"--level", "15"}, "JSM"), 0);
-  EXPECT_NE(ReadFile(Out()).find("Paul"), std::string::npos);
+  EXPECT_NE(ReadFile(Out()).find("Brian Schmidt"), std::string::npos);
   ASSERT_EQ(Ov("41<ENTER><PGDN><SNAP><ESC><ESC>", {"--level", "9", "--owner-checks", "on"}, "JSM"),
             0);
   const std::string screens = ReadFile(Out());
   const std::string last = screens.substr(screens.rfind("Record No:"));
-  EXPECT_EQ(last.find("Paul"), std::string::npos);
-  EXPECT_NE(last.find("JSM Jane Smith"), std::string::npos) << last;
+  EXPECT_EQ(last.find("Brian"), std::string::npos);
+  EXPECT_NE(last.find("Ashley Schmidt"), std::string::npos) << last;
+}
+
+// A CONTACT step whose detail record holds find values browses the contacts whose last name
+// begins with the value, and leaving the screen asks first.
+TEST_F(ContactsTest, TaskStepFindValuesStartTheBrowse) {
+  const char* const kEllis[] = {"George", "Paul", "Brian", "Mark"};
+  InsertStepDetail("DAILY     ", 1, "23ELLIS\xFF");
+  // Along the last names from "ELLIS": George (41), Paul (116), Brian (121), Mark (198), then
+  // the end (message 122); Esc clears the screen, and Esc again asks before it leaves.
+  std::string keys;
+  for (int i = 0; i < 5; ++i) keys += "<PGDN><SNAP>";
+  ASSERT_EQ(Ov(keys + "<ENTER><ESC><ESC><SNAP>y"), 0);
+  const std::vector<std::string> screens = Screens();
+  ASSERT_GE(screens.size(), 6u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NE(screens[i].find(std::string(kEllis[i]) + " Ellis"), std::string::npos) << screens[i];
+  }
+  EXPECT_NE(screens[4].find("No more contacts"), std::string::npos) << screens[4];
+  EXPECT_NE(screens[5].find("Leave the contact screen"), std::string::npos) << screens[5];
 }
 
 // Waits until the child's screen dumps hold `text`.
