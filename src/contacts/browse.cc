@@ -12,6 +12,9 @@ namespace ov::contacts {
 namespace {
 
 constexpr std::size_t kOwner = layout::Named(records::kContactFields, "owner code").offset;
+// A selection entry whose contact was deleted since the selection was made: passed over.
+constexpr store::Status kContactGone = recman::kInvalidRecordAddress;
+constexpr const layout::Field& kNumber = layout::Named(records::kContactFields, "record number");
 
 bool Matches(const ContactContext& context, const BrowseState& browse) {
   if (browse.value.empty()) return true;
@@ -57,14 +60,30 @@ bool StepContact(const ContactContext& context, BrowseState& browse, const std::
   if (!browse.selection) Position(context, browse, current, contact);
   while (true) {
     std::fill(contact.begin(), contact.end(), 0);
-    const store::Status status = store::ReportFileError("read f/b", context.files.p1,
-                                                        Read(context, browse, forward, contact));
-    if (status != 0) return false;
+    const store::Status read = Read(context, browse, forward, contact);
+    if (browse.selection && read == kContactGone) continue;
+    if (store::ReportFileError("read f/b", context.files.p1, read) != 0) return false;
     if (!Matches(context, browse)) return false;
     if (!settings::MayRead(contact, kOwner)) continue;
     if (!browse.selection) (void)store::CurrentKey(context.files.p1, &browse.position);
     return true;
   }
+}
+
+bool DropFromSelection(const ContactContext& context, const std::string& number) {
+  const ContactFiles& f = context.files;
+  (void)store::ReportFileError("start", f.p8, store::Start(f.p8, 0, ""));
+  records::ContactRecord contact{};
+  while (true) {
+    const store::Status read = store::ReadNextViaSortFile(f.p1, f.p8, contact);
+    if (read == kContactGone) continue;
+    if (store::ReportFileError("read fwrd", f.p1, read) != 0) return false;
+    if (layout::GetText(contact, kNumber) != number) continue;
+    std::string key;
+    if (store::CurrentKey(f.p8, &key) != 0) return false;
+    return store::ReportFileError("delete", f.p8, store::DeleteRecord(f.p8, key)) == 0;
+  }
+  return false;
 }
 
 }  // namespace ov::contacts

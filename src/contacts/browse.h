@@ -29,6 +29,12 @@ struct BrowseState {
 bool StepContact(const ContactContext& context, BrowseState& browse, const std::string& current,
                  bool forward, ByteSpan contact);
 
+// Deletes the entry of the contact numbered `number` from the selection file
+// (ContactFiles::p8), searched from its start; the next step along the selection goes on
+// after it. False when the selection has no entry for the contact. Errors go to the
+// file-error screen.
+bool DropFromSelection(const ContactContext& context, const std::string& number);
+
 }  // namespace ov::contacts
 
 #endif  // OV_CONTACTS_BROWSE_H_

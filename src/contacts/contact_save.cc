@@ -165,6 +165,8 @@ void ContactScreen::Delete() {
     ui::ClearRect(22, 1, 23, 78);
     (void)messages::ShowMessageAt(22, 2, s.colours.message, kMessageDeletingActivities);
     DeleteActivities();
+    // The selection entry is found through the contact it points at: drop it first.
+    if (browse_.selection) (void)DropFromSelection(context_, Number());
     (void)store::ReportFileError("delete", context_.files.p1,
                                  store::DeleteRecord(context_.files.p1, Number()));
     ui::ShowFunctionKeyBar();

@@ -493,6 +493,7 @@ bool ContactScreen::ContactKey(KeyCode key, int field) {
       if (browse_.selection) {
         const KeyCode answer = messages::Ask(kMessageDropFromSelection);
         if (answer == console::kKeyEsc) return false;
+        if (IsYes(answer)) (void)DropFromSelection(context_, Number());
       }
       Clear();
       return false;
