@@ -83,6 +83,15 @@ void PutLabel(int index, std::string_view label, std::string_view help_id) {
           help_id);
 }
 
+// Sets only the label of function key index 0-9, keeping its help id.
+void PutLabelText(int index, std::string_view label) {
+  ByteSpan block = ui::CurrentScreenBlock();
+  if (block.size() < ui::kScreenPaintedText) return;
+  PutText(block.subspan(ui::kScreenKeyLabels + index * ui::kScreenKeyLabelWidth,
+                        ui::kScreenKeyLabelWidth),
+          label);
+}
+
 void ShowField(int field, const forms::RecordBuffers& buffers) {
   forms::ShowFields(field, field, buffers);
 }
@@ -121,8 +130,11 @@ void ContactScreen::LoadScreen() {
   if (!on_screen_) {
     for (int index : {1, 3, 4, 5, 7}) PutLabel(index, "", "");
     PutLabel(2, "Add Contact", "FK-401");
+    PutLabelText(6, "Find Contact");
   } else {
-    if (s.dialer == 0) PutLabel(7, "", "");
+    // The fields after the number: F7 acts only on the prefix and the title there.
+    PutLabelText(6, "");
+    if (s.dialer == 0) PutLabelText(7, "");
   }
 }
 
@@ -138,19 +150,24 @@ void ContactScreen::Draw() {
     ShowAll();
   } else {
     forms::BlankFields(0);
+    if (CountRecords()) ShowField(kRecordCountField, Buffers());
   }
+}
+
+bool ContactScreen::CountRecords() {
+  if (ForCompany() || mode_ != ScreenMode::kMain) return false;
+  const store::Handle counted = browse_.selection ? context_.files.p8 : context_.files.p1;
+  (void)store::FileStatistics(counted);
+  char count[16];
+  std::snprintf(count, sizeof count, "%10ld", store::RecordCount(counted));
+  PutText(ByteSpan(work_).subspan(kRecordCountOffset, kRecordCountWidth), count);
+  return true;
 }
 
 void ContactScreen::ShowAll() {
   const std::string line = NameLine(contact_);
   PutText(ByteSpan(work_).subspan(0, kNameLineWidth), line);
-  if (!ForCompany() && mode_ == ScreenMode::kMain) {
-    const store::Handle counted = browse_.selection ? context_.files.p8 : context_.files.p1;
-    (void)store::FileStatistics(counted);
-    char count[16];
-    std::snprintf(count, sizeof count, "%10ld", store::RecordCount(counted));
-    PutText(ByteSpan(work_).subspan(kRecordCountOffset, kRecordCountWidth), count);
-  }
+  (void)CountRecords();
   forms::ShowFields(0, 0, Buffers());
 }
 

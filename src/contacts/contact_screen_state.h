@@ -34,6 +34,7 @@ constexpr int kLastNameField = 12;
 constexpr int kNameLineField = 13;
 constexpr int kSalutationField = 14;
 constexpr int kTitleField = 15;
+constexpr int kRecordCountField = 16;
 constexpr int kFaxField = 17;
 constexpr int kOwnerField = 18;
 constexpr int kCustomStartField = 5;
@@ -66,6 +67,9 @@ class ContactScreen {
   void DrawTitle();
   void Draw();
   void ShowAll();
+  // Puts the record count of P1.DAT (P8.SRT when browsing the selection) into the work
+  // buffer; false, with nothing done, on a screen that shows no count.
+  bool CountRecords();
 
   // contact_screen.cc
   console::KeyCode EditNumber();

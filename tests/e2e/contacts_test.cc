@@ -234,6 +234,27 @@ TEST_F(ContactsTest, CustomScreensWithoutFieldsKeepTheMainScreen) {
   EXPECT_NE(screens.find("Full Name:  George Ellis"), std::string::npos) << screens;
 }
 
+TEST_F(ContactsTest, KeyLabelsFollowWhatIsOnScreen) {
+  ASSERT_EQ(Ov("<SNAP>41<ENTER><SNAP><ESC><ESC>"), 0);
+  const std::vector<std::string> screens = Screens();
+  ASSERT_GE(screens.size(), 2u);
+  const struct {
+    int screen;
+    const char* shown;
+  } cases[] = {
+      // No contact: only what can be done without one, and the count of P1.DAT.
+      {0, "F1 Help        F2             F3 Add Contact F4             F5               "},
+      {0, "F6             F7 Find ContactF8             F9 More Keys"},
+      {0, "Records:         200"},
+      // A contact: its keys; F7 acts only on the prefix and title, F8 only with the dialer.
+      {1, "F1 Help        F2 Delete      F3 Company     F4 Custom Scrn F5 Activities"},
+      {1, "F6 Copy        F7             F8             F9 More Keys"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(screens[c.screen].find(c.shown), std::string::npos) << c.shown << screens[c.screen];
+  }
+}
+
 TEST_F(ContactsTest, PageKeysSkipWhatTheUserMayNotRead) {
   // Along the record numbers (the key the session's last find left: none yet, key 0) 41 of
   // JSM comes before 42 of TNG and 45 of JSM.
