@@ -171,6 +171,12 @@ void ContactScreen::MoreKeys() {
       Draw();
       break;
     }
+    case FunctionKey(5):
+      NextLetter();
+      DrawTitle();
+      LoadScreen();
+      Draw();
+      break;
     case FunctionKey(8):
       ShowNotAvailable();  // other programs
       (void)Save();
@@ -178,7 +184,7 @@ void ContactScreen::MoreKeys() {
     case FunctionKey(9):
       break;
     default:
-      // Preferences, DOS commands, the next letter, reports and letters.
+      // Preferences, DOS commands, reports and letters.
       ShowNotAvailable();
       DrawTitle();
       break;

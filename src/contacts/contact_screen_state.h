@@ -54,9 +54,12 @@ class ContactScreen {
 
   // contact_more_keys.cc
   void MoreKeys();
+  // next_letter_screen.cc
+  void NextLetter();
 
  private:
   friend class SystemFieldsScreen;
+  friend class NextLetterScreen;
 
   forms::RecordBuffers Buffers();
   std::string Number() const;

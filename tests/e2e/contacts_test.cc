@@ -255,6 +255,27 @@ TEST_F(ContactsTest, KeyLabelsFollowWhatIsOnScreen) {
   }
 }
 
+TEST_F(ContactsTest, NextLetterScreen) {
+  const struct {
+    const char* keys;
+    const char* level;
+    const char* stored;
+  } cases[] = {
+      {"41<ENTER><F9><F5>THANKS<ESC><ESC><ESC>", "15", ""},  // Esc: not saved
+      {"41<ENTER><F9><F5>THANKS<F10><ESC><ESC>", "12", ""},  // level 12 only looks
+      {"41<ENTER><F9><F5>THANKS<F10><ESC><ESC>", "15", "THANKS"},
+      {"41<ENTER><F9><F5><F2><F10><ESC><ESC>", "15", ""},  // F2 clears
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Ov(c.keys, {"--level", c.level}), 0) << c.keys;
+    EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 329, 6), c.stored) << c.keys;
+  }
+  // The demo has no letter of that name.
+  ASSERT_EQ(Ov("41<ENTER><F9><F5>THANKS<SNAP><ESC><ESC><ESC>"), 0);
+  EXPECT_NE(ReadFile(Out()).find("Next Letter:                THANKS Letter not found"),
+            std::string::npos);
+}
+
 TEST_F(ContactsTest, PageKeysSkipWhatTheUserMayNotRead) {
   // Along the record numbers (the key the session's last find left: none yet, key 0) 41 of
   // JSM comes before 42 of TNG and 45 of JSM.
