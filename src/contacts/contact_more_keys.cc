@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "contacts/company_pick_list.h"
 #include "contacts/contact_screen_state.h"
 #include "contacts/not_available.h"
 #include "forms/form.h"
@@ -91,10 +92,10 @@ void SystemFieldsScreen::Run() {
       layout::Named(records::kContactFields, "company number");
   const std::string before = layout::GetText(screen_.contact_, kCompanyNumber);
   if (records::LoadScreenDefinition(screen_.context_.files.control, kSystemScreen, "") != 0) return;
-  // The lookup of the company belongs to the company find, which this screen does not have.
+  const store::Handle p2 = screen_.context_.files.p2;
   PutText(ui::CurrentScreenBlock().subspan(kLabelsFrom + 6 * ui::kScreenKeyLabelWidth,
                                            ui::kScreenKeyLabelWidth),
-          "");
+          p2 != 0 ? "Lookup" : "");
   ui::PaintScreen();
   forms::ShowFields(0, 0, screen_.Buffers());
   ShowCompanyName();
@@ -112,6 +113,12 @@ void SystemFieldsScreen::Run() {
       return;
     }
     if (key == console::kKeyF10) break;
+    std::string number;
+    if (key == FunctionKey(7) && p2 != 0 && PickCompany(p2, &number)) {
+      layout::PutText(screen_.contact_, kCompanyNumber, number);
+      forms::ShowFields(kSystemCompanyField, kSystemCompanyField, screen_.Buffers());
+      ShowCompanyName();
+    }
   }
   if (screen_.Save() != kSaved) return;
   const std::string after = layout::GetText(screen_.contact_, kCompanyNumber);

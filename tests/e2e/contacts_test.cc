@@ -276,6 +276,17 @@ TEST_F(ContactsTest, NextLetterScreen) {
             std::string::npos);
 }
 
+TEST_F(ContactsTest, SystemFieldsTakeACompanyFromTheList) {
+  // The companies by name: C is "Acme Health 35", number 36. Esc keeps the company.
+  ASSERT_EQ(Ov("41<ENTER><F9><F3><F7>C<ESC><ESC><ESC>"), 0);
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 396, 10), "         1");
+  ASSERT_EQ(Ov("41<ENTER><F9><F3><F7>C<SNAP><F10><ESC><ESC>"), 0);
+  EXPECT_NE(ReadFile(Out()).find("Company Number:             _       36 Acme Health 35"),
+            std::string::npos)
+      << ReadFile(Out());
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 396, 10), "        36");
+}
+
 TEST_F(ContactsTest, PageKeysSkipWhatTheUserMayNotRead) {
   // Along the record numbers (the key the session's last find left: none yet, key 0) 41 of
   // JSM comes before 42 of TNG and 45 of JSM.
