@@ -7,7 +7,6 @@
 #include "records/contact_record.h"
 #include "records/copy_rules.h"
 #include "session/session.h"
-#include "ui/function_key_bar.h"
 #include "ui/screen_writer.h"
 
 namespace ov::contacts {
@@ -59,7 +58,6 @@ int PropagateCompany(const ContactContext& context, ConstByteSpan company) {
     (void)store::ReportFileError("write", p1, store::WriteRecord(p1, key, updated));
     ++rewritten;
   }
-  if (window) ui::ShowFunctionKeyBar();
   return rewritten;
 }
 

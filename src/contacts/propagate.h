@@ -12,8 +12,8 @@ namespace ov::contacts {
 // number is the company's, and rewrites each contact whose byte 395 is "Y" and whose name,
 // address or country differs from the company's with the company's (records/copy_rules.h
 // CopyCompanyAddress). From the second contact on, a window at rows 22-23 names each
-// contact rewritten. Returns the number of contacts rewritten. Errors go to the file-error
-// screen.
+// contact rewritten; it stays until the caller draws those rows again. Returns the number of
+// contacts rewritten. Errors go to the file-error screen.
 int PropagateCompany(const ContactContext& context, ConstByteSpan company);
 
 }  // namespace ov::contacts

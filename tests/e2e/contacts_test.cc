@@ -218,6 +218,24 @@ TEST_F(ContactsTest, CompanyAddressGoesToItsContacts) {
   EXPECT_EQ(Text(Get("P1.DAT", Key(161)), 42, 3), "Old");
 }
 
+void ToCompany99(std::string& record) { record.replace(396, 10, "        99"); }
+
+TEST_F(ContactsTest, TheProgressWindowComesFromTheSecondContactOn) {
+  // F5 saves the company (propagating its address), then the company screen waits for a key
+  // with what the save left on rows 22-23.
+  const std::string keys =
+      "41<ENTER><F3><ENTER>1 New Street<ENTER><F5><ENTER><SNAP><ESC><ESC><ESC>";
+  ASSERT_EQ(Ov(keys), 0);
+  EXPECT_NE(ReadFile(Out()).find("Updating Contact Record:        201 Carter"), std::string::npos)
+      << ReadFile(Out());
+
+  // Company 1 keeps only contact 41: propagated without the window.
+  for (long n : {81, 121, 161, 201}) Change("P1.DAT", Key(n), ToCompany99);
+  ASSERT_EQ(Ov(keys), 0);
+  EXPECT_EQ(ReadFile(Out()).find("Update in progress"), std::string::npos) << ReadFile(Out());
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 42, 30), "1 New Street");
+}
+
 TEST_F(ContactsTest, CustomScreensWithoutFieldsKeepTheMainScreen) {
   ASSERT_EQ(Ov("41<ENTER><F4><SNAP><ESC><ESC>"), 0);
   EXPECT_NE(ReadFile(Out()).find("E-mail Address:"), std::string::npos);
@@ -285,6 +303,30 @@ TEST_F(ContactsTest, SystemFieldsTakeACompanyFromTheList) {
             std::string::npos)
       << ReadFile(Out());
   EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 396, 10), "        36");
+}
+
+// Field 5 of custom screen "03" (E-mail) moved onto the latest activity date (303, 8 bytes),
+// one of the activity summary's bytes 295..324.
+void EmailOnLatestActivity(std::string& screen) {
+  const std::size_t entry = screen.find("E-mail         ") - 2;
+  ASSERT_NE(entry + 2, std::string::npos);
+  screen[entry + 27] = screen[entry + 28] = 8;  // window and data width
+  screen[entry + 34] = static_cast<char>(303 & 0xFF);
+  screen[entry + 35] = static_cast<char>(303 >> 8);
+}
+
+TEST_F(ContactsTest, WhoMayNotChangeAContactStillSavesItsActivitySummary) {
+  // Level 17 reads every contact and changes none.
+  const std::vector<std::string> may_not_change = {"--level", "17", "--owner-checks", "on"};
+  const std::string before = Get("P1.DAT", Key(41));
+  ASSERT_EQ(Ov("41<ENTER><F4>x@y<ENTER><F10><SNAP><ENTER><ESC><ESC>", may_not_change), 0);
+  EXPECT_NE(ReadFile(Out()).find("You are not allowed to change this record"), std::string::npos)
+      << ReadFile(Out());
+  EXPECT_EQ(Get("P1.DAT", Key(41)), before);
+
+  Change("../VOLUME.SYS", "03SALES     ", EmailOnLatestActivity);
+  ASSERT_EQ(Ov("41<ENTER><F4>20261231<F10><ESC>", may_not_change), 0);
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 303, 8), "20261231");
 }
 
 TEST_F(ContactsTest, PageKeysSkipWhatTheUserMayNotRead) {
