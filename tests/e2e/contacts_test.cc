@@ -221,19 +221,20 @@ TEST_F(ContactsTest, CompanyAddressGoesToItsContacts) {
 void ToCompany99(std::string& record) { record.replace(396, 10, "        99"); }
 
 TEST_F(ContactsTest, TheProgressWindowComesFromTheSecondContactOn) {
-  // F5 saves the company (propagating its address), then the company screen waits for a key
-  // with what the save left on rows 22-23.
-  const std::string keys =
-      "41<ENTER><F3><ENTER>1 New Street<ENTER><F5><ENTER><SNAP><ESC><ESC><ESC>";
-  ASSERT_EQ(Ov(keys), 0);
+  // F5 saves the company (propagating its new address), then the company screen waits for a
+  // key with what the save left on rows 22-23.
+  const auto keys = [](const std::string& street) {
+    return "41<ENTER><F3><ENTER>" + street + "<ENTER><F5><ENTER><SNAP><ESC><ESC><ESC>";
+  };
+  ASSERT_EQ(Ov(keys("1 New Street")), 0);
   EXPECT_NE(ReadFile(Out()).find("Updating Contact Record:        201 Carter"), std::string::npos)
       << ReadFile(Out());
 
   // Company 1 keeps only contact 41: propagated without the window.
   for (long n : {81, 121, 161, 201}) Change("P1.DAT", Key(n), ToCompany99);
-  ASSERT_EQ(Ov(keys), 0);
+  ASSERT_EQ(Ov(keys("2 New Street")), 0);
   EXPECT_EQ(ReadFile(Out()).find("Update in progress"), std::string::npos) << ReadFile(Out());
-  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 42, 30), "1 New Street");
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 42, 30), "2 New Street");
 }
 
 TEST_F(ContactsTest, CustomScreensWithoutFieldsKeepTheMainScreen) {
