@@ -15,6 +15,7 @@
 #include "store/record_manager.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
+#include "testing/tmux_session.h"
 
 namespace ov::testing {
 namespace {
@@ -396,6 +397,22 @@ TEST_F(ContactsTest, TwoUsersShareAContact) {
   const std::string stored = Get("P1.DAT", Key(41));
   EXPECT_EQ(Text(stored, 42, 30), "9 Merge Road");
   EXPECT_EQ(Text(stored, 72, 30), "Floor 2");
+}
+
+// In a real terminal: the main contact screen opens, reads a contact by number and is left.
+TEST_F(ContactsTest, SmokeInARealTerminal) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start("env -u OV_CONSOLE -u OV_SCREEN_DUMP LANG=C.UTF-8 " + OvPath() +
+                         " --system " + Sys() + " --task DAILY; echo status $?"));
+  ASSERT_TRUE(tmux.WaitFor("Record No:")) << tmux.Screen();
+  tmux.SendKeys({"4", "1", "Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Full Name:  George Ellis")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("Delta Supply"), std::string::npos) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitFor("F3 Add Contact")) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  EXPECT_TRUE(tmux.WaitFor("status 0")) << tmux.Screen();
 }
 
 }  // namespace
