@@ -16,7 +16,7 @@ struct ContactContext {
   TerritoryTable territories;
   int browse_key = 2;   // the key of P1.DAT PgUp and PgDn follow
   int company_key = 0;  // the key of P1.DAT that orders contacts by company number
-  // Bytes a new record is given: the length of the records already stored.
+  // Bytes a new record is given: its file's record length.
   std::size_t contact_length = 0;
   std::size_t company_length = 0;
 };

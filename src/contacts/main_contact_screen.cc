@@ -49,13 +49,11 @@ int CompanyKey(store::Handle volume) {
   return layout::GetWord(record, records::KeyTableField("company key"));
 }
 
-// The length of the records a file holds already: new records are given the same.
-std::size_t StoredLength(store::Handle handle, std::size_t fallback) {
-  if (handle == 0) return fallback;
-  std::vector<Byte> record(records::kContactBufferSize, 0);
-  (void)store::Start(handle, 0, "");
-  if (store::ReadNext(handle, record) != 0) return fallback;
-  return std::max<std::size_t>(DecodeFixed16(ConstByteSpan(record).subspan(0, 2)), fallback);
+// The length of a new record of the file: the file's record length, within what the
+// program's own fields need and its buffer holds.
+std::size_t NewRecordLength(store::Handle handle, std::size_t fixed_end) {
+  return std::clamp<std::size_t>(store::RecordLength(handle), fixed_end,
+                                 records::kContactBufferSize);
 }
 
 }  // namespace
@@ -85,8 +83,8 @@ int RunMainContactScreen(std::string_view selection_path, ConstByteSpan step_det
   if (p8 != nullptr) context.files.p8 = p8->handle();
   context.territories = LoadTerritories(volume.handle());
   context.company_key = CompanyKey(volume.handle());
-  context.contact_length = StoredLength(p1.handle(), records::kContactFixedEnd);
-  context.company_length = StoredLength(context.files.p2, records::kCompanyFixedEnd);
+  context.contact_length = NewRecordLength(p1.handle(), records::kContactFixedEnd);
+  context.company_length = NewRecordLength(context.files.p2, records::kCompanyFixedEnd);
 
   ContactScreenSetup setup;
   setup.task_values = StepFindValues(step_detail, &setup.browse);

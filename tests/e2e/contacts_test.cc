@@ -163,6 +163,26 @@ TEST_F(ContactsTest, AddChangeCopyAndDeleteThroughKeys) {
   EXPECT_NE(Get("P1.DAT", Key(43)), "");
 }
 
+TEST_F(ContactsTest, ANewContactTakesTheFilesRecordLength) {
+  // Even with no contact stored to learn it from: P1.DAT emptied first.
+  {
+    std::unique_ptr<recman::File> f;
+    ASSERT_EQ(store::EngineFor(Data("P1.DAT")).Open(Data("P1.DAT"), recman::kOpenNormal, &f), 0);
+    std::vector<std::uint8_t> key(recman::kMaxKeyLength, 0), data(5290, 0);
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    while (f->GetGreaterOrEqual(0, key.data(), data.data(), &length) == 0) {
+      ASSERT_EQ(f->Delete(), 0);
+      std::fill(key.begin(), key.end(), 0);
+      length = static_cast<std::uint16_t>(data.size());
+    }
+  }
+  ASSERT_EQ(Ov("<F3><ENTER><ENTER><ENTER>Smith<ENTER><F10><ESC>"), 0) << ReadFile(Out());
+  const std::string added = Get("P1.DAT", Key(241));
+  ASSERT_EQ(added.size(), 1024u);  // the demo's P1.DAT holds 1024-byte records
+  EXPECT_EQ(static_cast<unsigned char>(added[0]) | static_cast<unsigned char>(added[1]) << 8, 1024);
+  EXPECT_EQ(Text(added, 215, 20), "Smith");
+}
+
 TEST_F(ContactsTest, NameFieldHooks) {
   struct Case {
     const char* keys;
