@@ -39,14 +39,19 @@ store::Status Read(const ContactContext& context, const BrowseState& browse, boo
 }
 
 // Places the sequential reads of P1.DAT on the contact `current` along the browse key, or
-// at the start of the browse.
+// at the start of the browse. The walk is started at the contact's key and read up to the
+// contact itself, so that the next read in either direction steps from it, past any contacts
+// with the same key before it.
 void Position(const ContactContext& context, BrowseState& browse, const std::string& current,
               ByteSpan contact) {
   const store::Handle p1 = context.files.p1;
   if (!ui::IsBlank(current.c_str(), static_cast<int>(current.size())) &&
       store::ReportFileError("read", p1, store::ReadRecord(p1, current, contact)) == 0) {
     (void)store::PositionKey(p1, browse.key_number, &browse.position);
-    return;
+    (void)store::ReportFileError("start", p1, store::Start(p1, browse.key_number, browse.position));
+    while (store::ReportFileError("read f/b", p1, store::ReadNext(p1, contact)) == 0) {
+      if (layout::GetText(contact, kNumber) == current) return;
+    }
   }
   // The contact is gone (deleted, or never stored): from where it stood, else the start.
   const std::string from = browse.position.empty() ? browse.value : browse.position;

@@ -381,6 +381,13 @@ TEST_F(ContactsTest, TaskStepFindValuesStartTheBrowse) {
   }
   EXPECT_NE(screens[4].find("No more contacts"), std::string::npos) << screens[4];
   EXPECT_NE(screens[5].find("Leave the contact screen"), std::string::npos) << screens[5];
+
+  // Back among the same last names: from Brian to Paul, then George.
+  ASSERT_EQ(Ov("<PGDN><PGDN><PGDN><PGUP><SNAP><PGUP><SNAP><ESC><ESC>y"), 0);
+  const std::vector<std::string> back = Screens();
+  ASSERT_GE(back.size(), 2u);
+  EXPECT_NE(back[0].find("Paul Ellis"), std::string::npos) << back[0];
+  EXPECT_NE(back[1].find("George Ellis"), std::string::npos) << back[1];
 }
 
 // Waits until the child's screen dumps hold `text`.
