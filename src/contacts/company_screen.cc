@@ -178,8 +178,8 @@ void CompanyScreen::Open(std::string number) {
     layout::PutText(company_, kNumber, number);
     if (s.owner_checks != 0) {
       layout::PutText(company_, kOwner, s.user_id);
-      layout::PutByte(company_, layout::Named(kCompanyFields, "owner group"),
-                      static_cast<Byte>(s.user_group));
+      layout::Bytes(company_, layout::Named(kCompanyFields, "owner group"))[0] =
+          static_cast<Byte>(s.user_group);
     }
     snapshot_.fill(0xFF);
     is_new_ = true;

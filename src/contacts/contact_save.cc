@@ -101,7 +101,7 @@ int ContactScreen::Save() {
     }
   }
   layout::PutText(contact_, kChanged, Today());
-  layout::PutByte(contact_, kChangeMark, 'Y');
+  layout::Bytes(contact_, kChangeMark)[0] = 'Y';
   (void)store::ReportFileError("write", context_.files.p1,
                                store::WriteRecord(context_.files.p1, number, contact_));
   snapshot_ = contact_;
@@ -115,7 +115,7 @@ int ContactScreen::Save() {
 // address, keeping what the user typed elsewhere.
 void ContactScreen::TakeCompanyAddress() {
   const std::string company = layout::GetText(contact_, kCompanyNumber);
-  if (layout::GetByte(contact_, kUsesAddress) != 'Y' || context_.files.p2 == 0 ||
+  if (layout::Bytes(contact_, kUsesAddress)[0] != 'Y' || context_.files.p2 == 0 ||
       layout::GetText(address_from_, kNumber) != company) {
     return;
   }
@@ -222,7 +222,7 @@ void ContactScreen::Copy() {
   locked_ = TheSession().users > 1 ? number : "";
   layout::PutText(contact_, kNumber, number);
   std::fill(contact_.begin() + kCopyBlankFrom, contact_.begin() + kCopyBlankTo, ' ');
-  layout::PutByte(contact_, kUsesAddress, static_cast<Byte>(uses));
+  layout::Bytes(contact_, kUsesAddress)[0] = static_cast<Byte>(uses);
   snapshot_.fill(0xFF);
   is_new_ = true;
   std::copy_n(contact_.begin() + kNamesOffset, kNamesWidth, names_.begin());

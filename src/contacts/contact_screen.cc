@@ -211,7 +211,7 @@ void ContactScreen::ShowRead() {
   snapshot_ = contact_;
   address_from_.fill(0);
   ReadCompanyOf();
-  if (layout::GetByte(contact_, kUsesAddress) == 'Y') {
+  if (layout::Bytes(contact_, kUsesAddress)[0] == 'Y') {
     ConstByteSpan company = ForCompany() ? setup_.company : ConstByteSpan(own_company_);
     if (layout::GetText(company, kNumber) == layout::GetText(contact_, kCompanyNumber)) {
       records::CopyCompanyAddress(company, contact_);
@@ -287,20 +287,20 @@ void ContactScreen::StartNew(const std::string& number) {
   layout::PutText(contact_, kNumber, number);
   if (s.owner_checks != 0) {
     layout::PutText(contact_, kOwner, s.user_id);
-    layout::PutByte(contact_, kOwnerGroup, static_cast<Byte>(s.user_group));
+    layout::Bytes(contact_, kOwnerGroup)[0] = static_cast<Byte>(s.user_group);
   }
   if (ForCompany()) {
     records::CopyCompanyToNewContact(setup_.company, contact_);
     std::copy_n(setup_.company.begin(), std::min(setup_.company.size(), address_from_.size()),
                 address_from_.begin());
-    layout::PutByte(contact_, kUsesAddress, static_cast<Byte>(AskUseCompanyAddress()));
+    layout::Bytes(contact_, kUsesAddress)[0] = static_cast<Byte>(AskUseCompanyAddress());
   }
   snapshot_.fill(0xFF);
   std::copy_n(contact_.begin() + kNamesOffset, kNamesWidth, names_.begin());
   shown_company_name_ = layout::GetText(contact_, kCompanyName);
   ReadCompanyOf();
   Draw();
-  start_field_ = layout::GetByte(contact_, kUsesAddress) == 'Y' ? kPrefixField : kAddressField;
+  start_field_ = layout::Bytes(contact_, kUsesAddress)[0] == 'Y' ? kPrefixField : kAddressField;
 }
 
 bool ContactScreen::AllocateNumber(ByteSpan record) {

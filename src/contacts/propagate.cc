@@ -43,7 +43,7 @@ int PropagateCompany(const ContactContext& context, ConstByteSpan company) {
       ui::WriteTextAt(kWindowRow, 2, s.colours.message, "Update in progress...");
       window = true;
     }
-    if (layout::GetByte(contact, kUsesAddress) != 'Y') continue;
+    if (layout::Bytes(contact, kUsesAddress)[0] != 'Y') continue;
     updated = contact;
     records::CopyCompanyAddress(company, updated);
     if (updated == contact) continue;
