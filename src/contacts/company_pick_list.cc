@@ -37,6 +37,7 @@ bool PickCompany(store::Handle p2, std::string* number) {
   (void)store::ReportFileError("start", p2, store::Start(p2, kNameKey, ""));
   records::CompanyRecord company{};
   std::vector<std::string> rows;
+  std::vector<std::string> page_keys;  // the name key of each page's first company
   bool chosen = false, more = true;
   while (more && !chosen) {
     ui::ClearRect(kTopRow, kColumn, kTopRow + forms::kCodeListRows - 1, kColumn + kWidth - 1);
@@ -46,6 +47,11 @@ bool PickCompany(store::Handle p2, std::string* number) {
       if (store::ReportFileError("read fwrd", p2, store::ReadNext(p2, company)) != 0) {
         more = false;
         break;
+      }
+      if (rows.empty()) {
+        std::string key;
+        (void)store::CurrentKey(p2, &key);
+        page_keys.push_back(key);
       }
       const int row = kTopRow + static_cast<int>(rows.size());
       const char letter[] = {static_cast<char>('A' + rows.size()), ' ', 0};
@@ -59,6 +65,15 @@ bool PickCompany(store::Handle p2, std::string* number) {
     const console::KeyCode key =
         messages::Ask(more ? forms::kMessageChooseMore : forms::kMessageChooseEnd);
     if (key == console::kKeyEsc) break;
+    if (key == console::kKeyPgUp) {
+      // Back to the page before this one (the first page shows itself again).
+      page_keys.pop_back();
+      const std::string from = page_keys.empty() ? "" : page_keys.back();
+      if (!page_keys.empty()) page_keys.pop_back();
+      (void)store::ReportFileError("start", p2, store::Start(p2, kNameKey, from));
+      more = true;
+      continue;
+    }
     const int index = key < 0x100 ? std::toupper(key) - 'A' : -1;
     if (index >= 0 && index < static_cast<int>(rows.size())) {
       *number = rows[index];

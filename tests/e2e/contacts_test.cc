@@ -320,7 +320,8 @@ TEST_F(ContactsTest, SystemFieldsTakeACompanyFromTheList) {
   // The companies by name: C is "Acme Health 35", number 36. Esc keeps the company.
   ASSERT_EQ(Ov("41<ENTER><F9><F3><F7>C<ESC><ESC><ESC>"), 0);
   EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 396, 10), "         1");
-  ASSERT_EQ(Ov("41<ENTER><F9><F3><F7>C<SNAP><F10><ESC><ESC>"), 0);
+  // Another key shows the next page, PgUp the first again.
+  ASSERT_EQ(Ov("41<ENTER><F9><F3><F7><ENTER><PGUP>C<SNAP><F10><ESC><ESC>"), 0);
   EXPECT_NE(ReadFile(Out()).find("Company Number:             _       36 Acme Health 35"),
             std::string::npos)
       << ReadFile(Out());
