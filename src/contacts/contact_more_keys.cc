@@ -12,6 +12,7 @@
 #include "messages/messages.h"
 #include "records/activity_record.h"
 #include "records/company_record.h"
+#include "records/copy_rules.h"
 #include "records/record_number.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
@@ -69,8 +70,25 @@ class SystemFieldsScreen {
 
  private:
   void ShowCompanyName();
+  void TakeNewCompanyAddress(const std::string& number);
   ContactScreen& screen_;
 };
+
+// A contact that uses its company's address takes the new company's along.
+void SystemFieldsScreen::TakeNewCompanyAddress(const std::string& number) {
+  const store::Handle p2 = screen_.context_.files.p2;
+  if (p2 == 0 || layout::Bytes(screen_.contact_, layout::Named(records::kContactFields,
+                                                               "uses company address"))[0] != 'Y') {
+    return;
+  }
+  records::CompanyRecord company{};
+  if (store::ReportFileError("read", p2, store::ReadRecord(p2, number, company)) != 0) return;
+  records::CopyCompanyAddress(company, screen_.contact_);
+  std::copy(company.begin(), company.end(), screen_.address_from_.begin());
+  screen_.shown_company_name_ =
+      layout::GetText(screen_.contact_, layout::Named(records::kContactFields, "company name"));
+  screen_.ReadCompanyOf();
+}
 
 void SystemFieldsScreen::ShowCompanyName() {
   const ContactFiles& f = screen_.context_.files;
@@ -120,8 +138,9 @@ void SystemFieldsScreen::Run() {
       ShowCompanyName();
     }
   }
-  if (screen_.Save() != kSaved) return;
   const std::string after = layout::GetText(screen_.contact_, kCompanyNumber);
+  if (after != before) TakeNewCompanyAddress(after);
+  if (screen_.Save() != kSaved) return;
   if (after == before) return;
   // Each activity carries its contact's company number.
   const store::Handle p4 = screen_.context_.files.p4;

@@ -325,7 +325,10 @@ TEST_F(ContactsTest, SystemFieldsTakeACompanyFromTheList) {
   EXPECT_NE(ReadFile(Out()).find("Company Number:             _       36 Acme Health 35"),
             std::string::npos)
       << ReadFile(Out());
-  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 396, 10), "        36");
+  const std::string moved = Get("P1.DAT", Key(41));
+  EXPECT_EQ(Text(moved, 396, 10), "        36");
+  // It uses the company address: now the new company's.
+  EXPECT_EQ(Text(moved, 12, 152), Text(Get("P2.DAT", Key(36)), 12, 152));
 }
 
 // Field 5 of custom screen "03" (E-mail) moved onto the latest activity date (303, 8 bytes),
