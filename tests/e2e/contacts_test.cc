@@ -81,7 +81,7 @@ class ContactsTest : public ::testing::Test {
     std::string record(256, '\0');
     record[0] = static_cast<char>(record.size() & 0xFF);
     record[1] = static_cast<char>(record.size() >> 8);
-    char key[16];
+    char key[32];
     std::snprintf(key, sizeof key, "%10.10s%2d", task.c_str(), step + 9);
     record.replace(2, 12, key);
     record.replace(14, detail.size(), detail);
