@@ -29,8 +29,13 @@ bool BeginsWithList(const std::string& label) {
 
 class FormLoop {
  public:
-  FormLoop(std::vector<FieldEntry> fields, int first, int last, const RecordBuffers& buffers)
-      : fields_(std::move(fields)), a_(first), b_(last), buffers_(buffers) {}
+  FormLoop(std::vector<FieldEntry> fields, int first, int last, const RecordBuffers& buffers,
+           const AfterField& after_field)
+      : fields_(std::move(fields)),
+        a_(first),
+        b_(last),
+        buffers_(buffers),
+        after_field_(after_field) {}
 
   KeyCode Run(int start, FormCursor& cursor);
 
@@ -45,6 +50,7 @@ class FormLoop {
   const std::vector<FieldEntry> fields_;
   const int a_, b_;
   const RecordBuffers& buffers_;
+  const AfterField& after_field_;
   bool label_changed_ = false;
 };
 
@@ -130,10 +136,11 @@ KeyCode FormLoop::Run(int start, FormCursor& cursor) {
     if (entered) {
       k = EditAt(f);
       passed = 0;
+      if (after_field_) after_field_(f);
     } else if (++passed > b_ - a_ + 1) {
       k = console::kKeyEnter;
     }
-    cursor.edited = f;
+    cursor.edited = cursor.next = f;  // a key that ends the form leaves the cursor here
     if (k == console::kKeyEsc || k == console::FunctionKey(2)) break;
     const bool moves = k == 0 || k == console::kKeyTab || k == console::kKeyEnter ||
                        k == console::kKeyRight || k == console::kKeyShiftTab ||
@@ -154,6 +161,11 @@ KeyCode FormLoop::Run(int start, FormCursor& cursor) {
 }  // namespace
 
 KeyCode Form(int first, int last, int start, FormCursor& cursor, const RecordBuffers& buffers) {
+  return Form(first, last, start, cursor, buffers, AfterField());
+}
+
+KeyCode Form(int first, int last, int start, FormCursor& cursor, const RecordBuffers& buffers,
+             const AfterField& after_field) {
   const std::vector<ConstByteSpan> entries =
       ui::FieldEntries(ConstByteSpan(ui::CurrentScreenBlock()));
   if (entries.size() > static_cast<std::size_t>(kMaxFieldEntries)) {
@@ -178,7 +190,7 @@ KeyCode Form(int first, int last, int start, FormCursor& cursor, const RecordBuf
     any = any || (fields[i].InputFlag() != 0 && !fields[i].Value(buffers).empty());
   }
   if (!any) return console::kKeyF10;
-  return FormLoop(std::move(fields), first, last, buffers).Run(start, cursor);
+  return FormLoop(std::move(fields), first, last, buffers, after_field).Run(start, cursor);
 }
 
 }  // namespace ov::forms

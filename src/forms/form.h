@@ -6,6 +6,8 @@
 #ifndef OV_FORMS_FORM_H_
 #define OV_FORMS_FORM_H_
 
+#include <functional>
+
 #include "forms/field_entry.h"
 #include "platform/console/keys.h"
 
@@ -17,7 +19,8 @@ constexpr int kMaxFieldEntries = 100;
 constexpr int kExitTooManyFields = 1;
 
 // Where the form tells its caller which field it was on: the field last edited (or passed
-// over), and the field the cursor moved to after it.
+// over), and the field the cursor moved to after it (that field itself when the key that
+// ended the form is not a move).
 struct FormCursor {
   int edited = 0;
   int next = 0;
@@ -48,6 +51,15 @@ struct FormCursor {
 // field moved to, after each field.
 console::KeyCode Form(int first, int last, int start, FormCursor& cursor,
                       const RecordBuffers& buffers);
+
+// What a screen does after one of its fields was edited, before the cursor moves on (the
+// name line rebuilt after a name, a code's follow-up): called with the field's number after
+// every edit of an entered field, whatever key ended it.
+using AfterField = std::function<void(int field)>;
+
+// Form with `after_field` run after each field is edited.
+console::KeyCode Form(int first, int last, int start, FormCursor& cursor,
+                      const RecordBuffers& buffers, const AfterField& after_field);
 
 }  // namespace ov::forms
 

@@ -146,13 +146,13 @@ void StartUp(const char* comm_path) {
   ReadOptions();
   ReadVolumeRecord();
   macros::LoadMacros();
+  InstallSteps();
 }
 
 void RunWorkingPhase() {
   std::string title = TheSession().task_key;
   ui::TrimRight(title);
   StandardScreenFrame(title);
-  InstallSteps();
   tasks::RunTaskRunner();
 }
 

@@ -1,5 +1,6 @@
 #include "startup/steps.h"
 
+#include "contacts/main_contact_screen.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/selection.h"
 #include "tasks/selection_builder.h"
@@ -8,8 +9,18 @@
 
 namespace ov::startup {
 
+namespace {
+
+int PerformContactStep(const tasks::StepContext& step) {
+  (void)contacts::RunMainContactScreen(step.selection_path, step.detail);
+  return tasks::kStepDone;
+}
+
+}  // namespace
+
 void InstallSteps() {
   tasks::SetSelectionBuilder(tasks::BuildTaskSelection);
+  tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
   tasks::RegisterStep(tasks::StepKind::kUpdate, tasks::PerformUpdate);
   tasks::RegisterStep(tasks::StepKind::kDeleteActivities, tasks::PerformDeleteActivities);
 }

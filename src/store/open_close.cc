@@ -188,6 +188,11 @@ long RecordCount(Handle handle) {
   return fcb == nullptr ? 0 : fcb->record_count;
 }
 
+int RecordLength(Handle handle) {
+  const FileControlBlock* fcb = Entry(handle);
+  return fcb == nullptr ? 0 : fcb->record_buffer_length;
+}
+
 Status StopRecordManager() {
   return EngineCall([] { return TheEngine().Stop(); });
 }

@@ -158,6 +158,9 @@ Status FileStatistics(Handle handle);
 // Key length and record count from the last statistics call; 0 for a bad handle.
 int KeyLength(Handle handle);
 long RecordCount(Handle handle);
+// The file's record length (its largest record, from its BTPARMS.SYS entry at open): the
+// length a new record of the file is given. 0 for a bad handle.
+int RecordLength(Handle handle);
 // With users 1: 0 without doing anything. Otherwise a no-wait lock on the record with that
 // key (84 when another process holds it); an absent key gets a placeholder record (zero but
 // its envelope and key), which unlock or close deletes again unless it was written first.

@@ -42,7 +42,7 @@ bool ShowsFrame(const std::string& screen) {
 }
 
 TEST_F(DemoTest, StartsAndEndsHeadless) {
-  EXPECT_EQ(OvHeadless("<SNAP><ENTER>"), 0) << ReadFile(dir_ / "out.err");
+  EXPECT_EQ(OvHeadless("<SNAP><ESC>"), 0) << ReadFile(dir_ / "out.err");
   const std::string screen = ReadFile(dir_ / "out");
   EXPECT_TRUE(ShowsFrame(screen)) << screen;
   EXPECT_EQ(ReadFile(dir_ / "out.err"), "");
@@ -105,7 +105,7 @@ TEST_F(DemoTest, RunsInARealTerminal) {
   ASSERT_TRUE(tmux.WaitFor("Leave the program?", false)) << tmux.Capture();
   EXPECT_FALSE(fs::exists(rc));
 
-  ASSERT_EQ(tmux.Run({"send-keys", "-t", "main", "Enter"}), 0);
+  ASSERT_EQ(tmux.Run({"send-keys", "-t", "main", "Escape"}), 0);
   for (int i = 0; i < 2000 && ReadFile(rc).empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -81,13 +81,13 @@ TEST_F(OvMainTest, ShortCommFileIsReportedAndLeftAlone) {
   const std::string comm = Path("comm");
   const std::string short_file = CommFile().substr(0, kCommFileSize - 1);
   WriteFile(comm, short_file);
-  EXPECT_EQ(Run({comm}, "<ENTER>"), 0);
+  EXPECT_EQ(Run({comm}, "<ESC>"), 0);
   EXPECT_NE(Errors().find("comm file is not right size"), std::string::npos);
   EXPECT_EQ(ReadFile(comm), short_file);
 
   // A missing comm file is created empty, which is too short as well.
   const std::string missing = Path("missing");
-  EXPECT_EQ(Run({missing}, "<ENTER>"), 0);
+  EXPECT_EQ(Run({missing}, "<ESC>"), 0);
   EXPECT_NE(Errors().find("comm file is not right size"), std::string::npos);
   EXPECT_EQ(ReadFile(missing), "");
 }
@@ -100,21 +100,21 @@ std::string BlankDump() {
 }
 
 TEST_F(OvMainTest, NoArgumentOrUnopenableCommFileEndsShowingNothing) {
-  EXPECT_EQ(Run({}, "<ENTER>"), 0);
+  EXPECT_EQ(Run({}, "<ESC>"), 0);
   EXPECT_EQ(ReadFile(Path("out")), BlankDump());
   EXPECT_EQ(Errors(), "");
-  EXPECT_EQ(Run({work_.path().string()}, "<ENTER>"), 0);  // a directory
+  EXPECT_EQ(Run({work_.path().string()}, "<ESC>"), 0);  // a directory
   EXPECT_EQ(ReadFile(Path("out")), BlankDump());
   const std::string fifo = Path("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(Run({fifo}, "<ENTER>"), 0);  // refused at once, never waited on
+  EXPECT_EQ(Run({fifo}, "<ESC>"), 0);  // refused at once, never waited on
   EXPECT_EQ(ReadFile(Path("out")), BlankDump());
 }
 
 TEST_F(OvMainTest, LongerCommFileIsAcceptedAndOnlyItsFirst2752BytesAreWritten) {
   const std::string comm = Path("comm");
   WriteFile(comm, CommFile() + "!");
-  EXPECT_EQ(Run({comm}, "<ENTER>"), 0) << Errors();
+  EXPECT_EQ(Run({comm}, "<ESC>"), 0) << Errors();
   const std::string after = ReadFile(comm);
   ASSERT_EQ(after.size(), kCommFileSize + 1);
   EXPECT_EQ(after.back(), '!');
@@ -126,17 +126,20 @@ TEST_F(OvMainTest, BytesTheProgramDoesNotWriteBackArePreserved) {
   std::string pattern(kCommFileSize, '\0');
   for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>(i * 7 + 3);
   std::fill(pattern.begin() + kPendingKeys.offset, pattern.end(), '\0');  // no pending keys
-  // The task to run must be there; these fields are not written back either.
-  constexpr const CommField& kDefinitions = CommFileField("definitions directory");
-  constexpr const CommField& kTask = CommFileField("task key");
-  std::string definitions = "SALES", task = "DAILY";
-  definitions.resize(kDefinitions.width, ' ');
-  task.resize(kTask.width, ' ');
-  pattern.replace(kDefinitions.offset, kDefinitions.width, definitions);
-  pattern.replace(kTask.offset, kTask.width, task);
+  // The task to run and the database its contact screen opens must be there; these fields
+  // are not written back either.
+  const auto put = [&pattern](const CommField& field, std::string text) {
+    text.resize(field.width, ' ');
+    pattern.replace(field.offset, field.width, text);
+  };
+  put(CommFileField("definitions directory"), "SALES");
+  put(CommFileField("database directory"), "SALES");
+  put(CommFileField("activity directory"), "SALES");
+  put(CommFileField("database name"), "SALES");
+  put(CommFileField("task key"), "DAILY");
   const std::string comm = Path("comm");
   WriteFile(comm, pattern);
-  ASSERT_EQ(Run({comm}, "<ENTER>"), 0) << Errors();
+  ASSERT_EQ(Run({comm}, "<ESC>"), 0) << Errors() << ReadFile(Path("out"));
 
   const std::string after = ReadFile(comm);
   ASSERT_EQ(after.size(), kCommFileSize);
@@ -149,16 +152,17 @@ TEST_F(OvMainTest, BytesTheProgramDoesNotWriteBackArePreserved) {
 }
 
 TEST_F(OvMainTest, PendingKeysComeBackOnlyWhilePlaybackRuns) {
-  // The working phase takes one key: "a" of "abc" is typed, "bc" are handed back.
+  // The working phase takes one key: Esc of "Esc b c" leaves the contact screen, "bc" are
+  // handed back.
   const std::string comm = Path("comm");
-  WriteFile(comm, CommFile({'a', 'b', 'c'}));
+  WriteFile(comm, CommFile({console::kKeyEsc, 'b', 'c'}));
   ASSERT_EQ(Run({comm}), 0) << Errors();
   std::string after = ReadFile(comm);
   std::vector<Byte> image(after.begin(), after.end());
   EXPECT_EQ(PendingKeys(image), (std::vector<console::KeyCode>{'b', 'c'}));
 
   // A run that types them all hands back 1024 zero bytes.
-  WriteFile(comm, CommFile({'a'}));
+  WriteFile(comm, CommFile({console::kKeyEsc}));
   ASSERT_EQ(Run({comm}), 0) << Errors();
   after = ReadFile(comm);
   EXPECT_EQ(after.substr(kPendingKeys.offset), std::string(kPendingKeys.Size(), '\0'));
@@ -189,15 +193,19 @@ TEST_F(OvMainTest, PendingKeysPlayFromTheCommFileOn) {
   EXPECT_NE(ReadFile(Path("out")).find("on operation: open parm.sys"), std::string::npos);
   EXPECT_EQ(ReadFile(comm), image);
 
-  WriteFile(comm, CommFile({0x2000}));
+  // The pause of WEEKLY-3 takes the blank; the question that ends the task drops a key typed
+  // ahead and takes the next: the two digits of the month. "/DD/YYYY" is left.
+  std::string pausing = CommFile({0x2000});
+  const CommField& task = CommFileField("task key");
+  pausing.replace(task.offset, task.width, "WEEKLY-3  ");
+  WriteFile(comm, pausing);
   ASSERT_EQ(Run({comm}), 0) << Errors();
   const std::string after = ReadFile(comm);
   const std::vector<console::KeyCode> rest =
       PendingKeys(std::vector<Byte>(after.begin(), after.end()));
-  ASSERT_EQ(rest.size(),
-            10u);  // "MM/DD/YYYY" after the blank the working phase took (Alt+D is 0x2000)
-  EXPECT_EQ(rest[2], '/');
-  EXPECT_EQ(rest[5], '/');
+  ASSERT_EQ(rest.size(), 8u);
+  EXPECT_EQ(rest[0], '/');
+  EXPECT_EQ(rest[3], '/');
 }
 
 // However the program ends, a headless run's last screen is dumped exactly once.
@@ -214,7 +222,7 @@ TEST_F(OvMainTest, EveryWayOutDumpsTheLastScreenOnce) {
   const Case cases[] = {
       {"short comm file", CommFile().substr(1), Sys(), "", 0, "comm file is not right size"},
       {"file error", CommFile(), empty.path().string(), "x", 0, "open parm.sys"},
-      {"shutdown", CommFile(), Sys(), "<ENTER>", 0, "DAILY"},
+      {"shutdown", CommFile(), Sys(), "<ESC>", 0, "DAILY"},
       {"end of input", CommFile(), Sys(), "", console::kExitInputExhausted, "DAILY"},
   };
   for (const Case& c : cases) {
@@ -277,7 +285,7 @@ TEST_F(CtrlCTest, InAMacroPauseAsksAndThePauseGoesOn) {
   ASSERT_TRUE(program_->WaitForDumps(2));
   EXPECT_NE(program_->Dumps()[1].find("Leave the program?"), std::string::npos)
       << program_->Dumps()[1];
-  program_->Write("q");
+  program_->Write("<ESC>");  // let through by the pause, it leaves the contact screen
   program_->CloseInput();
   EXPECT_EQ(program_->Wait(), 0);
   // Shutdown wrote the comm file back, with the 'b' the pause held back still pending.
@@ -296,7 +304,7 @@ TEST_F(CtrlCTest, AnyOtherKeyGoesOn) {
 
   // A second Ctrl-C asks again.
   program_->Signal(SIGINT);
-  program_->Write("x<ENTER>");
+  program_->Write("x<ESC>");
   EXPECT_EQ(program_->Wait(), 0);
   const std::string after = ReadFile(comm_);
   EXPECT_EQ(after[kFormIdEnd], '\0');  // this time shutdown wrote it back

@@ -150,8 +150,7 @@ Company MakeCompany(std::mt19937& random, long index) {
     company.name += " " + std::to_string(index);
   company.place = &Pick(random, kPlaces);
   company.street = std::to_string(10 + random() % 9890) + " " + Pick(random, kStreets);
-  company.phone =
-      std::string(company.place->area) + "-555-" + std::to_string(1000 + random() % 9000);
+  company.phone = std::string(company.place->area) + "555" + std::to_string(1000 + random() % 9000);
   company.rep = Pick(random, kRepCodes);
   return company;
 }

@@ -217,7 +217,7 @@ TEST_F(OvTest, SaysWhatIsWrong) {
 }
 
 TEST_F(OvTest, RunsTheMainProgram) {
-  EXPECT_EQ(Ov({"--system", Sys(), "--task", "DAILY"}, "<SNAP><ENTER>"), 0) << Errors();
+  EXPECT_EQ(Ov({"--system", Sys(), "--task", "DAILY"}, "<SNAP><ESC>"), 0) << Errors();
   const std::string screen = ReadFile(dir_ / "out");
   EXPECT_NE(screen.find("Database: SALES"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Demo Sales Company"), std::string::npos);

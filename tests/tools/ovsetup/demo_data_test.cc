@@ -138,6 +138,10 @@ TEST_F(DemoDataTest, RecordsHangTogether) {
     countries.insert(layout::GetText(contact, layout::Named(cf, "country code")));
     EXPECT_NE(layout::GetText(contact, layout::Named(cf, "last name")), "");
     contacts[layout::GetText(contact, layout::Named(cf, "record number"))] = contact;
+    // A phone field keeps the ten digits it shows as (AAA) EEE-NNNN, then blanks.
+    const std::string phone = layout::GetText(contact, layout::Named(cf, "company phone"));
+    EXPECT_EQ(phone.find_first_not_of("0123456789"), 10u) << phone;
+    EXPECT_EQ(phone.find_first_not_of(' ', 10), std::string::npos) << phone;
   }
   EXPECT_EQ(contact_companies.size(), companies.size());  // every company has contacts
   EXPECT_GE(states.size(), 5u);

@@ -415,6 +415,8 @@ TEST(ScreenDefinitionsTest, ContactAndCompanyFieldsLieOnTheirDictionaryFields) {
           << where << " is wider than " << d_name;
       EXPECT_EQ(EditedType(e.Type()), EditedType(d.type)) << where << " is not typed as " << d_name;
       if (EditedType(d.type) != forms::kCoded) continue;
+      // The contact screens fill the name prefix with a prefix's text from their own list.
+      if (d_name == "Name Prefix") continue;
       // A code typed in is checked against the dictionary's code kind; a shown one may be bare.
       const std::optional<forms::CodeLookup> lookup = e.Lookup();
       if (e.InputFlag() == 0 && !lookup) continue;

@@ -1,0 +1,406 @@
+#include "contacts/company_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "contacts/contact_screen.h"
+#include "contacts/not_available.h"
+#include "contacts/propagate.h"
+#include "contacts/record_merge.h"
+#include "forms/field_entry_edit.h"
+#include "forms/form.h"
+#include "forms/form_fields.h"
+#include "messages/help.h"
+#include "messages/messages.h"
+#include "platform/console/clock.h"
+#include "records/company_record.h"
+#include "records/contact_record.h"
+#include "records/record_number.h"
+#include "records/screen_definition.h"
+#include "records/volume_kinds.h"
+#include "session/session.h"
+#include "settings/access_rules.h"
+#include "ui/function_key_bar.h"
+#include "ui/keyboard.h"
+#include "ui/paint.h"
+#include "ui/screen_block.h"
+#include "ui/screen_writer.h"
+#include "ui/text.h"
+
+namespace ov::contacts {
+
+namespace {
+
+using console::FunctionKey;
+using console::KeyCode;
+using records::kCompanyFields;
+
+constexpr int kMessageEmptyRecord = 123;
+constexpr int kMessageMerged = 124;
+constexpr int kMessageNotAllowedToChange = 191;
+constexpr int kMessageInUse = 486;
+
+constexpr const layout::Field& kNumber = layout::Named(kCompanyFields, "record number");
+constexpr const layout::Field& kZip = layout::Named(kCompanyFields, "zip code");
+constexpr const layout::Field& kPhone = layout::Named(kCompanyFields, "company phone");
+constexpr const layout::Field& kOwner = layout::Named(kCompanyFields, "owner code");
+constexpr const layout::Field& kChanged = layout::Named(kCompanyFields, "last change date");
+constexpr const layout::Field& kCountry = layout::Named(kCompanyFields, "country code");
+constexpr const layout::Field& kFax = layout::Named(kCompanyFields, "fax number");
+
+// What a change of propagates to the contacts: the name and address, and the country.
+constexpr std::size_t kAddressFrom = 12;
+constexpr std::size_t kAddressTo = 164;
+
+constexpr int kZipField = 7;
+constexpr int kFaxField = 9;
+constexpr int kOwnerField = 10;
+constexpr int kCustomStartField = 4;
+constexpr int kEmptyScreenLength = 470;
+
+enum class Mode { kMain, kCustom, kSecondCustom };
+
+bool Blank(ConstByteSpan bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](Byte b) { return b == ' ' || b == 0; });
+}
+
+bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
+
+void PutLabel(int index, std::string_view label, std::string_view help_id) {
+  ByteSpan block = ui::CurrentScreenBlock();
+  if (block.size() < ui::kScreenPaintedText) return;
+  PutText(block.subspan(ui::kScreenKeyLabels + index * ui::kScreenKeyLabelWidth,
+                        ui::kScreenKeyLabelWidth),
+          label);
+  PutText(block.subspan(ui::kScreenKeyHelpIds + index * ui::kScreenKeyHelpIdWidth,
+                        ui::kScreenKeyHelpIdWidth),
+          help_id);
+}
+
+class CompanyScreen {
+ public:
+  explicit CompanyScreen(ContactContext& context) : context_(context) {}
+  KeyCode Run(const std::string& number);
+
+ private:
+  forms::RecordBuffers Buffers() { return {ByteSpan(company_), {}, {}, {}}; }
+  std::string Number() const { return layout::GetText(company_, kNumber); }
+  void LoadScreen();
+  void Draw();
+  void Open(std::string number);
+  void Clear();
+  void Unlock();
+  int Save();
+  void AfterField(int field);
+  void MoreKeys();
+  void Contacts();
+
+  ContactContext& context_;
+  records::CompanyRecord company_{};
+  records::CompanyRecord snapshot_{};
+  Mode mode_ = Mode::kMain;
+  bool on_screen_ = false;
+  bool is_new_ = false;
+  std::string locked_;
+};
+
+void CompanyScreen::LoadScreen() {
+  const Session& s = TheSession();
+  std::string_view kind = records::kCompanyScreen;
+  if (mode_ == Mode::kCustom) kind = records::kCustomCompanyScreen;
+  if (mode_ == Mode::kSecondCustom) kind = records::kSecondCustomCompanyScreen;
+  (void)records::LoadScreenDefinition(context_.files.volume,
+                                      records::VolumeKindKey(kind, s.database_name),
+                                      layout::GetText(company_, kCountry));
+  if (mode_ != Mode::kMain) return;
+  PutLabel(2, "Contacts", "FK-330");
+  if (on_screen_) PutLabel(6, "", "");
+  if (s.dialer == 0) PutLabel(7, "", "");
+}
+
+void CompanyScreen::Draw() {
+  ui::ClearRect(1, 1, 1, 62);
+  ui::WriteTextAt(1, 36, TheSession().colours.highlight, "Company ");
+  ui::PaintScreen();
+  if (on_screen_) {
+    forms::ShowFields(0, 0, Buffers());
+  } else {
+    forms::BlankFields(0);
+  }
+}
+
+void CompanyScreen::Unlock() {
+  if (locked_.empty()) return;
+  (void)store::ReportFileError("unlock", context_.files.p2,
+                               store::UnlockRecord(context_.files.p2, locked_));
+  locked_.clear();
+}
+
+void CompanyScreen::Clear() {
+  Unlock();
+  company_.fill(0);
+  snapshot_.fill(0);
+  on_screen_ = false;
+  is_new_ = false;
+  mode_ = Mode::kMain;
+  LoadScreen();
+  Draw();
+}
+
+void CompanyScreen::Open(std::string number) {
+  const Session& s = TheSession();
+  const store::Handle p2 = context_.files.p2;
+  number.resize(records::kRecordNumberWidth, ' ');
+  const store::Status lock = store::LockRecord(p2, number);
+  if (lock == store::kRecordInUse) {
+    (void)messages::Ask(kMessageInUse, {number});
+    Clear();
+    return;
+  }
+  (void)store::ReportFileError("read", p2, lock);
+  locked_ = s.users > 1 ? number : "";
+  company_.fill(0);
+  const store::Status status =
+      store::ReportFileError("read", p2, store::ReadRecord(p2, number, company_));
+  if (status == 0) {
+    if (!settings::MayRead(company_, kOwner.offset)) {
+      Clear();
+      return;
+    }
+    snapshot_ = company_;
+    is_new_ = false;
+  } else {
+    EncodeFixed16(ByteSpan(company_).subspan(0, 2),
+                  static_cast<std::uint16_t>(context_.company_length));
+    mode_ = Mode::kMain;
+    LoadScreen();
+    forms::ResetFields(0, 0, Buffers());
+    layout::PutText(company_, kNumber, number);
+    if (s.owner_checks != 0) {
+      layout::PutText(company_, kOwner, s.user_id);
+      layout::Bytes(company_, layout::Named(kCompanyFields, "owner group"))[0] =
+          static_cast<Byte>(s.user_group);
+    }
+    snapshot_.fill(0xFF);
+    is_new_ = true;
+  }
+  on_screen_ = true;
+  mode_ = Mode::kMain;
+  LoadScreen();
+  Draw();
+}
+
+int CompanyScreen::Save() {
+  const Session& s = TheSession();
+  if (!on_screen_ || Blank(layout::Bytes(company_, kNumber))) return kSaved;
+  if (company_ == snapshot_) return kSaved;
+  if (!settings::MayChange(is_new_ ? company_ : snapshot_, kOwner.offset)) {
+    (void)messages::Ask(kMessageNotAllowedToChange);
+    return kNotSaved;
+  }
+  if (Blank(ConstByteSpan(company_).subspan(12, 162)) &&
+      !IsYes(messages::Ask(kMessageEmptyRecord))) {
+    return kNotSaved;
+  }
+  const std::string number = Number();
+  if (s.users > 1 && !is_new_) {
+    records::CompanyRecord stored{};
+    const store::Status status = store::ReportFileError(
+        "read", context_.files.p2, store::ReadRecord(context_.files.p2, number, stored));
+    if (status == 0 && MergeStoredChanges(company_, snapshot_, stored)) {
+      forms::ShowFields(0, 0, Buffers());
+      (void)messages::Ask(kMessageMerged, {number});
+      return kRefreshed;
+    }
+  }
+  const console::DateTime now = console::Now();
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d%02d%02d", now.year, now.month, now.day);
+  layout::PutText(company_, kChanged, date);
+  const bool moved = is_new_ ||
+                     !std::equal(company_.begin() + kAddressFrom, company_.begin() + kAddressTo,
+                                 snapshot_.begin() + kAddressFrom) ||
+                     layout::GetText(company_, kCountry) != layout::GetText(snapshot_, kCountry);
+  if (moved) (void)PropagateCompany(context_, company_);
+  (void)store::ReportFileError("write", context_.files.p2,
+                               store::WriteRecord(context_.files.p2, number, company_));
+  snapshot_ = company_;
+  is_new_ = false;
+  return kSaved;
+}
+
+void CompanyScreen::AfterField(int field) {
+  if (mode_ != Mode::kMain) return;
+  if (field == kZipField && !context_.territories.empty()) {
+    if (is_new_) layout::PutText(company_, kOwner, "");
+    if (Blank(layout::Bytes(company_, kOwner))) {
+      layout::PutText(company_, kOwner,
+                      TerritoryOwner(context_.territories, layout::GetText(company_, kZip)));
+      forms::ShowFields(kOwnerField, kOwnerField, Buffers());
+    }
+  }
+  if (field == kFaxField) {
+    ByteSpan fax = layout::Bytes(company_, kFax);
+    if (Blank(fax.subspan(0, 3))) {
+      ConstByteSpan phone = layout::Bytes(company_, kPhone);
+      std::copy_n(phone.begin(), 3, fax.begin());
+      forms::ShowFields(kFaxField, kFaxField, Buffers());
+    }
+  }
+}
+
+void CompanyScreen::Contacts() {
+  ContactScreenSetup setup;
+  setup.company = company_;
+  setup.browse.key_number = context_.company_key;
+  setup.browse.value = Number();
+  // The company's first contact opens at once; with none a new one starts.
+  records::ContactRecord first{};
+  BrowseState probe = setup.browse;
+  if (StepContact(context_, probe, std::string(records::kRecordNumberWidth, ' '), true, first)) {
+    setup.start_number =
+        layout::GetText(first, layout::Named(records::kContactFields, "record number"));
+  } else {
+    records::ContactRecord record{};
+    layout::PutText(record, layout::Named(records::kContactFields, "record number"),
+                    TheSession().id_prefix);
+    if (store::ReportFileError("allocate", context_.files.volume,
+                               records::AllocateRecordNumber(record, context_.files.volume,
+                                                             context_.files.p1, false)) == 0) {
+      setup.start_number =
+          layout::GetText(record, layout::Named(records::kContactFields, "record number"));
+    }
+  }
+  (void)RunContactScreen(context_, setup);
+}
+
+void CompanyScreen::MoreKeys() {
+  const Session& s = TheSession();
+  ByteSpan block = ui::CurrentScreenBlock();
+  if (block.size() < ui::kScreenPaintedText) return;
+  std::vector<Byte> saved(block.begin() + ui::kScreenKeyLabels,
+                          block.begin() + ui::kScreenPaintedText);
+  struct Key {
+    const char* label;
+    const char* help;
+    bool shown;
+  };
+  const Key menu[ui::kScreenKeys] = {
+      {"Help", "FK-301", true}, {"Preferences", "FK-325", true},
+      {"", "", false},          {"DOS Commands", "FK-003", s.dos_commands != 0},
+      {"", "", false},          {"Reports", "FK-295", on_screen_},
+      {"", "", false},          {"Other Progs", "FK-298", true},
+      {"Toggle Key", "", true}, {"", "", false},
+  };
+  for (int i = 0; i < ui::kScreenKeys; ++i) {
+    PutLabel(i, menu[i].shown ? menu[i].label : "", menu[i].shown ? menu[i].help : "");
+  }
+  ui::ShowFunctionKeyBar();
+  const KeyCode key = ui::GetKey();
+  std::copy(saved.begin(), saved.end(), block.begin() + ui::kScreenKeyLabels);
+  ui::ShowFunctionKeyBar();
+  if (key < FunctionKey(1) || key > console::kKeyF10) return;
+  const int index = (key >> 8) - 0x3B;
+  if (!menu[index].shown) return;
+  if (index == 0) {
+    (void)messages::ShowHelp(menu[0].help);
+  } else if (index != 8) {
+    ShowNotAvailable();  // preferences, DOS commands, the company report, other programs
+    if (index == 7) (void)Save();
+    Draw();
+  }
+}
+
+KeyCode CompanyScreen::Run(const std::string& number) {
+  LoadScreen();
+  if (!ui::IsBlank(number.c_str(), static_cast<int>(number.size()))) {
+    Open(number);
+  } else {
+    Draw();
+  }
+  int start = 1;
+  while (true) {
+    if (!on_screen_) {
+      const std::vector<ConstByteSpan> entries =
+          ui::FieldEntries(ConstByteSpan(ui::CurrentScreenBlock()));
+      if (entries.empty()) return console::kKeyEsc;
+      const forms::FieldEntry entry(entries[0]);
+      const KeyCode key = forms::EditField(entry, Buffers(), entry.Row(), entry.Column());
+      if (key == console::kKeyEnter || key == console::kKeyTab) {
+        ByteSpan typed = layout::Bytes(company_, kNumber);
+        records::NormaliseRecordNumber(typed, 4, 13);
+        if (!Blank(typed)) Open(GetText(typed));
+        start = 1;
+      } else if (key == console::kKeyEsc || key == console::kKeyF10) {
+        return key;
+      } else if (key == FunctionKey(4)) {
+        (void)RunContactScreen(context_, {});
+        Clear();
+      } else if (key == FunctionKey(7)) {
+        ShowNotAvailable();  // the company find
+      } else if (key == FunctionKey(9)) {
+        MoreKeys();
+      }
+      continue;
+    }
+    const int first = mode_ == Mode::kMain ? 1 : kCustomStartField;
+    forms::FormCursor cursor;
+    const KeyCode key = forms::Form(first, 0, std::max(first, start), cursor, Buffers(),
+                                    [this](int field) { AfterField(field); });
+    start = std::max(first, cursor.next);
+    if (key == FunctionKey(3)) {
+      if (Save() != kSaved) continue;
+      if (mode_ != Mode::kMain) {
+        mode_ = Mode::kMain;
+      } else {
+        Contacts();
+        // The company as stored now is the new snapshot.
+        records::CompanyRecord stored{};
+        if (store::ReportFileError("read", context_.files.p2,
+                                   store::ReadRecord(context_.files.p2, Number(), stored)) == 0) {
+          company_ = stored;
+          snapshot_ = stored;
+        }
+      }
+      LoadScreen();
+      Draw();
+      start = 1;
+    } else if (key == FunctionKey(4)) {
+      if (Save() != kSaved) continue;
+      mode_ = mode_ == Mode::kCustom ? Mode::kSecondCustom : Mode::kCustom;
+      LoadScreen();
+      if (DecodeFixed16(ConstByteSpan(ui::CurrentScreenBlock()).subspan(0, 2)) <=
+          kEmptyScreenLength) {
+        mode_ = Mode::kMain;
+        LoadScreen();
+      }
+      Draw();
+      start = mode_ == Mode::kMain ? 1 : kCustomStartField;
+    } else if (key == FunctionKey(5)) {
+      // The activities of all the company's contacts.
+      if (Save() == kSaved) ShowNotAvailable();
+    } else if (key == FunctionKey(8)) {
+      if (TheSession().dialer != 0) ShowNotAvailable();  // dialling the company
+    } else if (key == FunctionKey(9)) {
+      if (Save() == kSaved) MoreKeys();
+    } else if (key == console::kKeyF10) {
+      const int saved = Save();
+      if (saved == kSaved) {
+        Unlock();
+        return key;
+      }
+    } else if (key == console::kKeyEsc) {
+      Unlock();
+      return key;
+    }
+  }
+}
+
+}  // namespace
+
+KeyCode RunCompanyScreen(ContactContext& context, const std::string& number) {
+  CompanyScreen screen(context);
+  return screen.Run(number);
+}
+
+}  // namespace ov::contacts

@@ -1,0 +1,220 @@
+// The more-keys menu of the contact screen (F9) and the system fields screen it opens.
+
+#include <algorithm>
+#include <vector>
+
+#include "contacts/company_pick_list.h"
+#include "contacts/contact_screen_state.h"
+#include "contacts/not_available.h"
+#include "forms/form.h"
+#include "forms/form_fields.h"
+#include "messages/help.h"
+#include "messages/messages.h"
+#include "records/activity_record.h"
+#include "records/company_record.h"
+#include "records/copy_rules.h"
+#include "records/record_number.h"
+#include "records/screen_definition.h"
+#include "session/session.h"
+#include "ui/function_key_bar.h"
+#include "ui/keyboard.h"
+#include "ui/paint.h"
+#include "ui/screen_block.h"
+#include "ui/screen_writer.h"
+
+namespace ov::contacts {
+
+namespace {
+
+using console::FunctionKey;
+using console::KeyCode;
+
+struct MenuKey {
+  const char* label;
+  const char* help_id;
+};
+
+// F1 ... F10 of the menu.
+constexpr MenuKey kMenu[ui::kScreenKeys] = {
+    {"Help", "FK-301"},        {"Preferences", "FK-325"},
+    {"System Flds", "FK-293"}, {"DOS Commands", "FK-003"},
+    {"Auto Letter", "FK-294"}, {"Reports", "FK-295"},
+    {"Letters", "FK-296"},     {"Other Progs", "FK-298"},
+    {"Orig F-Keys", ""},       {"", ""},
+};
+
+constexpr std::size_t kLabelsFrom = ui::kScreenKeyLabels;
+constexpr std::size_t kLabelsTo = ui::kScreenPaintedText;
+
+constexpr char kSystemScreen[] = "SYSTEM";
+constexpr int kSystemCompanyField = 8;
+constexpr int kCompanyNameRow = 14;
+constexpr int kCompanyNameColumn = 40;
+
+void PutMenuLabel(ByteSpan block, int index, const MenuKey& key) {
+  PutText(block.subspan(kLabelsFrom + index * ui::kScreenKeyLabelWidth, ui::kScreenKeyLabelWidth),
+          key.label);
+  PutText(block.subspan(ui::kScreenKeyHelpIds + index * ui::kScreenKeyHelpIdWidth,
+                        ui::kScreenKeyHelpIdWidth),
+          key.help_id);
+}
+
+}  // namespace
+
+// The system fields of the contact: only its company number is edited; when it changes on
+// the save, the contact's activities follow it.
+class SystemFieldsScreen {
+ public:
+  explicit SystemFieldsScreen(ContactScreen& screen) : screen_(screen) {}
+  void Run();
+
+ private:
+  void ShowCompanyName();
+  void TakeNewCompanyAddress(const std::string& number);
+  ContactScreen& screen_;
+};
+
+// A contact that uses its company's address takes the new company's along.
+void SystemFieldsScreen::TakeNewCompanyAddress(const std::string& number) {
+  const store::Handle p2 = screen_.context_.files.p2;
+  if (p2 == 0 || layout::Bytes(screen_.contact_, layout::Named(records::kContactFields,
+                                                               "uses company address"))[0] != 'Y') {
+    return;
+  }
+  records::CompanyRecord company{};
+  if (store::ReportFileError("read", p2, store::ReadRecord(p2, number, company)) != 0) return;
+  records::CopyCompanyAddress(company, screen_.contact_);
+  std::copy(company.begin(), company.end(), screen_.address_from_.begin());
+  screen_.shown_company_name_ =
+      layout::GetText(screen_.contact_, layout::Named(records::kContactFields, "company name"));
+  screen_.ReadCompanyOf();
+}
+
+void SystemFieldsScreen::ShowCompanyName() {
+  const ContactFiles& f = screen_.context_.files;
+  const std::string number =
+      layout::GetText(screen_.contact_, layout::Named(records::kContactFields, "company number"));
+  std::string name = "Record Not Found";
+  if (f.p2 != 0) {
+    records::ContactRecord company{};
+    if (store::ReportFileError("read", f.p2, store::ReadRecord(f.p2, number, company)) == 0) {
+      name = layout::GetText(company, layout::Named(records::kCompanyFields, "company name"));
+    }
+  }
+  name.resize(30, ' ');
+  ui::WriteTextAt(kCompanyNameRow, kCompanyNameColumn, TheSession().colours.highlight, name);
+}
+
+void SystemFieldsScreen::Run() {
+  constexpr const layout::Field& kCompanyNumber =
+      layout::Named(records::kContactFields, "company number");
+  const std::string before = layout::GetText(screen_.contact_, kCompanyNumber);
+  if (records::LoadScreenDefinition(screen_.context_.files.control, kSystemScreen, "") != 0) return;
+  const store::Handle p2 = screen_.context_.files.p2;
+  PutText(ui::CurrentScreenBlock().subspan(kLabelsFrom + 6 * ui::kScreenKeyLabelWidth,
+                                           ui::kScreenKeyLabelWidth),
+          p2 != 0 ? "Lookup" : "");
+  ui::PaintScreen();
+  forms::ShowFields(0, 0, screen_.Buffers());
+  ShowCompanyName();
+  while (true) {
+    forms::FormCursor cursor;
+    const KeyCode key =
+        forms::Form(kSystemCompanyField, kSystemCompanyField, kSystemCompanyField, cursor,
+                    screen_.Buffers(), [&](int) {
+                      records::NormaliseRecordNumber(
+                          layout::Bytes(screen_.contact_, kCompanyNumber), kCompanyNameRow, 29);
+                      ShowCompanyName();
+                    });
+    if (key == console::kKeyEsc) {
+      layout::PutText(screen_.contact_, kCompanyNumber, before);
+      return;
+    }
+    if (key == console::kKeyF10) break;
+    std::string number;
+    if (key == FunctionKey(7) && p2 != 0 && PickCompany(p2, &number)) {
+      layout::PutText(screen_.contact_, kCompanyNumber, number);
+      forms::ShowFields(kSystemCompanyField, kSystemCompanyField, screen_.Buffers());
+      ShowCompanyName();
+    }
+  }
+  const std::string after = layout::GetText(screen_.contact_, kCompanyNumber);
+  if (after != before) TakeNewCompanyAddress(after);
+  if (screen_.Save() != kSaved) return;
+  if (after == before) return;
+  // Each activity carries its contact's company number.
+  const store::Handle p4 = screen_.context_.files.p4;
+  const std::string number = screen_.Number();
+  std::vector<Byte> activity(records::kActivityStoredMax, 0);
+  (void)store::ReportFileError("start", p4, store::Start(p4, 0, number));
+  while (true) {
+    std::fill(activity.begin(), activity.end(), 0);
+    if (store::ReportFileError("read fwrd", p4, store::ReadNext(p4, activity)) != 0) return;
+    std::string key;
+    (void)store::CurrentKey(p4, &key);
+    if (key.compare(0, number.size(), number) != 0) return;
+    PutText(ByteSpan(activity).subspan(
+                layout::Named(records::kActivityFields, "company number").offset, 10),
+            after);
+    (void)store::ReportFileError("write", p4, store::WriteRecord(p4, key, activity));
+  }
+}
+
+void ContactScreen::MoreKeys() {
+  const Session& s = TheSession();
+  ByteSpan block = ui::CurrentScreenBlock();
+  if (block.size() < kLabelsTo) return;
+  std::vector<Byte> saved(block.begin() + kLabelsFrom, block.begin() + kLabelsTo);
+  for (int i = 0; i < ui::kScreenKeys; ++i) {
+    const bool shown = (i != 2 && i != 4 && i != 5 && i != 6) || on_screen_;
+    const bool dos = i != 3 || s.dos_commands != 0;
+    PutMenuLabel(block, i, shown && dos ? kMenu[i] : MenuKey{"", ""});
+  }
+  ui::ShowFunctionKeyBar();
+  const KeyCode key = ui::GetKey();
+  const auto label_of = [&](int index) {
+    return std::string(reinterpret_cast<const char*>(block.data()) + kLabelsFrom +
+                           index * ui::kScreenKeyLabelWidth,
+                       ui::kScreenKeyLabelWidth);
+  };
+  const bool offered = key >= FunctionKey(1) && key <= console::kKeyF10 &&
+                       label_of((key >> 8) - 0x3B).find_first_not_of(' ') != std::string::npos;
+  std::copy(saved.begin(), saved.end(), block.begin() + kLabelsFrom);
+  ui::ShowFunctionKeyBar();
+  if (key >= console::kKeyShiftF1 && key < console::kKeyShiftF1 + (10 << 8)) {
+    (void)messages::ShowHelp(kMenu[(key - console::kKeyShiftF1) >> 8].help_id);
+    return;
+  }
+  if (!offered) return;
+  switch (key) {
+    case FunctionKey(1):
+      (void)messages::ShowHelp(kMenu[0].help_id);
+      break;
+    case FunctionKey(3): {
+      SystemFieldsScreen(*this).Run();
+      DrawTitle();
+      LoadScreen();
+      Draw();
+      break;
+    }
+    case FunctionKey(5):
+      NextLetter();
+      DrawTitle();
+      LoadScreen();
+      Draw();
+      break;
+    case FunctionKey(8):
+      ShowNotAvailable();  // other programs
+      (void)Save();
+      break;
+    case FunctionKey(9):
+      break;
+    default:
+      // Preferences, DOS commands, reports and letters.
+      ShowNotAvailable();
+      DrawTitle();
+      break;
+  }
+}
+
+}  // namespace ov::contacts

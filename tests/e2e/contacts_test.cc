@@ -1,0 +1,450 @@
+// The contact and company screens end to end: ov headless on a demo installation, with
+// scripted keys, and the records left in P1.DAT and P4.DAT read back through the engine.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/recman/engine.h"
+#include "store/record_manager.h"
+#include "testing/programs.h"
+#include "testing/temp_dir.h"
+#include "testing/tmux_session.h"
+
+namespace ov::testing {
+namespace {
+
+std::string Key(long number) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%10ld", number);
+  return key;
+}
+
+class ContactsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(MakeDemo(Sys()), 0); }
+
+  std::string Sys() const { return dir_ / "demo"; }
+  std::string Data(const std::string& file) const { return Sys() + "/SALES/" + file; }
+
+  std::vector<std::string> Args(const std::string& user, const std::vector<std::string>& extra) {
+    std::vector<std::string> argv = {OvPath(), "--system", Sys(), "--task",
+                                     "DAILY",  "--user",   user};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return argv;
+  }
+
+  // Runs the daily task with the keys; its exit code. The screens are in out.
+  int Ov(const std::string& keys, const std::vector<std::string>& extra = {},
+         const std::string& user = "NNN") {
+    return RunProgram(Args(user, extra),
+                      {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, Out()},
+                      keys);
+  }
+  std::string Out() const { return dir_ / "out"; }
+
+  // The record of `file` with key 0 `key`; "" when there is none.
+  std::string Get(const std::string& file, const std::string& key) {
+    std::unique_ptr<recman::File> f;
+    if (store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f) != 0) return "";
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(5290, 0);
+    std::copy(key.begin(), key.end(), key_buffer.begin());
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    if (f->GetEqual(0, key_buffer.data(), data.data(), &length) != 0) return "";
+    return std::string(data.begin(), data.begin() + length);
+  }
+  // Changes the stored record `key` of `file` with `change`.
+  void Change(const std::string& file, const std::string& key,
+              void (*change)(std::string& record)) {
+    std::unique_ptr<recman::File> f;
+    ASSERT_EQ(store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f), 0);
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(5290, 0);
+    std::copy(key.begin(), key.end(), key_buffer.begin());
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    ASSERT_EQ(f->GetEqual(0, key_buffer.data(), data.data(), &length), 0);
+    std::string record(data.begin(), data.begin() + length);
+    change(record);
+    ASSERT_EQ(f->Update(reinterpret_cast<const std::uint8_t*>(record.data()),
+                        static_cast<std::uint16_t>(record.size()), 0, key_buffer.data()),
+              0);
+  }
+  // Stores the detail record of step `step` of `task` (10 characters): `detail` from offset 14.
+  void InsertStepDetail(const std::string& task, int step, const std::string& detail) {
+    std::unique_ptr<recman::File> f;
+    ASSERT_EQ(store::EngineFor(Data("P7.DAT")).Open(Data("P7.DAT"), recman::kOpenNormal, &f), 0);
+    std::string record(256, '\0');
+    record[0] = static_cast<char>(record.size() & 0xFF);
+    record[1] = static_cast<char>(record.size() >> 8);
+    char key[32];
+    std::snprintf(key, sizeof key, "%10.10s%2d", task.c_str(), step + 9);
+    record.replace(2, 12, key);
+    record.replace(14, detail.size(), detail);
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0);
+    ASSERT_EQ(f->Insert(reinterpret_cast<const std::uint8_t*>(record.data()),
+                        static_cast<std::uint16_t>(record.size()), 0, key_buffer.data()),
+              0);
+  }
+  // The screens of the last run, one a string.
+  std::vector<std::string> Screens() const {
+    const std::string all = ReadFile(Out());
+    std::vector<std::string> screens;
+    for (std::size_t at = all.find("\u250c"); at != std::string::npos;) {
+      const std::size_t next = all.find("\u250c", at + 1);
+      screens.push_back(all.substr(at, next == std::string::npos ? std::string::npos : next - at));
+      at = next;
+    }
+    return screens;
+  }
+  // The activities whose key begins with the contact number.
+  int Activities(long number) {
+    std::unique_ptr<recman::File> f;
+    if (store::EngineFor(Data("P4.DAT")).Open(Data("P4.DAT"), recman::kOpenNormal, &f) != 0) {
+      return -1;
+    }
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(5290, 0);
+    const std::string key = Key(number);
+    std::copy(key.begin(), key.end(), key_buffer.begin());
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    int count = 0;
+    for (recman::Status s = f->GetGreaterOrEqual(0, key_buffer.data(), data.data(), &length);
+         s == 0 && std::string(data.begin() + 2, data.begin() + 12) == key;
+         s = f->GetNext(0, key_buffer.data(), data.data(), &length)) {
+      ++count;
+      length = static_cast<std::uint16_t>(data.size());
+    }
+    return count;
+  }
+
+  TempDir dir_;
+};
+
+std::string Text(const std::string& record, std::size_t offset, std::size_t width) {
+  if (record.size() < offset + width) return "<short>";
+  std::string text = record.substr(offset, width);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+TEST_F(ContactsTest, AddChangeCopyAndDeleteThroughKeys) {
+  // Add: F3 allocates the next number (the demo's last is 240).
+  ASSERT_EQ(Ov("<F3>MR<ENTER>John<ENTER><ENTER>Smith<ENTER><F10><ESC>"), 0);
+  const std::string added = Get("P1.DAT", Key(241));
+  EXPECT_EQ(Text(added, 199, 15), "John");
+  EXPECT_EQ(Text(added, 215, 20), "Smith");
+  EXPECT_EQ(Text(added, 235, 30), "John");
+  EXPECT_EQ(Text(added, 393, 1), "Y");
+  EXPECT_EQ(Text(added, 343, 8).size(), 8u);
+
+  // Change: the company name, kept when the question is answered Y.
+  ASSERT_EQ(Ov("41<ENTER>Zed Corp<ENTER>y<F10><ESC>"), 0);
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 12, 30), "Zed Corp");
+
+  // Copy: a new number by F3 in the window, the names left out, the company kept.
+  ASSERT_EQ(Ov("41<ENTER><F6><F3>Y<ENTER>Ann<ENTER><ENTER>Lee<ENTER><F10><ESC>"), 0);
+  const std::string copy = Get("P1.DAT", Key(242));
+  EXPECT_EQ(Text(copy, 199, 15), "Ann");
+  EXPECT_EQ(Text(copy, 215, 20), "Lee");
+  // 41 uses the company address, so reading it took the company's name back.
+  EXPECT_EQ(Text(copy, 12, 30), Text(Get("P2.DAT", Key(1)), 12, 30));
+  EXPECT_EQ(Text(copy, 396, 10), Text(Get("P1.DAT", Key(41)), 396, 10));
+  EXPECT_EQ(Text(copy, 265, 30), "");
+
+  // Delete: the contact and its activities.
+  ASSERT_EQ(Activities(42), 3);
+  ASSERT_EQ(Ov("42<ENTER><F2>y<ESC>"), 0);
+  EXPECT_EQ(Get("P1.DAT", Key(42)), "");
+  EXPECT_EQ(Activities(42), 0);
+  EXPECT_NE(Get("P1.DAT", Key(43)), "");
+}
+
+TEST_F(ContactsTest, ANewContactTakesTheFilesRecordLength) {
+  // Even with no contact stored to learn it from: P1.DAT emptied first.
+  {
+    std::unique_ptr<recman::File> f;
+    ASSERT_EQ(store::EngineFor(Data("P1.DAT")).Open(Data("P1.DAT"), recman::kOpenNormal, &f), 0);
+    std::vector<std::uint8_t> key(recman::kMaxKeyLength, 0), data(5290, 0);
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    while (f->GetGreaterOrEqual(0, key.data(), data.data(), &length) == 0) {
+      ASSERT_EQ(f->Delete(), 0);
+      std::fill(key.begin(), key.end(), 0);
+      length = static_cast<std::uint16_t>(data.size());
+    }
+  }
+  ASSERT_EQ(Ov("<F3><ENTER><ENTER><ENTER>Smith<ENTER><F10><ESC>"), 0) << ReadFile(Out());
+  const std::string added = Get("P1.DAT", Key(241));
+  ASSERT_EQ(added.size(), 1024u);  // the demo's P1.DAT holds 1024-byte records
+  EXPECT_EQ(static_cast<unsigned char>(added[0]) | static_cast<unsigned char>(added[1]) << 8, 1024);
+  EXPECT_EQ(Text(added, 215, 20), "Smith");
+}
+
+TEST_F(ContactsTest, NameFieldHooks) {
+  struct Case {
+    const char* keys;
+    long number;
+    const char* prefix;
+    const char* salutation;
+    const char* owner;
+  };
+  // A new contact starts at the prefix (field 9), whose text comes from the "Prefixes" list
+  // (F7, then the letter of the row: headless, each page shows one row, DR first).
+  const Case cases[] = {
+      // An initial with a full stop takes the formal form, informal switch or not.
+      {"<F3><F7>A<ENTER>J.<ENTER><ENTER>Smith<ENTER><F10><ESC>", 241, "Dr.", "Dr. Smith", ""},
+      {"<F3><F7>A<ENTER>John<ENTER><ENTER>Smith<ENTER><F10><ESC>", 241, "Dr.", "John", ""},
+      // Clearing the three names clears the prefix on the save; the salutation says so.
+      // (From the company name to the prefix: seven fields, then the phone's three parts.)
+      {"41<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><F7>A"
+       "<ENTER> <ENTER>  <ENTER><F10><ESC>",
+       41, "", "Sir/Madam", "JSM"},
+      // A zip in no territory leaves the owner empty; one in a territory names its rep.
+      {"<F3><LFT><LFT>!1234<ENTER><F10><ESC>", 241, "", "", ""},
+      {"<F3><LFT><LFT>30301<ENTER><F10><ESC>", 241, "", "", "RKL"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Sys());
+    ASSERT_EQ(MakeDemo(Sys()), 0);
+    ASSERT_EQ(Ov(c.keys), 0) << c.keys << ReadFile(Out());
+    const std::string record = Get("P1.DAT", Key(c.number));
+    EXPECT_EQ(Text(record, 189, 10), c.prefix) << c.keys;
+    EXPECT_EQ(Text(record, 235, 30), c.salutation) << c.keys;
+    EXPECT_EQ(Text(record, 325, 3), c.owner) << c.keys;
+  }
+}
+
+void MarkOwnAddress(std::string& record) { record[395] = 'N'; }
+void OldAddress(std::string& record) { record.replace(42, 3, "Old"); }
+
+TEST_F(ContactsTest, CompanyAddressGoesToItsContacts) {
+  // Company 1 has contacts 41, 81, 121, 161 and 201.
+  Change("P1.DAT", Key(81), MarkOwnAddress);
+  ASSERT_EQ(Ov("41<ENTER><F3><ENTER>1 New Street<ENTER><F10><ESC><ESC>"), 0);
+  for (long n : {41, 121, 161, 201}) {
+    EXPECT_EQ(Text(Get("P1.DAT", Key(n)), 42, 30), "1 New Street") << n;
+  }
+  EXPECT_NE(Text(Get("P1.DAT", Key(81)), 42, 30), "1 New Street");
+  EXPECT_EQ(Text(Get("P2.DAT", Key(1)), 42, 30), "1 New Street");
+
+  // A change of the phone alone carries nothing to the contacts.
+  Change("P1.DAT", Key(161), OldAddress);
+  ASSERT_EQ(Ov("41<ENTER><F3><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>2125550199<ENTER>"
+               "<F10><ESC><ESC>"),
+            0);
+  EXPECT_EQ(Text(Get("P2.DAT", Key(1)), 164, 20), "2125550199");
+  EXPECT_EQ(Text(Get("P1.DAT", Key(161)), 42, 3), "Old");
+}
+
+void ToCompany99(std::string& record) { record.replace(396, 10, "        99"); }
+
+TEST_F(ContactsTest, TheProgressWindowComesFromTheSecondContactOn) {
+  // F5 saves the company (propagating its new address), then the company screen waits for a
+  // key with what the save left on rows 22-23.
+  const auto keys = [](const std::string& street) {
+    return "41<ENTER><F3><ENTER>" + street + "<ENTER><F5><ENTER><SNAP><ESC><ESC><ESC>";
+  };
+  ASSERT_EQ(Ov(keys("1 New Street")), 0);
+  EXPECT_NE(ReadFile(Out()).find("Updating Contact Record:        201 Carter"), std::string::npos)
+      << ReadFile(Out());
+
+  // Company 1 keeps only contact 41: propagated without the window.
+  for (long n : {81, 121, 161, 201}) Change("P1.DAT", Key(n), ToCompany99);
+  ASSERT_EQ(Ov(keys("2 New Street")), 0);
+  EXPECT_EQ(ReadFile(Out()).find("Update in progress"), std::string::npos) << ReadFile(Out());
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 42, 30), "2 New Street");
+}
+
+TEST_F(ContactsTest, CustomScreensWithoutFieldsKeepTheMainScreen) {
+  ASSERT_EQ(Ov("41<ENTER><F4><SNAP><ESC><ESC>"), 0);
+  EXPECT_NE(ReadFile(Out()).find("E-mail Address:"), std::string::npos);
+  for (const char* kind : {"03", "09"}) {
+    Change("../VOLUME.SYS", std::string(kind) + "SALES     ", [](std::string& record) {
+      record.resize(300, '\0');
+      record[0] = static_cast<char>(300 & 0xFF);
+      record[1] = static_cast<char>(300 >> 8);
+    });
+  }
+  ASSERT_EQ(Ov("41<ENTER><F4><SNAP><ESC><ESC>"), 0);
+  const std::string screens = ReadFile(Out());
+  EXPECT_EQ(screens.find("E-mail Address:"), std::string::npos);
+  EXPECT_NE(screens.find("Full Name:  George Ellis"), std::string::npos) << screens;
+}
+
+TEST_F(ContactsTest, KeyLabelsFollowWhatIsOnScreen) {
+  ASSERT_EQ(Ov("<SNAP>41<ENTER><SNAP><ESC><ESC>"), 0);
+  const std::vector<std::string> screens = Screens();
+  ASSERT_GE(screens.size(), 2u);
+  const struct {
+    int screen;
+    const char* shown;
+  } cases[] = {
+      // No contact: only what can be done without one, and the count of P1.DAT.
+      {0, "F1 Help        F2             F3 Add Contact F4             F5               "},
+      {0, "F6             F7 Find ContactF8             F9 More Keys"},
+      {0, "Records:         200"},
+      // A contact: its keys; F7 acts only on the prefix and title, F8 only with the dialer.
+      {1, "F1 Help        F2 Delete      F3 Company     F4 Custom Scrn F5 Activities"},
+      {1, "F6 Copy        F7             F8             F9 More Keys"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(screens[c.screen].find(c.shown), std::string::npos) << c.shown << screens[c.screen];
+  }
+}
+
+TEST_F(ContactsTest, NextLetterScreen) {
+  const struct {
+    const char* keys;
+    const char* level;
+    const char* stored;
+  } cases[] = {
+      {"41<ENTER><F9><F5>THANKS<ESC><ESC><ESC>", "15", ""},  // Esc: not saved
+      {"41<ENTER><F9><F5>THANKS<F10><ESC><ESC>", "12", ""},  // level 12 only looks
+      {"41<ENTER><F9><F5>THANKS<F10><ESC><ESC>", "15", "THANKS"},
+      {"41<ENTER><F9><F5><F2><F10><ESC><ESC>", "15", ""},  // F2 clears
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Ov(c.keys, {"--level", c.level}), 0) << c.keys;
+    EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 329, 6), c.stored) << c.keys;
+  }
+  // The demo has no letter of that name.
+  ASSERT_EQ(Ov("41<ENTER><F9><F5>THANKS<SNAP><ESC><ESC><ESC>"), 0);
+  EXPECT_NE(ReadFile(Out()).find("Next Letter:                THANKS Letter not found"),
+            std::string::npos);
+}
+
+TEST_F(ContactsTest, SystemFieldsTakeACompanyFromTheList) {
+  // The companies by name: C is "Acme Health 35", number 36. Esc keeps the company.
+  ASSERT_EQ(Ov("41<ENTER><F9><F3><F7>C<ESC><ESC><ESC>"), 0);
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 396, 10), "         1");
+  // Another key shows the next page, PgUp the first again.
+  ASSERT_EQ(Ov("41<ENTER><F9><F3><F7><ENTER><PGUP>C<SNAP><F10><ESC><ESC>"), 0);
+  EXPECT_NE(ReadFile(Out()).find("Company Number:             _       36 Acme Health 35"),
+            std::string::npos)
+      << ReadFile(Out());
+  const std::string moved = Get("P1.DAT", Key(41));
+  EXPECT_EQ(Text(moved, 396, 10), "        36");
+  // It uses the company address: now the new company's.
+  EXPECT_EQ(Text(moved, 12, 152), Text(Get("P2.DAT", Key(36)), 12, 152));
+}
+
+// Field 5 of custom screen "03" (E-mail) moved onto the latest activity date (303, 8 bytes),
+// one of the activity summary's bytes 295..324.
+void EmailOnLatestActivity(std::string& screen) {
+  const std::size_t entry = screen.find("E-mail         ") - 2;
+  ASSERT_NE(entry + 2, std::string::npos);
+  screen[entry + 27] = screen[entry + 28] = 8;  // window and data width
+  screen[entry + 34] = static_cast<char>(303 & 0xFF);
+  screen[entry + 35] = static_cast<char>(303 >> 8);
+}
+
+TEST_F(ContactsTest, WhoMayNotChangeAContactStillSavesItsActivitySummary) {
+  // Level 17 reads every contact and changes none.
+  const std::vector<std::string> may_not_change = {"--level", "17", "--owner-checks", "on"};
+  const std::string before = Get("P1.DAT", Key(41));
+  ASSERT_EQ(Ov("41<ENTER><F4>x@y<ENTER><F10><SNAP><ENTER><ESC><ESC>", may_not_change), 0);
+  EXPECT_NE(ReadFile(Out()).find("You are not allowed to change this record"), std::string::npos)
+      << ReadFile(Out());
+  EXPECT_EQ(Get("P1.DAT", Key(41)), before);
+
+  Change("../VOLUME.SYS", "03SALES     ", EmailOnLatestActivity);
+  ASSERT_EQ(Ov("41<ENTER><F4>20261231<F10><ESC>", may_not_change), 0);
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 303, 8), "20261231");
+}
+
+TEST_F(ContactsTest, PageKeysSkipWhatTheUserMayNotRead) {
+  // Along the record numbers (the key the session's last find left: none yet, key 0) 41 of
+  // JSM comes before 42 of TNG and 45 of JSM.
+  ASSERT_EQ(Ov("41<ENTER><PGDN><SNAP><ESC><ESC>", {"--level", "15"}, "JSM"), 0);
+  EXPECT_NE(ReadFile(Out()).find("Brian Schmidt"), std::string::npos);
+  ASSERT_EQ(Ov("41<ENTER><PGDN><SNAP><ESC><ESC>", {"--level", "9", "--owner-checks", "on"}, "JSM"),
+            0);
+  const std::string screens = ReadFile(Out());
+  const std::string last = screens.substr(screens.rfind("Record No:"));
+  EXPECT_EQ(last.find("Brian"), std::string::npos);
+  EXPECT_NE(last.find("Ashley Schmidt"), std::string::npos) << last;
+}
+
+// A CONTACT step whose detail record holds find values browses the contacts whose last name
+// begins with the value, and leaving the screen asks first.
+TEST_F(ContactsTest, TaskStepFindValuesStartTheBrowse) {
+  const char* const kEllis[] = {"George", "Paul", "Brian", "Mark"};
+  InsertStepDetail("DAILY     ", 1, "23ELLIS\xFF");
+  // Along the last names from "ELLIS": George (41), Paul (116), Brian (121), Mark (198), then
+  // the end (message 122); Esc clears the screen, and Esc again asks before it leaves.
+  std::string keys;
+  for (int i = 0; i < 5; ++i) keys += "<PGDN><SNAP>";
+  ASSERT_EQ(Ov(keys + "<ENTER><ESC><ESC><SNAP>y"), 0);
+  const std::vector<std::string> screens = Screens();
+  ASSERT_GE(screens.size(), 6u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NE(screens[i].find(std::string(kEllis[i]) + " Ellis"), std::string::npos) << screens[i];
+  }
+  EXPECT_NE(screens[4].find("No more contacts"), std::string::npos) << screens[4];
+  EXPECT_NE(screens[5].find("Leave the contact screen"), std::string::npos) << screens[5];
+
+  // Back among the same last names: from Brian to Paul, then George.
+  ASSERT_EQ(Ov("<PGDN><PGDN><PGDN><PGUP><SNAP><PGUP><SNAP><ESC><ESC>y"), 0);
+  const std::vector<std::string> back = Screens();
+  ASSERT_GE(back.size(), 2u);
+  EXPECT_NE(back[0].find("Paul Ellis"), std::string::npos) << back[0];
+  EXPECT_NE(back[1].find("George Ellis"), std::string::npos) << back[1];
+}
+
+// Waits until the child's screen dumps hold `text`.
+bool WaitForScreen(const ChildProcess& child, const std::string& text) {
+  for (int i = 0; i < 3000; ++i) {
+    if (child.Output().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(ContactsTest, TwoUsersShareAContact) {
+  const std::vector<std::string> shared = {"--users", "2"};
+  ChildProcess first(
+      Args("AAA", shared),
+      {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dir_ / "first"});
+  first.Write("41<ENTER><SNAP>");
+  ASSERT_TRUE(WaitForScreen(first, "George Ellis")) << first.Output();
+
+  // The second user finds the contact in use; it changes the company's address meanwhile.
+  // (The first user's run of the task is under way, so the task asks whether to resume it.)
+  ASSERT_EQ(Ov("N41<ENTER><SNAP><ENTER>81<ENTER><F3><ENTER>9 Merge Road<ENTER><F10><ESC><ESC>",
+               shared, "BBB"),
+            0);
+  EXPECT_NE(ReadFile(Out()).find("in use by another user"), std::string::npos);
+
+  // The locked contact could not take the new address then; the first user's save brings it
+  // and keeps what that user typed.
+  EXPECT_EQ(Text(Get("P1.DAT", Key(121)), 42, 30), "9 Merge Road");
+  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 42, 30), "2258 Oak Avenue");
+  first.Write("<ENTER><ENTER>Floor 2<ENTER><F10><ESC>");
+  first.CloseInput();
+  EXPECT_EQ(first.Wait(), 0);
+  const std::string stored = Get("P1.DAT", Key(41));
+  EXPECT_EQ(Text(stored, 42, 30), "9 Merge Road");
+  EXPECT_EQ(Text(stored, 72, 30), "Floor 2");
+}
+
+// In a real terminal: the main contact screen opens, reads a contact by number and is left.
+TEST_F(ContactsTest, SmokeInARealTerminal) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start("env -u OV_CONSOLE -u OV_SCREEN_DUMP LANG=C.UTF-8 " + OvPath() +
+                         " --system " + Sys() + " --task DAILY; echo status $?"));
+  ASSERT_TRUE(tmux.WaitFor("Record No:")) << tmux.Screen();
+  tmux.SendKeys({"4", "1", "Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Full Name:  George Ellis")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("Delta Supply"), std::string::npos) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitFor("F3 Add Contact")) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  EXPECT_TRUE(tmux.WaitFor("status 0")) << tmux.Screen();
+}
+
+}  // namespace
+}  // namespace ov::testing
