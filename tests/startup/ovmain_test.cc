@@ -193,8 +193,8 @@ TEST_F(OvMainTest, PendingKeysPlayFromTheCommFileOn) {
   EXPECT_NE(ReadFile(Path("out")).find("on operation: open parm.sys"), std::string::npos);
   EXPECT_EQ(ReadFile(comm), image);
 
-  // The pause of WEEKLY-3 takes the blank; the question that ends the task drops a key typed
-  // ahead and takes the next: the two digits of the month. "/DD/YYYY" is left.
+  // The pause of WEEKLY-3 takes the blank; the task ends without a question, so the date
+  // "MM/DD/YYYY" is left for the menu program.
   std::string pausing = CommFile({0x2000});
   const CommField& task = CommFileField("task key");
   pausing.replace(task.offset, task.width, "WEEKLY-3  ");
@@ -203,9 +203,9 @@ TEST_F(OvMainTest, PendingKeysPlayFromTheCommFileOn) {
   const std::string after = ReadFile(comm);
   const std::vector<console::KeyCode> rest =
       PendingKeys(std::vector<Byte>(after.begin(), after.end()));
-  ASSERT_EQ(rest.size(), 8u);
-  EXPECT_EQ(rest[0], '/');
-  EXPECT_EQ(rest[3], '/');
+  ASSERT_EQ(rest.size(), 10u);
+  EXPECT_EQ(rest[2], '/');
+  EXPECT_EQ(rest[5], '/');
 }
 
 // However the program ends, a headless run's last screen is dumped exactly once.
