@@ -1,6 +1,8 @@
 #include "startup/steps.h"
 
+#include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
+#include "tasks/delete_step.h"
 #include "tasks/selection.h"
 #include "tasks/selection_builder.h"
 #include "tasks/step_registry.h"
@@ -12,6 +14,8 @@ void InstallSteps() {
   tasks::SetSelectionBuilder(tasks::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kUpdate, tasks::PerformUpdate);
   tasks::RegisterStep(tasks::StepKind::kDeleteActivities, tasks::PerformDeleteActivities);
+  tasks::RegisterStep(tasks::StepKind::kDelete, tasks::PerformDelete);
+  tasks::RegisterStep(tasks::StepKind::kActivity, tasks::PerformActivity);
 }
 
 }  // namespace ov::startup
