@@ -131,8 +131,7 @@ class AddActivity {
     records::ActivityStoredForm stored{};
     std::uint64_t count = 0;
     (void)store::Start(files_.p4(), 0, number);
-    while (store::ReportFileError("read", files_.p4(), store::ReadNext(files_.p4(), stored)) ==
-               0 &&
+    while (store::ReportFileError("read", files_.p4(), store::ReadNext(files_.p4(), stored)) == 0 &&
            layout::GetText(stored, kActivityContact) == number) {
       ++count;
     }
@@ -174,8 +173,7 @@ class AddActivity {
   bool LockAndRead(const std::string& number) {
     if (TheSession().users <= 1) return false;
     const bool locked = store::LockRecord(files_.p1(), number) == 0;
-    store::ReportFileError("read", files_.p1(),
-                           store::ReadRecord(files_.p1(), number, *contact_));
+    store::ReportFileError("read", files_.p1(), store::ReadRecord(files_.p1(), number, *contact_));
     return locked;
   }
 
@@ -285,10 +283,9 @@ bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
       std::end(kOlderEnvelopes)) {
     EncodeFixed16(*detail, kDetailEnvelope);
     const std::string id = layout::GetText(step.header, Named(kTaskHeaderLayout, "task id"));
-    store::ReportFileError(
-        "write", step.p7,
-        store::WriteRecord(step.p7, StepDetailKey(id, step.step_number),
-                           ConstByteSpan(*detail).first(kDetailEnvelope)));
+    store::ReportFileError("write", step.p7,
+                           store::WriteRecord(step.p7, StepDetailKey(id, step.step_number),
+                                              ConstByteSpan(*detail).first(kDetailEnvelope)));
   } else if (envelope != kDetailEnvelope) {
     Tell(step.attended, kMessageActivityOldForm);
     return false;
