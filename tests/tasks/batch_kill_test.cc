@@ -292,7 +292,7 @@ TEST_F(BatchKillTest, TwoUsersRunTheSameTaskOnOneSharedDatabase) {
   const std::map<std::string, double> before = Amounts();
   const std::string first = CommFile("SAME", "ABC", 2);
   const std::string second = CommFile("SAME", "XYZ", 2);
-  constexpr int kRounds = 3;
+  constexpr int kRounds = 5;
   for (int round = 0; round < kRounds; ++round) {
     auto a = StartMain(first);
     auto b = StartMain(second);
