@@ -26,9 +26,9 @@ constexpr std::size_t kNumberWidth = 10;
 // Contacts deleted in one transaction of each file.
 constexpr int kContactsPerGroup = 100;
 
-// Message 199 at row 19: true for Y, false for N or Esc.
+// Message 199 at row 19 (from column 2: it is long): true for Y, false for N or Esc.
 bool Confirmed() {
-  messages::ShowMessageAt(19, 10, TheSession().colours.label, kMessageDeleteAll);
+  messages::ShowMessageAt(19, 2, TheSession().colours.label, kMessageDeleteAll);
   for (;;) {
     const console::KeyCode key = Upper(ui::GetKey());
     if (key == 'Y') break;
