@@ -34,18 +34,20 @@ constexpr std::size_t kTemplateShift = 2;
 constexpr std::size_t kNumberWidth = 10;
 constexpr std::size_t kLastChangeOffset = 343;
 // The contact's activity summary: earliest and latest date, latest code, next follow-up.
-constexpr std::size_t kSummaryOffset = 295;
-constexpr std::size_t kSummaryWidth = 325 - kSummaryOffset;
+constexpr std::size_t kSummaryOffset = kEarliestDate.offset;
+constexpr std::size_t kSummaryWidth = kContactFollowUpOffset + kFollowUpWidth - kSummaryOffset;
+static_assert(kSummaryOffset == 295 && kSummaryWidth == 30);
 constexpr int kContactsPerGroup = 250;
 constexpr char kRunningUser[] = "~~~";
 
 // The activity of the detail at its own offsets, with only its first comment line.
 records::ActivityWorkingForm TemplateOf(ConstByteSpan detail) {
   records::ActivityWorkingForm read{};
-  const std::size_t n = std::min(detail.size(), kTemplateOffset + read.size() - 12) -
-                        std::min(detail.size(), kTemplateOffset);
-  std::copy_n(detail.begin() + std::min(detail.size(), kTemplateOffset), n,
-              read.begin() + kTemplateOffset - kTemplateShift);
+  constexpr std::size_t kAt = kTemplateOffset - kTemplateShift;
+  if (detail.size() > kTemplateOffset) {
+    const std::size_t n = std::min(detail.size() - kTemplateOffset, read.size() - kAt);
+    std::copy_n(detail.begin() + kTemplateOffset, n, read.begin() + kAt);
+  }
   records::ActivityWorkingForm activity = records::EmptyActivity();
   std::copy(read.begin() + kActivityDate.offset, read.begin() + records::kActivityFixedSize,
             activity.begin() + kActivityDate.offset);

@@ -8,6 +8,7 @@
 #include "activities/activity_store.h"
 #include "records/contact_record.h"
 #include "session/session.h"
+#include "settings/access_rules.h"
 #include "tasks/batch_progress.h"
 #include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kAccessKeepsContacts = 8;
 constexpr std::size_t kNumberOffset = 2;
 constexpr std::size_t kNumberWidth = 10;
+constexpr std::size_t kOwnerOffset = 325;
 // Contacts deleted in one transaction of each file.
 constexpr int kContactsPerGroup = 100;
 
@@ -81,15 +83,21 @@ class Delete {
       ui::ShowClock();
     }
     files_.Close();
+    if (refused_ > 0) Tell(step_.attended, kMessageNotDeletedNotYours, {refused_});
     if (in_use_ > 0) Tell(step_.attended, kMessageNotDeletedInUse, {in_use_});
     return result;
   }
 
  private:
-  // Deletes the walk's contact and its activities; false when another workstation keeps it.
+  // Deletes the walk's contact and its activities; false when the user may not change it or
+  // another workstation keeps it.
   bool DeleteContact() {
     const std::string number(contact_->begin() + kNumberOffset,
                              contact_->begin() + kNumberOffset + kNumberWidth);
+    if (!settings::MayChange(*contact_, kOwnerOffset)) {
+      ++refused_;
+      return false;
+    }
     if (store::LockRecord(files_.p1(), number) != 0) {
       ++in_use_;
       return false;
@@ -126,7 +134,7 @@ class Delete {
   const StepContext& step_;
   std::unique_ptr<records::ContactRecord> contact_;
   ContactFiles files_;
-  long in_use_ = 0;
+  long in_use_ = 0, refused_ = 0;
   int groups_ = 0;
 };
 
