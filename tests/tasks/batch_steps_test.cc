@@ -442,15 +442,18 @@ TEST_F(BatchStepTest, DeleteActivitiesSetsTheNextFollowUpFromWhatRemains) {
 TEST_F(BatchStepTest, DeleteDoesNothingWhenNotAllowedOrNotConfirmed) {
   const struct {
     int access_level;
+    int owner_checks;
     bool attended;
     std::vector<console::KeyCode> keys;
   } cases[] = {
-      {28, false, {}},        // 28 modulo 20 is 8: no deleting
-      {0, true, {'x', 'n'}},  // a key that is no answer, then N
-      {0, true, {console::kKeyEsc}},
+      {28, 0, false, {}},        // 28 modulo 20 is 8: no deleting
+      {0, 0, true, {'x', 'n'}},  // a key that is no answer, then N
+      {0, 0, true, {console::kKeyEsc}},
+      {17, 1, false, {}},  // reads every contact, may change none
   };
   for (const auto& c : cases) {
     TheSession().access_level = c.access_level;
+    TheSession().owner_checks = c.owner_checks;
     DefineTasks(std::string("task KEEP\nselection A\n") + (c.attended ? "" : "unattended\n") +
                 "step 1 DELETE\n");
     path_.clear();
