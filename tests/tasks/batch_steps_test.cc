@@ -661,5 +661,28 @@ TEST_F(BatchStepTest, ActivityResumesAfterAPendingGroupWithoutAddingTwice) {
   }
 }
 
+TEST_F(BatchStepTest, ActivityReachesAContactAnotherWorkstationKeepsInUse) {
+  TheSession().users = 2;
+  DefineTasks("task AUSE\nselection A\nunattended\nstep 1 ACTIVITY\n");
+  ASSERT_EQ(Build("AUSE"), 0);
+  const auto before = ByNumber(Contacts());
+  const std::string held = before.begin()->first;
+  const auto other = HoldContact(held);
+  const std::size_t activities = Activities().size();
+  std::vector<Byte> restart = FreshRestart("AUSE");
+  const std::vector<Byte> detail = ActivityDetail({"20301015", "MTG", "", "", "ABC", "", "x"});
+  ASSERT_EQ(RunStep(PerformActivity, "AUSE", detail, &restart), 0);
+  EXPECT_NE(console::Video().RowText(22).find("1 contacts were in use"), std::string::npos)
+      << console::Video().RowText(22);
+  // Every contact has its activity; the one in use keeps its summary as it was.
+  EXPECT_EQ(Activities().size(), activities + before.size());
+  for (const auto& [number, c] : ByNumber(Contacts())) {
+    EXPECT_EQ(c.Text(kLastActivity, 8),
+              number == held ? before.at(number).Text(kLastActivity, 8) : "20301015")
+        << number;
+  }
+  TheSession().users = 1;
+}
+
 }  // namespace
 }  // namespace ov::tasks
