@@ -118,4 +118,20 @@ bool DeleteActivity(const ActivityFiles& files, const records::ActivityWorkingFo
   return true;
 }
 
+int DeleteActivitiesOf(const ActivityFiles& files, std::string_view number) {
+  const store::Handle p4 = files.activities;
+  records::ActivityStoredForm stored{};
+  int deleted = 0;
+  for (;;) {
+    (void)store::ReportFileError("start", p4, store::Start(p4, 0, number));
+    if (store::ReportFileError("read", p4, store::ReadNext(p4, stored)) != 0) break;
+    if (layout::GetText(stored, kActivityContact) != number) break;
+    const store::Status status = store::DeleteRecord(p4, ActivityKey(stored));
+    if (status == store::kKeyNotFound) continue;  // deleted by another workstation
+    if (store::ReportFileError("delete", p4, status) != 0) break;
+    ++deleted;
+  }
+  return deleted;
+}
+
 }  // namespace ov::activities

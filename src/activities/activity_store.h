@@ -57,6 +57,13 @@ SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm
 bool DeleteActivity(const ActivityFiles& files, const records::ActivityWorkingForm& working,
                     ByteSpan contact);
 
+// Deletes every activity of the contact whose record number is `number` (10 characters) from
+// P4.DAT: the first activity at or after the number is read again after each deletion, so
+// that one added meanwhile goes too. Returns how many were deleted. The contact record is
+// not touched: its caller deletes it. File errors other than 4 and 9 go to the file-error
+// screen ("start", "read", "delete").
+int DeleteActivitiesOf(const ActivityFiles& files, std::string_view number);
+
 // The account rep of a new activity: the user's code, or the contact's owner code when the
 // user's code is "NNN" (no user).
 std::string RepFor(ConstByteSpan contact);

@@ -1,7 +1,9 @@
 #include "startup/steps.h"
 
 #include "contacts/main_contact_screen.h"
+#include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
+#include "tasks/delete_step.h"
 #include "tasks/selection.h"
 #include "tasks/selection_builder.h"
 #include "tasks/step_registry.h"
@@ -23,6 +25,8 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
   tasks::RegisterStep(tasks::StepKind::kUpdate, tasks::PerformUpdate);
   tasks::RegisterStep(tasks::StepKind::kDeleteActivities, tasks::PerformDeleteActivities);
+  tasks::RegisterStep(tasks::StepKind::kDelete, tasks::PerformDelete);
+  tasks::RegisterStep(tasks::StepKind::kActivity, tasks::PerformActivity);
 }
 
 }  // namespace ov::startup

@@ -40,25 +40,31 @@ Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uin
   fcb->at_saved_position = false;
   KeyBuffer key_buffer = BuildKey(key, fcb->key_length);
 
-  RecordBuffer existing(*fcb);
-  Status status = Retried([&] {
-    std::uint16_t length = existing.capacity();
-    return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &length);
-  });
-  if (status != 0 && status != kKeyNotFound) return status;
-  const bool update = status == 0;
-
   // The envelope count of bytes, or the minimum write length when that is more; a record
   // shorter than that is sent with zero bytes after it.
   int count = record.size() >= 2 ? DecodeFixed16(ConstByteSpan(record.data(), 2)) : 0;
   std::size_t length = std::clamp(std::max(count, fcb->minimum_write_length), 1, 65535);
   std::vector<std::uint8_t> data(length, 0);
   std::memcpy(data.data(), record.data(), std::min(length, record.size()));
-  status = Retried([&] {
-    auto n = static_cast<std::uint16_t>(length);
-    return update ? fcb->file->Update(data.data(), n, 0, key_buffer.data())
-                  : fcb->file->Insert(data.data(), n, 0, key_buffer.data());
-  });
+
+  // Another process may insert the record between the look and the insert: the write then
+  // looks again and updates what it finds. A second duplicate is another key's.
+  RecordBuffer existing(*fcb);
+  Status status = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    status = Retried([&] {
+      std::uint16_t found = existing.capacity();
+      return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &found);
+    });
+    if (status != 0 && status != kKeyNotFound) return status;
+    const bool update = status == 0;
+    status = Retried([&] {
+      auto n = static_cast<std::uint16_t>(length);
+      return update ? fcb->file->Update(data.data(), n, 0, key_buffer.data())
+                    : fcb->file->Insert(data.data(), n, 0, key_buffer.data());
+    });
+    if (update || status != recman::kDuplicateKey) break;
+  }
   if (status != 0) return status;
 
   fcb->key_buffer = key_buffer;

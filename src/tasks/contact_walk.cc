@@ -20,12 +20,13 @@ std::string NumberOf(ConstByteSpan contact) {
 
 }  // namespace
 
-ContactWalk::ContactWalk(store::Handle p1, std::string_view selection_path, ConstByteSpan header)
+ContactWalk::ContactWalk(store::Handle p1, std::string_view selection_path, ConstByteSpan header,
+                         bool deletes_entries)
     : p1_(p1), range_(RangeOf(header)) {
   if (selection_path.empty()) return;
   std::string path(selection_path);
-  store::ReportFileError("open P8.SRT", 0,
-                         store::OpenFile(path, store::kOpenReadOnly, &selection_));
+  const int mode = deletes_entries ? store::kOpenNormal : store::kOpenReadOnly;
+  store::ReportFileError("open P8.SRT", 0, store::OpenFile(path, mode, &selection_));
 }
 
 ContactWalk::~ContactWalk() {
@@ -79,8 +80,18 @@ bool ContactWalk::Next(ByteSpan contact, std::string* progress) {
       if (status == store::kKeyNotFound) continue;  // deleted meanwhile
       store::ReportFileError("read", p1_, status);
     }
+    last_ = *progress;
     if (settings::MayRead(contact, kOwnerOffset)) return true;
   }
+}
+
+void ContactWalk::DeleteEntries(const std::vector<std::string>& progress_keys) {
+  if (selection_ == 0) return;
+  for (const std::string& key : progress_keys) {
+    const store::Status status = store::DeleteRecord(selection_, key);
+    if (status != store::kKeyNotFound) store::ReportFileError("delete", selection_, status);
+  }
+  Start(last_);
 }
 
 }  // namespace ov::tasks

@@ -19,9 +19,10 @@ namespace ov::tasks {
 
 class ContactWalk {
  public:
-  // `p1` is P1.DAT, open; `selection_path` the task's selection file (opened read-only
-  // here) or empty; `header` the task header (its key range).
-  ContactWalk(store::Handle p1, std::string_view selection_path, ConstByteSpan header);
+  // `p1` is P1.DAT, open; `selection_path` the task's selection file (opened here,
+  // read-only unless `deletes_entries`) or empty; `header` the task header (its key range).
+  ContactWalk(store::Handle p1, std::string_view selection_path, ConstByteSpan header,
+              bool deletes_entries = false);
   ~ContactWalk();
   ContactWalk(const ContactWalk&) = delete;
   ContactWalk& operator=(const ContactWalk&) = delete;
@@ -35,12 +36,22 @@ class ContactWalk {
   // to the file-error screen.
   bool Next(ByteSpan contact, std::string* progress);
 
+  // The selection file; 0 when the walk has none.
+  store::Handle selection() const { return selection_; }
+
+  // Deletes the entries with these progress keys from the selection file (opened with
+  // `deletes_entries`) and goes on after the last entry Next gave. Nothing without a
+  // selection file. Failures other than 4 go to the file-error screen.
+  void DeleteEntries(const std::vector<std::string>& progress_keys);
+
  private:
   store::Handle p1_;
   store::Handle selection_ = 0;
   KeyRange range_;
   // The progress key to go on after, until the walk has passed it.
   std::string resume_;
+  // The progress key of the entry Next gave last.
+  std::string last_;
   // Without a selection file: the record numbers of the key range still to walk.
   std::vector<std::string> numbers_;
   std::size_t next_ = 0;

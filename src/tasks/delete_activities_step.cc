@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "activities/follow_up_rules.h"
 #include "criteria/ask_dates.h"
 #include "criteria/compile.h"
 #include "criteria/criteria_block.h"
 #include "criteria/matcher.h"
 #include "dictionary/field_pointers.h"
+#include "forms/dates.h"
 #include "forms/formats.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
@@ -37,6 +39,7 @@ constexpr std::size_t kCriteriaOffset = 54;
 constexpr std::size_t kOwnerOffset = 325;
 constexpr std::size_t kLastActivityOffset = 303;
 constexpr std::size_t kLastCodeOffset = 311;
+constexpr std::size_t kNextFollowUpOffset = 314;
 constexpr std::size_t kNumberWidth = 10;
 constexpr std::size_t kKeyWidth = 19;
 constexpr int kEnvelope = 2;
@@ -120,6 +123,8 @@ class DeleteActivities {
     // Which activities go, and the latest of those that stay.
     std::vector<std::string> doomed;
     std::string latest_date, latest_code;
+    activities::FollowUpChoice follow_up(TheSession().follow_up_rule,
+                                         forms::DateText(forms::Today()));
     std::vector<Byte> stored(records::kActivityStoredMax);
     const store::Handle p4 = files_.p4();
     (void)store::Start(p4, 0, number);
@@ -135,9 +140,12 @@ class DeleteActivities {
                                                       Named(kActivityFields, "activity date")))
                           .c_str());
         ui::WriteTextAt(14, 20, TheSession().colours.highlight, shown);
-      } else if (date.find_first_not_of(' ') != std::string::npos && date >= latest_date) {
-        latest_date = date;
-        latest_code = layout::GetText(*activity_, Named(kActivityFields, "activity code"));
+      } else {
+        follow_up.Add(stored);
+        if (date.find_first_not_of(' ') != std::string::npos && date >= latest_date) {
+          latest_date = date;
+          latest_code = layout::GetText(*activity_, Named(kActivityFields, "activity code"));
+        }
       }
     }
     *activity_ = records::EmptyActivity();
@@ -150,6 +158,9 @@ class DeleteActivities {
       latest_code.resize(3, ' ');
       std::memcpy(contact_->data() + kLastActivityOffset, latest_date.data(), 8);
       std::memcpy(contact_->data() + kLastCodeOffset, latest_code.data(), 3);
+      if (const std::optional<std::string> next = follow_up.Result()) {
+        PutText(ByteSpan(*contact_).subspan(kNextFollowUpOffset, next->size()), *next);
+      }
       const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
       if (status != store::kRecordInUse) store::ReportFileError("write", files_.p1(), status);
     }

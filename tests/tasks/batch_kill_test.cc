@@ -1,7 +1,8 @@
-// Batch steps through ovmain on a generated database of a few thousand contacts: UPDATE
-// killed with SIGKILL again and again and resumed each time finishes with every contact
-// changed exactly once, and two users running UPDATE tasks on one shared database at once
-// both change every contact.
+// Batch steps through ovmain on a generated database of a few thousand contacts: UPDATE and
+// ACTIVITY killed with SIGKILL again and again and resumed each time finish with every
+// contact changed exactly once, DELETE killed between its commits leaves no activity without
+// its contact, and two users running UPDATE tasks (their own or the same one) on one shared
+// database at once both change every contact.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 
+#include "forms/dates.h"
 #include "tasks/batch_progress.h"
 #include "tasks/screen_wait.h"
 #include "tasks/selection_fixture.h"
@@ -93,6 +96,42 @@ class BatchKillTest : public SelectionTest {
     return amounts;
   }
 
+  // Task `id`: a selection of every contact and one ACTIVITY step adding a meeting whose
+  // rep is the user running it.
+  void DefineAddMeeting(const std::string& id) {
+    std::vector<Byte> detail(256, 0);
+    EncodeFixed16(detail, 256);
+    const std::string key = StepDetailKey(id, 1);
+    std::memcpy(detail.data() + 2, key.data(), 12);
+    std::memcpy(detail.data() + 14, "20300101", 8);  // the date offered
+    std::memcpy(detail.data() + 23, "MTG", 3);
+    std::memcpy(detail.data() + 26, "           ", 11);
+    std::memcpy(detail.data() + 45, "~~~", 3);
+    std::memcpy(detail.data() + 69, "Meeting about the offer", 23);
+    DefineTasks("task " + id + "\nselection A\nstep 1 ACTIVITY\n", {detail});
+    (void)store::CloseAll();
+  }
+
+  // The activities of each contact: their count, and how many have code MTG.
+  struct Meetings {
+    int activities = 0, meetings = 0;
+  };
+  std::map<std::string, Meetings> ActivitiesByContact() {
+    std::map<std::string, Meetings> by;
+    std::string path = "SALES\\P4.DAT";
+    store::Handle p4 = 0;
+    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &p4), 0);
+    std::vector<Byte> r(5000);
+    (void)store::Start(p4, 0, "");
+    while (store::ReadNext(p4, r) == 0) {
+      Meetings& m = by[std::string(r.begin() + 2, r.begin() + 12)];
+      ++m.activities;
+      m.meetings += std::memcmp(r.data() + 21, "MTG", 3) == 0;
+    }
+    (void)store::CloseAll();
+    return by;
+  }
+
   int runs_ = 0;
 };
 
@@ -150,6 +189,123 @@ TEST_F(BatchKillTest, UpdateKilledAnywhereAndResumedChangesEveryContactOnce) {
   EXPECT_EQ(once, 3000);
   EXPECT_EQ(twice, 0);
   EXPECT_EQ(never, 0);
+}
+
+TEST_F(BatchKillTest, ActivityKilledAnywhereAndResumedAddsOneActivityToEveryContact) {
+  DefineAddMeeting("AKILL");
+  const auto before = ActivitiesByContact();
+  const std::string comm = CommFile("AKILL", "ABC", 1);
+  const auto take_date = [](ChildProcess& ovmain) {
+    ASSERT_TRUE(WaitForScreen(ovmain, "Enter the Activity Date"));
+    ovmain.Write("<F5>");  // today
+  };
+  // Killed after a group's activities were committed and before its contacts' summaries,
+  // then before and after a whole commit; then at random moments.
+  int run = 0;
+  for (const char* point : {"activities 2", "pending 2", "committed 1"}) {
+    auto ovmain = StartMain(comm, point);
+    if (run++ == 0) {
+      ASSERT_TRUE(WaitForScreen(*ovmain, kSelectionBuilt));
+      ovmain->Write("-");
+    } else {
+      ovmain->Write("y");  // resume the interrupted task (message 225)
+    }
+    take_date(*ovmain);
+    ASSERT_EQ(ovmain->Wait(), 128 + SIGKILL) << point;
+  }
+  std::mt19937 random(20261222);
+  std::string last_progress = Progress("AKILL");
+  for (int kill = 0; kill < 3 && Progress("AKILL") != ""; ++kill) {
+    auto ovmain = StartMain(comm);
+    ovmain->Write("y");
+    take_date(*ovmain);
+    std::string progress;
+    for (int polls = 0; polls < 20000 && (progress == last_progress || progress.empty()); ++polls) {
+      progress = Progress("AKILL");
+      usleep(200);
+    }
+    last_progress = progress;
+    usleep(std::uniform_int_distribution<int>(0, 15000)(random));
+    ovmain->Signal(SIGKILL);
+    ovmain->Wait();
+  }
+  if (Progress("AKILL") != "") {
+    auto rest = StartMain(comm);
+    rest->Write("y");
+    take_date(*rest);
+    ASSERT_TRUE(WaitForScreen(*rest, "Keep the selection"));
+    rest->Write("n");
+    EXPECT_EQ(rest->Wait(), 0);
+  }
+  EXPECT_EQ(Progress("AKILL"), "");
+  const auto after = ActivitiesByContact();
+  const std::string today = forms::DateText(forms::Today());
+  int once = 0, wrong = 0, summary_wrong = 0;
+  for (const Contact& c : Contacts()) {
+    const Meetings had = before.count(c.number) ? before.at(c.number) : Meetings{};
+    const Meetings& has = after.at(c.number);
+    (has.activities == had.activities + 1 && has.meetings == had.meetings + 1 ? once : wrong)++;
+    // Today is the latest activity of every contact now (the generator dates none later).
+    if (c.Text(303, 8) < today || c.Text(311, 3) != "MTG") ++summary_wrong;
+  }
+  EXPECT_EQ(once, 3000);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(summary_wrong, 0);
+}
+
+TEST_F(BatchKillTest, DeleteKilledBetweenItsCommitsIsDoneAgainWithNothingLeft) {
+  DefineTasks("task DKILL\nselection A\nstep 1 DELETE\n");
+  (void)store::CloseAll();
+  const std::string comm = CommFile("DKILL", "NNN", 1);
+  {
+    auto ovmain = StartMain(comm, "activities 3");
+    ASSERT_TRUE(WaitForScreen(*ovmain, kSelectionBuilt));
+    ovmain->Write("-");
+    ASSERT_TRUE(WaitForScreen(*ovmain, "Delete every selected contact"));
+    ovmain->Write("y");
+    ASSERT_EQ(ovmain->Wait(), 128 + SIGKILL);
+  }
+  // Killed with the activities of the third group gone and its contacts not yet: contacts
+  // are left, every activity still has its contact.
+  std::set<std::string> left;
+  for (const Contact& c : Contacts()) left.insert(c.number);
+  EXPECT_GT(left.size(), 0u);
+  EXPECT_LT(left.size(), 3000u);
+  for (const auto& [number, m] : ActivitiesByContact()) EXPECT_EQ(left.count(number), 1u) << number;
+  {
+    auto ovmain = StartMain(comm);
+    ovmain->Write("y");  // resume
+    ASSERT_TRUE(WaitForScreen(*ovmain, "Delete every selected contact"));
+    ovmain->Write("y");
+    ASSERT_TRUE(WaitForScreen(*ovmain, "Keep the selection"));
+    ovmain->Write("n");
+    EXPECT_EQ(ovmain->Wait(), 0);
+  }
+  EXPECT_TRUE(Contacts().empty());
+  EXPECT_TRUE(ActivitiesByContact().empty());
+}
+
+TEST_F(BatchKillTest, TwoUsersRunTheSameTaskOnOneSharedDatabase) {
+  // The restart record is the task's: both users write it, and one may find it gone or
+  // just made by the other.
+  DefineAddOne("SAME", true);
+  const std::map<std::string, double> before = Amounts();
+  const std::string first = CommFile("SAME", "ABC", 2);
+  const std::string second = CommFile("SAME", "XYZ", 2);
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    auto a = StartMain(first);
+    auto b = StartMain(second);
+    a->CloseInput();
+    b->CloseInput();
+    ASSERT_EQ(a->Wait(), 0) << (a->Dumps().empty() ? "" : a->Dumps().back());
+    ASSERT_EQ(b->Wait(), 0) << (b->Dumps().empty() ? "" : b->Dumps().back());
+  }
+  int wrong = 0;
+  for (const auto& [number, amount] : Amounts()) {
+    if (amount != before.at(number) + 2.0 * kRounds) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << "contacts not changed by both users in every round";
 }
 
 TEST_F(BatchKillTest, TwoUsersUpdateOneSharedDatabaseAtOnce) {

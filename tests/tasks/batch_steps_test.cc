@@ -1,6 +1,6 @@
 // The batch steps over a selection of the demo database, in process: UPDATE's actions and
-// date arithmetic, its walk without a selection file, how it resumes after a stop, and
-// DELETE ACT. The records left in P1.DAT and P4.DAT are read back.
+// date arithmetic, its walk without a selection file, how it resumes after a stop, DELETE
+// ACT, DELETE and ACTIVITY. The records left in P1.DAT and P4.DAT are read back.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,14 @@
 #include <memory>
 #include <set>
 
+#include "activities/activity_store.h"
 #include "forms/dates.h"
 #include "platform/recman/engine.h"
+#include "records/activity_record.h"
+#include "tasks/activity_step.h"
 #include "tasks/batch_progress.h"
 #include "tasks/delete_activities_step.h"
+#include "tasks/delete_step.h"
 #include "tasks/selection_fixture.h"
 #include "tasks/update_step.h"
 
@@ -24,6 +28,8 @@ constexpr int kSalesStage = 452, kExpectedRevenue = 455, kNextLetterDay = 335;
 constexpr int kLastChanged = 343, kTitle = 265, kLastActivity = 303;
 constexpr int kSalesStageField = 54, kExpectedRevenueField = 55, kNextLetterDayField = 43;
 constexpr int kTitleField = 35;
+constexpr int kEarliestActivity = 295, kLastActivityCode = 311, kNextFollowUp = 314;
+constexpr int kOwner = 325, kCompanyNumber = 396;
 
 TEST(MoveDateTest, YearsMonthsAndDaysSkippingWeekends) {
   const struct {
@@ -104,6 +110,77 @@ class BatchStepTest : public SelectionTest {
     std::map<std::string, Contact> map;
     for (const Contact& c : all) map[c.number] = c;
     return map;
+  }
+
+  // Every activity by its key (contact, date, sequence), in its working form.
+  static std::map<std::string, records::ActivityWorkingForm> Activities() {
+    std::map<std::string, records::ActivityWorkingForm> all;
+    std::string path = "SALES\\P4.DAT";
+    store::Handle p4 = 0;
+    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &p4), 0);
+    records::ActivityStoredForm stored{};
+    (void)store::Start(p4, 0, "");
+    while (store::ReadNext(p4, stored) == 0)
+      all[activities::ActivityKey(stored)] = records::FromStoredForm(stored);
+    (void)store::CloseFile(p4);
+    return all;
+  }
+  static std::string Field(const records::ActivityWorkingForm& a, const layout::Field& field) {
+    return layout::GetText(a, field);
+  }
+
+  // An activity's fields as the tests set them.
+  struct Act {
+    std::string date, code, follow_date, follow_code, rep, completed, comment;
+  };
+  static records::ActivityWorkingForm Working(const Act& a) {
+    records::ActivityWorkingForm w = records::EmptyActivity();
+    using namespace activities;
+    layout::PutText(w, kActivityDate, a.date);
+    layout::PutText(w, kActivityCode, a.code);
+    layout::PutText(w, kFollowUpDate, a.follow_date);
+    layout::PutText(w, kFollowUpCode, a.follow_code);
+    layout::PutText(w, kAccountRep, a.rep);
+    layout::PutText(w, kCompletedOn, a.completed);
+    layout::PutText(w, kCompletedBy, "");
+    records::PutCommentLine(w, 0, a.comment);
+    return w;
+  }
+  // Writes an activity of contact `number` with sequence character `sequence` into P4.DAT.
+  static void PutActivity(const std::string& number, Byte sequence, const Act& a) {
+    records::ActivityWorkingForm w = Working(a);
+    layout::PutText(w, activities::kActivityContact, number);
+    w[activities::kSequenceOffset] = sequence;
+    records::ActivityStoredForm stored{};
+    const std::size_t length = records::ToStoredForm(w, {}, stored);
+    std::string path = "SALES\\P4.DAT";
+    store::Handle p4 = 0;
+    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p4), 0);
+    ASSERT_EQ(
+        store::WriteRecord(p4, activities::ActivityKey(w), ConstByteSpan(stored).first(length)), 0);
+    (void)store::CloseFile(p4);
+  }
+  // An ACTIVITY step detail holding the activity, each byte 2 places up from its date on.
+  static std::vector<Byte> ActivityDetail(const Act& a, std::uint16_t envelope = 256) {
+    const records::ActivityWorkingForm w = Working(a);
+    std::vector<Byte> detail(records::kActivityWorkingSize, 0);
+    std::copy(w.begin() + 12, w.end() - 2, detail.begin() + 14);
+    EncodeFixed16(detail, envelope);
+    detail.resize(envelope);
+    return detail;
+  }
+
+  // Another workstation's open of P1.DAT, holding the lock of contact `number`.
+  std::unique_ptr<recman::File> HoldContact(const std::string& number) {
+    std::unique_ptr<recman::File> other;
+    const std::string p1 = (std::filesystem::current_path() / "SALES" / "P1.DAT").string();
+    EXPECT_EQ(store::EngineFor(p1).Open(p1, recman::kOpenNormal, &other), 0);
+    std::array<std::uint8_t, recman::kMaxKeyLength> key{};
+    std::memcpy(key.data(), number.data(), number.size());
+    std::vector<std::uint8_t> record(records::kContactBufferSize);
+    auto length = static_cast<std::uint16_t>(record.size());
+    EXPECT_EQ(other->GetEqualLock(0, key.data(), record.data(), &length), 0);
+    return other;
   }
 };
 
@@ -333,6 +410,278 @@ TEST_F(BatchStepTest, DeleteActivitiesMeetingTheCriteriaAndSumsUpWhatRemains) {
       EXPECT_EQ(c.Text(kLastActivity, 8), before.at(c.number).Text(kLastActivity, 8));
     }
   }
+}
+
+TEST_F(BatchStepTest, DeleteActivitiesSetsTheNextFollowUpFromWhatRemains) {
+  TheSession().follow_up_rule = 4;  // the earliest follow-up date
+  const std::string number = Contacts().front().number;
+  {
+    std::string path = "SALES\\P4.DAT";
+    store::Handle p4 = 0;
+    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p4), 0);
+    (void)activities::DeleteActivitiesOf({0, 0, p4}, number);
+    (void)store::CloseFile(p4);
+  }
+  PutActivity(number, 0, {"20300101", "CAL", "20310101", "FUP", "ABC", "", "a call"});
+  PutActivity(number, 0, {"20300202", "MTG", "20320202", "VIS", "ABC", "", "a meeting"});
+  DefineTasks("task DFUP\nselection A\nunattended\nrange EQ 0 " + number + "\nstep 1 DELETE ACT\n");
+  path_.clear();
+  std::vector<Byte> detail(2048, 0);
+  EncodeFixed16(detail, 2048);
+  const std::vector<Byte> record = CriteriaRecord("DFUP", "A", {{13, "EQ", "CAL"}});
+  std::copy_n(record.begin() + criteria::kTaskCriteriaOffset, criteria::kCriteriaBlockSize,
+              detail.begin() + 54);
+  std::vector<Byte> restart = FreshRestart("DFUP");
+  ASSERT_EQ(RunStep(PerformDeleteActivities, "DFUP", detail, &restart), 0);
+  const Contact after = ByNumber(Contacts()).at(number);
+  EXPECT_EQ(after.Text(kNextFollowUp, 11), "20320202VIS");
+  EXPECT_EQ(after.Text(kLastActivity, 8), "20300202");
+  EXPECT_EQ(after.Text(kLastActivityCode, 3), "MTG");
+}
+
+TEST_F(BatchStepTest, DeleteDoesNothingWhenNotAllowedOrNotConfirmed) {
+  const struct {
+    int access_level;
+    int owner_checks;
+    bool attended;
+    std::vector<console::KeyCode> keys;
+  } cases[] = {
+      {28, 0, false, {}},        // 28 modulo 20 is 8: no deleting
+      {0, 0, true, {'x', 'n'}},  // a key that is no answer, then N
+      {0, 0, true, {console::kKeyEsc}},
+      {17, 1, false, {}},  // reads every contact, may change none
+  };
+  for (const auto& c : cases) {
+    TheSession().access_level = c.access_level;
+    TheSession().owner_checks = c.owner_checks;
+    DefineTasks(std::string("task KEEP\nselection A\n") + (c.attended ? "" : "unattended\n") +
+                "step 1 DELETE\n");
+    path_.clear();
+    const std::size_t contacts = Contacts().size(), activities = Activities().size();
+    std::vector<Byte> restart = FreshRestart("KEEP");
+    EXPECT_EQ(RunStep(PerformDelete, "KEEP", {}, &restart, c.keys), 0) << c.access_level;
+    EXPECT_EQ(Contacts().size(), contacts) << c.access_level;
+    EXPECT_EQ(Activities().size(), activities) << c.access_level;
+  }
+}
+
+TEST_F(BatchStepTest, DeleteRemovesTheSelectedContactsWithTheirActivities) {
+  TheSession().users = 2;
+  // Contacts whose company name begins with M, without a selection file; one of them kept
+  // in use by another workstation.
+  DefineTasks("task DEL\nselection A\nunattended\nrange PM 1 M\nstep 1 DELETE\n");
+  path_.clear();
+  const auto before = ByNumber(Contacts());
+  std::set<std::string> doomed;
+  for (const auto& [number, c] : before) {
+    if (std::toupper(static_cast<unsigned char>(c.Text(12, 1)[0])) == 'M') doomed.insert(number);
+  }
+  ASSERT_GT(doomed.size(), 2u);
+  const std::string held = *doomed.begin();
+  const auto other = HoldContact(held);
+  const auto activities_before = Activities();
+  std::vector<Byte> restart = FreshRestart("DEL");
+  ASSERT_EQ(RunStep(PerformDelete, "DEL", {}, &restart), 0);
+  EXPECT_NE(console::Video().RowText(22).find("1 contacts were in use"), std::string::npos)
+      << console::Video().RowText(22);
+  const auto after = ByNumber(Contacts());
+  for (const auto& [number, c] : before) {
+    const bool gone = doomed.count(number) > 0 && number != held;
+    EXPECT_EQ(after.count(number), gone ? 0u : 1u) << number;
+  }
+  const auto activities_after = Activities();
+  for (const auto& [key, a] : activities_before) {
+    const std::string number = key.substr(0, 10);
+    const bool gone = doomed.count(number) > 0 && number != held;
+    EXPECT_EQ(activities_after.count(key), gone ? 0u : 1u) << key;
+  }
+  TheSession().users = 1;
+}
+
+TEST_F(BatchStepTest, DeleteEmptiesTheSelectionAndIsDoneAgainWithoutHarm) {
+  DefineTasks("task DELALL\nselection A\nunattended\nstep 1 DELETE\n");
+  ASSERT_EQ(Build("DELALL"), 0);
+  ASSERT_FALSE(Selection().empty());
+  for (int run = 0; run < 2; ++run) {
+    std::vector<Byte> restart = FreshRestart("DELALL");
+    ASSERT_EQ(RunStep(PerformDelete, "DELALL", {}, &restart), 0) << run;
+    EXPECT_TRUE(Contacts().empty()) << run;
+    EXPECT_TRUE(Activities().empty()) << run;
+    EXPECT_TRUE(Selection().empty()) << run;
+  }
+}
+
+TEST_F(BatchStepTest, ActivityAddsOneActivityToEachContactOfTheWalk) {
+  Session& s = TheSession();
+  s.user_id = "ABC";
+  s.follow_up_rule = 7;  // the follow-up of the activity saved last
+  DefineTasks("task ADD\nselection A\nunattended\nrange PM 1 M\nstep 1 ACTIVITY\n");
+  path_.clear();
+  std::set<std::string> in_range;
+  for (const Contact& c : Contacts()) {
+    if (std::toupper(static_cast<unsigned char>(c.Text(12, 1)[0])) == 'M')
+      in_range.insert(c.number);
+  }
+  ASSERT_GT(in_range.size(), 1u);
+  // A contact with two activities on the date already: the new one takes sequence 2.
+  const std::string crowded = *in_range.begin();
+  PutActivity(crowded, 0, {"20301015", "CAL", "", "", "XYZ", "", "first"});
+  PutActivity(crowded, 1, {"20301015", "CAL", "", "", "XYZ", "", "second"});
+
+  const struct {
+    Act activity;
+    std::string rep;         // the rep stored; "owner" for the contact's owner code
+    bool follow_up_changes;  // a completed activity leaves the next follow-up alone
+  } cases[] = {
+      {{"20301015", "MTG", "20301101", "CAL", "~~~", "", "Talk about the offer   "}, "ABC", true},
+      {{"20301016", "VIS", "20301201", "CAL", "", "20301016", "Visited"}, "owner", false},
+  };
+  for (const auto& c : cases) {
+    const auto before = ByNumber(Contacts());
+    const auto activities_before = Activities();
+    std::vector<Byte> restart = FreshRestart("ADD");
+    ASSERT_EQ(RunStep(PerformActivity, "ADD", ActivityDetail(c.activity), &restart), 0);
+    const std::string today = forms::DateText(forms::Today());
+    std::map<std::string, std::vector<std::string>> added;
+    for (const auto& [key, a] : Activities()) {
+      if (activities_before.count(key) == 0) added[key.substr(0, 10)].push_back(key);
+    }
+    for (const auto& [number, c_after] : ByNumber(Contacts())) {
+      const Contact& was = before.at(number);
+      if (in_range.count(number) == 0) {
+        EXPECT_EQ(added.count(number), 0u) << number;
+        EXPECT_EQ(c_after.record, was.record) << number;
+        continue;
+      }
+      ASSERT_EQ(added[number].size(), 1u) << number;
+      const std::string key = added[number][0];
+      const records::ActivityWorkingForm a = Activities().at(key);
+      EXPECT_EQ(key.substr(10, 8), c.activity.date);
+      if (number == crowded && c.activity.date == "20301015") {
+        EXPECT_EQ(key[18], 2);
+      }
+      EXPECT_EQ(Field(a, activities::kActivityCode), c.activity.code);
+      EXPECT_EQ(Field(a, activities::kAccountRep), c.rep == "owner" ? was.Text(kOwner, 3) : c.rep);
+      EXPECT_EQ(Field(a, activities::kActivityCompany), was.Text(kCompanyNumber, 10)) << number;
+      EXPECT_EQ(records::CommentLine(a, 1), std::string(78, ' '));
+      EXPECT_EQ(c_after.Text(kLastActivity, 8), c.activity.date) << number;
+      EXPECT_EQ(c_after.Text(kLastActivityCode, 3), c.activity.code) << number;
+      EXPECT_EQ(c_after.Text(kNextFollowUp, 11),
+                c.follow_up_changes ? c.activity.follow_date + c.activity.follow_code
+                                    : was.Text(kNextFollowUp, 11))
+          << number;
+      EXPECT_EQ(c_after.Text(kLastChanged, 8), today) << number;
+    }
+  }
+}
+
+TEST_F(BatchStepTest, ActivityRefusesABadDetailAndAddsNothing) {
+  DefineTasks("task BAD\nselection A\nstep 1 ACTIVITY\n");
+  ASSERT_EQ(Build("BAD", {'-'}), 0);
+  const Act good{"20301015", "MTG", "", "", "ABC", "", "x"};
+  Act no_code = good;
+  no_code.code = "";
+  const struct {
+    std::vector<Byte> detail;
+    std::vector<console::KeyCode> keys;
+    int message;
+  } cases[] = {
+      {{}, {}, kMessageActivityMissing},
+      {ActivityDetail(good, 300), {}, kMessageActivityOldForm},
+      {ActivityDetail(no_code), {}, kMessageActivityNoCode},
+      {ActivityDetail(good), {console::kKeyEsc}, kMessageNoActivityDate},  // Esc at the date
+  };
+  const std::size_t activities = Activities().size();
+  for (const auto& c : cases) {
+    std::vector<Byte> restart = FreshRestart("BAD");
+    std::vector<console::KeyCode> keys = c.keys;
+    keys.push_back(' ');  // takes the message
+    EXPECT_EQ(RunStep(PerformActivity, "BAD", c.detail, &restart, keys), kStepStopped) << c.message;
+    EXPECT_EQ(Activities().size(), activities) << c.message;
+    TheSession().abort_flag = 0;
+  }
+}
+
+TEST_F(BatchStepTest, ActivityRewritesADetailOfTheOlderForm) {
+  DefineTasks("task OLD\nselection A\nunattended\nrange EQ 0 X\nstep 1 ACTIVITY\n");
+  path_.clear();
+  const std::vector<Byte> old = ActivityDetail({"20301015", "MTG", "", "", "ABC", "", "x"}, 118);
+  std::vector<Byte> stored = old;
+  const std::string key = StepDetailKey("OLD", 1);
+  std::memcpy(stored.data() + 2, key.data(), 12);
+  DefineTasks("task OLD\nselection A\nunattended\nrange EQ 0 X\nstep 1 ACTIVITY\n", {stored});
+  std::vector<Byte> restart = FreshRestart("OLD");
+  ASSERT_EQ(RunStep(PerformActivity, "OLD", stored, &restart), 0);
+  std::vector<Byte> read(kStepDetailSize, 0);
+  store::Handle p7 = OpenP7();
+  ASSERT_EQ(store::ReadRecord(p7, key, read), 0);
+  (void)store::CloseFile(p7);
+  EXPECT_EQ(DecodeFixed16(read), 256);
+  EXPECT_TRUE(std::equal(old.begin() + 14, old.end(), read.begin() + 14));
+}
+
+TEST_F(BatchStepTest, ActivityResumesAfterAPendingGroupWithoutAddingTwice) {
+  DefineTasks("task ARES\nselection A\nunattended\nstep 1 ACTIVITY\n");
+  ASSERT_EQ(Build("ARES"), 0);
+  const auto entries = Selection();
+  ASSERT_GT(entries.size(), 20u);
+  const std::vector<Byte> detail = ActivityDetail({"20301015", "MTG", "", "", "ABC", "", "x"});
+  // Activities by contact.
+  const auto counts = [] {
+    std::map<std::string, int> n;
+    for (const auto& [key, a] : Activities()) ++n[key.substr(0, 10)];
+    return n;
+  };
+  std::map<std::string, int> had = counts();
+
+  // Stopped after entry 4 with the group of entries 5 to 9 pending: `added` tells whether
+  // the probe (entry 5's contact) had its activity when the stop came.
+  const struct {
+    bool committed;
+    int from;  // the first entry the resumed step gives an activity
+  } cases[] = {{false, 5}, {true, 10}};
+  int round = 0;
+  for (const auto& c : cases) {
+    std::vector<Byte> restart = FreshRestart("ARES");
+    SetProgressKey(restart, entries[4].second);
+    PendingGroup group;
+    group.entries = 5;
+    group.probe = entries[5].first;
+    group.before = counts()[entries[5].first] - (c.committed ? 1 : 0);
+    SetPendingGroup(restart, group);
+    ASSERT_EQ(RunStep(PerformActivity, "ARES", detail, &restart), 0);
+    ++round;
+    std::map<std::string, int> now = counts();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const std::string& n = entries[i].first;
+      int expected = had[n];
+      for (int r = 0; r < round; ++r) expected += static_cast<int>(i) >= cases[r].from;
+      EXPECT_EQ(now[n], expected) << "entry " << i << " committed " << c.committed;
+    }
+  }
+}
+
+TEST_F(BatchStepTest, ActivityReachesAContactAnotherWorkstationKeepsInUse) {
+  TheSession().users = 2;
+  DefineTasks("task AUSE\nselection A\nunattended\nstep 1 ACTIVITY\n");
+  ASSERT_EQ(Build("AUSE"), 0);
+  const auto before = ByNumber(Contacts());
+  const std::string held = before.begin()->first;
+  const auto other = HoldContact(held);
+  const std::size_t activities = Activities().size();
+  std::vector<Byte> restart = FreshRestart("AUSE");
+  const std::vector<Byte> detail = ActivityDetail({"20301015", "MTG", "", "", "ABC", "", "x"});
+  ASSERT_EQ(RunStep(PerformActivity, "AUSE", detail, &restart), 0);
+  EXPECT_NE(console::Video().RowText(22).find("1 contacts were in use"), std::string::npos)
+      << console::Video().RowText(22);
+  // Every contact has its activity; the one in use keeps its summary as it was.
+  EXPECT_EQ(Activities().size(), activities + before.size());
+  for (const auto& [number, c] : ByNumber(Contacts())) {
+    EXPECT_EQ(c.Text(kLastActivity, 8),
+              number == held ? before.at(number).Text(kLastActivity, 8) : "20301015")
+        << number;
+  }
+  TheSession().users = 1;
 }
 
 }  // namespace

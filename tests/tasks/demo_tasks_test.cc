@@ -1,10 +1,14 @@
 // The batch tasks of the demo database through ov, headless: QUALIFY changes the sales
-// stage of the New York leads and nothing else, PURGE-CALL deletes the phone calls before
-// the date it asks and no other activity.
+// stage of the New York leads and nothing else, CALL-QL then gives each of them one phone
+// call, PURGE-CALL deletes the phone calls before the date it asks and no other activity;
+// and a DELETE task on a generated database removes the contacts of its key range with
+// their activities.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <set>
 
 #include "forms/dates.h"
 #include "tasks/screen_wait.h"
@@ -20,11 +24,12 @@ const std::vector<std::string> kHeadless = {"OV_CONSOLE=headless", "OV_SCREEN_DU
 
 class DemoTasksTest : public SelectionTest {
  protected:
-  std::unique_ptr<ChildProcess> Start(const std::string& task) {
+  std::unique_ptr<ChildProcess> Start(const std::string& task, const std::string& user = "") {
     (void)store::CloseAll();
+    std::vector<std::string> args{ov::testing::OvPath(), "--system", dir_ / "sys", "--task", task};
+    if (!user.empty()) args.insert(args.end(), {"--user", user});
     return std::make_unique<ChildProcess>(
-        std::vector<std::string>{ov::testing::OvPath(), "--system", dir_ / "sys", "--task", task},
-        ov::testing::ChildOptions{dir_.path().string(), kHeadless, dir_ / (task + ".out")});
+        args, ov::testing::ChildOptions{dir_.path().string(), kHeadless, dir_ / (task + ".out")});
   }
   // Every activity: its key (contact, date, sequence) and code.
   std::map<std::string, std::string> Activities() {
@@ -67,6 +72,51 @@ TEST_F(DemoTasksTest, QualifyTurnsNewYorkLeadsIntoQualified) {
   }
 }
 
+TEST_F(DemoTasksTest, CallQualifiedGivesEachQualifiedNewYorkLeadOneCall) {
+  {
+    auto ov = Start("QUALIFY");
+    ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
+    ov->Write("-");
+    ASSERT_TRUE(WaitForScreen(*ov, "The New York leads are qualified now"));
+    ov->Write("x");
+    ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection"));
+    ov->Write("n");
+    ASSERT_EQ(ov->Wait(), 0);
+  }
+  std::set<std::string> qualified;
+  for (const Contact& c : Contacts()) {
+    if (c.Text(kState, 2) == "NY" && c.Text(kSalesStage, 3) == "QL ") qualified.insert(c.number);
+  }
+  ASSERT_GT(qualified.size(), 0u);
+  const std::map<std::string, std::string> before = Activities();
+  auto ov = Start("CALL-QL", "ABC");
+  ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
+  ov->Write("-");
+  ASSERT_TRUE(WaitForScreen(*ov, "Enter the Activity Date"));
+  ov->Write("<F5>");
+  ASSERT_TRUE(WaitForScreen(*ov, "Enter the Follow-up Date"));
+  ov->Write("<F5>");
+  ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection")) << ov->Dumps().back();
+  ov->Write("n");
+  EXPECT_EQ(ov->Wait(), 0);
+
+  const std::string today = forms::DateText(forms::Today());
+  std::map<std::string, int> calls;
+  for (const auto& [key, code] : Activities()) {
+    if (before.count(key) != 0) continue;
+    EXPECT_EQ(code, "CAL") << key;
+    EXPECT_EQ(key.substr(10, 8), today) << key;
+    ++calls[key.substr(0, 10)];
+  }
+  EXPECT_EQ(calls.size(), qualified.size());
+  for (const std::string& number : qualified) EXPECT_EQ(calls[number], 1) << number;
+  for (const Contact& c : Contacts()) {
+    if (qualified.count(c.number) == 0) continue;
+    EXPECT_EQ(c.Text(303, 8), today) << c.number;  // the latest activity
+    EXPECT_EQ(c.Text(311, 3), "CAL") << c.number;
+  }
+}
+
 TEST_F(DemoTasksTest, PurgeCallDeletesThePhoneCallsBeforeTheDateAsked) {
   const std::map<std::string, std::string> before = Activities();
   const std::string today = forms::DateText(forms::Today());
@@ -88,6 +138,39 @@ TEST_F(DemoTasksTest, PurgeCallDeletesThePhoneCallsBeforeTheDateAsked) {
   for (const auto& [key, code] : before) {
     const bool gone = code == "CAL" && key.substr(10, 8) < today;
     EXPECT_EQ(after.count(key), gone ? 0u : 1u) << key;
+  }
+}
+
+class GeneratedTasksTest : public DemoTasksTest {
+ protected:
+  void SetUp() override { SetUpWith(400); }
+};
+
+TEST_F(GeneratedTasksTest, DeleteRemovesTheContactsOfItsKeyRangeWithTheirActivities) {
+  DefineTasks("task DROP\nselection A\nrange PM 1 A\nstep 1 DELETE\n");
+  const std::vector<Contact> before = Contacts();
+  const std::map<std::string, std::string> activities = Activities();
+  std::set<std::string> doomed;
+  for (const Contact& c : before) {
+    if (std::toupper(static_cast<unsigned char>(c.Text(12, 1)[0])) == 'A') doomed.insert(c.number);
+  }
+  ASSERT_GT(doomed.size(), 0u);
+  ASSERT_LT(doomed.size(), before.size());
+  auto ov = Start("DROP");
+  ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
+  ov->Write("-");
+  ASSERT_TRUE(WaitForScreen(*ov, "Delete every selected contact"));
+  ov->Write("y");
+  ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection"));
+  ov->Write("n");
+  EXPECT_EQ(ov->Wait(), 0);
+
+  std::set<std::string> left;
+  for (const Contact& c : Contacts()) left.insert(c.number);
+  for (const Contact& c : before) EXPECT_EQ(left.count(c.number), doomed.count(c.number) ? 0u : 1u);
+  const std::map<std::string, std::string> after = Activities();
+  for (const auto& [key, code] : activities) {
+    EXPECT_EQ(after.count(key), doomed.count(key.substr(0, 10)) ? 0u : 1u) << key;
   }
 }
 

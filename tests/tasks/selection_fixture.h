@@ -101,6 +101,8 @@ class SelectionTest : public ui::ScreenTest {
     s.user_id = "NNN";
     s.multi_contact = 'Y';
     s.owner_checks = 0;
+    s.access_level = 0;
+    s.follow_up_rule = 0;
     s.abort_flag = 0;
     ASSERT_EQ(store::Initialise(), 0);
     ASSERT_TRUE(records::LoadDictionary(records::kContactDictionaryFile, &contacts_));

@@ -1,0 +1,333 @@
+#include "tasks/activity_step.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "activities/activity_store.h"
+#include "activities/activity_summary.h"
+#include "forms/dates.h"
+#include "forms/editors.h"
+#include "session/session.h"
+#include "tasks/batch_progress.h"
+#include "tasks/contact_files.h"
+#include "tasks/contact_walk.h"
+#include "tasks/task_messages.h"
+#include "tasks/task_records.h"
+#include "tasks/update_step.h"
+#include "ui/keyboard.h"
+#include "ui/screen_writer.h"
+#include "ui/wait_for_key.h"
+
+namespace ov::tasks {
+namespace {
+
+using namespace activities;
+
+constexpr std::uint16_t kDetailEnvelope = 256;
+constexpr std::uint16_t kOlderEnvelopes[] = {118, 128};
+constexpr std::size_t kTemplateOffset = 14;
+constexpr std::size_t kTemplateShift = 2;
+constexpr std::size_t kNumberWidth = 10;
+constexpr std::size_t kLastChangeOffset = 343;
+// The contact's activity summary: earliest and latest date, latest code, next follow-up.
+constexpr std::size_t kSummaryOffset = kEarliestDate.offset;
+constexpr std::size_t kSummaryWidth = kContactFollowUpOffset + kFollowUpWidth - kSummaryOffset;
+static_assert(kSummaryOffset == 295 && kSummaryWidth == 30);
+constexpr int kContactsPerGroup = 250;
+constexpr char kRunningUser[] = "~~~";
+
+// The activity of the detail at its own offsets, with only its first comment line.
+records::ActivityWorkingForm TemplateOf(ConstByteSpan detail) {
+  records::ActivityWorkingForm read{};
+  constexpr std::size_t kAt = kTemplateOffset - kTemplateShift;
+  if (detail.size() > kTemplateOffset) {
+    const std::size_t n = std::min(detail.size() - kTemplateOffset, read.size() - kAt);
+    std::copy_n(detail.begin() + kTemplateOffset, n, read.begin() + kAt);
+  }
+  records::ActivityWorkingForm activity = records::EmptyActivity();
+  std::copy(read.begin() + kActivityDate.offset, read.begin() + records::kActivityFixedSize,
+            activity.begin() + kActivityDate.offset);
+  std::string line = records::CommentLine(read, 0);
+  line.erase(line.find_last_not_of(' ') + 1);
+  records::PutCommentLine(activity, 0, line);
+  return activity;
+}
+
+bool IsBlank(ConstByteSpan activity, const layout::Field& field) {
+  return IsEmptyText(layout::Bytes(activity, field));
+}
+
+// Asks a date of the activity at row `row`; false after Esc.
+bool AskDate(records::ActivityWorkingForm& activity, const layout::Field& field,
+             const char* caption, int row) {
+  ui::WriteTextAt(row, 10, TheSession().colours.label, caption);
+  return forms::EditDate(layout::Bytes(ByteSpan(activity), field), row, 36) != console::kKeyEsc;
+}
+
+class AddActivity {
+ public:
+  AddActivity(const StepContext& step, const records::ActivityWorkingForm& activity)
+      : step_(step),
+        template_(activity),
+        store_follow_up_(IsBlank(activity, kCompletedOn)),
+        today_(forms::DateText(forms::Today())),
+        contact_(std::make_unique<records::ContactRecord>()),
+        working_(std::make_unique<records::ActivityWorkingForm>()) {}
+
+  int Run() {
+    Session& s = TheSession();
+    ui::ClearRect(10, 1, 20, 78);
+    messages::ShowMessageAt(10, 10, s.colours.label, kMessageAddingActivity);
+    messages::ShowMessageAt(19, 10, s.colours.label, kMessageAnyKeyInterrupts);
+    files_.OpenForWriting();
+    ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
+    Resume(walk);
+    walk.Start(ProgressKey(step_.restart));
+    int result = kStepDone;
+    for (bool end = false; !end;) {
+      bool key_waiting = false;
+      (void)store::BeginBulk(files_.p1());
+      (void)store::BeginBulk(files_.p4());
+      PendingGroup pending;
+      std::string last;
+      while (pending.entries < kContactsPerGroup) {
+        if (ui::KeyReady()) {
+          key_waiting = true;
+          break;
+        }
+        std::string progress;
+        if (!walk.Next(*contact_, &progress)) {
+          end = true;
+          break;
+        }
+        ++pending.entries;
+        last = progress;
+        AddTo(&pending);
+      }
+      Commit(pending, last);
+      if (key_waiting) {
+        (void)ui::GetKey();
+        if (messages::Ask(kMessageStopOrGoOn) == console::kKeyEsc) {
+          s.abort_flag = 1;
+          result = kStepStopped;
+          break;
+        }
+      }
+      ui::ShowClock();
+    }
+    files_.Close();
+    if (in_use_ > 0) Tell(step_.attended, kMessageSummaryInUse, {in_use_});
+    return result;
+  }
+
+ private:
+  ActivityFiles Files() const { return {files_.p1(), 0, files_.p4()}; }
+
+  // How many activities the contact has: the probe of a group, which tells on resuming
+  // whether the group's activities were committed.
+  std::uint64_t ActivityCount(const std::string& number) {
+    records::ActivityStoredForm stored{};
+    std::uint64_t count = 0;
+    (void)store::Start(files_.p4(), 0, number);
+    while (store::ReportFileError("read", files_.p4(), store::ReadNext(files_.p4(), stored)) == 0 &&
+           layout::GetText(stored, kActivityContact) == number) {
+      ++count;
+    }
+    return count;
+  }
+
+  // A group left pending by a step stopped while committing it. When its probe contact has
+  // an activity more, the activities were committed: the summaries of the group's contacts
+  // are brought up to date (their own commit may not have come) and the walk goes on after
+  // the group. Otherwise nothing of the group was kept, and it is done again.
+  void Resume(ContactWalk& walk) {
+    PendingGroup group;
+    if (!GetPendingGroup(step_.restart, &group)) return;
+    if (!group.probe.empty() && ActivityCount(group.probe) != group.before) {
+      walk.Start(ProgressKey(step_.restart));
+      std::string progress, last = ProgressKey(step_.restart);
+      (void)store::BeginBulk(files_.p1());
+      for (int i = 0; i < group.entries && walk.Next(*contact_, &progress); ++i) {
+        last = progress;
+        const std::string number = NumberOf(*contact_);
+        const bool locked = LockAndRead(number);
+        UpdateSummary(number, "", Summary());
+        if (locked) (void)store::UnlockRecord(files_.p1(), number);
+      }
+      store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
+      SetProgressKey(step_.restart, last);
+    }
+    ClearPendingGroup(step_.restart);
+    WriteRestart(step_.p7, step_.header, step_.restart);
+  }
+
+  static std::string NumberOf(ConstByteSpan contact) {
+    return std::string(contact.begin() + kActivityContact.offset,
+                       contact.begin() + kActivityContact.offset + kNumberWidth);
+  }
+
+  // Locks the contact in shared use and reads it again under the lock (the walk's copy may
+  // be older than another workstation's save). True when it holds the lock.
+  bool LockAndRead(const std::string& number) {
+    if (TheSession().users <= 1) return false;
+    const bool locked = store::LockRecord(files_.p1(), number) == 0;
+    store::ReportFileError("read", files_.p1(), store::ReadRecord(files_.p1(), number, *contact_));
+    return locked;
+  }
+
+  void AddTo(PendingGroup* pending) {
+    const std::string number = NumberOf(*contact_);
+    const bool locked = LockAndRead(number);
+    records::ActivityWorkingForm& activity = *working_;
+    activity = template_;
+    layout::PutText(activity, kActivityContact, number);
+    activity[kSequenceOffset] = 0;
+    if (!FindFreeKey(files_.p4(), activity)) {
+      if (locked) (void)store::UnlockRecord(files_.p1(), number);
+      return;  // 256 activities on that date already
+    }
+    const std::string rep = layout::GetText(activity, kAccountRep);
+    if (rep == kRunningUser) {
+      layout::PutText(activity, kAccountRep, RepFor(*contact_));
+    } else if (IsBlank(activity, kAccountRep)) {
+      layout::PutText(activity, kAccountRep, layout::GetText(*contact_, kContactOwner));
+    }
+    if (pending->probe.empty()) {
+      pending->probe = number;
+      pending->before = ActivityCount(number);
+    }
+    const std::vector<Byte> before = Summary();
+    (void)SaveActivity(Files(), activity, *contact_, true);
+    UpdateSummary(number, ActivityKey(activity), before);
+    char line[48];
+    std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
+                  std::string(contact_->begin() + 12, contact_->begin() + 42).c_str());
+    ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
+    if (locked) (void)store::UnlockRecord(files_.p1(), number);
+  }
+
+  // The contact's activity summary as it is now.
+  std::vector<Byte> Summary() const {
+    return std::vector<Byte>(contact_->begin() + kSummaryOffset,
+                             contact_->begin() + kSummaryOffset + kSummaryWidth);
+  }
+
+  // Computes the contact's summary again from its activities and writes the contact when
+  // that changed it from `before`. `saved_key` names the activity just added (empty: none).
+  void UpdateSummary(const std::string& number, const std::string& saved_key,
+                     const std::vector<Byte>& before) {
+    records::ContactRecord& contact = *contact_;
+    RecomputeContactSummary(Files(), contact, today_, saved_key, store_follow_up_);
+    if (std::equal(before.begin(), before.end(), contact.begin() + kSummaryOffset)) {
+      return;
+    }
+    std::memcpy(contact.data() + kLastChangeOffset, today_.data(), 8);
+    const store::Status status = store::WriteRecord(files_.p1(), number, contact);
+    if (status == store::kRecordInUse) {
+      ++in_use_;
+    } else {
+      store::ReportFileError("write", files_.p1(), status);
+    }
+  }
+
+  // Commits a group: the pending mark first, then the activities, then the contacts' summaries,
+  // so that a stop at any instant can tell which side of the activities' commit it came.
+  void Commit(const PendingGroup& pending, const std::string& last) {
+    if (pending.entries == 0) {
+      (void)EndBulkIfBegun(files_.p4());
+      (void)EndBulkIfBegun(files_.p1());
+      return;
+    }
+    ++groups_;
+    SetPendingGroup(step_.restart, pending);
+    WriteRestart(step_.p7, step_.header, step_.restart);
+    TEST_KillInCommit("pending", groups_);
+    store::ReportFileError("write", files_.p4(), EndBulkIfBegun(files_.p4()));
+    TEST_KillInCommit("activities", groups_);
+    store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
+    TEST_KillInCommit("committed", groups_);
+    SetProgressKey(step_.restart, last);
+    ClearPendingGroup(step_.restart);
+    WriteRestart(step_.p7, step_.header, step_.restart);
+  }
+
+  static store::Status EndBulkIfBegun(store::Handle h) {
+    const store::Status status = store::EndBulk(h);
+    return status == recman::kInvalidOperation ? 0 : status;
+  }
+
+  const StepContext& step_;
+  const records::ActivityWorkingForm template_;
+  const bool store_follow_up_;
+  const std::string today_;
+  std::unique_ptr<records::ContactRecord> contact_;
+  std::unique_ptr<records::ActivityWorkingForm> working_;
+  ContactFiles files_;
+  long in_use_ = 0;
+  int groups_ = 0;
+};
+
+// The detail in its current form, an older one rewritten in P7.DAT; false (message shown)
+// when it is missing or of an unknown form.
+bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
+  if (step.detail.empty()) {
+    Tell(step.attended, kMessageActivityMissing);
+    return false;
+  }
+  detail->assign(std::max<std::size_t>(step.detail.size(), kDetailEnvelope), 0);
+  std::copy(step.detail.begin(), step.detail.end(), detail->begin());
+  const std::uint16_t envelope = DecodeFixed16(*detail);
+  if (std::find(std::begin(kOlderEnvelopes), std::end(kOlderEnvelopes), envelope) !=
+      std::end(kOlderEnvelopes)) {
+    EncodeFixed16(*detail, kDetailEnvelope);
+    const std::string id = layout::GetText(step.header, Named(kTaskHeaderLayout, "task id"));
+    store::ReportFileError("write", step.p7,
+                           store::WriteRecord(step.p7, StepDetailKey(id, step.step_number),
+                                              ConstByteSpan(*detail).first(kDetailEnvelope)));
+  } else if (envelope != kDetailEnvelope) {
+    Tell(step.attended, kMessageActivityOldForm);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PerformActivity(const StepContext& step) {
+  Session& s = TheSession();
+  ui::ClearRect(10, 1, 20, 78);
+  std::vector<Byte> detail;
+  if (!ReadDetail(step, &detail)) return kStepStopped;
+  records::ActivityWorkingForm activity = TemplateOf(detail);
+  if (IsBlank(activity, kActivityCode)) {
+    Tell(step.attended, kMessageActivityNoCode);
+    return kStepStopped;
+  }
+  if (step.attended) {
+    if (!AskDate(activity, kActivityDate, "Enter the Activity Date", 14)) {
+      Tell(step.attended, kMessageNoActivityDate);
+      s.abort_flag = 1;
+      return kStepStopped;
+    }
+    if (!IsBlank(activity, kFollowUpCode) &&
+        !AskDate(activity, kFollowUpDate, "Enter the Follow-up Date", 15)) {
+      s.abort_flag = 1;
+      return kStepStopped;
+    }
+    ui::ClearRect(14, 1, 15, 78);
+  } else if (IsBlank(activity, kActivityDate)) {
+    layout::PutText(activity, kActivityDate, forms::DateText(forms::Today()));
+  }
+  if (IsBlank(activity, kActivityDate)) {
+    Tell(step.attended, kMessageNoActivityDate);
+    return kStepStopped;
+  }
+  AddActivity run(step, activity);
+  return run.Run();
+}
+
+}  // namespace ov::tasks
