@@ -1,6 +1,7 @@
 #include "activities/activity_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -61,8 +62,16 @@ constexpr std::size_t kCompanyOffset = 57;
 constexpr std::size_t kDatePartOffset = 12;
 constexpr std::size_t kDatePartWidth = 9;  // date and sequence character
 
+inline constexpr const layout::Field& kCommentLinesField =
+    layout::Named(records::kActivityFields, "comment lines");
 inline constexpr const layout::Field& kCompanyNumber =
     layout::Named(records::kCompanyFields, "record number");
+
+// IsEmptyText for a comment line of a working form, quick for the usual all-blank line.
+bool IsEmptyComment(ConstByteSpan line) {
+  static const std::string blanks(records::kCommentWidth, ' ');
+  return std::memcmp(line.data(), blanks.data(), blanks.size()) == 0 || IsEmptyText(line);
+}
 
 std::string Today() { return forms::DateText(forms::Today()); }
 
@@ -134,7 +143,9 @@ class Listing {
   void Print(int index);
   bool ReadEntry(int index, records::ActivityWorkingForm& activity);
   bool ReadContact(const std::string& number, std::vector<Byte>& contact);
-  void WriteActivityLines(records::ActivityWorkingForm& activity, ConstByteSpan contact);
+  // Adds the lines of an activity to `lines`, to be appended to the work file after those.
+  void WriteActivityLines(records::ActivityWorkingForm& activity, ConstByteSpan contact,
+                          std::vector<WorkLine>& lines);
 
   const ListingSetup& setup_;
   const LineKinds& kinds_;
@@ -213,25 +224,24 @@ bool Listing::ReadContact(const std::string& number, std::vector<Byte>& contact)
   return status == 0;
 }
 
-void Listing::WriteActivityLines(records::ActivityWorkingForm& activity, ConstByteSpan contact) {
+void Listing::WriteActivityLines(records::ActivityWorkingForm& activity, ConstByteSpan contact,
+                                 std::vector<WorkLine>& lines) {
+  const int written = Lines() + static_cast<int>(lines.size());
   Entry entry;
-  entry.first_line = Lines();
-  if (!entries_.empty()) (void)file_.Put(Lines(), SeparatorLine(kinds_, activity));
-  entry.activity_line = Lines();
+  entry.first_line = written;
+  if (!entries_.empty()) lines.push_back(SeparatorLine(kinds_, activity));
+  entry.activity_line = Lines() + static_cast<int>(lines.size());
   entry.key = ActivityKey(activity);
   entry.code = layout::GetText(activity, kActivityCode);
-  const WorkLine line = ActivityLine(kinds_, activity, codes_);
-  entry.open = line[kOpenMarkOffset] == kOpenMark;
-  (void)file_.Put(Lines(), line);
-  if (setup_.company) (void)file_.Put(Lines(), ContactLine(kinds_, activity, contact));
-  (void)file_.Put(Lines(), FollowUpLine(kinds_, activity, codes_));
-  (void)file_.Put(Lines(), CompletionLine(kinds_, activity, codes_));
+  lines.push_back(ActivityLine(kinds_, activity, codes_));
+  entry.open = lines.back()[kOpenMarkOffset] == kOpenMark;
+  if (setup_.company) lines.push_back(ContactLine(kinds_, activity, contact));
+  lines.push_back(FollowUpLine(kinds_, activity, codes_));
+  lines.push_back(CompletionLine(kinds_, activity, codes_));
   if (setup_.kind == ListingKind::kLongForm) {
     for (int i = 0; i < records::kCommentLines; ++i) {
-      const std::string text = records::CommentLine(activity, i);
-      if (!IsEmptyText(ConstByteSpan(reinterpret_cast<const Byte*>(text.data()), text.size()))) {
-        (void)file_.Put(Lines(), CommentLine(kinds_, activity, text));
-      }
+      if (IsEmptyComment(layout::Bytes(ConstByteSpan(activity), kCommentLinesField, i))) continue;
+      lines.push_back(CommentLine(kinds_, activity, records::CommentLine(activity, i)));
     }
   }
   entries_.push_back(std::move(entry));
@@ -247,10 +257,12 @@ bool Listing::Produce() {
   const std::string start =
       last_key_.empty() ? (oldest_first_ ? setup_.number : setup_.number + "999999999") : last_key_;
   (void)store::ReportFileError("start", handle, store::Start(handle, key_number, start));
-  const int goal = Lines() + kBatchLines;
+  std::vector<WorkLine> lines;
   records::ActivityStoredForm stored{};
   std::vector<Byte> contact;
-  while (Lines() < goal) {
+  std::string contact_number;
+  bool contact_found = false;
+  while (static_cast<int>(lines.size()) < kBatchLines) {
     const store::Status status = store::ReportFileError(
         "read f/b", handle,
         oldest_first_ ? store::ReadNext(handle, stored) : store::ReadPrevious(handle, stored));
@@ -259,8 +271,8 @@ bool Listing::Produce() {
                                            : Bytes(stored, kActivityContact.offset, kKeyWidth);
     if (status != 0 || key.compare(0, kNumberWidth, setup_.number) != 0) {
       done_ = true;
-      if (!file_.Put(Lines(), EndLine(kinds_))) break;
-      return true;
+      lines.push_back(EndLine(kinds_));
+      break;
     }
     const std::string key0 = ActivityKey(stored);
     if (key == last_key_) {
@@ -272,9 +284,12 @@ bool Listing::Produce() {
     records::ActivityWorkingForm activity = records::FromStoredForm(stored);
     ConstByteSpan shown_contact = setup_.contact;
     if (setup_.company) {
-      shown_contact = ReadContact(layout::GetText(activity, kActivityContact), contact)
-                          ? ConstByteSpan(contact)
-                          : ConstByteSpan();
+      const std::string number = layout::GetText(activity, kActivityContact);
+      if (number != contact_number) {
+        contact_number = number;
+        contact_found = ReadContact(number, contact);
+      }
+      shown_contact = contact_found ? ConstByteSpan(contact) : ConstByteSpan();
     }
     const std::string code = layout::GetText(activity, kActivityCode);
     if (code == kPrivateCode &&
@@ -287,11 +302,9 @@ bool Listing::Produce() {
          !IsEmptyText(layout::Bytes(ConstByteSpan(activity), kCompletedOn)))) {
       continue;
     }
-    const int before = Lines();
-    WriteActivityLines(activity, shown_contact);
-    if (Lines() == before) break;  // nothing could be written
+    WriteActivityLines(activity, shown_contact, lines);
   }
-  if (Lines() < goal && !done_) {
+  if (!file_.Append(lines)) {
     (void)messages::Ask(kMessageText, {"Unable to write the work file"});
     done_ = true;
     return false;
@@ -336,11 +349,12 @@ void Listing::ShowKeys() {
 }
 
 void Listing::Show() {
-  WorkLine line{};
+  std::array<WorkLine, kPageRows> page;
+  const int read = file_.GetLines(top_, page);
   for (int row = 0; row < kPageRows; ++row) {
     const int n = top_ + row;
     std::string text(78, ' ');
-    if (file_.Get(n, line)) text = ShownLine(kinds_, line);
+    if (row < read) text = ShownLine(kinds_, page[static_cast<std::size_t>(row)]);
     const Session& s = TheSession();
     ui::WriteTextAt(kFirstRow + row, 1, n == cursor_ ? s.colours.highlight : s.colours.normal,
                     text);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -54,10 +55,28 @@ bool WorkFile::Put(int n, const WorkLine& line) {
   return true;
 }
 
+bool WorkFile::Append(std::span<const WorkLine> lines) {
+  if (fd_ < 0) return false;
+  const std::size_t bytes = lines.size_bytes();
+  static_assert(sizeof(WorkLine) == kWorkLineSize);
+  if (::pwrite(fd_, lines.data(), bytes, Offset(lines_)) != static_cast<ssize_t>(bytes)) {
+    return false;
+  }
+  lines_ += static_cast<int>(lines.size());
+  return true;
+}
+
 bool WorkFile::Get(int n, WorkLine& line) const {
   line.fill(0);
   if (fd_ < 0 || n < 0 || n >= lines_) return false;
   return ::pread(fd_, line.data(), line.size(), Offset(n)) == static_cast<ssize_t>(line.size());
+}
+
+int WorkFile::GetLines(int first, std::span<WorkLine> lines) const {
+  if (fd_ < 0 || first < 0 || first >= lines_) return 0;
+  const std::size_t count = std::min<std::size_t>(lines.size(), lines_ - first);
+  const ssize_t read = ::pread(fd_, lines.data(), count * kWorkLineSize, Offset(first));
+  return read < 0 ? 0 : static_cast<int>(static_cast<std::size_t>(read) / kWorkLineSize);
 }
 
 bool WorkFile::Remove(int first, int count) {

@@ -12,6 +12,7 @@
 #define OV_ACTIVITIES_ACTIVITY_WORK_FILE_H_
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "platform/layout.h"
@@ -52,8 +53,13 @@ class WorkFile {
 
   // Writes line n (0 <= n <= lines()): n == lines() appends. False on a failed write.
   bool Put(int n, const WorkLine& line);
+  // Appends the lines with one write. False on a failed write (no line is counted then).
+  bool Append(std::span<const WorkLine> lines);
   // Reads line n; false (the line zeroed) when n is not below lines() or the read fails.
   bool Get(int n, WorkLine& line) const;
+  // Reads lines first.. into `lines`, as many as it holds and the file has; the count read
+  // (0 when first is not below lines() or the read fails).
+  int GetLines(int first, std::span<WorkLine> lines) const;
   // Removes lines first..first+count-1: the lines after them move up. False on a failed
   // read or write. REQUIRES: 0 <= first, count >= 0, first + count <= lines().
   bool Remove(int first, int count);
