@@ -43,6 +43,7 @@ constexpr int kMessageColumn = 2;
 constexpr int kSavedTop = 4;
 constexpr int kSavedRows = 20;  // rows 4-23
 constexpr int kBatchLines = 20;
+constexpr int kBatchesPerKeyCheck = 50;
 constexpr int kFilterWidth = 3;
 constexpr int kNoActivityLevel = 8;  // the access level that may not delete activities
 
@@ -312,12 +313,12 @@ bool Listing::Produce() {
   return true;
 }
 
-// Produces lines until line `line` exists or the activities end. Esc typed meanwhile stops
-// the production there; any other key typed is kept for the listing.
+// Produces lines until line `line` exists or the activities end. A long production looks for
+// a key every kBatchesPerKeyCheck batches: Esc stops it there, any other key is kept for the
+// listing.
 void Listing::Ensure(int line) {
-  bool first = true;
-  while (!done_ && Lines() <= line) {
-    if (!first && pending_key_ == 0 && ui::KeyReady()) {
+  for (int batch = 1; !done_ && Lines() <= line; ++batch) {
+    if (batch % kBatchesPerKeyCheck == 0 && pending_key_ == 0 && ui::KeyReady()) {
       pending_key_ = ui::GetKey();
       if (pending_key_ == console::kKeyEsc) {
         pending_key_ = 0;
@@ -326,7 +327,6 @@ void Listing::Ensure(int line) {
         break;
       }
     }
-    first = false;
     if (!Produce()) break;
   }
 }
@@ -500,7 +500,9 @@ bool Listing::Act(KeyCode key) {
       }
       return false;
     case console::kKeyEnd:
+      // The last page, so that the end line shows too.
       ProduceAll();
+      top_ = std::max(0, Lines() - kPageRows);
       if (!entries_.empty()) MoveTo(entries_.back().activity_line);
       return false;
     case console::kKeyTab:

@@ -135,20 +135,33 @@ class ActivityListingTest : public ::testing::Test {
     return number.substr(number.find_first_not_of(' '));
   }
 
-  // Stores an activity of contact 41 (of its company) with the code, follow-up (date and
-  // code, 11 characters) and comment given.
+  struct Stored {
+    std::string date_and_sequence, code;
+    std::string follow_up = std::string(11, ' ');  // date and code
+    std::string comment = "";
+    std::string completion = std::string(11, ' ');  // date and rep
+  };
+  // Stores activities of contact 41 (of its company).
+  void LoadMany(const std::vector<Stored>& activities) {
+    const std::string company = Get("P1.DAT", kContact).substr(396, 10);
+    std::string lines;
+    for (const Stored& a : activities) {
+      std::string record(128, '\0');
+      record[0] = static_cast<char>(128);
+      record.replace(2, 33, kContact + a.date_and_sequence + a.code + a.follow_up);
+      record.replace(43, 14, "JSM" + a.completion);
+      record.replace(57, 10, company);
+      record.replace(67, a.comment.size(), a.comment);
+      lines += ToHex(record) + "\n";
+    }
+    ASSERT_EQ(
+        RunProgram({OvFilePath(), "load", File("P4.DAT"), "--hex"}, {"", {}, dir_ / "load"}, lines),
+        0)
+        << ReadFile(dir_ / "load");
+  }
   void Load(const std::string& date_and_sequence, const std::string& code,
             const std::string& follow_up, const std::string& comment = "") {
-    std::string record(128, '\0');
-    record[0] = static_cast<char>(128);
-    record.replace(2, 33, kContact + date_and_sequence + code + follow_up);
-    record.replace(43, 14, "JSM" + std::string(11, ' '));
-    record.replace(57, 10, Get("P1.DAT", kContact).substr(396, 10));
-    record.replace(67, comment.size(), comment);
-    ASSERT_EQ(RunProgram({OvFilePath(), "load", File("P4.DAT"), "--hex"}, {"", {}, dir_ / "load"},
-                         ToHex(record) + "\n"),
-              0)
-        << ReadFile(dir_ / "load");
+    LoadMany({{date_and_sequence, code, follow_up, comment}});
   }
 
   TempDir dir_;
@@ -182,6 +195,64 @@ TEST_F(ActivityListingTest, ListsNewestFirstOnOpeningAndOldestFirstWhenAsked) {
   ASSERT_GE(screens.size(), 1u);
   EXPECT_NE(screens[0].find("Activity Date: 01/05/2030  Code: MTG"), std::string::npos)
       << screens[0];
+}
+
+TEST_F(ActivityListingTest, EachKindOfListingShowsItsOwnLines) {
+  LoadMany({{"20300110A", "CAL", "20300120MTG", "Open one"},
+            {"20300111A", "CAL", "20300121MTG", "Done one", "20300121JSM"}});
+  struct Case {
+    std::string key;
+    std::string title;
+    std::vector<std::string> dates;
+    bool comments;
+  };
+  for (const Case& c : {
+           Case{"<F7>", "Activity Listing - Long Form", {"01/11/2030", "01/10/2030"}, true},
+           Case{"<ALTF7>", "Activity Listing - Short Form", {"01/11/2030", "01/10/2030"}, false},
+           // Only follow-ups still open: the demo's 07/19/2026 too, not its 06/22/2026.
+           Case{"<CTRLF7>", "Follow-Ups to be completed", {"01/10/2030", "07/19/2026"}, false},
+       }) {
+    SCOPED_TRACE(c.key);
+    const std::vector<std::string> screens = Run("<ESC>" + c.key + "X<ENTER><SNAP><ESC><F3>");
+    ASSERT_GE(screens.size(), 1u);
+    EXPECT_NE(screens[0].find(c.title), std::string::npos) << screens[0];
+    const std::string rows = ListingRows(screens[0]);
+    std::vector<std::string> dates = ListedDates(rows);
+    dates.resize(std::min(dates.size(), c.dates.size()));
+    EXPECT_EQ(dates, c.dates) << rows;
+    EXPECT_EQ(rows.find("Open one") != std::string::npos, c.comments) << rows;
+  }
+}
+
+TEST_F(ActivityListingTest, PagingProducesLinesAsTheUserGoesOn) {
+  // 57 activities of four lines each, one with an open follow-up far down the list.
+  std::vector<Stored> many;
+  for (int day = 1; day <= 28; ++day) {
+    char date[16];
+    std::snprintf(date, sizeof date, "203102%02dA", day);
+    many.push_back({date, "CAL"});
+    many.push_back({std::string(date, 8) + "B", "MTG"});
+  }
+  many.push_back({"20310101A", "QUO", "20310301VIS"});
+  LoadMany(many);
+  struct Case {
+    std::string keys;   // after opening, ending with a snapshot and leaving
+    std::string shown;  // on the screen of the snapshot
+  };
+  for (const Case& c : {
+           // N: to the next open follow-up, produced pages ahead; Enter shows it.
+           Case{"N<ENTER><SNAP><F3>", "Activity Date: 01/01/2031  Code: QUO"},
+           // End: the end line of the whole listing, the demo's oldest last.
+           Case{"<END><SNAP><ESC><F3>", "End of Activity Listing"},
+           Case{"<END><SNAP><ESC><F3>", "06/02/2026"},
+           // PgDn twice, then Home: the first page again.
+           Case{"<PGDN><PGDN><HOME><SNAP><ESC><F3>", "Activity: 02/28/2031 Code: MTG"},
+       }) {
+    SCOPED_TRACE(c.keys);
+    const std::vector<std::string> screens = Run(c.keys);
+    ASSERT_GE(screens.size(), 1u);
+    EXPECT_NE(screens[0].find(c.shown), std::string::npos) << screens[0];
+  }
 }
 
 TEST_F(ActivityListingTest, ATwoLetterFilterListsTheCodesBeginningWithThem) {
