@@ -38,6 +38,13 @@ std::string Formatted(const char* format, const std::string& a, const std::strin
   return text;
 }
 
+// A description as the code record holds it: blank-padded to its 20 characters, so that the
+// formats take its first characters left-aligned.
+std::string Padded(std::string description) {
+  description.resize(20, ' ');
+  return description;
+}
+
 // The lines that start every page.
 std::vector<std::string> PageHead(const records::ActivityWorkingForm& activity,
                                   ConstByteSpan contact, CodeDescriptions& codes) {
@@ -61,15 +68,15 @@ std::vector<std::string> PageHead(const records::ActivityWorkingForm& activity,
       Formatted("Company: %30.30s Name: %s", company, name),
       Formatted(" Record: %10.10s                    Phone: %s", number, phone),
       Formatted("      Activity: %s", Date(activity, kActivityDate)) +
-          Formatted(" Code: %3.3s %18.18s", code, codes.Of(records::kActivityCodes, code)) +
+          Formatted(" Code: %3.3s %18.18s", code, Padded(codes.Of(records::kActivityCodes, code))) +
           Formatted(" Amount: %s", forms::FormatNumber(7, 2, layout::GetDouble(activity, kAmount))),
       Formatted("  Follow-up On: %s", Date(activity, kFollowUpDate)) +
           Formatted(" Code: %3.3s %20.20s", follow_up,
-                    codes.Of(records::kFollowUpCodes, follow_up)) +
-          Formatted("  Rep: %3.3s %13.13s", rep, codes.Of(records::kAccountReps, rep)),
+                    Padded(codes.Of(records::kFollowUpCodes, follow_up))) +
+          Formatted("  Rep: %3.3s %13.13s", rep, Padded(codes.Of(records::kAccountReps, rep))),
       Formatted("  Completed On: %s", Date(activity, kCompletedOn)) +
           Formatted("%23s Completed By: %3.3s %13.13s", "", by,
-                    codes.Of(records::kAccountReps, by)),
+                    Padded(codes.Of(records::kAccountReps, by))),
   };
 }
 

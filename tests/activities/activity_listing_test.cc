@@ -328,6 +328,23 @@ TEST_F(ActivityListingTest, DeletingFromTheListingRemovesTheActivityAndItsLines)
   }
 }
 
+TEST_F(ActivityListingTest, PrintingAnActivityToAFile) {
+  // Comment lines "First", two empty ones, "Fourth": the empty run prints as one line.
+  Load("20300701A", "MTG", "20300710VIS", std::string("First\0\0\0Fourth", 15));
+  Run("PFPLAIN<ENTER>ACT.TXT<F9><ESC><F3>");
+  EXPECT_EQ(ReadFile(Sys() + "/ACT.TXT"),
+            "Company: Delta Supply                   Name: George Ellis\r\n"
+            " Record:         41                    Phone: (213) -55-5-71\r\n"
+            "      Activity: 07/01/2030 Code: MTG Meeting            Amount:          0.00\r\n"
+            "  Follow-up On: 07/10/2030 Code: VIS Visit                 Rep: JSM Jane Smith   \r\n"
+            "  Completed On:   /  /                            Completed By:                  \r\n"
+            "First\r\n"
+            "\r\n"
+            "Fourth\r\n"
+            "\r\n"
+            "\f");
+}
+
 TEST_F(ActivityListingTest, TheCompanyListingShowsEachActivitysContact) {
   Load("20300601A", "MTG", std::string(11, ' '));
   std::string left;
