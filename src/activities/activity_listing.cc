@@ -55,6 +55,7 @@ constexpr int kMessageContactKeys = 488, kMessageContactKeys2 = 489;
 constexpr int kMessageNoOpenFollowUp = 491;
 constexpr int kMessageCompanyKeys = 552, kMessageCompanyKeys2 = 553;
 constexpr int kMessageText = 9999;
+constexpr int kMessageWorkFileFull = 770;
 
 constexpr KeyCode kKeyAltF2 = console::kKeyAltF1 + 0x100;
 constexpr std::size_t kKeyWidth = kActivityKeyWidth;  // key 0 and key 1 alike
@@ -158,7 +159,8 @@ class Listing {
 
   // Production: the key (on the key number read along) of the last activity read, and the
   // key 0 of those read with that key, so that reading resumes after them.
-  bool done_ = false;
+  bool done_ = false;      // every activity has been read (or production stopped)
+  bool end_line_ = false;  // the last line is the end line
   std::string last_key_;
   std::set<std::string> read_at_last_key_;
   KeyCode pending_key_ = 0;  // a key typed while lines were produced
@@ -251,7 +253,7 @@ void Listing::WriteActivityLines(records::ActivityWorkingForm& activity, ConstBy
 // Reads on from the last activity read until about kBatchLines more lines are written or the
 // activities end (the end line is then written). Reading starts again from the last key each
 // time, so that reads and writes between two batches do not matter. False when a line cannot
-// be written (message 9999 was shown).
+// be written (message 770 was shown; the activities of this batch are not listed).
 bool Listing::Produce() {
   const store::Handle handle = setup_.files.activities;
   const int key_number = setup_.company ? 1 : 0;
@@ -259,6 +261,7 @@ bool Listing::Produce() {
       last_key_.empty() ? (oldest_first_ ? setup_.number : setup_.number + "999999999") : last_key_;
   (void)store::ReportFileError("start", handle, store::Start(handle, key_number, start));
   std::vector<WorkLine> lines;
+  const std::size_t entries_before = entries_.size();
   records::ActivityStoredForm stored{};
   std::vector<Byte> contact;
   std::string contact_number;
@@ -306,10 +309,12 @@ bool Listing::Produce() {
     WriteActivityLines(activity, shown_contact, lines);
   }
   if (!file_.Append(lines)) {
-    (void)messages::Ask(kMessageText, {"Unable to write the work file"});
+    (void)messages::Ask(kMessageWorkFileFull);
+    entries_.resize(entries_before);
     done_ = true;
     return false;
   }
+  end_line_ = done_;
   return true;
 }
 
@@ -323,7 +328,7 @@ void Listing::Ensure(int line) {
       if (pending_key_ == console::kKeyEsc) {
         pending_key_ = 0;
         done_ = true;
-        (void)file_.Put(Lines(), EndLine(kinds_));
+        end_line_ = file_.Put(Lines(), EndLine(kinds_));
         break;
       }
     }
@@ -335,7 +340,7 @@ void Listing::ProduceAll() { Ensure(std::numeric_limits<int>::max() - 1); }
 
 int Listing::EntryAt(int line) const {
   if (entries_.empty() || line < entries_.front().first_line) return -1;
-  if (done_ && line >= Lines() - 1) return -1;  // the end line
+  if (end_line_ && line >= Lines() - 1) return -1;
   const auto after = std::upper_bound(entries_.begin(), entries_.end(), line,
                                       [](int l, const Entry& e) { return l < e.first_line; });
   return static_cast<int>(after - entries_.begin()) - 1;
@@ -444,9 +449,9 @@ void Listing::Delete(int index) {
   const bool last = i + 1 == entries_.size();
   // The first activity has no separator: the next one then loses its own.
   const int first = entries_[i].first_line;
-  const int end = !last   ? (i == 0 ? entries_[i + 1].activity_line : entries_[i + 1].first_line)
-                  : done_ ? Lines() - 1
-                          : Lines();
+  const int end = !last ? (i == 0 ? entries_[i + 1].activity_line : entries_[i + 1].first_line)
+                  : end_line_ ? Lines() - 1
+                              : Lines();
   if (!file_.Remove(first, end - first)) return;
   const int removed = end - first;
   entries_.erase(entries_.begin() + index);
