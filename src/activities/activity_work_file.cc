@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/dos/regular_file.h"
-
 namespace ov::activities {
 namespace {
 
@@ -33,7 +31,8 @@ WorkFile::~WorkFile() {
 bool WorkFile::Create(const std::string& user_id) {
   for (int number = 0; number < kMostWorkFiles; ++number) {
     const std::string name = WorkFileName(number, user_id);
-    const int fd = dos::OpenRegularFile(name, O_RDWR | O_CREAT | O_EXCL, 0600);
+    // O_EXCL makes a new regular file or fails: it never opens what another program made.
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       fd_ = fd;
       name_ = name;
