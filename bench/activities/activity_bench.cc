@@ -1,7 +1,8 @@
 // A contact with 5,000 activities: its summary computed again from P4.DAT of a demo
 // installation (ours), beside a plain-SQLite baseline reading the same records through one
-// index range scan and choosing the follow-up the same way. The ratio ours / baseline of
-// each pair is printed.
+// index range scan and choosing the follow-up the same way; and its listing opened (work file
+// made, first page produced and shown, left again with Esc) beside a plain-SQLite range scan
+// of the newest 20 activities. The ratio ours / baseline of each pair is printed.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -13,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "activities/activity_listing.h"
 #include "activities/activity_summary.h"
 #include "activities/follow_up_rules.h"
 #include "ratio_reporter.h"
 #include "session/session.h"
 #include "store/record_manager.h"
+#include "ui/keyboard.h"
 
 namespace {
 
@@ -55,6 +58,7 @@ struct Fixture {
   std::vector<Byte> contact;
   sqlite3* baseline = nullptr;
   sqlite3_stmt* scan = nullptr;
+  sqlite3_stmt* newest = nullptr;
 
   Fixture() {
     char pattern[] = "/tmp/ov-activity-bench-XXXXXX";
@@ -66,6 +70,9 @@ struct Fixture {
     Check(store::Initialise() == 0, "initialise");
     std::string path = "SALES\\P4.DAT";
     Check(store::OpenFile(path, store::kOpenNormal, &files.activities) == 0, "open P4.DAT");
+    std::string codes = "SALES\\P3.DAT";
+    Check(store::OpenFile(codes, store::kOpenNormal, &files.codes) == 0, "open P3.DAT");
+    TheSession().user_id = "NNN";
     TheSession().owner_checks = 0;
     TheSession().follow_up_rule = 0;
     contact.assign(records::kContactBufferSize, ' ');
@@ -94,8 +101,12 @@ struct Fixture {
     sqlite3_exec(baseline, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(baseline, "SELECT data FROM t WHERE k0 >= ? AND k0 < ? ORDER BY k0", -1,
                        &scan, nullptr);
+    sqlite3_prepare_v2(baseline,
+                       "SELECT data FROM t WHERE k0 >= ? AND k0 < ? ORDER BY k0 DESC LIMIT 20", -1,
+                       &newest, nullptr);
   }
   ~Fixture() {
+    sqlite3_finalize(newest);
     sqlite3_finalize(scan);
     sqlite3_close(baseline);
     (void)store::CloseAll();
@@ -147,6 +158,46 @@ void SummaryBaseline(benchmark::State& state) {
   Check(follow_up == "20270101MTG", "baseline follow-up");
 }
 
+// Answers every wait for a key with Esc at once.
+class EscKeys : public ui::KeySource {
+ public:
+  bool KeyReady() override { return true; }
+  console::KeyCode GetKey() override { return console::kKeyEsc; }
+  void AwaitKey(int) override {}
+};
+
+void ListingOurs(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  EscKeys keys;
+  ui::SetKeySource(&keys);
+  for (auto _ : state) {
+    const activities::ContactListingResult result = activities::ListContactActivities(
+        f.files, f.contact, activities::ListingKind::kLongForm, false);
+    Check(result.key == console::kKeyEsc, "listing");
+  }
+  ui::SetKeySource(nullptr);
+}
+
+void ListingBaseline(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const std::string from = std::string(kContact) + std::string(9, '\0');
+  const std::string to = std::string(kContact) + std::string(9, '\xff');
+  for (auto _ : state) {
+    sqlite3_bind_blob(f.newest, 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(f.newest, 2, to.data(), static_cast<int>(to.size()), SQLITE_STATIC);
+    int read = 0;
+    while (sqlite3_step(f.newest) == SQLITE_ROW) {
+      const ConstByteSpan record(static_cast<const Byte*>(sqlite3_column_blob(f.newest, 0)),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(f.newest, 0)));
+      const records::ActivityWorkingForm working = records::FromStoredForm(record);
+      benchmark::DoNotOptimize(working.data());
+      ++read;
+    }
+    sqlite3_reset(f.newest);
+    Check(read == 20, "baseline newest 20");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +206,10 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ActivitySummary/5000/baseline", SummaryBaseline)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ActivityListing/5000/ours", ListingOurs)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("ActivityListing/5000/baseline", ListingBaseline)
+      ->Unit(benchmark::kMicrosecond);
   ov::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -11,7 +11,6 @@ constexpr int kMessagePrivate = 136;
 constexpr int kMessageDiscard = 137;
 constexpr int kMessageBelowLastLine = 163;
 // Functions this build has no part for yet.
-constexpr int kMessageListingsNotAvailable = 730;
 constexpr int kMessageLetterNotAvailable = 732;
 
 }  // namespace ov::activities

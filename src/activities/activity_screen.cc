@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/activity_listing.h"
 #include "activities/activity_messages.h"
 #include "activities/activity_store.h"
 #include "activities/activity_summary.h"
@@ -115,6 +116,9 @@ class ActivityScreen {
   void Delete();
   void Neighbour(bool forward);
   void DialContact() { Dial(files_.codes, contact_, field_, kContactOwner.offset); }
+  // Runs a listing and acts on what it returns; true when that leaves the screen.
+  bool List(ListingKind kind, bool ask);
+  void ShowChosen(const std::string& date_and_sequence);
   KeyCode EditCurrent();
   int Moved(int field, KeyCode key) const;
   // Acts on a key that is not a move; returns true when it leaves the screen.
@@ -136,7 +140,8 @@ class ActivityScreen {
   bool copy_mode_ = false;
   std::string last_date_;
   Byte last_sequence_ = kFirstSequence;
-  bool summary_due_ = false;  // an activity was saved or deleted
+  bool summary_due_ = false;  // an activity was saved, completed or deleted
+  KeyCode leave_key_ = 0;     // the key a listing left the screen with
   std::string last_saved_key_;
 };
 
@@ -217,6 +222,35 @@ void ActivityScreen::EnterDate() {
     case ReadResult::kNotFound:
       StartNew(date);
       return;
+  }
+}
+
+void ActivityScreen::ShowChosen(const std::string& date_and_sequence) {
+  const std::string key = layout::GetText(contact_, kContactNumber) + date_and_sequence;
+  records::ActivityWorkingForm read{};
+  if (ReadActivity(files_, contact_, key, read) != ReadResult::kFound) return;
+  working_ = read;
+  forms::BlankFields(kDateField);
+  Show();
+  is_new_ = copy_mode_ = false;
+}
+
+bool ActivityScreen::List(ListingKind kind, bool ask) {
+  const ContactListingResult result = ListContactActivities(files_, contact_, kind, ask);
+  if (result.changed) summary_due_ = true;
+  switch (result.key) {
+    case console::kKeyEnter:
+      ShowChosen(result.activity);
+      return false;
+    case console::FunctionKey(5):
+      return Act(console::FunctionKey(5));
+    case console::FunctionKey(3):
+    case console::FunctionKey(4):
+    case console::FunctionKey(10):
+      leave_key_ = result.key;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -354,10 +388,11 @@ bool ActivityScreen::Act(KeyCode key) {
       }
       return false;
     case console::FunctionKey(7):
+      return at_date && List(ListingKind::kLongForm, true);
     case kKeyCtrlF7:
+      return at_date && List(ListingKind::kFollowUps, true);
     case kKeyAltF7:
-      if (at_date) (void)messages::Ask(kMessageListingsNotAvailable);
-      return false;
+      return at_date && List(ListingKind::kShortForm, true);
     case console::FunctionKey(8):
       if (TheSession().dialer != 0) DialContact();
       return false;
@@ -399,9 +434,9 @@ KeyCode ActivityScreen::Run(int flags) {
   ClearWorking();
   forms::BlankFields(kDateField);
   ShowLabels();
-  if ((flags & kOpenWithListing) != 0) (void)messages::Ask(kMessageListingsNotAvailable);
   KeyCode key = 0;
-  while (true) {
+  bool leave = (flags & kOpenWithListing) != 0 && List(ListingKind::kLongForm, false);
+  while (!leave) {
     const int field = field_;
     key = EditCurrent();
     if (field >= kFirstCommentField && key == 0) continue;
@@ -416,8 +451,9 @@ KeyCode ActivityScreen::Run(int flags) {
       }
       continue;
     }
-    if (Act(key)) break;
+    leave = Act(key);
   }
+  if (leave_key_ != 0) key = leave_key_;
   if (summary_due_) {
     RecomputeContactSummary(files_, contact_, Today(), last_saved_key_, key != console::kKeyEsc);
   }

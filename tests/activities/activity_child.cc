@@ -1,6 +1,7 @@
 // The activity screen of one contact as the contact screen opens it, for the end-to-end tests:
 // started by ov with the comm file's path, it opens the database's files, reads the contact
-// named by OV_TEST_CONTACT, runs the activity screen under the keys of standard input, saves
+// named by OV_TEST_CONTACT, runs the activity screen under the keys of standard input (opening
+// with the listing, as the contact screen opens it, when OV_TEST_OPEN_LISTING is set), saves
 // the contact as the contact screen does after the screen returns, writes "left <key>" to
 // standard error and ends as ovmain does.
 
@@ -57,8 +58,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no contact %s\n", number.c_str());
     return 1;
   }
-  const console::KeyCode key =
-      activities::RunActivityScreen(files, contact, "Test contact", nullptr, 0);
+  const console::KeyCode key = activities::RunActivityScreen(
+      files, contact, "Test contact", nullptr,
+      std::getenv("OV_TEST_OPEN_LISTING") != nullptr ? activities::kOpenWithListing : 0);
   (void)store::ReportFileError("write", files.contacts,
                                store::WriteRecord(files.contacts, number, contact));
   std::fprintf(stderr, "left %04x\n", key);
