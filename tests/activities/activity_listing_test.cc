@@ -334,7 +334,7 @@ TEST_F(ActivityListingTest, PrintingAnActivityToAFile) {
   Run("PFPLAIN<ENTER>ACT.TXT<F9><ESC><F3>");
   EXPECT_EQ(ReadFile(Sys() + "/ACT.TXT"),
             "Company: Delta Supply                   Name: George Ellis\r\n"
-            " Record:         41                    Phone: (213) -55-5-71\r\n"
+            " Record:         41                    Phone: (213) 555-7198\r\n"
             "      Activity: 07/01/2030 Code: MTG Meeting            Amount:          0.00\r\n"
             "  Follow-up On: 07/10/2030 Code: VIS Visit                 Rep: JSM Jane Smith   \r\n"
             "  Completed On:   /  /                            Completed By:                  \r\n"
