@@ -317,11 +317,13 @@ TEST_F(ContactsTest, NextLetterScreen) {
 }
 
 TEST_F(ContactsTest, SystemFieldsTakeACompanyFromTheList) {
-  // The companies by name: C is "Acme Health 35", number 36. Esc keeps the company.
-  ASSERT_EQ(Ov("41<ENTER><F9><F3><F7>C<ESC><ESC><ESC>"), 0);
+  // The company lookup: down to the name key, the value, F9 and "x" for the list; the typed
+  // keys stop its read ("z") and "a" chooses "Acme Health 35", number 36. Esc keeps the
+  // company.
+  const std::string lookup = "41<ENTER><F9><F3><F7><DN><TAB>acme health 35<F9>xza";
+  ASSERT_EQ(Ov(lookup + "<ESC><ESC><ESC>"), 0);
   EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 396, 10), "         1");
-  // Another key shows the next page, PgUp the first again.
-  ASSERT_EQ(Ov("41<ENTER><F9><F3><F7><ENTER><PGUP>C<SNAP><F10><ESC><ESC>"), 0);
+  ASSERT_EQ(Ov(lookup + "<SNAP><F10><ESC><ESC>"), 0);
   EXPECT_NE(ReadFile(Out()).find("Company Number:             _       36 Acme Health 35"),
             std::string::npos)
       << ReadFile(Out());
@@ -356,16 +358,16 @@ TEST_F(ContactsTest, WhoMayNotChangeAContactStillSavesItsActivitySummary) {
 }
 
 TEST_F(ContactsTest, PageKeysSkipWhatTheUserMayNotRead) {
-  // Along the record numbers (the key the session's last find left: none yet, key 0) 41 of
-  // JSM comes before 42 of TNG and 45 of JSM.
+  // Along the last names (no find yet: the last name key) George Ellis (41) of JSM comes
+  // before Paul Ellis of RKL and Brian Ellis of JSM.
   ASSERT_EQ(Ov("41<ENTER><PGDN><SNAP><ESC><ESC>", {"--level", "15"}, "JSM"), 0);
-  EXPECT_NE(ReadFile(Out()).find("Brian Schmidt"), std::string::npos);
+  EXPECT_NE(ReadFile(Out()).find("Paul Ellis"), std::string::npos);
   ASSERT_EQ(Ov("41<ENTER><PGDN><SNAP><ESC><ESC>", {"--level", "9", "--owner-checks", "on"}, "JSM"),
             0);
   const std::string screens = ReadFile(Out());
   const std::string last = screens.substr(screens.rfind("Record No:"));
-  EXPECT_EQ(last.find("Brian"), std::string::npos);
-  EXPECT_NE(last.find("Ashley Schmidt"), std::string::npos) << last;
+  EXPECT_EQ(last.find("Paul"), std::string::npos);
+  EXPECT_NE(last.find("Brian Ellis"), std::string::npos) << last;
 }
 
 // A CONTACT step whose detail record holds find values browses the contacts whose last name
