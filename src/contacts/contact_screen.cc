@@ -508,14 +508,15 @@ bool ContactScreen::Activities(int field) {
   LoadScreen();
   Draw();
   start_field_ = kCompanyNameField;
+  // The activity screen leaves the contact's new activity summary in the buffer, and the
+  // contact was saved before it opened: the summary is saved whichever way it was left.
+  if (Save() != kSaved) return false;
   if (key == FunctionKey(4)) {
     NextCustomScreen();
   } else if (key == console::kKeyF10) {
     return ContactKey(key, field);
   } else if (key == console::kKeyEsc) {
-    // The activity screen leaves the contact's new activity summary in the buffer: it is
-    // saved before the contact is closed.
-    if (Save() == kSaved) Clear();
+    Clear();
   }
   return false;
 }
