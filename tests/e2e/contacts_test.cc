@@ -506,25 +506,38 @@ TEST_F(ContactsTest, FindFromTheContactScreenThenStepThroughTheMatches) {
 
 // The preferences from the more-keys menu: what they set is in the comm file after the run.
 TEST_F(ContactsTest, PreferencesFromTheMoreKeysMenuGoToTheCommFile) {
-  const std::string comm = dir_ / "comm";
-  ASSERT_EQ(Ov("<F9><F2><F3><F10><SNAP><ESC>", {"--comm", comm, "--keep-comm"}), 0);
-  const std::vector<std::string> screens = Screens();
-  ASSERT_GE(screens.size(), 2u);
-  EXPECT_NE(screens[screens.size() - 2].find("Contacts"), std::string::npos)
-      << screens[screens.size() - 2];
-  const std::string image = ReadFile(comm);
-  ASSERT_EQ(image.size(), startup::kCommFileSize);
-  const ConstByteSpan bytes(reinterpret_cast<const Byte*>(image.data()), image.size());
-  std::string words;
-  using startup::CommFileField;
-  const layout::Field fields[] = {
-      CommFileField("normal colour"),     CommFileField("label colour"),
-      CommFileField("highlight colour"),  CommFileField("message colour"),
-      CommFileField("background colour"), CommFileField("window attribute")};
-  for (const layout::Field& field : fields) {
-    words += std::to_string(layout::GetSignedWord(bytes, field)) + " ";
+  // From the contact screen, and from the company screen of contact 41; the screen comes
+  // back with its title.
+  const struct {
+    const char* keys;
+    const char* title;
+  } cases[] = {
+      {"<F9><F2><F3><F10><SNAP><ESC>", "Contacts"},
+      {"41<ENTER><F3><F9><F2><F3><F10><SNAP><ESC><ESC><ESC>", "Company "},
+  };
+  for (const auto& c : cases) {
+    const std::string comm = dir_ / ("comm" + std::to_string(&c - cases));
+    ASSERT_EQ(Ov(c.keys, {"--comm", comm, "--keep-comm"}), 0) << c.keys;
+    const std::vector<std::string> screens = Screens();
+    ASSERT_GE(screens.size(), 2u);
+    const std::string& shown = screens[screens.size() - 2];
+    EXPECT_NE(shown.substr(0, shown.find('\n', shown.find('\n') + 1)).find(c.title),
+              std::string::npos)
+        << c.keys << shown;
+    const std::string image = ReadFile(comm);
+    ASSERT_EQ(image.size(), startup::kCommFileSize);
+    const ConstByteSpan bytes(reinterpret_cast<const Byte*>(image.data()), image.size());
+    std::string words;
+    using startup::CommFileField;
+    const layout::Field fields[] = {
+        CommFileField("normal colour"),     CommFileField("label colour"),
+        CommFileField("highlight colour"),  CommFileField("message colour"),
+        CommFileField("background colour"), CommFileField("window attribute")};
+    for (const layout::Field& field : fields) {
+      words += std::to_string(layout::GetSignedWord(bytes, field)) + " ";
+    }
+    EXPECT_EQ(words, "0 0 0 0 7 112 ") << c.keys;
   }
-  EXPECT_EQ(words, "0 0 0 0 7 112 ");
 }
 
 // F8 dials the contact through a modem stand-in on COM1.
