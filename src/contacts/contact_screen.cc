@@ -417,7 +417,6 @@ void ContactScreen::ShowFound(ConstByteSpan record) {
   Unlock();
   std::copy_n(record.begin(), std::min(record.size(), contact_.size()), contact_.begin());
   locked_ = TheSession().users > 1 ? Number() : "";
-  mode_ = ScreenMode::kMain;
   ShowRead();
 }
 
@@ -456,7 +455,6 @@ void ContactScreen::Find(bool again) {
       again ? find::BrowseAgain(find_files_, browse_states_, record)
             : find::FindRecord(find_files_, browse_states_, find::kFindContactsScreen, record,
                                Context());
-  mode_ = ScreenMode::kMain;
   DrawTitle();
   LoadScreen();
   Draw();
