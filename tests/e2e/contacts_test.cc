@@ -561,21 +561,20 @@ TEST_F(ContactsTest, F8DialsTheContact) {
   // The company phone (213) 555-7198, "3" for long distance, by tone; once it is dialled, a
   // key for message 148, and the modem is told to hang up.
   ov.Write("41<ENTER><F8>3");
-  bool dialled = false, hung_up = false;
+  // Enter is typed once the modem has the whole command, until it is told to hang up.
+  const std::string dial = "ATDT12135557198;\r";
+  bool hung_up = false;
   for (int i = 0; i < 3000 && !hung_up; ++i) {
     const std::string received = ReadFile(log);
-    if (!dialled && received.find("ATDT") != std::string::npos) {
-      dialled = true;
-      ov.Write("<ENTER>");
-    }
-    hung_up = received.find("ATH") != std::string::npos;
+    hung_up = received.find(dial + "ATH\r") != std::string::npos;
+    if (!hung_up && received.find(dial) != std::string::npos) ov.Write("<ENTER>");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ov.Write("<ESC><ESC>");
   ov.CloseInput();
   EXPECT_EQ(ov.Wait(), 0) << ov.Errors();
   EXPECT_TRUE(hung_up) << ReadFile(log);
-  EXPECT_EQ(ReadFile(log), "ATDT12135557198;\rATH\r");
+  EXPECT_EQ(ReadFile(log), dial + "ATH\r");
 }
 
 }  // namespace
