@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "activities/dialer.h"
 #include "contacts/contact_screen.h"
 #include "contacts/not_available.h"
 #include "contacts/propagate.h"
 #include "contacts/record_merge.h"
+#include "find/find_record.h"
 #include "forms/field_entry_edit.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
 #include "messages/help.h"
 #include "messages/messages.h"
 #include "platform/console/clock.h"
+#include "preferences/preferences.h"
 #include "records/company_record.h"
 #include "records/contact_record.h"
 #include "records/record_number.h"
@@ -39,6 +42,7 @@ constexpr int kMessageEmptyRecord = 123;
 constexpr int kMessageMerged = 124;
 constexpr int kMessageNotAllowedToChange = 191;
 constexpr int kMessageInUse = 486;
+constexpr int kMessageDialNotPossible = 361;
 
 constexpr const layout::Field& kNumber = layout::Named(kCompanyFields, "record number");
 constexpr const layout::Field& kZip = layout::Named(kCompanyFields, "zip code");
@@ -79,15 +83,25 @@ void PutLabel(int index, std::string_view label, std::string_view help_id) {
 
 class CompanyScreen {
  public:
-  explicit CompanyScreen(ContactContext& context) : context_(context) {}
+  explicit CompanyScreen(ContactContext& context)
+      : context_(context),
+        find_files_{{context.files.p2, 0, find::Target::kCompanies},
+                    context.files.volume,
+                    context.files.control} {}
   KeyCode Run(const std::string& number);
 
  private:
   forms::RecordBuffers Buffers() { return {ByteSpan(company_), {}, {}, {}}; }
-  std::string Number() const { return layout::GetText(company_, kNumber); }
+  std::string Number() const { return Number(company_); }
+  static std::string Number(ConstByteSpan company) { return layout::GetText(company, kNumber); }
   void LoadScreen();
   void Draw();
   void Open(std::string number);
+  // Shows the company now in the buffer, as read (and locked when `locked`).
+  void ShowStored(bool locked);
+  // F7 with no company on screen: the company find.
+  void Find();
+  bool AllocateNumber(std::string* number);
   void Clear();
   void Unlock();
   int Save();
@@ -96,6 +110,8 @@ class CompanyScreen {
   void Contacts();
 
   ContactContext& context_;
+  find::FindFiles find_files_;
+  find::BrowseStates browse_states_;
   records::CompanyRecord company_{};
   records::CompanyRecord snapshot_{};
   Mode mode_ = Mode::kMain;
@@ -147,6 +163,54 @@ void CompanyScreen::Clear() {
   Draw();
 }
 
+void CompanyScreen::ShowStored(bool locked) {
+  locked_ = locked ? Number() : "";
+  if (!settings::MayRead(company_, kOwner.offset)) {
+    Clear();
+    return;
+  }
+  snapshot_ = company_;
+  is_new_ = false;
+  on_screen_ = true;
+  mode_ = Mode::kMain;
+  LoadScreen();
+  Draw();
+}
+
+bool CompanyScreen::AllocateNumber(std::string* number) {
+  records::CompanyRecord record{};
+  layout::PutText(record, kNumber, TheSession().id_prefix);
+  if (store::ReportFileError("allocate", context_.files.volume,
+                             records::AllocateRecordNumber(record, context_.files.volume,
+                                                           context_.files.p2, true)) != 0) {
+    return false;
+  }
+  *number = Number(record);
+  return true;
+}
+
+void CompanyScreen::Find() {
+  records::CompanyRecord record{};
+  const find::FoundRecord found =
+      find::FindRecord(find_files_, browse_states_, find::kFindCompaniesScreen, record, "");
+  LoadScreen();
+  Draw();
+  std::string number = found.number;
+  switch (found.found) {
+    case find::Found::kRecord:
+      if (!found.read) break;
+      company_ = record;
+      ShowStored(TheSession().users > 1);
+      return;
+    case find::Found::kNewRecord:
+      if (!AllocateNumber(&number)) return;
+      break;
+    case find::Found::kNone:
+      return;
+  }
+  Open(number);
+}
+
 void CompanyScreen::Open(std::string number) {
   const Session& s = TheSession();
   const store::Handle p2 = context_.files.p2;
@@ -163,27 +227,22 @@ void CompanyScreen::Open(std::string number) {
   const store::Status status =
       store::ReportFileError("read", p2, store::ReadRecord(p2, number, company_));
   if (status == 0) {
-    if (!settings::MayRead(company_, kOwner.offset)) {
-      Clear();
-      return;
-    }
-    snapshot_ = company_;
-    is_new_ = false;
-  } else {
-    EncodeFixed16(ByteSpan(company_).subspan(0, 2),
-                  static_cast<std::uint16_t>(context_.company_length));
-    mode_ = Mode::kMain;
-    LoadScreen();
-    forms::ResetFields(0, 0, Buffers());
-    layout::PutText(company_, kNumber, number);
-    if (s.owner_checks != 0) {
-      layout::PutText(company_, kOwner, s.user_id);
-      layout::Bytes(company_, layout::Named(kCompanyFields, "owner group"))[0] =
-          static_cast<Byte>(s.user_group);
-    }
-    snapshot_.fill(0xFF);
-    is_new_ = true;
+    ShowStored(!locked_.empty());
+    return;
   }
+  EncodeFixed16(ByteSpan(company_).subspan(0, 2),
+                static_cast<std::uint16_t>(context_.company_length));
+  mode_ = Mode::kMain;
+  LoadScreen();
+  forms::ResetFields(0, 0, Buffers());
+  layout::PutText(company_, kNumber, number);
+  if (s.owner_checks != 0) {
+    layout::PutText(company_, kOwner, s.user_id);
+    layout::Bytes(company_, layout::Named(kCompanyFields, "owner group"))[0] =
+        static_cast<Byte>(s.user_group);
+  }
+  snapshot_.fill(0xFF);
+  is_new_ = true;
   on_screen_ = true;
   mode_ = Mode::kMain;
   LoadScreen();
@@ -252,25 +311,6 @@ void CompanyScreen::AfterField(int field) {
 void CompanyScreen::Contacts() {
   ContactScreenSetup setup;
   setup.company = company_;
-  setup.browse.key_number = context_.company_key;
-  setup.browse.value = Number();
-  // The company's first contact opens at once; with none a new one starts.
-  records::ContactRecord first{};
-  BrowseState probe = setup.browse;
-  if (StepContact(context_, probe, std::string(records::kRecordNumberWidth, ' '), true, first)) {
-    setup.start_number =
-        layout::GetText(first, layout::Named(records::kContactFields, "record number"));
-  } else {
-    records::ContactRecord record{};
-    layout::PutText(record, layout::Named(records::kContactFields, "record number"),
-                    TheSession().id_prefix);
-    if (store::ReportFileError("allocate", context_.files.volume,
-                               records::AllocateRecordNumber(record, context_.files.volume,
-                                                             context_.files.p1, false)) == 0) {
-      setup.start_number =
-          layout::GetText(record, layout::Named(records::kContactFields, "record number"));
-    }
-  }
   (void)RunContactScreen(context_, setup);
 }
 
@@ -304,8 +344,12 @@ void CompanyScreen::MoreKeys() {
   if (!menu[index].shown) return;
   if (index == 0) {
     (void)messages::ShowHelp(menu[0].help);
+  } else if (index == 1) {
+    (void)preferences::RunPreferences(context_.files.control);
+    LoadScreen();
+    Draw();
   } else if (index != 8) {
-    ShowNotAvailable();  // preferences, DOS commands, the company report, other programs
+    ShowNotAvailable();  // DOS commands, the company report, other programs
     if (index == 7) (void)Save();
     Draw();
   }
@@ -337,7 +381,7 @@ KeyCode CompanyScreen::Run(const std::string& number) {
         (void)RunContactScreen(context_, {});
         Clear();
       } else if (key == FunctionKey(7)) {
-        ShowNotAvailable();  // the company find
+        Find();
       } else if (key == FunctionKey(9)) {
         MoreKeys();
       }
@@ -380,7 +424,11 @@ KeyCode CompanyScreen::Run(const std::string& number) {
       // The activities of all the company's contacts.
       if (Save() == kSaved) ShowNotAvailable();
     } else if (key == FunctionKey(8)) {
-      if (TheSession().dialer != 0) ShowNotAvailable();  // dialling the company
+      if (TheSession().dialer != 0) {
+        activities::Dial(context_.files.p3, company_, cursor.edited, kOwner.offset);
+      } else {
+        (void)messages::Ask(kMessageDialNotPossible);
+      }
     } else if (key == FunctionKey(9)) {
       if (Save() == kSaved) MoreKeys();
     } else if (key == console::kKeyF10) {
@@ -399,8 +447,16 @@ KeyCode CompanyScreen::Run(const std::string& number) {
 }  // namespace
 
 KeyCode RunCompanyScreen(ContactContext& context, const std::string& number) {
+  // The company finds are the screen's own: the caller's browse state and the key its next
+  // find starts on stay as they were.
+  Session& session = TheSession();
+  const int current_browse = session.current_browse;
+  const int last_find_key = session.last_find_key;
   CompanyScreen screen(context);
-  return screen.Run(number);
+  const KeyCode key = screen.Run(number);
+  session.current_browse = current_browse;
+  session.last_find_key = last_find_key;
+  return key;
 }
 
 }  // namespace ov::contacts

@@ -1,5 +1,5 @@
 // What every contact and company screen of one run shares: the open files, the territory
-// table, and the keys of P1.DAT the screens browse by.
+// table, and the key of P1.DAT that a company's changes reach its contacts by.
 
 #ifndef OV_CONTACTS_CONTACT_CONTEXT_H_
 #define OV_CONTACTS_CONTACT_CONTEXT_H_
@@ -14,7 +14,6 @@ namespace ov::contacts {
 struct ContactContext {
   ContactFiles files;
   TerritoryTable territories;
-  int browse_key = 2;   // the key of P1.DAT PgUp and PgDn follow
   int company_key = 0;  // the key of P1.DAT that orders contacts by company number
   // Bytes a new record is given: its file's record length.
   std::size_t contact_length = 0;

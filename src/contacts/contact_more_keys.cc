@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "contacts/company_pick_list.h"
 #include "contacts/contact_screen_state.h"
 #include "contacts/not_available.h"
+#include "find/find_record.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
 #include "messages/help.h"
 #include "messages/messages.h"
+#include "preferences/preferences.h"
 #include "records/activity_record.h"
 #include "records/company_record.h"
 #include "records/copy_rules.h"
@@ -69,6 +70,8 @@ class SystemFieldsScreen {
   void Run();
 
  private:
+  // Loads the screen "SYSTEM" and shows the contact through it; false when it is missing.
+  bool Draw();
   void ShowCompanyName();
   void TakeNewCompanyAddress(const std::string& number);
   ContactScreen& screen_;
@@ -105,18 +108,25 @@ void SystemFieldsScreen::ShowCompanyName() {
   ui::WriteTextAt(kCompanyNameRow, kCompanyNameColumn, TheSession().colours.highlight, name);
 }
 
+bool SystemFieldsScreen::Draw() {
+  if (records::LoadScreenDefinition(screen_.context_.files.control, kSystemScreen, "") != 0) {
+    return false;
+  }
+  PutText(ui::CurrentScreenBlock().subspan(kLabelsFrom + 6 * ui::kScreenKeyLabelWidth,
+                                           ui::kScreenKeyLabelWidth),
+          screen_.context_.files.p2 != 0 ? "Lookup" : "");
+  ui::PaintScreen();
+  forms::ShowFields(0, 0, screen_.Buffers());
+  ShowCompanyName();
+  return true;
+}
+
 void SystemFieldsScreen::Run() {
   constexpr const layout::Field& kCompanyNumber =
       layout::Named(records::kContactFields, "company number");
   const std::string before = layout::GetText(screen_.contact_, kCompanyNumber);
-  if (records::LoadScreenDefinition(screen_.context_.files.control, kSystemScreen, "") != 0) return;
+  if (!Draw()) return;
   const store::Handle p2 = screen_.context_.files.p2;
-  PutText(ui::CurrentScreenBlock().subspan(kLabelsFrom + 6 * ui::kScreenKeyLabelWidth,
-                                           ui::kScreenKeyLabelWidth),
-          p2 != 0 ? "Lookup" : "");
-  ui::PaintScreen();
-  forms::ShowFields(0, 0, screen_.Buffers());
-  ShowCompanyName();
   while (true) {
     forms::FormCursor cursor;
     const KeyCode key =
@@ -131,12 +141,15 @@ void SystemFieldsScreen::Run() {
       return;
     }
     if (key == console::kKeyF10) break;
-    std::string number;
-    if (key == FunctionKey(7) && p2 != 0 && PickCompany(p2, &number)) {
-      layout::PutText(screen_.contact_, kCompanyNumber, number);
-      forms::ShowFields(kSystemCompanyField, kSystemCompanyField, screen_.Buffers());
-      ShowCompanyName();
-    }
+    if (key != FunctionKey(7) || p2 == 0) continue;
+    records::CompanyRecord company{};
+    const std::string number = find::LookUpCompany({{p2, 0, find::Target::kCompanies},
+                                                    screen_.context_.files.volume,
+                                                    screen_.context_.files.control},
+                                                   company);
+    if (!number.empty()) layout::PutText(screen_.contact_, kCompanyNumber, number);
+    // The lookup used the screen block.
+    if (!Draw()) return;
   }
   const std::string after = layout::GetText(screen_.contact_, kCompanyNumber);
   if (after != before) TakeNewCompanyAddress(after);
@@ -203,6 +216,12 @@ void ContactScreen::MoreKeys() {
       LoadScreen();
       Draw();
       break;
+    case FunctionKey(2):
+      (void)preferences::RunPreferences(context_.files.control);
+      DrawTitle();
+      LoadScreen();
+      Draw();
+      break;
     case FunctionKey(8):
       ShowNotAvailable();  // other programs
       (void)Save();
@@ -210,7 +229,7 @@ void ContactScreen::MoreKeys() {
     case FunctionKey(9):
       break;
     default:
-      // Preferences, DOS commands, reports and letters.
+      // DOS commands, reports and letters.
       ShowNotAvailable();
       DrawTitle();
       break;

@@ -5,6 +5,7 @@
 
 #include "contacts/contact_screen_state.h"
 #include "contacts/record_merge.h"
+#include "contacts/selection_file.h"
 #include "forms/editors.h"
 #include "forms/form_fields.h"
 #include "messages/messages.h"
@@ -166,7 +167,7 @@ void ContactScreen::Delete() {
     (void)messages::ShowMessageAt(22, 2, s.colours.message, kMessageDeletingActivities);
     DeleteActivities();
     // The selection entry is found through the contact it points at: drop it first.
-    if (browse_.selection) (void)DropFromSelection(context_, Number());
+    if (Selection()) (void)DropFromSelection(context_, Number());
     (void)store::ReportFileError("delete", context_.files.p1,
                                  store::DeleteRecord(context_.files.p1, Number()));
     ui::ShowFunctionKeyBar();

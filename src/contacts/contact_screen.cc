@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "activities/activity_screen.h"
+#include "activities/dialer.h"
 #include "contacts/company_screen.h"
 #include "contacts/contact_screen_state.h"
-#include "contacts/not_available.h"
+#include "contacts/selection_file.h"
+#include "find/step.h"
 #include "forms/code_list.h"
 #include "forms/field_entry_edit.h"
 #include "forms/form.h"
@@ -36,7 +39,6 @@ using console::KeyCode;
 using records::kContactFields;
 
 constexpr int kMessageNotAllowedToRead = 24;
-constexpr int kMessageNoMoreContacts = 122;
 constexpr int kMessageLeaveStep = 126;
 constexpr int kMessageDialNotPossible = 361;
 constexpr int kMessageDropFromSelection = 392;
@@ -99,7 +101,13 @@ void ShowField(int field, const forms::RecordBuffers& buffers) {
 }  // namespace
 
 ContactScreen::ContactScreen(ContactContext& context, const ContactScreenSetup& setup)
-    : context_(context), setup_(setup), browse_(setup.browse) {}
+    : context_(context),
+      setup_(setup),
+      find_files_{{context.files.p1, context.files.p8, find::Target::kContacts},
+                  context.files.volume,
+                  context.files.control} {
+  find::CurrentBrowse(browse_states_) = setup.browse;
+}
 
 forms::RecordBuffers ContactScreen::Buffers() {
   return {ByteSpan(contact_), ForCompany() ? setup_.company : ByteSpan(own_company_),
@@ -156,7 +164,7 @@ void ContactScreen::Draw() {
 
 bool ContactScreen::CountRecords() {
   if (ForCompany() || mode_ != ScreenMode::kMain) return false;
-  const store::Handle counted = browse_.selection ? context_.files.p8 : context_.files.p1;
+  const store::Handle counted = Selection() ? context_.files.p8 : context_.files.p1;
   (void)store::FileStatistics(counted);
   char count[16];
   std::snprintf(count, sizeof count, "%10ld", store::RecordCount(counted));
@@ -394,21 +402,121 @@ void ContactScreen::PickText(char kind, const char* title, const layout::Field& 
 }
 
 void ContactScreen::Step(bool forward) {
-  std::string current = on_screen_ ? Number() : std::string(records::kRecordNumberWidth, ' ');
   records::ContactRecord next{};
-  while (true) {
-    if (!StepContact(context_, browse_, current, forward, next)) {
-      (void)messages::Ask(kMessageNoMoreContacts, {ForCompany() ? "for this company" : ""});
-      if (on_screen_ && locked_.empty() && TheSession().users > 1) OpenNumber(Number(), false);
-      return;
-    }
-    const std::string number = layout::GetText(next, kNumber);
-    Unlock();
-    on_screen_ = false;
-    OpenNumber(number, true);
-    if (on_screen_) return;
-    current = number;  // in use by another user: the step goes on past it
+  const find::StepResult stepped =
+      find::Step(find_files_.browse, find::CurrentBrowse(browse_states_), forward, next, Context());
+  if (stepped == find::StepResult::kFound) {
+    ShowFound(next);
+    return;
   }
+  // The contact on screen stays: lock it again.
+  if (on_screen_ && locked_.empty() && TheSession().users > 1) OpenNumber(Number(), false);
+}
+
+void ContactScreen::ShowFound(ConstByteSpan record) {
+  Unlock();
+  std::copy_n(record.begin(), std::min(record.size(), contact_.size()), contact_.begin());
+  locked_ = TheSession().users > 1 ? Number() : "";
+  ShowRead();
+}
+
+void ContactScreen::OpenChosen(const std::string& number) {
+  OpenNumber(number, false);
+  if (!on_screen_ || is_new_) return;
+  records::ContactRecord scratch{};
+  (void)find::PositionAt(find_files_.browse, find::CurrentBrowse(browse_states_), Number(),
+                         scratch);
+}
+
+void ContactScreen::TakeFound(const find::FoundRecord& found, ConstByteSpan record) {
+  switch (found.found) {
+    case find::Found::kRecord:
+      if (found.read) {
+        ShowFound(record);
+      } else {
+        Unlock();
+        on_screen_ = false;
+        OpenChosen(found.number);
+      }
+      return;
+    case find::Found::kNewRecord:
+      StartNewAllocated();
+      return;
+    case find::Found::kNone:
+      break;
+  }
+  // Nothing chosen: the contact on screen stays, locked again.
+  if (on_screen_ && locked_.empty() && TheSession().users > 1) OpenNumber(Number(), false);
+}
+
+void ContactScreen::Find(bool again) {
+  records::ContactRecord record{};
+  const find::FoundRecord found =
+      again ? find::BrowseAgain(find_files_, browse_states_, record)
+            : find::FindRecord(find_files_, browse_states_, find::kFindContactsScreen, record,
+                               Context());
+  DrawTitle();
+  LoadScreen();
+  Draw();
+  TakeFound(found, record);
+}
+
+void ContactScreen::CompanyContacts() {
+  records::ContactRecord record{};
+  const find::FoundRecord found = find::ContactsOfCompany(
+      find_files_, browse_states_, layout::GetText(setup_.company, kNumber), record);
+  DrawTitle();
+  LoadScreen();
+  Draw();
+  TakeFound(found, record);
+}
+
+void ContactScreen::NextCustomScreen() {
+  mode_ = mode_ == ScreenMode::kCustom ? ScreenMode::kSecondCustom : ScreenMode::kCustom;
+  LoadScreen();
+  if (DecodeFixed16(ConstByteSpan(ui::CurrentScreenBlock()).subspan(0, 2)) <= kEmptyScreenLength) {
+    mode_ = ScreenMode::kMain;
+    LoadScreen();
+  }
+  Draw();
+  start_field_ = mode_ == ScreenMode::kMain ? kCompanyNameField : kCustomStartField;
+}
+
+void ContactScreen::LoadActivityScreen() {
+  (void)records::LoadScreenDefinition(
+      context_.files.volume,
+      records::VolumeKindKey(records::kActivityScreen, TheSession().database_name),
+      layout::GetText(contact_, kCountry));
+}
+
+bool ContactScreen::Activities(int field) {
+  LoadActivityScreen();
+  const activities::ActivityFiles files{context_.files.p1, context_.files.p3, context_.files.p4};
+  // The more-keys menu draws the contact screen for what it opens: the activity screen's own
+  // definition comes back before it redraws.
+  const KeyCode key = activities::RunActivityScreen(
+      files, contact_, NameLine(contact_),
+      [this] {
+        MoreKeys();
+        LoadActivityScreen();
+      },
+      activities::kOpenWithListing);
+  mode_ = ScreenMode::kMain;
+  DrawTitle();
+  LoadScreen();
+  Draw();
+  start_field_ = kCompanyNameField;
+  // The activity screen leaves the contact's new activity summary in the buffer, and the
+  // contact was saved before it opened: the summary is saved whichever way it was left.
+  if (Save() != kSaved) return false;
+  if (key == FunctionKey(4)) {
+    NextCustomScreen();
+  } else if (key == console::kKeyF10) {
+    return ContactKey(key, field);
+  } else if (key == console::kKeyEsc) {
+    Clear();
+  }
+  return false;
 }
 
 void ContactScreen::OpenCompany() {
@@ -461,24 +569,14 @@ bool ContactScreen::ContactKey(KeyCode key, int field) {
       StartNewAllocated();
       return false;
     }
-    case FunctionKey(4): {
+    case FunctionKey(4):
       if (Save() != kSaved) return false;
-      mode_ = mode_ == ScreenMode::kCustom ? ScreenMode::kSecondCustom : ScreenMode::kCustom;
-      LoadScreen();
-      if (DecodeFixed16(ConstByteSpan(ui::CurrentScreenBlock()).subspan(0, 2)) <=
-          kEmptyScreenLength) {
-        mode_ = ScreenMode::kMain;
-        LoadScreen();
-      }
-      Draw();
-      start_field_ = mode_ == ScreenMode::kMain ? kCompanyNameField : kCustomStartField;
+      NextCustomScreen();
       return false;
-    }
     case FunctionKey(5):
     case AltFunctionKey(5):
-      // The activity screen of the contact: this contact, its name line and the files.
-      if (Save() == kSaved) ShowNotAvailable();
-      return false;
+      if (Save() != kSaved) return false;
+      return Activities(field);
     case FunctionKey(6):
       Copy();
       return false;
@@ -493,11 +591,13 @@ bool ContactScreen::ContactKey(KeyCode key, int field) {
         return false;
       }
       // The find screen, or the browse with the last criteria.
-      if (mode_ == ScreenMode::kMain && Save() == kSaved) ShowNotAvailable();
+      if (mode_ != ScreenMode::kMain || Save() != kSaved) return false;
+      Unlock();
+      Find(key == AltFunctionKey(7));
       return false;
     case FunctionKey(8):
       if (s.dialer != 0 && on_screen_) {
-        ShowNotAvailable();  // dialling the contact
+        activities::Dial(context_.files.p3, contact_, field, kOwner.offset);
       } else {
         (void)messages::Ask(kMessageDialNotPossible);
       }
@@ -507,7 +607,7 @@ bool ContactScreen::ContactKey(KeyCode key, int field) {
       return false;
     case console::kKeyF10: {
       if (Save() != kSaved) return false;
-      if (browse_.selection) {
+      if (Selection()) {
         const KeyCode answer = messages::Ask(kMessageDropFromSelection);
         if (answer == console::kKeyEsc) return false;
         if (IsYes(answer)) (void)DropFromSelection(context_, Number());
@@ -521,6 +621,7 @@ bool ContactScreen::ContactKey(KeyCode key, int field) {
     case console::kKeyPgUp:
     case console::kKeyPgDn:
       if (Save() != kSaved) return false;
+      Unlock();
       Step(key == console::kKeyPgDn);
       return false;
     default:
@@ -531,7 +632,11 @@ bool ContactScreen::ContactKey(KeyCode key, int field) {
 KeyCode ContactScreen::Run() {
   LoadScreen();
   Draw();
-  if (!setup_.start_number.empty()) OpenNumber(setup_.start_number, false);
+  if (!setup_.start_number.empty()) {
+    OpenChosen(setup_.start_number);
+  } else if (ForCompany()) {
+    CompanyContacts();
+  }
   while (true) {
     if (!on_screen_) {
       const KeyCode key = EditNumber();
@@ -541,7 +646,7 @@ KeyCode ContactScreen::Run() {
           ByteSpan number = layout::Bytes(contact_, kNumber);
           records::NormaliseRecordNumber(number, 4, 13);
           const std::string text = GetText(number);
-          if (!ui::IsBlank(text.c_str(), static_cast<int>(text.size()))) OpenNumber(text, false);
+          if (!ui::IsBlank(text.c_str(), static_cast<int>(text.size()))) OpenChosen(text);
           break;
         }
         case FunctionKey(3):
@@ -552,7 +657,7 @@ KeyCode ContactScreen::Run() {
           break;
         case FunctionKey(7):  // the find screen
         case AltFunctionKey(7):
-          ShowNotAvailable();
+          Find(key == AltFunctionKey(7));
           break;
         case FunctionKey(8):
           (void)messages::Ask(kMessageDialNotPossible);
@@ -579,8 +684,13 @@ KeyCode ContactScreen::Run() {
 }
 
 KeyCode RunContactScreen(ContactContext& context, const ContactScreenSetup& setup) {
+  // The screen's finds swap the session's current browse state; the caller's screen keeps
+  // its own.
+  const int current_browse = TheSession().current_browse;
   ContactScreen screen(context, setup);
-  return screen.Run();
+  const KeyCode key = screen.Run();
+  TheSession().current_browse = current_browse;
+  return key;
 }
 
 }  // namespace ov::contacts

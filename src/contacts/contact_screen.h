@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "contacts/browse.h"
 #include "contacts/contact_context.h"
+#include "find/browse_state.h"
 #include "platform/coding.h"
 #include "platform/console/keys.h"
 
@@ -26,15 +26,18 @@ constexpr int kNotSaved = 2;   // refused (message 191) or not confirmed (messag
 struct ContactScreenSetup {
   // The main screen ("02") when company is empty; else the screen "34" for this company.
   ByteSpan company;
-  // The contact to show first (10 characters, normalised); empty for none.
+  // The contact to show first (10 characters, normalised); empty for none: then the screen
+  // for a company starts with the company's contacts (one opens at once, several are
+  // listed, none start a new contact).
   std::string start_number;
-  BrowseState browse;
+  // The browse PgUp and PgDn follow until a find chooses another.
+  find::BrowseState browse;
   // Started by a task step with find values: leaving asks message 126 first.
   bool task_values = false;
 };
 
 // Runs the screen until the user leaves it; returns the key that left it (Esc). Every lock
-// it took is released.
+// it took is released, and the session's current browse state is the caller's again.
 console::KeyCode RunContactScreen(ContactContext& context, const ContactScreenSetup& setup);
 
 }  // namespace ov::contacts

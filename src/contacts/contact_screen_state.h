@@ -13,6 +13,7 @@
 
 #include "contacts/contact_screen.h"
 #include "contacts/name_line.h"
+#include "find/find_record.h"
 #include "forms/field_entry.h"
 #include "records/contact_record.h"
 
@@ -73,6 +74,8 @@ class ContactScreen {
   // Puts the record count of P1.DAT (P8.SRT when browsing the selection) into the work
   // buffer; false, with nothing done, on a screen that shows no count.
   bool CountRecords();
+  // The screen browses the task's selection file (P8.SRT).
+  bool Selection() const { return !ForCompany() && context_.files.p8 != 0; }
 
   // contact_screen.cc
   console::KeyCode EditNumber();
@@ -87,6 +90,22 @@ class ContactScreen {
   void Clear();
   void Unlock();
   void Step(bool forward);
+  // Opens the contact `number` as Enter at field 0 does; PgUp and PgDn go on from it.
+  void OpenChosen(const std::string& number);
+  // Shows the contact a find or a step read and locked into `record`.
+  void ShowFound(ConstByteSpan record);
+  // F7 (the find screen) or Alt-F7 (the pick list of the last find, `again`).
+  void Find(bool again);
+  // What a find chose: a contact to show, a new contact, or nothing (the screen as before).
+  void TakeFound(const find::FoundRecord& found, ConstByteSpan record);
+  // The contact screen for a company opened without a contact: the company's contacts.
+  void CompanyContacts();
+  // The next custom screen ("03", "09", "03" ...; the main screen when it has no fields).
+  void NextCustomScreen();
+  // F5 and Alt-F5: the activity screen of the contact; true when the screen is left.
+  bool Activities(int field);
+  void LoadActivityScreen();
+  std::string_view Context() const { return ForCompany() ? "for this company" : ""; }
   bool Leave();
   bool ContactKey(console::KeyCode key, int field);
   // The pick list of code `kind` on F7 in `field`: the chosen code's text goes into `into`.
@@ -100,7 +119,8 @@ class ContactScreen {
 
   ContactContext& context_;
   ContactScreenSetup setup_;
-  BrowseState browse_;
+  find::FindFiles find_files_;
+  find::BrowseStates browse_states_;
   records::ContactRecord contact_{};
   records::ContactRecord snapshot_{};
   records::ContactRecord own_company_{};  // the contact's company on the main screen

@@ -89,7 +89,7 @@ int RunMainContactScreen(std::string_view selection_path, ConstByteSpan step_det
   ContactScreenSetup setup;
   setup.task_values = StepFindValues(step_detail, &setup.browse);
   if (!setup.task_values) setup.browse.key_number = LastFindKey();
-  setup.browse.selection = context.files.p8 != 0;
+  if (context.files.p8 != 0) setup.browse.kind = find::kBrowseSelection;
   (void)RunContactScreen(context, setup);
   return 0;
 }

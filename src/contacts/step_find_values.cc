@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "find/match.h"
 #include "records/volume_records.h"
 #include "session/session.h"
 
@@ -13,34 +14,35 @@ namespace {
 constexpr char kBeginsWith = '3';
 constexpr int kLastNameKey = 2;
 
-// The key number a key digit names, or -1 when the session's key table has no such key.
-int KeyOfDigit(Byte digit) {
+// `key`, or -1 when the session's key table has no such key.
+int ValidKey(int key) {
   const int highest = static_cast<int>(
       layout::GetWord(TheSession().database_record, records::KeyTableField("key count")));
-  const int key = digit - '0';
   return key >= 0 && key <= highest ? key : -1;
 }
 
 }  // namespace
 
-bool StepFindValues(ConstByteSpan detail, BrowseState* browse) {
+bool StepFindValues(ConstByteSpan detail, find::BrowseState* browse) {
   if (detail.size() < layout::Named(kStepFindFields, "value").End()) return false;
-  const int key = KeyOfDigit(layout::GetByte(detail, layout::Named(kStepFindFields, "key digit")));
+  const int key =
+      ValidKey(layout::GetByte(detail, layout::Named(kStepFindFields, "key digit")) - '0');
   if (key < 0) return false;
   std::string value = layout::GetText(detail, layout::Named(kStepFindFields, "value"));
   value.erase(std::min({value.find('\xFF'), value.find('\0'), value.find_last_not_of(" ") + 1}));
-  browse->key_number = key;
-  // Begins with: the browse holds only those contacts; otherwise it starts where the value
-  // would stand, as if a contact with that key had been shown last.
   const bool begins =
       layout::GetByte(detail, layout::Named(kStepFindFields, "condition")) == kBeginsWith;
+  *browse = find::BrowseState{};
+  browse->key_number = key;
+  // From the value on: a contains-nothing test, which every contact passes.
+  browse->condition = begins ? find::Condition::kPM : find::Condition::kSF;
   browse->value = begins ? value : "";
-  browse->position = begins ? "" : value;
+  browse->start_key = find::StartKey(find::Condition::kPM, value);
   return true;
 }
 
 int LastFindKey() {
-  const int key = KeyOfDigit(static_cast<Byte>(TheSession().layout_digit));
+  const int key = ValidKey(TheSession().last_find_key);
   return key < 0 ? kLastNameKey : key;
 }
 

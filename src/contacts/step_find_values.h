@@ -12,7 +12,7 @@
 
 #include <array>
 
-#include "contacts/browse.h"
+#include "find/browse_state.h"
 #include "platform/layout.h"
 
 namespace ov::contacts {
@@ -26,13 +26,15 @@ inline constexpr auto kStepFindFields = std::to_array<layout::Field>({
 });
 static_assert(layout::IsValidLayout(kStepFindFields, 96));
 
-// The browse a step detail record asks for, into *browse (its key number and value). False,
-// with *browse as it was, when `detail` holds no find values: it is empty or too short, or its
-// key digit names no key of the session's key table.
-bool StepFindValues(ConstByteSpan detail, BrowseState* browse);
+// The browse a step detail record asks for, into *browse: along the key of its key digit,
+// either only the contacts whose key begins with the value ("PM"), or every contact from
+// where the value would stand on. False, with *browse as it was, when `detail` holds no find
+// values: it is empty or too short, or its key digit names no key of the session's key table.
+bool StepFindValues(ConstByteSpan detail, find::BrowseState* browse);
 
-// The key the browse starts on without step values: the key digit the last find left in the
-// session, or the last name key (2) when that digit names no key of the key table.
+// The key the browse starts on without step values: the key of the last find in the session
+// (find_screen.h), or the last name key (2) when there was none or it names no key of the key
+// table.
 int LastFindKey();
 
 }  // namespace ov::contacts

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/browse.h"
+#include "contacts/selection_file.h"
 #include "store/store_fixture.h"
 
 namespace ov::contacts {

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/layout.h"
 #include "platform/recman/engine.h"
+#include "startup/comm_file.h"
 #include "store/record_manager.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
@@ -317,11 +319,13 @@ TEST_F(ContactsTest, NextLetterScreen) {
 }
 
 TEST_F(ContactsTest, SystemFieldsTakeACompanyFromTheList) {
-  // The companies by name: C is "Acme Health 35", number 36. Esc keeps the company.
-  ASSERT_EQ(Ov("41<ENTER><F9><F3><F7>C<ESC><ESC><ESC>"), 0);
+  // The company lookup: down to the name key, the value, F9 and "x" for the list; the typed
+  // keys stop its read ("z") and "a" chooses "Acme Health 35", number 36. Esc keeps the
+  // company.
+  const std::string lookup = "41<ENTER><F9><F3><F7><DN><TAB>acme health 35<F9>xza";
+  ASSERT_EQ(Ov(lookup + "<ESC><ESC><ESC>"), 0);
   EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 396, 10), "         1");
-  // Another key shows the next page, PgUp the first again.
-  ASSERT_EQ(Ov("41<ENTER><F9><F3><F7><ENTER><PGUP>C<SNAP><F10><ESC><ESC>"), 0);
+  ASSERT_EQ(Ov(lookup + "<SNAP><F10><ESC><ESC>"), 0);
   EXPECT_NE(ReadFile(Out()).find("Company Number:             _       36 Acme Health 35"),
             std::string::npos)
       << ReadFile(Out());
@@ -356,16 +360,16 @@ TEST_F(ContactsTest, WhoMayNotChangeAContactStillSavesItsActivitySummary) {
 }
 
 TEST_F(ContactsTest, PageKeysSkipWhatTheUserMayNotRead) {
-  // Along the record numbers (the key the session's last find left: none yet, key 0) 41 of
-  // JSM comes before 42 of TNG and 45 of JSM.
+  // Along the last names (no find yet: the last name key) George Ellis (41) of JSM comes
+  // before Paul Ellis of RKL and Brian Ellis of JSM.
   ASSERT_EQ(Ov("41<ENTER><PGDN><SNAP><ESC><ESC>", {"--level", "15"}, "JSM"), 0);
-  EXPECT_NE(ReadFile(Out()).find("Brian Schmidt"), std::string::npos);
+  EXPECT_NE(ReadFile(Out()).find("Paul Ellis"), std::string::npos);
   ASSERT_EQ(Ov("41<ENTER><PGDN><SNAP><ESC><ESC>", {"--level", "9", "--owner-checks", "on"}, "JSM"),
             0);
   const std::string screens = ReadFile(Out());
   const std::string last = screens.substr(screens.rfind("Record No:"));
-  EXPECT_EQ(last.find("Brian"), std::string::npos);
-  EXPECT_NE(last.find("Ashley Schmidt"), std::string::npos) << last;
+  EXPECT_EQ(last.find("Paul"), std::string::npos);
+  EXPECT_NE(last.find("Brian Ellis"), std::string::npos) << last;
 }
 
 // A CONTACT step whose detail record holds find values browses the contacts whose last name
@@ -444,6 +448,133 @@ TEST_F(ContactsTest, SmokeInARealTerminal) {
   ASSERT_TRUE(tmux.WaitFor("F3 Add Contact")) << tmux.Screen();
   tmux.SendKeys({"Escape"});
   EXPECT_TRUE(tmux.WaitFor("status 0")) << tmux.Screen();
+}
+
+// The activity screen from F5: the activity it adds is in P4.DAT and the contact's new
+// activity summary in P1.DAT, whichever way the activity screen is left.
+TEST_F(ContactsTest, ActivitiesFromTheContactScreenKeepTheSummary) {
+  const struct {
+    long contact;
+    const char* leave;  // the key that leaves the activity screen, and what follows
+    const char* shown;  // on the screen snapped after it
+  } cases[] = {
+      {41, "<F3><SNAP><ESC><ESC>", "Last Activity:  12/24/2026 CAL"},
+      {42, "<F4><SNAP><ESC><ESC>", "E-mail"},
+      {43, "<ESC><SNAP><ESC>", "F3 Add Contact"},
+      {44, "<F10><SNAP><ESC>", "F3 Add Contact"},
+  };
+  for (const auto& c : cases) {
+    // Enter past the activity screen's first message; the date, F7 and "A" for the first
+    // activity code (CAL), F10 to save it.
+    const std::string add = std::to_string(c.contact) + "<ENTER><F5><ENTER>12242026<F7>A<F10>";
+    ASSERT_EQ(Ov(add + c.leave), 0) << c.leave;
+    const std::vector<std::string> screens = Screens();
+    ASSERT_GE(screens.size(), 2u);
+    const std::string& shown = screens[screens.size() - 2];
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << c.leave << shown;
+    const std::string activity = Get("P4.DAT", Key(c.contact) + "20261224A");
+    EXPECT_EQ(Text(activity, 21, 3), "CAL") << c.leave;
+    EXPECT_EQ(Text(Get("P1.DAT", Key(c.contact)), 303, 11), "20261224CAL") << c.leave;
+  }
+}
+
+// F7 on the contact screen: the find screen, its pick list or its first match, and PgDn on to
+// the next match.
+TEST_F(ContactsTest, FindFromTheContactScreenThenStepThroughTheMatches) {
+  // Down to the last name key, its value, then either F9 and "x" for the pick list, where the
+  // typed keys stop its read ("z") and "a" chooses the first, or PgDn for the first match.
+  const char* const finds[] = {"<F7><DN><DN><TAB>ellis<F9>xza", "<F7><DN><DN><TAB>ellis<PGDN>"};
+  for (const char* find : finds) {
+    ASSERT_EQ(Ov(std::string(find) + "<SNAP><PGDN><SNAP><ESC><ESC>"), 0) << find;
+    const std::vector<std::string> screens = Screens();
+    ASSERT_GE(screens.size(), 2u) << find;
+    EXPECT_NE(screens[screens.size() - 3].find("Full Name:  George Ellis"), std::string::npos)
+        << find << screens[screens.size() - 3];
+    EXPECT_NE(screens[screens.size() - 2].find("Full Name:  Paul Ellis"), std::string::npos)
+        << find << screens[screens.size() - 2];
+  }
+  // Past the last Ellis the step ends with message 122 and Mark Ellis stays on screen.
+  ASSERT_EQ(Ov("<F7><DN><DN><TAB>ellis<PGDN><PGDN><PGDN><PGDN><PGDN><SNAP><ENTER><SNAP><ESC><ESC>"),
+            0);
+  const std::vector<std::string> screens = Screens();
+  ASSERT_GE(screens.size(), 3u);
+  EXPECT_NE(screens[screens.size() - 3].find("No more contacts"), std::string::npos)
+      << screens[screens.size() - 3];
+  EXPECT_NE(screens[screens.size() - 2].find("Full Name:  Mark Ellis"), std::string::npos)
+      << screens[screens.size() - 2];
+}
+
+// The preferences from the more-keys menu: what they set is in the comm file after the run.
+TEST_F(ContactsTest, PreferencesFromTheMoreKeysMenuGoToTheCommFile) {
+  // From the contact screen, and from the company screen of contact 41; the screen comes
+  // back with its title.
+  const struct {
+    const char* keys;
+    const char* title;
+  } cases[] = {
+      {"<F9><F2><F3><F10><SNAP><ESC>", "Contacts"},
+      {"41<ENTER><F3><F9><F2><F3><F10><SNAP><ESC><ESC><ESC>", "Company "},
+  };
+  for (const auto& c : cases) {
+    const std::string comm = dir_ / ("comm" + std::to_string(&c - cases));
+    ASSERT_EQ(Ov(c.keys, {"--comm", comm, "--keep-comm"}), 0) << c.keys;
+    const std::vector<std::string> screens = Screens();
+    ASSERT_GE(screens.size(), 2u);
+    const std::string& shown = screens[screens.size() - 2];
+    EXPECT_NE(shown.substr(0, shown.find('\n', shown.find('\n') + 1)).find(c.title),
+              std::string::npos)
+        << c.keys << shown;
+    const std::string image = ReadFile(comm);
+    ASSERT_EQ(image.size(), startup::kCommFileSize);
+    const ConstByteSpan bytes(reinterpret_cast<const Byte*>(image.data()), image.size());
+    std::string words;
+    using startup::CommFileField;
+    const layout::Field fields[] = {
+        CommFileField("normal colour"),     CommFileField("label colour"),
+        CommFileField("highlight colour"),  CommFileField("message colour"),
+        CommFileField("background colour"), CommFileField("window attribute")};
+    for (const layout::Field& field : fields) {
+      words += std::to_string(layout::GetSignedWord(bytes, field)) + " ";
+    }
+    EXPECT_EQ(words, "0 0 0 0 7 112 ") << c.keys;
+  }
+}
+
+// F8 dials the contact through a modem stand-in on COM1.
+TEST_F(ContactsTest, F8DialsTheContact) {
+  // A comm file with the dialer on and the modem known to be ready on COM1.
+  const std::string comm = dir_ / "comm";
+  ASSERT_EQ(Ov("<ESC>", {"--comm", comm, "--keep-comm"}), 0);
+  std::string image = ReadFile(comm);
+  ASSERT_EQ(image.size(), startup::kCommFileSize);
+  const ByteSpan bytes(reinterpret_cast<Byte*>(image.data()), image.size());
+  layout::PutWord(bytes, startup::CommFileField("dialer"), 1);
+  layout::PutWord(bytes, startup::CommFileField("modem ready"), 1);
+  layout::PutWord(bytes, startup::CommFileField("COM port"), 0);
+  WriteFile(comm, image);
+
+  const std::string log = dir_ / "modem.log";
+  ChildProcess modem({MODEM_STANDIN, log});
+  const std::string device = modem.ReadLine();
+  ChildProcess ov(Args("NNN", {"--comm", comm}),
+                  {dir_.path().string(), {"OV_CONSOLE=headless", "OV_COM1=" + device}, Out()});
+  // The company phone (213) 555-7198, "3" for long distance, by tone; once it is dialled, a
+  // key for message 148, and the modem is told to hang up.
+  ov.Write("41<ENTER><F8>3");
+  // Enter is typed once the modem has the whole command, until it is told to hang up.
+  const std::string dial = "ATDT12135557198;\r";
+  bool hung_up = false;
+  for (int i = 0; i < 3000 && !hung_up; ++i) {
+    const std::string received = ReadFile(log);
+    hung_up = received.find(dial + "ATH\r") != std::string::npos;
+    if (!hung_up && received.find(dial) != std::string::npos) ov.Write("<ENTER>");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ov.Write("<ESC><ESC>");
+  ov.CloseInput();
+  EXPECT_EQ(ov.Wait(), 0) << ov.Errors();
+  EXPECT_TRUE(hung_up) << ReadFile(log);
+  EXPECT_EQ(ReadFile(log), dial + "ATH\r");
 }
 
 }  // namespace
