@@ -464,9 +464,9 @@ TEST_F(ContactsTest, ActivitiesFromTheContactScreenKeepTheSummary) {
       {44, "<F10><SNAP><ESC>", "F3 Add Contact"},
   };
   for (const auto& c : cases) {
-    // Enter past the activity screen's first message; the date, F7 and "A" for the first
-    // activity code (CAL), F10 to save it.
-    const std::string add = std::to_string(c.contact) + "<ENTER><F5><ENTER>12242026<F7>A<F10>";
+    // Esc leaves the listing the activity screen opens with; the date, F7 and "A" for the
+    // first activity code (CAL), F10 to save it.
+    const std::string add = std::to_string(c.contact) + "<ENTER><F5><ESC>12242026<F7>A<F10>";
     ASSERT_EQ(Ov(add + c.leave), 0) << c.leave;
     const std::vector<std::string> screens = Screens();
     ASSERT_GE(screens.size(), 2u);

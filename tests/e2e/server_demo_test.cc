@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ namespace ov::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A screen dump with the clock of its title frame blanked, so two runs a second apart compare
+// equal.
+std::string WithoutClock(const std::string& screens) {
+  static const std::regex clock(R"(\d{1,2}:\d{2}:\d{2}[ap]m)");
+  return std::regex_replace(screens, clock, "--:--:--");
+}
 
 class ServerDemoTest : public ::testing::Test {
  protected:
@@ -54,7 +62,7 @@ class ServerDemoTest : public ::testing::Test {
         {OvPath(), "--system", system, "--task", "DAILY"},
         {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dir_ / "out"}, keys);
     EXPECT_EQ(ReadFile(dir_ / "out.err"), "");
-    return ReadFile(dir_ / "out");
+    return WithoutClock(ReadFile(dir_ / "out"));
   }
 
   PgCluster* cluster_ = nullptr;
@@ -84,7 +92,7 @@ TEST_F(ServerDemoTest, OvsetupBuildsStraightOntoTheServer) {
       {OvPath(), "--system", direct, "--task", "DAILY"},
       {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP=", url}, dir_ / "out"}, keys);
   EXPECT_EQ(ReadFile(dir_ / "out.err"), "");
-  EXPECT_EQ(ReadFile(dir_ / "out"), expected);
+  EXPECT_EQ(WithoutClock(ReadFile(dir_ / "out")), expected);
   EXPECT_EQ(from_server, from_files);
 }
 
