@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "activities/activity_listing.h"
 #include "activities/dialer.h"
 #include "contacts/contact_screen.h"
 #include "contacts/not_available.h"
@@ -108,6 +109,10 @@ class CompanyScreen {
   void AfterField(int field);
   void MoreKeys();
   void Contacts();
+  // F5: the activities of all the company's contacts; C there opens the chosen one's contact.
+  void Activities();
+  // Takes the company as stored now as the screen's record and snapshot.
+  void ReadAgain();
 
   ContactContext& context_;
   find::FindFiles find_files_;
@@ -314,6 +319,30 @@ void CompanyScreen::Contacts() {
   (void)RunContactScreen(context_, setup);
 }
 
+void CompanyScreen::Activities() {
+  const activities::ActivityFiles files{context_.files.p1, context_.files.p3, context_.files.p4};
+  activities::CompanyListingResult listed;
+  bool ask = false;
+  do {
+    listed = activities::ListCompanyActivities(files, company_, ask);
+    ask = true;
+  } while (listed.key == 'F');
+  if (listed.key != 'C' || listed.contact.empty()) return;
+  ContactScreenSetup setup;
+  setup.company = company_;
+  setup.start_number = listed.contact;
+  (void)RunContactScreen(context_, setup);
+}
+
+void CompanyScreen::ReadAgain() {
+  records::CompanyRecord stored{};
+  if (store::ReportFileError("read", context_.files.p2,
+                             store::ReadRecord(context_.files.p2, Number(), stored)) == 0) {
+    company_ = stored;
+    snapshot_ = stored;
+  }
+}
+
 void CompanyScreen::MoreKeys() {
   const Session& s = TheSession();
   ByteSpan block = ui::CurrentScreenBlock();
@@ -398,13 +427,7 @@ KeyCode CompanyScreen::Run(const std::string& number) {
         mode_ = Mode::kMain;
       } else {
         Contacts();
-        // The company as stored now is the new snapshot.
-        records::CompanyRecord stored{};
-        if (store::ReportFileError("read", context_.files.p2,
-                                   store::ReadRecord(context_.files.p2, Number(), stored)) == 0) {
-          company_ = stored;
-          snapshot_ = stored;
-        }
+        ReadAgain();
       }
       LoadScreen();
       Draw();
@@ -421,8 +444,11 @@ KeyCode CompanyScreen::Run(const std::string& number) {
       Draw();
       start = mode_ == Mode::kMain ? 1 : kCustomStartField;
     } else if (key == FunctionKey(5)) {
-      // The activities of all the company's contacts.
-      if (Save() == kSaved) ShowNotAvailable();
+      if (Save() != kSaved) continue;
+      Activities();
+      ReadAgain();
+      LoadScreen();
+      Draw();
     } else if (key == FunctionKey(8)) {
       if (TheSession().dialer != 0) {
         activities::Dial(context_.files.p3, company_, cursor.edited, kOwner.offset);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "activities/activity_store.h"
 #include "contacts/contact_screen_state.h"
 #include "contacts/record_merge.h"
 #include "contacts/selection_file.h"
@@ -10,7 +11,6 @@
 #include "forms/form_fields.h"
 #include "messages/messages.h"
 #include "platform/console/clock.h"
-#include "records/activity_record.h"
 #include "records/copy_rules.h"
 #include "records/record_number.h"
 #include "session/session.h"
@@ -135,21 +135,6 @@ void ContactScreen::TakeCompanyAddress() {
   address_from_ = stored;
 }
 
-void ContactScreen::DeleteActivities() {
-  const store::Handle p4 = context_.files.p4;
-  const std::string number = Number();
-  std::vector<Byte> activity(records::kActivityStoredMax, 0);
-  while (true) {
-    (void)store::ReportFileError("start", p4, store::Start(p4, 0, number));
-    std::fill(activity.begin(), activity.end(), 0);
-    if (store::ReportFileError("read fwrd", p4, store::ReadNext(p4, activity)) != 0) return;
-    std::string key;
-    (void)store::CurrentKey(p4, &key);
-    if (key.compare(0, number.size(), number) != 0) return;
-    if (store::ReportFileError("delete", p4, store::DeleteRecord(p4, key)) != 0) return;
-  }
-}
-
 void ContactScreen::Delete() {
   const Session& s = TheSession();
   if (!on_screen_) return;
@@ -165,7 +150,8 @@ void ContactScreen::Delete() {
   if (!is_new_) {
     ui::ClearRect(22, 1, 23, 78);
     (void)messages::ShowMessageAt(22, 2, s.colours.message, kMessageDeletingActivities);
-    DeleteActivities();
+    (void)activities::DeleteActivitiesOf({context_.files.p1, context_.files.p3, context_.files.p4},
+                                         Number());
     // The selection entry is found through the contact it points at: drop it first.
     if (Selection()) (void)DropFromSelection(context_, Number());
     (void)store::ReportFileError("delete", context_.files.p1,

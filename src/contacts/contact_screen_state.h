@@ -113,7 +113,6 @@ class ContactScreen {
   void OpenCompany();
 
   // contact_save.cc
-  void DeleteActivities();
   void TakeCompanyAddress();
   bool AskNewNumber(ByteSpan record);
 

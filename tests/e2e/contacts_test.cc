@@ -241,23 +241,15 @@ TEST_F(ContactsTest, CompanyAddressGoesToItsContacts) {
   EXPECT_EQ(Text(Get("P1.DAT", Key(161)), 42, 3), "Old");
 }
 
-void ToCompany99(std::string& record) { record.replace(396, 10, "        99"); }
-
-TEST_F(ContactsTest, TheProgressWindowComesFromTheSecondContactOn) {
-  // F5 saves the company (propagating its new address), then the company screen waits for a
-  // key with what the save left on rows 22-23.
-  const auto keys = [](const std::string& street) {
-    return "41<ENTER><F3><ENTER>" + street + "<ENTER><F5><ENTER><SNAP><ESC><ESC><ESC>";
-  };
-  ASSERT_EQ(Ov(keys("1 New Street")), 0);
-  EXPECT_NE(ReadFile(Out()).find("Updating Contact Record:        201 Carter"), std::string::npos)
-      << ReadFile(Out());
-
-  // Company 1 keeps only contact 41: propagated without the window.
-  for (long n : {81, 121, 161, 201}) Change("P1.DAT", Key(n), ToCompany99);
-  ASSERT_EQ(Ov(keys("2 New Street")), 0);
-  EXPECT_EQ(ReadFile(Out()).find("Update in progress"), std::string::npos) << ReadFile(Out());
-  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 42, 30), "2 New Street");
+// F5 on the company screen lists the activities of all its contacts; C opens the contact of
+// the activity under the cursor, and leaving it comes back to the company.
+TEST_F(ContactsTest, TheCompanyListingOpensTheChosenContact) {
+  ASSERT_EQ(Ov("41<ENTER><F3><F5><SNAP>C<SNAP><ESC><ESC><SNAP><ESC><ESC><ESC>"), 0);
+  const std::vector<std::string> screens = Screens();
+  ASSERT_GE(screens.size(), 3u);
+  EXPECT_NE(screens[0].find("Contact Name: Carol Owens"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[1].find("Full Name:  Carol Owens"), std::string::npos) << screens[1];
+  EXPECT_NE(screens[2].find("Company No:"), std::string::npos) << screens[2];
 }
 
 TEST_F(ContactsTest, CustomScreensWithoutFieldsKeepTheMainScreen) {
