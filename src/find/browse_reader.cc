@@ -109,8 +109,13 @@ ReadResult BrowseReader::Read(bool forward, ByteSpan record) {
   const std::size_t owner = OwnerOffset(files_.target);
   const bool field = state_.field_offset >= 0;
   ReadResult result = ReadResult::kEnd;
-  // The browse key is tested before its record is read: only a match is read.
-  const bool by_key = state_.kind != kBrowseSelection && !field;
+  // Where failing records are skipped, many may be: the browse key is tested before its
+  // record is read, and only a match is read. The other conditions end at the first
+  // failing record, so whole records read ahead serve them better.
+  const Condition condition = state_.condition;
+  const bool skips =
+      condition == Condition::kSF || condition == Condition::kNF || condition == Condition::kNE;
+  const bool by_key = state_.kind != kBrowseSelection && !field && skips;
   for (int skipped = 0;; ++skipped) {
     if (Stopped(skipped)) {
       result = ReadResult::kStopped;
@@ -133,14 +138,15 @@ ReadResult BrowseReader::Read(bool forward, ByteSpan record) {
     }
     if (Step(forward, record) != 0) break;
     Verdict verdict = Verdict::kMatch;
-    if (field && state_.kind != kBrowseSelection) {
+    if (state_.kind != kBrowseSelection) {
       const std::size_t width = static_cast<std::size_t>(std::max(state_.width, 0));
       const std::size_t at = std::min<std::size_t>(state_.field_offset, record.size());
       const std::string value =
-          GetText(ConstByteSpan(record).subspan(at, std::min(width, record.size() - at)));
+          field ? GetText(ConstByteSpan(record).subspan(at, std::min(width, record.size() - at)))
+                : key_;
       verdict = MatchVerdict(state_.condition, state_.value, value, state_.width);
       // A dictionary field is read along key 0, in no order of its own.
-      if (verdict == Verdict::kEnd) verdict = Verdict::kSkip;
+      if (field && verdict == Verdict::kEnd) verdict = Verdict::kSkip;
     }
     if (verdict == Verdict::kEnd) break;
     if (verdict == Verdict::kMatch && settings::MayRead(record, owner)) {
