@@ -64,20 +64,20 @@ Status KeyedFile::TakeRecord(Position position, ConstByteSpan record) {
   return RecordFits(spec_, record_.size()) ? kOk : kIoError;
 }
 
-void KeyedFile::DeliverKey(int key_number, Position position, const std::string& raw,
+void KeyedFile::DeliverKey(int key_number, Position position, ConstByteSpan raw,
                            std::uint8_t* key_buffer) {
   cursor_.positioned = true;
   cursor_.on_record = true;
   cursor_.position = position;
   cursor_.key_number = key_number;
-  cursor_.stored_key = StoredKey(spec_.keys[key_number], spec_.alternate, AsBytes(raw));
+  cursor_.raw_key.assign(reinterpret_cast<const char*>(raw.data()), raw.size());
   std::memcpy(key_buffer, raw.data(), raw.size());
 }
 
 Status KeyedFile::DeliverRecord(int key_number, Position position, ConstByteSpan record,
                                 std::uint8_t* key_buffer, std::uint8_t* data,
                                 std::uint16_t* length) {
-  DeliverKey(key_number, position, RawKey(spec_.keys[key_number], record), key_buffer);
+  DeliverKey(key_number, position, AsBytes(RawKey(spec_.keys[key_number], record)), key_buffer);
   if (data == nullptr) return kOk;
   std::size_t n = std::min<std::size_t>(*length, record.size());
   std::memcpy(data, record.data(), n);
@@ -94,9 +94,7 @@ Status KeyedFile::Deliver(int key_number, std::uint8_t* key_buffer, std::uint8_t
 Status KeyedFile::DeliverAhead(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                                std::uint16_t* length) {
   if (read_ahead_.keys_only()) {
-    const ConstByteSpan raw = read_ahead_.current_bytes();
-    DeliverKey(key_number, read_ahead_.current_position(),
-               std::string(reinterpret_cast<const char*>(raw.data()), raw.size()), key_buffer);
+    DeliverKey(key_number, read_ahead_.current_position(), read_ahead_.current_bytes(), key_buffer);
     return kOk;
   }
   return DeliverRecord(key_number, read_ahead_.current_position(), read_ahead_.current_bytes(),
@@ -171,8 +169,10 @@ Status KeyedFile::Step(int key_number, bool forward, std::uint8_t* key_buffer, s
     if (read_ahead_.Advance(forward)) return DeliverAhead(key_number, key_buffer, data, length);
     batch = read_ahead_.NextBatch(forward);
   }
-  std::string from = cursor_.stored_key;
-  if (cursor_.key_number != key_number) {
+  std::string from;
+  if (cursor_.key_number == key_number) {
+    from = StoredKeyFromBuffer(key_number, AsBytes(cursor_.raw_key).data());
+  } else {
     // Stepping along another key than the one the current record was found on: continue
     // from the current record's value of that key.
     status = FetchRecord(cursor_.position, kInvalidPositioning);

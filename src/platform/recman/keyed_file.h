@@ -135,7 +135,7 @@ class KeyedFile : public File {
     bool on_record = false;
     Position position = 0;
     int key_number = 0;
-    std::string stored_key;
+    std::string raw_key;  // its key on key_number; reused to keep its capacity
   };
 
   // Checks a get's arguments: 0, or kInactive, kInvalidKeyNumber, kKeyBufferTooShort,
@@ -151,8 +151,7 @@ class KeyedFile : public File {
   std::string StoredKeyFromBuffer(int key_number, const std::uint8_t* key_buffer) const;
   // Makes the record at position with that raw key current on key_number; copies the key into
   // key_buffer.
-  void DeliverKey(int key_number, Position position, const std::string& raw,
-                  std::uint8_t* key_buffer);
+  void DeliverKey(int key_number, Position position, ConstByteSpan raw, std::uint8_t* key_buffer);
   // DeliverKey of a record, then, when data is not null, copies the record into data
   // (kDataBufferTooShort when it is longer).
   Status DeliverRecord(int key_number, Position position, ConstByteSpan record,
