@@ -50,6 +50,21 @@ store::Status BrowseReader::Step(bool forward, ByteSpan record) {
   return status;
 }
 
+store::Status BrowseReader::StepKey(bool forward) {
+  const store::Handle handle = files_.records;
+  return store::ReportFileError(
+      "read f/b", handle,
+      forward ? store::ReadNextKey(handle, &key_) : store::ReadPreviousKey(handle, &key_));
+}
+
+store::Status BrowseReader::FetchRecord(ByteSpan record) {
+  store::Status status = store::ReadSaved(files_.records, record);
+  if (status == store::kInvalidRecordAddress) return status;
+  status = store::ReportFileError("read", files_.records, status);
+  if (status == 0) NoteRecord(record);
+  return status;
+}
+
 void BrowseReader::NoteRecord(ConstByteSpan record) {
   number_ = GetText(record.subspan(kNumberOffset, records::kRecordNumberWidth));
   (void)store::CurrentKey(files_.records, &key_);
@@ -59,18 +74,15 @@ bool BrowseReader::FromRecord(const std::string& number, const std::string& key,
   if (state_.kind == kBrowseSelection) return false;
   const int key_number = state_.field_offset >= 0 ? 0 : state_.key_number;
   const store::Handle handle = files_.records;
-  // One step from the key first: reads after a Start that has had none position by the key
-  // buffer, which finds the first of equal keys rather than this record.
+  // After a Start, the first read after a ReadRecord gives that record along the browse key,
+  // and the reads after it go on from it.
   (void)store::ReportFileError("start", handle, store::Start(handle, key_number, key));
-  if (Step(true, record) == 0 && number_ == number && key_ == key) return true;
-  if (store::ReportFileError("read", handle, store::ReadRecord(handle, number, record)) != 0) {
-    (void)store::Start(handle, key_number, key);
-    return false;
+  if (store::ReportFileError("read", handle, store::ReadRecord(handle, number, record)) == 0 &&
+      Step(true, record) == 0 && number_ == number) {
+    return true;
   }
-  // Reads go on along the browse key from this record.
-  (void)store::ReportFileError("position", handle, store::PositionKey(handle, key_number, &key_));
-  number_ = number;
-  return true;
+  (void)store::Start(handle, key_number, key);
+  return false;
 }
 
 bool BrowseReader::Stopped(int skipped) {
@@ -97,20 +109,40 @@ ReadResult BrowseReader::Read(bool forward, ByteSpan record) {
   const std::size_t owner = OwnerOffset(files_.target);
   const bool field = state_.field_offset >= 0;
   ReadResult result = ReadResult::kEnd;
+  // Where failing records are skipped, many may be: the browse key is tested before its
+  // record is read, and only a match is read. The other conditions end at the first
+  // failing record, so whole records read ahead serve them better.
+  const Condition condition = state_.condition;
+  const bool skips =
+      condition == Condition::kSF || condition == Condition::kNF || condition == Condition::kNE;
+  const bool by_key = state_.kind != kBrowseSelection && !field && skips;
   for (int skipped = 0;; ++skipped) {
     if (Stopped(skipped)) {
       result = ReadResult::kStopped;
       break;
     }
+    if (by_key) {
+      if (StepKey(forward) != 0) break;
+      const Verdict verdict = MatchVerdict(state_.condition, state_.value, key_, state_.width);
+      if (verdict == Verdict::kEnd) break;
+      if (verdict == Verdict::kSkip) continue;
+      // A record deleted since its key was read is left out.
+      const store::Status status = FetchRecord(record);
+      if (status == store::kInvalidRecordAddress) continue;
+      if (status != 0) break;
+      if (settings::MayRead(record, owner)) {
+        result = ReadResult::kFound;
+        break;
+      }
+      continue;
+    }
     if (Step(forward, record) != 0) break;
     Verdict verdict = Verdict::kMatch;
     if (state_.kind != kBrowseSelection) {
       const std::size_t width = static_cast<std::size_t>(std::max(state_.width, 0));
+      const std::size_t at = std::min<std::size_t>(state_.field_offset, record.size());
       const std::string value =
-          field ? GetText(ConstByteSpan(record).subspan(
-                      std::min<std::size_t>(state_.field_offset, record.size()),
-                      std::min(width, record.size() - std::min<std::size_t>(state_.field_offset,
-                                                                            record.size()))))
+          field ? GetText(ConstByteSpan(record).subspan(at, std::min(width, record.size() - at)))
                 : key_;
       verdict = MatchVerdict(state_.condition, state_.value, value, state_.width);
       // A dictionary field is read along key 0, in no order of its own.

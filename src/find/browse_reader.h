@@ -55,6 +55,10 @@ class BrowseReader {
 
  private:
   store::Status Step(bool forward, ByteSpan record);
+  // A step of the browse key alone, into key_.
+  store::Status StepKey(bool forward);
+  // The record of the key stepped to; kInvalidRecordAddress when it is gone.
+  store::Status FetchRecord(ByteSpan record);
   void NoteRecord(ConstByteSpan record);
   bool Stopped(int skipped);
 

@@ -31,8 +31,10 @@ struct FileControlBlock {
   int record_buffer_length = 0;  // the largest record (the BTPARMS.SYS record length)
   int minimum_write_length = 0;  // the BTPARMS.SYS fixed length
   bool first_read = true;        // the next sequential read positions by key
-  int key_number = 0;            // key path of sequential reads
-  long record_count = 0;         // from the last statistics call
+  // A ReadRecord since open or Start set the saved position: the first read gives that record.
+  bool read_record_first = false;
+  int key_number = 0;     // key path of sequential reads
+  long record_count = 0;  // from the last statistics call
   int open_mode = kOpenNormal;
   recman::Position saved_position = 0;  // the last record read by key or sequentially
   // The engine's current record is still the saved position on key_number (nothing else was

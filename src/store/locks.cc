@@ -34,6 +34,7 @@ Status LockRecord(Handle handle, std::string_view key) {
   fcb->at_saved_position = false;
   const KeyBuffer key_buffer = BuildKey(key, fcb->key_length);
   fcb->key_buffer = key_buffer;
+  fcb->read_record_first = false;
 
   Status status = LockedGet(*fcb);
   if (status == kKeyNotFound) {
@@ -77,6 +78,7 @@ Status UnlockRecord(Handle handle, std::string_view key) {
     if (status != 0) return status;
   }
   fcb->key_buffer = BuildKey(key, fcb->key_length);
+  fcb->read_record_first = false;
   Status status = Retried([&] { return fcb->file->Unlock(); });
   if (status != 0) return status;
   fcb->locked_key.fill(0);

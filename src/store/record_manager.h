@@ -55,14 +55,15 @@ using Handle = std::int16_t;
 using Status = recman::Status;
 
 // The engine's statuses callers act on, by the engine's names (platform/recman/engine.h).
-using recman::kDuplicateKey;      //  5
-using recman::kEndOfFile;         //  9
-using recman::kFileInUse;         // 85
-using recman::kFileNotFound;      // 12
-using recman::kInactive;          // 20
-using recman::kInvalidKeyLength;  // 29
-using recman::kKeyNotFound;       //  4
-using recman::kRecordInUse;       // 84
+using recman::kDuplicateKey;          //  5
+using recman::kEndOfFile;             //  9
+using recman::kFileInUse;             // 85
+using recman::kFileNotFound;          // 12
+using recman::kInactive;              // 20
+using recman::kInvalidKeyLength;      // 29
+using recman::kInvalidRecordAddress;  // 43
+using recman::kKeyNotFound;           //  4
+using recman::kRecordInUse;           // 84
 
 constexpr Status kAlreadyOpen = -1;
 constexpr Status kNoMemory = 3;
@@ -136,10 +137,23 @@ Status DeleteRecord(Handle handle, std::string_view key);
 Status Start(Handle handle, int key_number, std::string_view key);
 // The next (previous) record along the handle's key number, after the saved position (the
 // last record read by key or sequentially); with an empty buffer nothing is copied. 9 at the
-// end, which makes CurrentKey begin with character 255. After open, Start and a ReadRecord
-// with no sequential read since open or Start, the first read positions by the key buffer.
+// end, which makes CurrentKey begin with character 255. The first read after open or Start
+// positions by the key buffer; after a ReadRecord since open or Start it gives that record
+// again (positioned by the key buffer when it has been deleted since), and the read after it
+// continues from it.
 Status ReadNext(Handle handle, std::span<std::uint8_t> buffer);
 Status ReadPrevious(Handle handle, std::span<std::uint8_t> buffer);
+// ReadNext and ReadPrevious of the key alone: *key receives the key of the record stepped to
+// (as CurrentKey gives it), but the record is not read unless it is a first read, so a walk
+// that tests keys costs a fraction of a walk of records. The saved position becomes the
+// record's: ReadSaved then gives it, and the next sequential read continues from it. 9 at
+// the end (*key empty), with the key buffer as after ReadNext.
+Status ReadNextKey(Handle handle, std::string* key);
+Status ReadPreviousKey(Handle handle, std::string* key);
+// Copies the record at the saved position (the last record read by key or sequentially)
+// into buffer; sequential reads continue from it as before. kInvalidRecordAddress when it is
+// gone (deleted since its key was read); reads then continue from where it stood.
+Status ReadSaved(Handle handle, std::span<std::uint8_t> buffer);
 // The data-file record that the next (previous) entry of a sort file points at; 9 at the end
 // of the sort file.
 Status ReadNextViaSortFile(Handle data, Handle sort, std::span<std::uint8_t> buffer);

@@ -16,6 +16,7 @@ Status ReadRecord(Handle handle, std::string_view key, std::span<std::uint8_t> b
   FileControlBlock* fcb = Entry(handle);
   if (fcb == nullptr) return kBadHandle;
   fcb->at_saved_position = false;
+  fcb->read_record_first = false;
   // The placeholder this workstation locked is no record for its readers.
   if (TheSession().users > 1 && fcb->lock_held && fcb->placeholder) return kKeyNotFound;
   fcb->key_buffer = BuildKey(key, fcb->key_length);
@@ -30,7 +31,9 @@ Status ReadRecord(Handle handle, std::string_view key, std::span<std::uint8_t> b
   });
   if (status != 0) return status;
   CopyRecord(record.data(), length, buffer);
-  return Retried([&] { return fcb->file->GetPosition(&fcb->saved_position); });
+  status = Retried([&] { return fcb->file->GetPosition(&fcb->saved_position); });
+  fcb->read_record_first = status == 0;
+  return status;
 }
 
 Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record) {
@@ -68,6 +71,7 @@ Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uin
   if (status != 0) return status;
 
   fcb->key_buffer = key_buffer;
+  fcb->read_record_first = false;
   if (fcb->placeholder &&
       std::memcmp(key_buffer.data(), fcb->locked_key.data(), fcb->key_length) == 0) {
     fcb->placeholder = false;  // the placeholder has become a real record
@@ -80,6 +84,7 @@ Status DeleteRecord(Handle handle, std::string_view key) {
   if (fcb == nullptr) return kBadHandle;
   if (fcb->open_mode == kOpenReadOnly) return kReadOnly;
   fcb->at_saved_position = false;
+  fcb->read_record_first = false;
   fcb->key_buffer = BuildKey(key, fcb->key_length);
   const bool locked_key =
       std::memcmp(fcb->key_buffer.data(), fcb->locked_key.data(), fcb->key_length) == 0;

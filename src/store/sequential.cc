@@ -26,8 +26,19 @@ Status ReadStep(Handle handle, Direction direction, std::span<std::uint8_t> buff
   if (fcb == nullptr) return kBadHandle;
   RecordBuffer record(*fcb);
   std::uint16_t length = 0;
-  Status status = WalkStep(*fcb, fcb->key_number, direction, record, &length);
+  Status status = WalkStep(*fcb, fcb->key_number, direction, Reading::kRecord, record, &length);
   if (status == 0) CopyRecord(record.data(), length, buffer);
+  return status;
+}
+
+Status ReadKeyStep(Handle handle, Direction direction, std::string* key) {
+  key->clear();
+  FileControlBlock* fcb = Entry(handle);
+  if (fcb == nullptr) return kBadHandle;
+  RecordBuffer record(*fcb);
+  std::uint16_t length = 0;
+  Status status = WalkStep(*fcb, fcb->key_number, direction, Reading::kKeyOnly, record, &length);
+  if (status == 0) *key = KeyText(fcb->key_buffer, WalkKeyLength(*fcb));
   return status;
 }
 
@@ -37,6 +48,7 @@ Status Start(Handle handle, int key_number, std::string_view key) {
   FileControlBlock* fcb = Entry(handle);
   if (fcb == nullptr) return kBadHandle;
   fcb->first_read = true;
+  fcb->read_record_first = false;
   fcb->at_saved_position = false;
   fcb->key_buffer = BuildKey(key, kKeyTextLimit);
   fcb->key_number = key_number;
@@ -53,6 +65,32 @@ Status ReadNext(Handle handle, std::span<std::uint8_t> buffer) {
 
 Status ReadPrevious(Handle handle, std::span<std::uint8_t> buffer) {
   return ReadStep(handle, Direction::kPrevious, buffer);
+}
+
+Status ReadNextKey(Handle handle, std::string* key) {
+  return ReadKeyStep(handle, Direction::kNext, key);
+}
+
+Status ReadPreviousKey(Handle handle, std::string* key) {
+  return ReadKeyStep(handle, Direction::kPrevious, key);
+}
+
+Status ReadSaved(Handle handle, std::span<std::uint8_t> buffer) {
+  FileControlBlock* fcb = Entry(handle);
+  if (fcb == nullptr) return kBadHandle;
+  RecordBuffer record(*fcb);
+  std::uint16_t length = 0;
+  // The engine's current record stays the saved position: the walk goes on from it.
+  Status status = Retried([&] {
+    length = record.capacity();
+    return fcb->file->GetDirect(fcb->saved_position, fcb->key_number, fcb->key_buffer.data(),
+                                record.data(), &length);
+  });
+  // A get that fails leaves the engine's current record as it was.
+  if (status != 0) return status;
+  fcb->at_saved_position = true;
+  CopyRecord(record.data(), length, buffer);
+  return 0;
 }
 
 Status CurrentKey(Handle handle, std::string* key) {

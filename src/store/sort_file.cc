@@ -32,7 +32,7 @@ Status ReadViaSortFile(Handle data_handle, Handle sort_handle, Direction directi
 
   RecordBuffer entry(*sort);
   std::uint16_t length = 0;
-  Status status = WalkStep(*sort, key_number, direction, entry, &length);
+  Status status = WalkStep(*sort, key_number, direction, Reading::kRecord, entry, &length);
   if (status != 0) return status;
   if (length < kSortKeyOffset) return recman::kIoError;  // not a sort entry
   const recman::Position position =

@@ -144,6 +144,12 @@ class File {
                          std::uint16_t* length) = 0;
   // Get equal without transferring data (operation 55).
   virtual Status GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
+  // GetNext and GetPrevious without transferring data (operations 56, 57): the same record
+  // becomes current and its key comes back, but the record is not read, which makes a walk
+  // of keys many times cheaper than one of records. Keys are read ahead as records are; a
+  // GetDirect of the current record reads it and leaves the walk of keys going on after it.
+  virtual Status GetNextKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
+  virtual Status GetPreviousKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
   // Get equal taking a single-record no-wait lock (operation 205): kRecordInUse when another
   // process holds it. The record is read under the lock, so it includes every write the
   // lock's previous holder made. The lock lasts until Unlock, the next locked get on this File, or

@@ -10,7 +10,9 @@
 namespace ov::recman {
 namespace {
 
-using Entry = std::pair<std::string, Position>;  // a stored key value and its record
+// A key entry: the stored key followed by the raw key (both of the key's length), and its
+// record.
+using Entry = std::pair<std::string, Position>;
 
 // Key values for a message: printable bytes as they are, others as \xNN.
 std::string Printable(ConstByteSpan bytes) {
@@ -106,8 +108,8 @@ Status ReadRecords(Database& db, const FileSpec& spec, std::vector<std::vector<E
     }
     for (std::size_t k = 0; k < spec.keys.size(); ++k) {
       const KeySpec& key = spec.keys[k];
-      (*expected)[k].emplace_back(StoredKey(key, spec.alternate, AsBytes(RawKey(key, record))),
-                                  position);
+      const std::string raw = RawKey(key, record);
+      (*expected)[k].emplace_back(StoredKey(key, spec.alternate, AsBytes(raw)) + raw, position);
     }
   }
   return rc == SQLITE_DONE ? kOk : Failed(rc);
@@ -129,16 +131,19 @@ Status KeyCheck(Database& db, const FileSpec& spec, int k, std::vector<Entry> ex
   };
 
   Statement statement;
-  int rc = db.Prepare("SELECT value, position FROM " + KeyTable(k) + " ORDER BY value, position",
-                      &statement);
+  const std::size_t length = spec.keys[k].length();
+  int rc = db.Prepare(
+      "SELECT value, position, raw FROM " + KeyTable(k) + " ORDER BY value || raw, position",
+      &statement);
   if (rc != SQLITE_OK) return Failed(rc);
   Query query(statement);
   auto next = expected.begin();
   Entry previous;
   bool first = true;
   while ((rc = query.Step()) == SQLITE_ROW) {
-    ConstByteSpan value = query.Blob(0);
-    Entry entry(std::string(reinterpret_cast<const char*>(value.data()), value.size()),
+    ConstByteSpan value = query.Blob(0), raw = query.Blob(2);
+    Entry entry(std::string(reinterpret_cast<const char*>(value.data()), value.size()) +
+                    std::string(reinterpret_cast<const char*>(raw.data()), raw.size()),
                 static_cast<Position>(query.Int(1)));
     for (; next != expected.end() && *next < entry; ++next) {
       report("record " + std::to_string(next->second) + " has no entry");
@@ -152,7 +157,7 @@ Status KeyCheck(Database& db, const FileSpec& spec, int k, std::vector<Entry> ex
       report("entry " + Printable(value) + " for record " + std::to_string(entry.second) +
              " does not match the record");
     }
-    if (unique && !first && previous.first == entry.first) {
+    if (unique && !first && previous.first.compare(0, length, entry.first, 0, length) == 0) {
       report("records " + std::to_string(previous.second) + " and " + std::to_string(entry.second) +
              " share the value " + Printable(value) + " of a unique key");
     }

@@ -64,17 +64,20 @@ Status KeyedFile::TakeRecord(Position position, ConstByteSpan record) {
   return RecordFits(spec_, record_.size()) ? kOk : kIoError;
 }
 
-Status KeyedFile::DeliverRecord(int key_number, Position position, ConstByteSpan record,
-                                std::uint8_t* key_buffer, std::uint8_t* data,
-                                std::uint16_t* length) {
-  const KeySpec& key = spec_.keys[key_number];
-  std::string raw = RawKey(key, record);
+void KeyedFile::DeliverKey(int key_number, Position position, ConstByteSpan raw,
+                           std::uint8_t* key_buffer) {
   cursor_.positioned = true;
   cursor_.on_record = true;
   cursor_.position = position;
   cursor_.key_number = key_number;
-  cursor_.stored_key = StoredKey(key, spec_.alternate, AsBytes(raw));
+  cursor_.raw_key.assign(reinterpret_cast<const char*>(raw.data()), raw.size());
   std::memcpy(key_buffer, raw.data(), raw.size());
+}
+
+Status KeyedFile::DeliverRecord(int key_number, Position position, ConstByteSpan record,
+                                std::uint8_t* key_buffer, std::uint8_t* data,
+                                std::uint16_t* length) {
+  DeliverKey(key_number, position, AsBytes(RawKey(spec_.keys[key_number], record)), key_buffer);
   if (data == nullptr) return kOk;
   std::size_t n = std::min<std::size_t>(*length, record.size());
   std::memcpy(data, record.data(), n);
@@ -90,7 +93,11 @@ Status KeyedFile::Deliver(int key_number, std::uint8_t* key_buffer, std::uint8_t
 
 Status KeyedFile::DeliverAhead(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                                std::uint16_t* length) {
-  return DeliverRecord(key_number, read_ahead_.current_position(), read_ahead_.current_record(),
+  if (read_ahead_.keys_only()) {
+    DeliverKey(key_number, read_ahead_.current_position(), read_ahead_.current_bytes(), key_buffer);
+    return kOk;
+  }
+  return DeliverRecord(key_number, read_ahead_.current_position(), read_ahead_.current_bytes(),
                        key_buffer, data, length);
 }
 
@@ -149,26 +156,30 @@ Status KeyedFile::GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) {
 
 Status KeyedFile::Step(int key_number, bool forward, std::uint8_t* key_buffer, std::uint8_t* data,
                        std::uint16_t* length) {
-  Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
+  const bool keys_only = data == nullptr;
+  Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/!keys_only);
   if (status != kOk) return status;
   if (!cursor_.positioned) return kInvalidPositioning;
   const ReadAheadClock::time_point now = ReadAheadClock::now();
   int batch = ReadAhead::kFirstBatch;
-  if (read_ahead_.Holds(key_number, *writes_, now)) {
+  // Records serve a step of keys alone too; keys alone serve no step of records.
+  if (read_ahead_.Holds(key_number, *writes_, now) && (keys_only || !read_ahead_.keys_only())) {
     // Only a step or a get direct of the current entry keeps the read-ahead.
     assert(cursor_.key_number == key_number && cursor_.position == read_ahead_.current_position());
     if (read_ahead_.Advance(forward)) return DeliverAhead(key_number, key_buffer, data, length);
     batch = read_ahead_.NextBatch(forward);
   }
-  std::string from = cursor_.stored_key;
-  if (cursor_.key_number != key_number) {
+  std::string from;
+  if (cursor_.key_number == key_number) {
+    from = StoredKeyFromBuffer(key_number, AsBytes(cursor_.raw_key).data());
+  } else {
     // Stepping along another key than the one the current record was found on: continue
     // from the current record's value of that key.
     status = FetchRecord(cursor_.position, kInvalidPositioning);
     if (status != kOk) return status;
     from = StoredKeyOf(key_number, AsBytes(record_));
   }
-  status = FetchAhead(key_number, forward, from, cursor_.position, batch, now);
+  status = FetchAhead(key_number, forward, from, cursor_.position, batch, keys_only, now);
   if (status != kOk) return status;
   return DeliverAhead(key_number, key_buffer, data, length);
 }
@@ -181,6 +192,14 @@ Status KeyedFile::GetNext(int key_number, std::uint8_t* key_buffer, std::uint8_t
 Status KeyedFile::GetPrevious(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                               std::uint16_t* length) {
   return Step(key_number, /*forward=*/false, key_buffer, data, length);
+}
+
+Status KeyedFile::GetNextKeyOnly(int key_number, std::uint8_t* key_buffer) {
+  return Step(key_number, /*forward=*/true, key_buffer, nullptr, nullptr);
+}
+
+Status KeyedFile::GetPreviousKeyOnly(int key_number, std::uint8_t* key_buffer) {
+  return Step(key_number, /*forward=*/false, key_buffer, nullptr, nullptr);
 }
 
 Status KeyedFile::GetEqualLock(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
@@ -238,7 +257,11 @@ Status KeyedFile::GetDirect(Position position, int key_number, std::uint8_t* key
   // costs nothing while the read-ahead holds.
   if (read_ahead_.Holds(key_number, *writes_, ReadAheadClock::now()) &&
       position == read_ahead_.current_position()) {
-    return DeliverAhead(key_number, key_buffer, data, length);
+    if (!read_ahead_.keys_only()) return DeliverAhead(key_number, key_buffer, data, length);
+    // The record of a key stepped to alone: the walk of keys goes on after it.
+    status = FetchRecord(position, kInvalidRecordAddress);
+    if (status != kOk) return status;
+    return DeliverRecord(key_number, position, AsBytes(record_), key_buffer, data, length);
   }
   status = FetchRecord(position, kInvalidRecordAddress);
   if (status != kOk) return status;

@@ -44,6 +44,8 @@ class KeyedFile : public File {
   Status GetLast(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                  std::uint16_t* length) final;
   Status GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) final;
+  Status GetNextKeyOnly(int key_number, std::uint8_t* key_buffer) final;
+  Status GetPreviousKeyOnly(int key_number, std::uint8_t* key_buffer) final;
   Status GetEqualLock(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                       std::uint16_t* length) final;
   Status Unlock() final;
@@ -66,6 +68,8 @@ class KeyedFile : public File {
     kFindLessOrEqual,
     kFindFirst,
     kFindLast,
+    kFetchNextKeys,  // as kFetchNext and kFetchPrevious, the raw keys alone
+    kFetchPreviousKeys,
     kKeyReadCount
   };
 
@@ -83,13 +87,14 @@ class KeyedFile : public File {
   virtual Status Find(int key_number, KeyRead query, const std::string* from, Status not_found) = 0;
   // The record at a position into found_position_ and record_: not_found when none is there.
   virtual Status FetchRecord(Position position, Status not_found) = 0;
-  // Begins read_ahead_ and fills it with at most batch records (fewer once they take
-  // ReadAhead::kMaxBytes) along key_number after (before) from and from_position. 0 with at
-  // least one record; kEndOfFile when there is none; kIoError when the first is damaged, or a
-  // failure. A damaged record or a failure after the first ends the batch, for the step that
-  // reaches it to report.
+  // Begins read_ahead_ and fills it with at most batch records, or their raw keys alone when
+  // keys_only (fewer once they take ReadAhead::kMaxBytes), along key_number after (before)
+  // from and from_position. 0 with at least one entry; kEndOfFile when there is none; kIoError
+  // when the first is damaged, or a failure. A damaged entry or a failure after the first ends
+  // the batch, for the step that reaches it to report.
   virtual Status FetchAhead(int key_number, bool forward, const std::string& from,
-                            Position from_position, int batch, ReadAheadClock::time_point now) = 0;
+                            Position from_position, int batch, bool keys_only,
+                            ReadAheadClock::time_point now) = 0;
   // Writes a checked record with its stored keys (one for each key, in key order): a new one at
   // *position, or the one at position. Each counts in *writes_. kDuplicateKey, and for
   // ReplaceRecord kModifiableKeyChanged, kRecordInUse (another File holds the lock), or
@@ -130,7 +135,7 @@ class KeyedFile : public File {
     bool on_record = false;
     Position position = 0;
     int key_number = 0;
-    std::string stored_key;
+    std::string raw_key;  // its key on key_number; reused to keep its capacity
   };
 
   // Checks a get's arguments: 0, or kInactive, kInvalidKeyNumber, kKeyBufferTooShort,
@@ -144,15 +149,19 @@ class KeyedFile : public File {
   // The stored value of every key of a record, in key order.
   std::vector<std::string> StoredKeysOf(ConstByteSpan record) const;
   std::string StoredKeyFromBuffer(int key_number, const std::uint8_t* key_buffer) const;
-  // Makes a record at position current on key_number; copies its key into key_buffer and,
-  // when data is not null, the record into data (kDataBufferTooShort when it is longer).
+  // Makes the record at position with that raw key current on key_number; copies the key into
+  // key_buffer.
+  void DeliverKey(int key_number, Position position, ConstByteSpan raw, std::uint8_t* key_buffer);
+  // DeliverKey of a record, then, when data is not null, copies the record into data
+  // (kDataBufferTooShort when it is longer).
   Status DeliverRecord(int key_number, Position position, ConstByteSpan record,
                        std::uint8_t* key_buffer, std::uint8_t* data, std::uint16_t* length);
   // DeliverRecord of record_ at found_position_: the current record moves away from the
   // read-ahead, which is forgotten.
   Status Deliver(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                  std::uint16_t* length);
-  // DeliverRecord of the read-ahead's current entry.
+  // DeliverRecord of the read-ahead's current entry; DeliverKey when it holds keys alone
+  // (data is then null).
   Status DeliverAhead(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                       std::uint16_t* length);
   // The record just written at position becomes current, as a get of it would make it.
@@ -160,6 +169,7 @@ class KeyedFile : public File {
                         std::uint8_t* key_buffer);
   Status FindAndDeliver(int key_number, KeyRead query, std::uint8_t* key_buffer, std::uint8_t* data,
                         std::uint16_t* length, Status not_found);
+  // A step along key_number; of the key alone when data is null.
   Status Step(int key_number, bool forward, std::uint8_t* key_buffer, std::uint8_t* data,
               std::uint16_t* length);
 

@@ -30,6 +30,14 @@ std::string PgFile::Sql(int query, int key_number) const {
   const std::string& t = table_.table;
   const std::string select = "SELECT position, data FROM " + t;
   std::string k = Column(key_number);
+  // The raw key cut from the record, segment by segment.
+  std::string raw;
+  if (query == kFetchNextKeys || query == kFetchPreviousKeys) {
+    for (const KeySegment& segment : spec_.keys[key_number].segments) {
+      raw += (raw.empty() ? "" : " || ") + std::string("substring(data from ") +
+             std::to_string(segment.position + 1) + " for " + std::to_string(segment.length) + ")";
+    }
+  }
   bool unique = query < kKeyReadCount && Unique(spec_.keys[key_number]);
   // A unique key's order needs no position: its values never repeat.
   std::string up = unique ? k : k + ", position";
@@ -51,6 +59,16 @@ std::string PgFile::Sql(int query, int key_number) const {
              " ORDER BY " + up + " LIMIT $3";
     case kFetchPrevious:
       return select + " WHERE " +
+             (unique ? k + " <= $1 AND (" + k + " < $1 OR position < $2)"
+                     : "(" + k + ", position) < ($1, $2)") +
+             " ORDER BY " + down + " LIMIT $3";
+    case kFetchNextKeys:
+      return "SELECT position, " + raw + " FROM " + t + " WHERE " +
+             (unique ? k + " >= $1 AND (" + k + " > $1 OR position > $2)"
+                     : "(" + k + ", position) > ($1, $2)") +
+             " ORDER BY " + up + " LIMIT $3";
+    case kFetchPreviousKeys:
+      return "SELECT position, " + raw + " FROM " + t + " WHERE " +
              (unique ? k + " <= $1 AND (" + k + " < $1 OR position < $2)"
                      : "(" + k + ", position) < ($1, $2)") +
              " ORDER BY " + down + " LIMIT $3";
@@ -151,19 +169,23 @@ Status PgFile::FetchRecord(Position position, Status not_found) {
 }
 
 Status PgFile::FetchAhead(int key_number, bool forward, const std::string& from,
-                          Position from_position, int batch, ReadAheadClock::time_point now) {
+                          Position from_position, int batch, bool keys_only,
+                          ReadAheadClock::time_point now) {
   PgParams params;
   params.AddBytes(from);
   params.AddInt8(from_position);
   params.AddInt8(batch);
   PgResult result;
-  read_ahead_.Begin(key_number, forward, *writes_, now);
-  Status status = Run(forward ? kFetchNext : kFetchPrevious, key_number, params, &result);
+  read_ahead_.Begin(key_number, forward, keys_only, *writes_, now);
+  const int read = keys_only ? (forward ? kFetchNextKeys : kFetchPreviousKeys)
+                             : (forward ? kFetchNext : kFetchPrevious);
+  Status status = Run(read, key_number, params, &result);
   if (status != kOk) return status;
+  const std::size_t key_length = spec_.keys[key_number].length();
   for (int row = 0; row < result.rows() && !read_ahead_.full(); ++row) {
-    ConstByteSpan record = result.Bytes(row, 1);
-    if (!RecordFits(spec_, record.size())) break;
-    read_ahead_.Add(static_cast<Position>(result.Int(row, 0)), record);
+    ConstByteSpan bytes = result.Bytes(row, 1);
+    if (keys_only ? bytes.size() != key_length : !RecordFits(spec_, bytes.size())) break;
+    read_ahead_.Add(static_cast<Position>(result.Int(row, 0)), bytes);
   }
   if (!read_ahead_.empty()) return kOk;
   return result.rows() == 0 ? kEndOfFile : kIoError;

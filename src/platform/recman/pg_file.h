@@ -52,7 +52,7 @@ class PgFile final : public KeyedFile {
   Status Find(int key_number, KeyRead query, const std::string* from, Status not_found) override;
   Status FetchRecord(Position position, Status not_found) override;
   Status FetchAhead(int key_number, bool forward, const std::string& from, Position from_position,
-                    int batch, ReadAheadClock::time_point now) override;
+                    int batch, bool keys_only, ReadAheadClock::time_point now) override;
   Status InsertRecord(ConstByteSpan record, const std::vector<std::string>& keys,
                       Position* position) override;
   Status ReplaceRecord(Position position, ConstByteSpan record,

@@ -15,10 +15,11 @@ ReadAheadClock::duration& Lifetime() {
 
 void TEST_SetReadAheadLifetime(ReadAheadClock::duration lifetime) { Lifetime() = lifetime; }
 
-void ReadAhead::Begin(int key_number, bool forward, std::uint64_t writes,
+void ReadAhead::Begin(int key_number, bool forward, bool keys_only, std::uint64_t writes,
                       ReadAheadClock::time_point now) {
   key_number_ = key_number;
   forward_ = forward;
+  keys_only_ = keys_only;
   writes_ = writes;
   fetched_at_ = now;
   current_ = 0;
@@ -26,9 +27,9 @@ void ReadAhead::Begin(int key_number, bool forward, std::uint64_t writes,
   bytes_.clear();
 }
 
-void ReadAhead::Add(Position position, ConstByteSpan record) {
-  entries_.push_back({position, bytes_.size(), record.size()});
-  bytes_.append(reinterpret_cast<const char*>(record.data()), record.size());
+void ReadAhead::Add(Position position, ConstByteSpan bytes) {
+  entries_.push_back({position, bytes_.size(), bytes.size()});
+  bytes_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 bool ReadAhead::Holds(int key_number, std::uint64_t writes, ReadAheadClock::time_point now) const {
@@ -36,7 +37,7 @@ bool ReadAhead::Holds(int key_number, std::uint64_t writes, ReadAheadClock::time
          now - fetched_at_ < Lifetime();
 }
 
-ConstByteSpan ReadAhead::current_record() const {
+ConstByteSpan ReadAhead::current_bytes() const {
   assert(!entries_.empty());
   const Entry& entry = entries_[current_];
   return ConstByteSpan(reinterpret_cast<const Byte*>(bytes_.data()) + entry.offset, entry.size);
@@ -50,7 +51,8 @@ bool ReadAhead::Advance(bool forward) {
 
 int ReadAhead::NextBatch(bool forward) const {
   if (forward != forward_) return kFirstBatch;
-  return std::clamp(2 * static_cast<int>(entries_.size()), kFirstBatch, kMaxBatch);
+  return std::clamp(2 * static_cast<int>(entries_.size()), kFirstBatch,
+                    keys_only_ ? kMaxKeyBatch : kMaxBatch);
 }
 
 }  // namespace ov::recman

@@ -185,7 +185,7 @@ int WriteSchema(Database& db, const FileSpec& spec) {
                     "data BLOB NOT NULL);";
   for (std::size_t k = 0; k < spec.keys.size(); ++k) {
     sql += "CREATE TABLE " + KeyTable(static_cast<int>(k)) +
-           "(value BLOB NOT NULL, position INTEGER NOT NULL, "
+           "(value BLOB NOT NULL, position INTEGER NOT NULL, raw BLOB NOT NULL, "
            "PRIMARY KEY (value, position)) WITHOUT ROWID;";
   }
   int rc = db.Exec(sql.c_str());
@@ -239,7 +239,8 @@ Status ReadSpecOnly(Database& db, FileSpec* spec, std::string* why) {
   }
   status = CheckTable(db, "SELECT position, data FROM records", why);
   for (std::size_t k = 0; status == kOk && k < spec->keys.size(); ++k) {
-    status = CheckTable(db, "SELECT value, position FROM " + KeyTable(static_cast<int>(k)), why);
+    status =
+        CheckTable(db, "SELECT value, position, raw FROM " + KeyTable(static_cast<int>(k)), why);
   }
   return status;
 }

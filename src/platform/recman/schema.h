@@ -11,7 +11,8 @@
 //                 less deleted, that is the record count, read without counting.
 //   key_<n>       one index table per key, WITHOUT ROWID, PRIMARY KEY (value, position):
 //                 value is the stored key (key_codec.h), so the table's order is key order
-//                 with duplicates by position
+//                 with duplicates by position; raw is the raw key, so that a walk of keys
+//                 alone never reads the records
 //
 // The header's application id marks the database as a record file.
 
@@ -27,7 +28,7 @@
 namespace ov::recman {
 
 constexpr std::uint32_t kApplicationId = 0x4f565246;  // "OVRF"
-constexpr int kFormatVersion = 2;                     // 2: file_spec.deleted
+constexpr int kFormatVersion = 3;                     // 2: file_spec.deleted; 3: key_<n>.raw
 
 // The record count as kept: one row, one column.
 constexpr char kCountRecordsSql[] =

@@ -34,12 +34,20 @@ const char* KeySql(int query) {
       // kFindLast
       "SELECT k.position, r.data FROM @ AS k JOIN records AS r ON r.position = k.position "
       "ORDER BY k.value DESC, k.position DESC LIMIT 1",
+      // kFetchNextKeys
+      "SELECT position, raw FROM @ WHERE (value, position) > (?1, ?2) "
+      "ORDER BY value, position LIMIT ?3",
+      // kFetchPreviousKeys
+      "SELECT position, raw FROM @ WHERE (value, position) < (?1, ?2) "
+      "ORDER BY value DESC, position DESC LIMIT ?3",
       // kFindAny
       "SELECT position FROM @ WHERE value = ?1 LIMIT 1",
       // kInsertEntry
-      "INSERT INTO @(value, position) VALUES (?1, ?2)",
+      "INSERT INTO @(value, position, raw) VALUES (?1, ?2, ?3)",
       // kDeleteEntry
       "DELETE FROM @ WHERE value = ?1 AND position = ?2",
+      // kUpdateRaw
+      "UPDATE @ SET raw = ?3 WHERE value = ?1 AND position = ?2",
   };
   return kSql[query];
 }
@@ -178,20 +186,24 @@ Status SqliteFile::FetchRecord(Position position, Status not_found) {
 }
 
 Status SqliteFile::FetchAhead(int key_number, bool forward, const std::string& from,
-                              Position from_position, int batch, ReadAheadClock::time_point now) {
+                              Position from_position, int batch, bool keys_only,
+                              ReadAheadClock::time_point now) {
+  const int read = keys_only ? (forward ? kFetchNextKeys : kFetchPreviousKeys)
+                             : (forward ? kFetchNext : kFetchPrevious);
   Statement* statement;
-  Status status = KeyStatement(key_number, forward ? kFetchNext : kFetchPrevious, &statement);
+  Status status = KeyStatement(key_number, read, &statement);
   if (status != kOk) return status;
-  read_ahead_.Begin(key_number, forward, *writes_, now);
+  read_ahead_.Begin(key_number, forward, keys_only, *writes_, now);
   Query query(*statement);
   query.Bind(1, from);
   query.Bind(2, std::int64_t{from_position});
   query.Bind(3, std::int64_t{batch});
+  const std::size_t key_length = spec_.keys[key_number].length();
   int rc = SQLITE_ROW;
   while (!read_ahead_.full() && (rc = query.Step()) == SQLITE_ROW) {
-    ConstByteSpan record = query.Blob(1);
-    if (!RecordFits(spec_, record.size())) break;
-    read_ahead_.Add(static_cast<Position>(query.Int(0)), record);
+    ConstByteSpan bytes = query.Blob(1);
+    if (keys_only ? bytes.size() != key_length : !RecordFits(spec_, bytes.size())) break;
+    read_ahead_.Add(static_cast<Position>(query.Int(0)), bytes);
   }
   if (!read_ahead_.empty()) return kOk;
   if (rc == SQLITE_DONE) return kEndOfFile;
@@ -222,13 +234,18 @@ Status SqliteFile::CheckUnique(int key_number, const std::string& stored, Positi
 }
 
 Status SqliteFile::ChangeEntry(KeyQuery change, int key_number, const std::string& stored,
-                               Position position) {
+                               Position position, ConstByteSpan record) {
   Statement* statement;
   Status status = KeyStatement(key_number, change, &statement);
   if (status != kOk) return status;
   Query query(*statement);
   query.Bind(1, stored);
   query.Bind(2, std::int64_t{position});
+  std::string raw;
+  if (change != kDeleteEntry) {
+    raw = RawKey(spec_.keys[key_number], record);
+    query.Bind(3, raw);
+  }
   int rc = query.Step();
   return rc == SQLITE_DONE ? kOk : Fail(rc);
 }
@@ -264,7 +281,7 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
   if (rowid > std::numeric_limits<Position>::max()) return kDiskFull;
   *position = static_cast<Position>(rowid);
   for (std::size_t k = 0; status == kOk && k < keys.size(); ++k) {
-    status = ChangeEntry(kInsertEntry, static_cast<int>(k), keys[k], *position);
+    status = ChangeEntry(kInsertEntry, static_cast<int>(k), keys[k], *position, record);
   }
   if (status == kOk) status = transaction.Commit();
   return status;
@@ -292,11 +309,16 @@ Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
       }
     }
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
-      if (old_keys[k] == new_keys[k]) continue;
-      status = ChangeEntry(kDeleteEntry, static_cast<int>(k), old_keys[k], position);
-      if (status == kOk) {
-        status = ChangeEntry(kInsertEntry, static_cast<int>(k), new_keys[k], position);
+      const int key = static_cast<int>(k);
+      if (old_keys[k] == new_keys[k]) {
+        // The same place in key order may still hold another raw key (a change of case).
+        if (RawKey(spec_.keys[k], AsBytes(record_)) != RawKey(spec_.keys[k], record)) {
+          status = ChangeEntry(kUpdateRaw, key, new_keys[k], position, record);
+        }
+        continue;
       }
+      status = ChangeEntry(kDeleteEntry, key, old_keys[k], position, record);
+      if (status == kOk) status = ChangeEntry(kInsertEntry, key, new_keys[k], position, record);
     }
     Statement* statement;
     if (status == kOk) status = FileStatement(kUpdateRecord, &statement);
@@ -324,7 +346,8 @@ Status SqliteFile::RemoveRecord(Position position) {
     if (status == kOk) status = FetchRecord(position, kInvalidPositioning);
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
       int key = static_cast<int>(k);
-      status = ChangeEntry(kDeleteEntry, key, StoredKeyOf(key, AsBytes(record_)), position);
+      status = ChangeEntry(kDeleteEntry, key, StoredKeyOf(key, AsBytes(record_)), position,
+                           AsBytes(record_));
     }
     Statement* statement;
     if (status == kOk) status = FileStatement(kDeleteRecord, &statement);

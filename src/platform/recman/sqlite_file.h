@@ -40,6 +40,7 @@ class SqliteFile final : public KeyedFile {
     kFindAny = kKeyReadCount,  // whether a value is there (unique keys)
     kInsertEntry,
     kDeleteEntry,
+    kUpdateRaw,  // the raw key of an entry whose stored key stays
     kKeyQueryCount
   };
   enum FileQuery {
@@ -63,7 +64,7 @@ class SqliteFile final : public KeyedFile {
   Status Find(int key_number, KeyRead query, const std::string* from, Status not_found) override;
   Status FetchRecord(Position position, Status not_found) override;
   Status FetchAhead(int key_number, bool forward, const std::string& from, Position from_position,
-                    int batch, ReadAheadClock::time_point now) override;
+                    int batch, bool keys_only, ReadAheadClock::time_point now) override;
   Status InsertRecord(ConstByteSpan record, const std::vector<std::string>& keys,
                       Position* position) override;
   Status ReplaceRecord(Position position, ConstByteSpan record,
@@ -79,8 +80,10 @@ class SqliteFile final : public KeyedFile {
   Status FileStatement(FileQuery query, Statement** statement);
   // Whether a unique key's stored value is taken by a record other than position.
   Status CheckUnique(int key_number, const std::string& stored, Position position);
-  // Adds (kInsertEntry) or removes (kDeleteEntry) the key entry of position.
-  Status ChangeEntry(KeyQuery change, int key_number, const std::string& stored, Position position);
+  // Adds (kInsertEntry) or removes (kDeleteEntry) the key entry of position, or gives it the
+  // raw key of record (kUpdateRaw; kInsertEntry takes it from record too).
+  Status ChangeEntry(KeyQuery change, int key_number, const std::string& stored, Position position,
+                     ConstByteSpan record);
   // Before update or delete of the current record: kRecordInUse when another File holds its
   // lock. *taken tells whether a lock was taken to find out (release it afterwards).
   Status CheckNotLocked(Position position, bool* taken);

@@ -59,12 +59,16 @@ TEST(IntegrityTest, ReportsEveryDifferenceOfAHandDamagedFile) {
       {"sound", "SELECT 1", ""},
       {"an entry deleted", "DELETE FROM key_1 WHERE position = 3",
        "key 1: record 3 has no entry\n"},
-      {"a stray entry", "INSERT INTO key_0 VALUES (x'41', 99)",
+      {"a stray entry", "INSERT INTO key_0 VALUES (x'41', 99, x'41')",
        "key 0: entry \"A\" for position 99, which holds no record\n"},
       {"an entry changed", "UPDATE key_1 SET value = x'6b303039' WHERE position = 2",
        "key 1: record 2 has no entry\nkey 1: entry \"k009\" for record 2 does not match the "
        "record\n"},
-      {"a unique value twice", "INSERT INTO key_0 VALUES (CAST('0001' AS BLOB), 2)",
+      {"a raw key changed", "UPDATE key_1 SET raw = x'6b303039' WHERE position = 2",
+       "key 1: record 2 has no entry\nkey 1: entry \"k000\" for record 2 does not match the "
+       "record\n"},
+      {"a unique value twice",
+       "INSERT INTO key_0 VALUES (CAST('0001' AS BLOB), 2, CAST('0001' AS BLOB))",
        "key 0: entry \"0001\" for record 2 does not match the record\n"
        "key 0: records 1 and 2 share the value \"0001\" of a unique key\n"},
       {"the count", "UPDATE file_spec SET deleted = 2", "record count: 3 kept, 5 records\n"},

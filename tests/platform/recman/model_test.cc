@@ -1,7 +1,8 @@
 // Seeded random inserts, updates, deletes, seeks and walks against an in-memory model of the
-// file, with full scans compared every 100 steps and after each reopen. Walks along a key
-// meet writes through a second File between their steps, with read-ahead lasting as long as
-// nothing ends it. Set OV_SEED to rerun one seed. It runs on every engine (kEngines).
+// file, with full scans compared every 100 steps and after each reopen. Walks along a key,
+// of records and of keys alone, meet writes through a second File between their steps, with
+// read-ahead lasting as long as nothing ends it. Set OV_SEED to rerun one seed. It runs on every
+// engine (kEngines).
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,8 @@ class ModelTest : public ::testing::TestWithParam<EngineCase> {
     ASSERT_NO_FATAL_FAILURE(Direct(file, position, static_cast<int>(Pick(0, 2))));
     std::string record = RandomRecord();
     if (Pick(0, 9) != 0) record.replace(0, 4, model_.records[position].substr(0, 4));
+    // Now and then another case of the same key 0: the raw key changes, the key's place not.
+    if (Pick(0, 4) == 0) record[0] = static_cast<char>(record[0] ^ 0x20);
     Status expected = kOk;
     if (ModelOf(0, RawOf(0, record)) != ModelOf(0, RawOf(0, model_.records[position]))) {
       expected = kModifiableKeyChanged;
@@ -260,9 +263,20 @@ class ModelTest : public ::testing::TestWithParam<EngineCase> {
           expected_position = p;
         }
       }
-      ASSERT_EQ(testing::Get(*file_, forward ? testing::Op::kNext : testing::Op::kPrevious, key),
-                expected);
-      if (expected_position == 0) break;
+      if (Pick(0, 2) == 0) {
+        // A step of the key alone: the same record becomes current, its raw key comes back.
+        std::uint8_t key_buffer[kMaxKeyLength];
+        const Status status = forward ? file_->GetNextKeyOnly(key, key_buffer)
+                                      : file_->GetPreviousKeyOnly(key, key_buffer);
+        ASSERT_EQ(status, expected_position == 0 ? kEndOfFile : kOk);
+        if (expected_position == 0) break;
+        const std::string raw = RawOf(key, expected);
+        ASSERT_EQ(std::string(reinterpret_cast<char*>(key_buffer), raw.size()), raw);
+      } else {
+        ASSERT_EQ(testing::Get(*file_, forward ? testing::Op::kNext : testing::Op::kPrevious, key),
+                  expected);
+        if (expected_position == 0) break;
+      }
       ASSERT_EQ(file_->GetPosition(&position), kOk);
       ASSERT_EQ(position, expected_position);
       current = {ModelOf(key, RawOf(key, expected)), position};
