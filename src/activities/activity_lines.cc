@@ -82,17 +82,21 @@ std::string Separator() { return std::string(kShownWidth, static_cast<char>(kSep
 }  // namespace
 
 const std::string& CodeDescriptions::Of(char kind, std::string_view code) {
-  const std::string key = records::CodeKey(kind, code);
-  const auto known = known_.find(key);
+  static const std::string kNone;
+  if (IsEmptyText(ConstByteSpan(reinterpret_cast<const Byte*>(code.data()), code.size()))) {
+    return kNone;
+  }
+  // Known by the kind and the code as given: building the record key costs more than the look.
+  std::string seen(1, kind);
+  seen += code;
+  const auto known = known_.find(seen);
   if (known != known_.end()) return known->second;
   std::string description;
-  if (!IsEmptyText(ConstByteSpan(reinterpret_cast<const Byte*>(code.data()), code.size()))) {
-    std::array<Byte, 1024> record{};
-    const store::Status status =
-        store::ReportFileError("read", codes_, store::ReadRecord(codes_, key, record));
-    if (status == 0) description = records::CodeDescription(record);
-  }
-  return known_.emplace(key, std::move(description)).first->second;
+  std::array<Byte, 1024> record{};
+  const store::Status status = store::ReportFileError(
+      "read", codes_, store::ReadRecord(codes_, records::CodeKey(kind, code), record));
+  if (status == 0) description = records::CodeDescription(record);
+  return known_.emplace(std::move(seen), std::move(description)).first->second;
 }
 
 std::string ContactNameLine(ConstByteSpan contact) {

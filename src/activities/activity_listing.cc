@@ -128,7 +128,7 @@ class Listing {
 
  private:
   int Lines() const { return file_.lines(); }
-  bool Produce();
+  bool Produce(int wanted = kBatchLines);
   void Ensure(int line);
   void ProduceAll();
   void Show();
@@ -207,15 +207,16 @@ bool Listing::Open() {
     (void)messages::Ask(kMessageText, {"Unable to open work file"});
     return false;
   }
+  // Only the first page is produced before it shows.
   while (!done_ && entries_.empty()) {
-    if (!Produce()) return false;
+    if (!Produce(kPageRows)) return false;
   }
   if (entries_.empty()) {
     (void)messages::Ask(kMessageNothing);
     return false;
   }
   while (!done_ && Lines() < kPageRows) {
-    if (!Produce()) return false;
+    if (!Produce(kPageRows - Lines())) return false;
   }
   return true;
 }
@@ -250,11 +251,11 @@ void Listing::WriteActivityLines(records::ActivityWorkingForm& activity, ConstBy
   entries_.push_back(std::move(entry));
 }
 
-// Reads on from the last activity read until about kBatchLines more lines are written or the
+// Reads on from the last activity read until at least `wanted` more lines are written or the
 // activities end (the end line is then written). Reading starts again from the last key each
 // time, so that reads and writes between two batches do not matter. False when a line cannot
 // be written (message 770 was shown; the activities of this batch are not listed).
-bool Listing::Produce() {
+bool Listing::Produce(int wanted) {
   const store::Handle handle = setup_.files.activities;
   const int key_number = setup_.company ? 1 : 0;
   const std::string start =
@@ -266,7 +267,7 @@ bool Listing::Produce() {
   std::vector<Byte> contact;
   std::string contact_number;
   bool contact_found = false;
-  while (static_cast<int>(lines.size()) < kBatchLines) {
+  while (static_cast<int>(lines.size()) < wanted) {
     const store::Status status = store::ReportFileError(
         "read f/b", handle,
         oldest_first_ ? store::ReadNext(handle, stored) : store::ReadPrevious(handle, stored));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 #include "messages/message_record.h"
 #include "platform/coding.h"
@@ -117,6 +118,34 @@ std::string& MessageBuffer() {
   return buffer;
 }
 
+// The texts read from MESSAGES.SYS, by number; nullopt for a number without a record. Kept
+// while the file stays open under one handle: a fresh open (the first, or one after the
+// record manager closed its files) starts them again.
+struct MessageCache {
+  store::Handle handle = 0;
+  std::unordered_map<int, std::optional<std::string>> texts;
+};
+
+MessageCache& TheMessageCache() {
+  static MessageCache cache;
+  return cache;
+}
+
+// The text of message `number` of the open file `handle`, read on first use; nullopt when
+// it has no record. A read that fails otherwise (a busy file) is not kept: the next use
+// reads again.
+std::optional<std::string> CachedText(store::Handle handle, int number) {
+  MessageCache& cache = TheMessageCache();
+  const auto known = cache.texts.find(number);
+  if (known != cache.texts.end()) return known->second;
+  std::array<std::uint8_t, kMessageRecordSize> record{};
+  const store::Status status = store::ReadRecord(handle, MessageKey(number), record);
+  if (status != 0 && status != store::kKeyNotFound) return std::nullopt;
+  std::optional<std::string> text;
+  if (status == 0) text = MessageText(record);
+  return cache.texts.emplace(number, std::move(text)).first->second;
+}
+
 }  // namespace
 
 std::string FormatText(std::string_view format, MessageArgs args) {
@@ -135,17 +164,23 @@ const std::string& FormatMessage(int number, MessageArgs args) {
     return buffer;
   }
 
+  MessageCache& cache = TheMessageCache();
+  if (status == 0 || handle != cache.handle) {
+    cache.handle = handle;
+    cache.texts.clear();
+  }
+
   // A number of more than four digits would be cut to another message's key by the record
   // manager, so it is missing like any number without a record.
   const bool numbered = number >= 0 && number <= kLastMessageNumber;
-  const std::string key = numbered ? MessageKey(number) : std::to_string(number);
-  std::array<std::uint8_t, kMessageRecordSize> record{};
-  if (!numbered || store::ReadRecord(handle, key, record) != 0) {
-    buffer = "Message " + key + " is missing";
+  const std::optional<std::string> text =
+      numbered ? CachedText(handle, number) : std::optional<std::string>();
+  if (!text.has_value()) {
+    buffer = "Message " + (numbered ? MessageKey(number) : std::to_string(number)) + " is missing";
     return buffer;
   }
 
-  buffer = FormatText(MessageText(record), args);
+  buffer = FormatText(*text, args);
   return buffer;
 }
 

@@ -54,9 +54,11 @@ std::string FormatText(std::string_view format, MessageArgs args);
 
 // The text of message `number` formatted with the arguments, in the one shared message
 // buffer: valid until the next message is formatted. MESSAGES.SYS is opened read-only on first
-// use and stays open. When it cannot be opened the text is "Unable to open the message file -
-// File Error: <status>"; when the number has no record (or lies outside 0-9999) it is
-// "Message <nnnn> is missing".
+// use and stays open; each message's record (or its absence) is read once and kept while the
+// file stays open, so a MESSAGES.SYS changed under a running program is seen after the record
+// manager has closed its files (CloseAll), not before. When it cannot be opened the text is "Unable
+// to open the message file - File Error: <status>"; when the number has no record (or lies outside
+// 0-9999) it is "Message <nnnn> is missing".
 const std::string& FormatMessage(int number, MessageArgs args = {});
 
 // Formats message `number` and writes it at (row, column) in `foreground` on the background

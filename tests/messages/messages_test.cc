@@ -62,6 +62,24 @@ TEST_F(MessageFileTest, ANumberWithoutARecordIsMissing) {
   EXPECT_EQ(messages::FormatMessage(-5), "Message -5 is missing");
 }
 
+TEST_F(MessageFileTest, TextsAreKeptWhileTheFileStaysOpenAndReadAgainAfterItCloses) {
+  WriteMessages({{5, "five"}});
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(messages::FormatMessage(5), "five");
+    EXPECT_EQ(messages::FormatMessage(6), "Message 0006 is missing");
+  }
+  ASSERT_EQ(store::CloseAll(), 0);
+  std::filesystem::remove("MESSAGES.SYS");
+  WriteMessages({{5, "cinq"}, {6, "six"}});
+  ASSERT_EQ(store::Initialise(), 0);
+  EXPECT_EQ(messages::FormatMessage(5), "cinq");
+  EXPECT_EQ(messages::FormatMessage(6), "six");
+  ASSERT_EQ(store::CloseAll(), 0);
+  std::filesystem::remove("MESSAGES.SYS");
+  ASSERT_EQ(store::Initialise(), 0);
+  EXPECT_EQ(messages::FormatMessage(5), "Unable to open the message file - File Error: 12");
+}
+
 TEST_F(MessageFileTest, WithoutAMessageFileEveryMessageNamesTheOpenStatus) {
   EXPECT_EQ(messages::FormatMessage(17), "Unable to open the message file - File Error: 12");
   TypedKeys keys({'y'});
