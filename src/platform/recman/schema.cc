@@ -59,7 +59,7 @@ bool SameFlags(const FileSpec& a, const FileSpec& b) {
   return true;
 }
 
-Status ReadFileRow(Database& db, FileSpec* spec, std::string* why) {
+Status ReadFileRow(Database& db, int expected, FileSpec* spec, std::string* why) {
   Statement statement;
   // deleted is read by Stat; naming it here checks that it is there.
   int rc = db.Prepare(
@@ -73,10 +73,9 @@ Status ReadFileRow(Database& db, FileSpec* spec, std::string* why) {
   if (rc != SQLITE_ROW) return ReadFailure(rc);
   std::uint16_t format = 0, variable = 0, scratch = 0;
   ConstByteSpan alternate = query.Blob(5);
-  if (!GetU16(query, 0, &format) || format != kFormatVersion ||
-      !GetU16(query, 1, &spec->record_length) || !GetU16(query, 2, &spec->page_size) ||
-      !GetU16(query, 3, &variable) || variable > 1 || !GetU16(query, 4, &scratch) || scratch > 1 ||
-      alternate.size() != spec->alternate.size()) {
+  if (!GetU16(query, 0, &format) || format != expected || !GetU16(query, 1, &spec->record_length) ||
+      !GetU16(query, 2, &spec->page_size) || !GetU16(query, 3, &variable) || variable > 1 ||
+      !GetU16(query, 4, &scratch) || scratch > 1 || alternate.size() != spec->alternate.size()) {
     return Inconsistent(why, "file_spec holds a value out of range or of another format");
   }
   spec->variable_length = variable == 1;
@@ -226,9 +225,9 @@ int WriteSchema(Database& db, const FileSpec& spec) {
 
 namespace {
 
-Status ReadSpecOnly(Database& db, FileSpec* spec, std::string* why) {
+Status ReadSpecOnly(Database& db, int format, FileSpec* spec, std::string* why) {
   *spec = FileSpec();
-  Status status = ReadFileRow(db, spec, why);
+  Status status = ReadFileRow(db, format, spec, why);
   if (status == kOk) status = ReadSegments(db, spec, why);
   if (status != kOk) return status;
   if (CheckSpec(*spec) != kOk) {
@@ -239,17 +238,18 @@ Status ReadSpecOnly(Database& db, FileSpec* spec, std::string* why) {
   }
   status = CheckTable(db, "SELECT position, data FROM records", why);
   for (std::size_t k = 0; status == kOk && k < spec->keys.size(); ++k) {
-    status =
-        CheckTable(db, "SELECT value, position, raw FROM " + KeyTable(static_cast<int>(k)), why);
+    const char* columns =
+        format >= 3 ? "SELECT value, position, raw FROM " : "SELECT value, position FROM ";
+    status = CheckTable(db, columns + KeyTable(static_cast<int>(k)), why);
   }
   return status;
 }
 
 }  // namespace
 
-Status ReadSpec(Database& db, FileSpec* spec, std::string* why) {
+Status ReadSpec(Database& db, FileSpec* spec, std::string* why, int format) {
   if (why != nullptr) why->clear();
-  Status status = ReadSpecOnly(db, spec, why);
+  Status status = ReadSpecOnly(db, format, spec, why);
   if (status == kNotARecordFile && why != nullptr && why->empty()) {
     *why = "the tables of the file description are missing or damaged";
   }

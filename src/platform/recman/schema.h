@@ -52,10 +52,12 @@ Status CheckHeader(const std::string& path, int* os_error);
 // REQUIRES: db is a new, empty database inside a transaction; CheckSpec(spec) == 0.
 int WriteSchema(Database& db, const FileSpec& spec);
 
-// Reads the file description back. 0; kNotARecordFile when a table is missing or the
-// description is inconsistent, and then, when why is not null, a line saying what is
-// wrong in *why; the status of an SQLite failure (kFileInUse, kIoError, kAccessDenied).
-Status ReadSpec(Database& db, FileSpec* spec, std::string* why = nullptr);
+// Reads the file description back. 0; kNotARecordFile when the file is of another format
+// than format, a table is missing or the description is inconsistent, and then, when why
+// is not null, a line saying what is wrong in *why; the status of an SQLite failure
+// (kFileInUse, kIoError, kAccessDenied). Key tables of format 2 have no raw column.
+Status ReadSpec(Database& db, FileSpec* spec, std::string* why = nullptr,
+                int format = kFormatVersion);
 
 }  // namespace ov::recman
 

@@ -12,6 +12,7 @@
 #include "platform/recman/spec_check.h"
 #include "platform/recman/sqlite_db.h"
 #include "platform/recman/sqlite_file.h"
+#include "platform/recman/upgrade.h"
 
 namespace ov::recman {
 namespace {
@@ -159,7 +160,10 @@ Status SqliteEngineImpl::Open(const std::string& path, int mode, std::unique_ptr
   RecordOsError(os_error);
   if (status != kOk) return status;
   FileSpec spec;
-  status = ReadSpec(*db, &spec);
+  // A read-only open leaves the file's bytes as they are: a file of the previous format
+  // stays refused until a normal open upgrades it.
+  if (!read_only) status = UpgradeFormat(*db);
+  if (status == kOk) status = ReadSpec(*db, &spec);
   if (status == kOk) {
     db->KeepWalFiles();
     int rc = db->Exec(spec.scratch ? kSynchronousScratch : kSynchronousNormal);
