@@ -15,12 +15,12 @@
 #include "tasks/batch_progress.h"
 #include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
+#include "tasks/group_walk.h"
 #include "tasks/task_messages.h"
 #include "tasks/task_records.h"
 #include "tasks/update_step.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
-#include "ui/wait_for_key.h"
 
 namespace ov::tasks {
 namespace {
@@ -87,38 +87,19 @@ class AddActivity {
     ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
     Resume(walk);
     walk.Start(ProgressKey(step_.restart));
-    int result = kStepDone;
-    for (bool end = false; !end;) {
-      bool key_waiting = false;
-      (void)store::BeginBulk(files_.p1());
-      (void)store::BeginBulk(files_.p4());
-      PendingGroup pending;
-      std::string last;
-      while (pending.entries < kContactsPerGroup) {
-        if (ui::KeyReady()) {
-          key_waiting = true;
-          break;
-        }
-        std::string progress;
-        if (!walk.Next(*contact_, &progress)) {
-          end = true;
-          break;
-        }
-        ++pending.entries;
-        last = progress;
-        AddTo(&pending);
-      }
-      Commit(pending, last);
-      if (key_waiting) {
-        (void)ui::GetKey();
-        if (messages::Ask(kMessageStopOrGoOn) == console::kKeyEsc) {
-          s.abort_flag = 1;
-          result = kStepStopped;
-          break;
-        }
-      }
-      ui::ShowClock();
-    }
+    PendingGroup pending;
+    const int result = WalkInGroups(walk, *contact_,
+                                    {kContactsPerGroup,
+                                     [&] {
+                                       (void)store::BeginBulk(files_.p1());
+                                       (void)store::BeginBulk(files_.p4());
+                                       pending = {};
+                                     },
+                                     [&](const std::string&) { AddTo(&pending); },
+                                     [&](int entries, const std::string& last) {
+                                       pending.entries = entries;
+                                       Commit(pending, last);
+                                     }});
     files_.Close();
     if (in_use_ > 0) Tell(step_.attended, kMessageSummaryInUse, {in_use_});
     return result;
@@ -253,11 +234,6 @@ class AddActivity {
     SetProgressKey(step_.restart, last);
     ClearPendingGroup(step_.restart);
     WriteRestart(step_.p7, step_.header, step_.restart);
-  }
-
-  static store::Status EndBulkIfBegun(store::Handle h) {
-    const store::Status status = store::EndBulk(h);
-    return status == recman::kInvalidOperation ? 0 : status;
   }
 
   const StepContext& step_;

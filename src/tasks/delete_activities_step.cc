@@ -23,11 +23,10 @@
 #include "tasks/batch_progress.h"
 #include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
+#include "tasks/group_walk.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
-#include "ui/keyboard.h"
 #include "ui/screen_writer.h"
-#include "ui/wait_for_key.h"
 
 namespace ov::tasks {
 namespace {
@@ -56,58 +55,33 @@ class DeleteActivities {
   }
 
   int Run() {
-    Session& s = TheSession();
     files_.OpenForWriting();
     ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
     walk.Start(ProgressKey(step_.restart));
     ui::ClearRect(10, 1, 20, 78);
-    int result = kStepDone;
-    for (bool end = false; !end;) {
-      bool key_waiting = false;
-      int contacts = 0;
-      std::string last;
-      (void)store::BeginBulk(files_.p1());
-      (void)store::BeginBulk(files_.p4());
-      while (contacts < kContactsPerGroup) {
-        if (ui::KeyReady()) {
-          key_waiting = true;
-          break;
-        }
-        std::string progress;
-        if (!walk.Next(*contact_, &progress)) {
-          end = true;
-          break;
-        }
-        ++contacts;
-        last = progress;
-        DoContact();
-      }
-      // The contacts first: their summaries never count activities that are gone.
-      store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
-      store::ReportFileError("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
-      if (contacts > 0) {
-        SetProgressKey(step_.restart, last);
-        WriteRestart(step_.p7, step_.header, step_.restart);
-      }
-      if (key_waiting) {
-        (void)ui::GetKey();
-        if (messages::Ask(kMessageStopOrGoOn) == console::kKeyEsc) {
-          s.abort_flag = 1;
-          result = kStepStopped;
-          break;
-        }
-      }
-      ui::ShowClock();
-    }
+    const int result =
+        WalkInGroups(walk, *contact_,
+                     {kContactsPerGroup,
+                      [&] {
+                        (void)store::BeginBulk(files_.p1());
+                        (void)store::BeginBulk(files_.p4());
+                      },
+                      [&](const std::string&) { DoContact(); },
+                      [&](int entries, const std::string& last) { Commit(entries, last); }});
     files_.Close();
     ui::ClearRect(4, 1, 20, 78);
     return result;
   }
 
  private:
-  static store::Status EndBulkIfBegun(store::Handle h) {
-    const store::Status status = store::EndBulk(h);
-    return status == recman::kInvalidOperation ? 0 : status;
+  // The contacts first: their summaries never count activities that are gone.
+  void Commit(int contacts, const std::string& last) {
+    store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
+    store::ReportFileError("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
+    if (contacts > 0) {
+      SetProgressKey(step_.restart, last);
+      WriteRestart(step_.p7, step_.header, step_.restart);
+    }
   }
 
   void DoContact() {

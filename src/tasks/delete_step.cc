@@ -12,11 +12,11 @@
 #include "tasks/batch_progress.h"
 #include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
+#include "tasks/group_walk.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
-#include "ui/wait_for_key.h"
 
 namespace ov::tasks {
 namespace {
@@ -46,42 +46,22 @@ class Delete {
       : step_(step), contact_(std::make_unique<records::ContactRecord>()) {}
 
   int Run() {
-    Session& s = TheSession();
-    messages::ShowMessageAt(19, 10, s.colours.label, kMessageAnyKeyInterrupts);
+    messages::ShowMessageAt(19, 10, TheSession().colours.label, kMessageAnyKeyInterrupts);
     files_.OpenForWriting();
     ContactWalk walk(files_.p1(), step_.selection_path, step_.header, true);
     walk.Start("");
-    int result = kStepDone;
-    for (bool end = false; !end;) {
-      bool key_waiting = false;
-      int entries = 0;
-      std::vector<std::string> deleted;
-      (void)store::BeginBulk(files_.p1());
-      (void)store::BeginBulk(files_.p4());
-      while (entries < kContactsPerGroup) {
-        if (ui::KeyReady()) {
-          key_waiting = true;
-          break;
-        }
-        std::string progress;
-        if (!walk.Next(*contact_, &progress)) {
-          end = true;
-          break;
-        }
-        ++entries;
-        if (DeleteContact()) deleted.push_back(progress);
-      }
-      Commit(walk, deleted);
-      if (key_waiting) {
-        (void)ui::GetKey();
-        if (messages::Ask(kMessageStopOrGoOn) == console::kKeyEsc) {
-          s.abort_flag = 1;
-          result = kStepStopped;
-          break;
-        }
-      }
-      ui::ShowClock();
-    }
+    std::vector<std::string> deleted;
+    const int result = WalkInGroups(walk, *contact_,
+                                    {kContactsPerGroup,
+                                     [&] {
+                                       deleted.clear();
+                                       (void)store::BeginBulk(files_.p1());
+                                       (void)store::BeginBulk(files_.p4());
+                                     },
+                                     [&](const std::string& progress) {
+                                       if (DeleteContact()) deleted.push_back(progress);
+                                     },
+                                     [&](int, const std::string&) { Commit(walk, deleted); }});
     files_.Close();
     if (refused_ > 0) Tell(step_.attended, kMessageNotDeletedNotYours, {refused_});
     if (in_use_ > 0) Tell(step_.attended, kMessageNotDeletedInUse, {in_use_});
@@ -124,11 +104,6 @@ class Delete {
     (void)store::BeginBulk(walk.selection());
     walk.DeleteEntries(deleted);
     store::ReportFileError("delete", walk.selection(), EndBulkIfBegun(walk.selection()));
-  }
-
-  static store::Status EndBulkIfBegun(store::Handle h) {
-    const store::Status status = store::EndBulk(h);
-    return status == recman::kInvalidOperation ? 0 : status;
   }
 
   const StepContext& step_;
