@@ -60,7 +60,7 @@ class NoKeys : public ui::KeySource {
 
 struct World {
   std::filesystem::path dir;
-  std::string state;  // the state the selection asks for
+  std::string state;         // the state the selection asks for
   std::string last_updated;  // record number of the 10,000th contact
   records::DictionaryBlock contacts{}, companies{};
   sqlite3* baseline = nullptr;
@@ -121,7 +121,8 @@ World& TheWorld() {
     // The baseline: the same records in a plain table, an index per key of P1.DAT.
     w->baseline = nullptr;
     Check(sqlite3_open((w->dir / "baseline.db").c_str(), &w->baseline) == SQLITE_OK, "open");
-    sqlite3_exec(w->baseline, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+    sqlite3_exec(w->baseline,
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
                  "CREATE TABLE contacts(pos INTEGER PRIMARY KEY, number BLOB, company BLOB,"
                  " last BLOB, zip BLOB, company_number BLOB, record BLOB);"
                  "CREATE UNIQUE INDEX k0 ON contacts(number); CREATE INDEX k1 ON contacts(company);"
@@ -159,8 +160,8 @@ World& TheWorld() {
     setup::TaskRecords tasks;
     const std::string text =
         "task PICK\nselection F\nunattended\nsort 27 D\nsort 22 A\nstep 1 PAUSE\n"
-        "task UPD\nselection A\nunattended\nrange LE 0 " + w->last_updated +
-        "\nstep 1 UPDATE\n";
+        "task UPD\nselection A\nunattended\nrange LE 0 " +
+        w->last_updated + "\nstep 1 UPDATE\n";
     Check(setup::ParseTaskDefinitions(text, &tasks).empty(), "task text");
     for (const auto& r : {CriteriaRecord("PICK", w->state), UpdateDetail("UPD")})
       tasks[std::string(r.begin() + 2, r.begin() + 14)] = r;
@@ -304,8 +305,12 @@ void BM_Update10000_Baseline(benchmark::State& state) {
   sqlite3_finalize(write);
 }
 
-BENCHMARK(BM_SelectionByCriteria_Ours)->Name("selection_F_two_conditions/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SelectionByCriteria_Baseline)->Name("selection_F_two_conditions/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionByCriteria_Ours)
+    ->Name("selection_F_two_conditions/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionByCriteria_Baseline)
+    ->Name("selection_F_two_conditions/baseline")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update10000_Ours)->Name("update_10000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update10000_Baseline)->Name("update_10000/baseline")->Unit(benchmark::kMillisecond);
 
