@@ -1,6 +1,6 @@
 // The record engine opening the input as a record file, read-only and then normally. When it
-// opens, Stat, a walk along each key and a few gets direct must return statuses; a read-only
-// open and walk must leave the file's bytes as they were.
+// opens, Stat, a walk along each key and a few gets direct must return statuses; once a file
+// is of the current format, a read-only open and walk must leave its bytes as they were.
 
 #include <cstddef>
 #include <cstdint>
@@ -80,12 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   recman::Engine& engine = recman::SqliteEngine();
 
+  // The first read-only open may upgrade a file of the previous format in place; from then
+  // on a read-only open and walk leave the bytes as they are.
   WriteInput(path, input);
-  {
+  const auto read_only_pass = [&] {
     std::unique_ptr<recman::File> file;
     if (engine.Open(path, recman::kOpenReadOnly, &file) == recman::kOk) Exercise(*file, true);
-  }
-  OV_FUZZ_CHECK(ReadBytes(path) == input);
+  };
+  read_only_pass();
+  const std::string settled = ReadBytes(path);
+  read_only_pass();
+  OV_FUZZ_CHECK(ReadBytes(path) == settled);
 
   WriteInput(path, input);
   std::unique_ptr<recman::File> file;

@@ -160,9 +160,9 @@ Status SqliteEngineImpl::Open(const std::string& path, int mode, std::unique_ptr
   RecordOsError(os_error);
   if (status != kOk) return status;
   FileSpec spec;
-  // A read-only open leaves the file's bytes as they are: a file of the previous format
-  // stays refused until a normal open upgrades it.
-  if (!read_only) status = UpgradeFormat(*db);
+  // A file of the previous format is upgraded by any open that may write it, read-only opens
+  // too: the installation's programs open many files only for reading.
+  status = UpgradeFormat(*db);
   if (status == kOk) status = ReadSpec(*db, &spec);
   if (status == kOk) {
     db->KeepWalFiles();

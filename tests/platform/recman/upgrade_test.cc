@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,11 +40,6 @@ std::string Record(int id, const char* name, std::int16_t number) {
   record += static_cast<char>(number & 0xff);
   record += static_cast<char>((number >> 8) & 0xff);
   return record + std::string(8, '.');
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void Sql(const std::string& path, const std::string& sql) {
@@ -147,13 +140,13 @@ TEST_F(UpgradeTest, OpeningAFileOfThePreviousFormatUpgradesIt) {
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-TEST_F(UpgradeTest, AReadOnlyOpenLeavesAFileOfThePreviousFormatAsItIs) {
+TEST_F(UpgradeTest, AReadOnlyOpenUpgradesAFileItMayWrite) {
   ASSERT_NO_FATAL_FAILURE(MakePreviousFormat(path_));
-  const std::string bytes = ReadAll(path_);
-  std::unique_ptr<File> file;
-  EXPECT_EQ(E().Open(path_, kOpenReadOnly, &file), kNotARecordFile);
-  EXPECT_EQ(ReadAll(path_), bytes);
-  EXPECT_EQ(Format(path_), 2);
+  auto file = testing::OpenOrDie(path_, kOpenReadOnly);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(Walks(*file), before_);
+  file.reset();
+  EXPECT_EQ(Format(path_), 3);
 }
 
 TEST_F(UpgradeTest, AFailedUpgradeLeavesThePreviousFormatForTheNextOpen) {
