@@ -9,6 +9,7 @@
 #include "contacts/not_available.h"
 #include "contacts/propagate.h"
 #include "contacts/record_merge.h"
+#include "contacts/screen_messages.h"
 #include "find/find_record.h"
 #include "forms/field_entry_edit.h"
 #include "forms/form.h"
@@ -38,12 +39,6 @@ namespace {
 using console::FunctionKey;
 using console::KeyCode;
 using records::kCompanyFields;
-
-constexpr int kMessageEmptyRecord = 123;
-constexpr int kMessageMerged = 124;
-constexpr int kMessageNotAllowedToChange = 191;
-constexpr int kMessageInUse = 486;
-constexpr int kMessageDialNotPossible = 361;
 
 constexpr const layout::Field& kNumber = layout::Named(kCompanyFields, "record number");
 constexpr const layout::Field& kZip = layout::Named(kCompanyFields, "zip code");

@@ -6,6 +6,7 @@
 #include "activities/activity_store.h"
 #include "contacts/contact_screen_state.h"
 #include "contacts/record_merge.h"
+#include "contacts/screen_messages.h"
 #include "contacts/selection_file.h"
 #include "forms/editors.h"
 #include "forms/form_fields.h"
@@ -28,12 +29,6 @@ namespace {
 using console::KeyCode;
 using records::kContactFields;
 
-constexpr int kMessageDelete = 82;
-constexpr int kMessageDeletingActivities = 121;
-constexpr int kMessageEmptyRecord = 123;
-constexpr int kMessageMerged = 124;
-constexpr int kMessageNotAllowedToChange = 191;
-constexpr int kMessageLevelMayNotDelete = 564;
 constexpr int kNoDeleteLevel = 8;
 
 constexpr const layout::Field& kNumber = layout::Named(kContactFields, "record number");

@@ -7,6 +7,7 @@
 #include "activities/dialer.h"
 #include "contacts/company_screen.h"
 #include "contacts/contact_screen_state.h"
+#include "contacts/screen_messages.h"
 #include "contacts/selection_file.h"
 #include "find/step.h"
 #include "forms/code_list.h"
@@ -37,13 +38,6 @@ namespace {
 using console::FunctionKey;
 using console::KeyCode;
 using records::kContactFields;
-
-constexpr int kMessageNotAllowedToRead = 24;
-constexpr int kMessageLeaveStep = 126;
-constexpr int kMessageDialNotPossible = 361;
-constexpr int kMessageDropFromSelection = 392;
-constexpr int kMessageInUse = 486;
-constexpr int kMessageCompanyNameChanged = 565;
 
 constexpr const layout::Field& kNumber = layout::Named(kContactFields, "record number");
 constexpr const layout::Field& kCompanyName = layout::Named(kContactFields, "company name");
