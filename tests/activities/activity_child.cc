@@ -10,7 +10,7 @@
 #include <string>
 
 #include "activities/activity_screen.h"
-#include "platform/dos/path_text.h"
+#include "child_files.h"
 #include "records/contact_record.h"
 #include "records/record_number.h"
 #include "records/screen_definition.h"
@@ -19,30 +19,13 @@
 #include "startup/lifecycle.h"
 #include "store/record_manager.h"
 
-namespace {
-
 using namespace ov;
-
-store::Handle Open(std::string path) {
-  store::Handle handle = 0;
-  const store::Status status = store::OpenFile(path, store::kOpenNormal, &handle);
-  if (status != 0 && status != store::kAlreadyOpen) {
-    std::fprintf(stderr, "open %s: %d\n", path.c_str(), status);
-    std::exit(1);
-  }
-  return handle;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   startup::StartUp(argc > 1 ? argv[1] : nullptr);
   const Session& session = TheSession();
-  activities::ActivityFiles files;
-  files.contacts = Open(dos::JoinPath(session.database_dir, "P1.DAT"));
-  files.codes = Open(dos::JoinPath(session.database_dir, "P3.DAT"));
-  files.activities = Open(dos::JoinPath(session.activity_dir, "P4.DAT"));
-  const store::Handle volume = Open(records::kVolumeFileName);
+  const activities::ActivityFiles files = activities::OpenActivityFiles();
+  const store::Handle volume = activities::OpenOrExit(records::kVolumeFileName);
   if (records::LoadScreenDefinition(
           volume, records::VolumeKindKey(records::kActivityScreen, session.database_name),
           session.country_code) != 0) {

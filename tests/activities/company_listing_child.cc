@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "activities/activity_listing.h"
+#include "child_files.h"
 #include "platform/dos/path_text.h"
 #include "records/company_record.h"
 #include "records/record_number.h"
@@ -17,30 +18,14 @@
 #include "startup/lifecycle.h"
 #include "store/record_manager.h"
 
-namespace {
-
 using namespace ov;
-
-store::Handle Open(std::string path) {
-  store::Handle handle = 0;
-  const store::Status status = store::OpenFile(path, store::kOpenNormal, &handle);
-  if (status != 0 && status != store::kAlreadyOpen) {
-    std::fprintf(stderr, "open %s: %d\n", path.c_str(), status);
-    std::exit(1);
-  }
-  return handle;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   startup::StartUp(argc > 1 ? argv[1] : nullptr);
   const Session& session = TheSession();
-  activities::ActivityFiles files;
-  files.contacts = Open(dos::JoinPath(session.database_dir, "P1.DAT"));
-  files.codes = Open(dos::JoinPath(session.database_dir, "P3.DAT"));
-  files.activities = Open(dos::JoinPath(session.activity_dir, "P4.DAT"));
-  const store::Handle companies = Open(dos::JoinPath(session.database_dir, "P2.DAT"));
+  const activities::ActivityFiles files = activities::OpenActivityFiles();
+  const store::Handle companies =
+      activities::OpenOrExit(dos::JoinPath(session.database_dir, "P2.DAT"));
 
   const char* number_text = std::getenv("OV_TEST_COMPANY");
   std::string number(number_text != nullptr ? number_text : "1");
