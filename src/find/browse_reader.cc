@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "find/match.h"
 #include "messages/messages.h"
 #include "records/shared_fields.h"
 #include "session/session.h"
@@ -27,9 +26,14 @@ int SkipLimit(Skipping skipping) { return skipping == Skipping::kPickList ? 10 :
 }  // namespace
 
 BrowseReader::BrowseReader(const BrowseFiles& files, BrowseState& state, Skipping skipping)
-    : files_(files), state_(state), skipping_(skipping) {}
+    : files_(files),
+      state_(state),
+      skipping_(skipping),
+      lookahead_(skipping == Skipping::kPickList ? kPageRecords : 1),
+      matcher_(state.condition, state.value, state.width) {}
 
 void BrowseReader::FromStart() {
+  ClearAhead();
   if (state_.kind == kBrowseSelection) return;
   const int key_number = state_.field_offset >= 0 ? 0 : state_.key_number;
   (void)store::ReportFileError("start", files_.records,
@@ -71,6 +75,7 @@ void BrowseReader::NoteRecord(ConstByteSpan record) {
 }
 
 bool BrowseReader::FromRecord(const std::string& number, const std::string& key, ByteSpan record) {
+  ClearAhead();
   if (state_.kind == kBrowseSelection) return false;
   const int key_number = state_.field_offset >= 0 ? 0 : state_.key_number;
   const store::Handle handle = files_.records;
@@ -100,41 +105,97 @@ bool BrowseReader::Stopped(int skipped) {
   ui::WriteTextAt(kSpinnerRow, kSpinnerColumn + written + 1, colours.highlight,
                   std::string(1, kSpinner[turn]));
   if (!ui::KeyReady()) return false;
+  EndGroup();
   const console::KeyCode key = ui::GetKey();
   if (skipping_ == Skipping::kPickList) return true;
   return key == console::kKeyEsc && messages::Ask(kMessageStopOrGoOn) == console::kKeyEsc;
 }
 
-ReadResult BrowseReader::Read(bool forward, ByteSpan record) {
+void BrowseReader::EndSpinner() {
+  if (!spinning_) return;
+  ui::ClearRect(kSpinnerRow, 1, kSpinnerRow + 1, 78);
+  ui::ShowFunctionKeyBar();
+  spinning_ = false;
+}
+
+void BrowseReader::BeginGroup() {
+  if (grouped_ || lookahead_ == 1) return;
+  grouped_ =
+      store::ReportFileError("read", files_.records, store::BeginReadGroup(files_.records)) == 0;
+}
+
+void BrowseReader::EndGroup() {
+  if (!grouped_) return;
+  grouped_ = false;
+  (void)store::ReportFileError("read", files_.records, store::EndReadGroup(files_.records));
+}
+
+void BrowseReader::ClearAhead() {
+  ahead_.clear();
+  ahead_end_.reset();
+}
+
+std::optional<ReadResult> BrowseReader::ReadAhead(bool forward, ByteSpan record) {
+  const std::size_t owner = OwnerOffset(files_.target);
+  ahead_forward_ = forward;
+  std::optional<ReadResult> end = ReadResult::kEnd;
+  for (int skipped = 0; ahead_.size() < lookahead_; ++skipped) {
+    if (Stopped(skipped)) {
+      end = ReadResult::kStopped;
+      break;
+    }
+    if (StepKey(forward) != 0) break;
+    const Verdict verdict = matcher_.Test(key_);
+    if (verdict == Verdict::kEnd) break;
+    if (verdict == Verdict::kSkip) continue;
+    BeginGroup();
+    // A record deleted since its key was read is left out.
+    const store::Status status = FetchRecord(record);
+    if (status == store::kInvalidRecordAddress) continue;
+    if (status != 0) break;
+    if (!settings::MayRead(record, owner)) continue;
+    const std::size_t length =
+        std::min<std::size_t>(DecodeFixed16(ConstByteSpan(record).first(2)), record.size());
+    ahead_.push_back({number_, key_, {record.begin(), record.begin() + length}});
+    skipped = -1;
+  }
+  if (ahead_.size() == lookahead_) end.reset();
+  EndGroup();
+  EndSpinner();
+  return end;
+}
+
+ReadResult BrowseReader::ReadByKey(bool forward, ByteSpan record) {
+  if (forward != ahead_forward_) {
+    if (!ahead_.empty()) {
+      const std::string number = number_, key = key_;
+      (void)FromRecord(number, key, record);
+    }
+    ahead_end_.reset();
+  }
+  if (ahead_.empty() && !ahead_end_) ahead_end_ = ReadAhead(forward, record);
+  if (ahead_.empty()) {
+    const ReadResult end = ahead_end_.value_or(ReadResult::kEnd);
+    // After a stop the reading goes on; the end stays the end.
+    if (end == ReadResult::kStopped) ahead_end_.reset();
+    return end;
+  }
+  Match& match = ahead_.front();
+  number_ = std::move(match.number);
+  key_ = std::move(match.key);
+  std::copy(match.record.begin(), match.record.end(), record.begin());
+  ahead_.pop_front();
+  return ReadResult::kFound;
+}
+
+ReadResult BrowseReader::ReadRecords(bool forward, ByteSpan record) {
   const std::size_t owner = OwnerOffset(files_.target);
   const bool field = state_.field_offset >= 0;
   ReadResult result = ReadResult::kEnd;
-  // Where failing records are skipped, many may be: the browse key is tested before its
-  // record is read, and only a match is read. The other conditions end at the first
-  // failing record, so whole records read ahead serve them better.
-  const Condition condition = state_.condition;
-  const bool skips =
-      condition == Condition::kSF || condition == Condition::kNF || condition == Condition::kNE;
-  const bool by_key = state_.kind != kBrowseSelection && !field && skips;
   for (int skipped = 0;; ++skipped) {
     if (Stopped(skipped)) {
       result = ReadResult::kStopped;
       break;
-    }
-    if (by_key) {
-      if (StepKey(forward) != 0) break;
-      const Verdict verdict = MatchVerdict(state_.condition, state_.value, key_, state_.width);
-      if (verdict == Verdict::kEnd) break;
-      if (verdict == Verdict::kSkip) continue;
-      // A record deleted since its key was read is left out.
-      const store::Status status = FetchRecord(record);
-      if (status == store::kInvalidRecordAddress) continue;
-      if (status != 0) break;
-      if (settings::MayRead(record, owner)) {
-        result = ReadResult::kFound;
-        break;
-      }
-      continue;
     }
     if (Step(forward, record) != 0) break;
     Verdict verdict = Verdict::kMatch;
@@ -144,7 +205,7 @@ ReadResult BrowseReader::Read(bool forward, ByteSpan record) {
       const std::string value =
           field ? GetText(ConstByteSpan(record).subspan(at, std::min(width, record.size() - at)))
                 : key_;
-      verdict = MatchVerdict(state_.condition, state_.value, value, state_.width);
+      verdict = matcher_.Test(value);
       // A dictionary field is read along key 0, in no order of its own.
       if (field && verdict == Verdict::kEnd) verdict = Verdict::kSkip;
     }
@@ -154,12 +215,21 @@ ReadResult BrowseReader::Read(bool forward, ByteSpan record) {
       break;
     }
   }
-  if (spinning_) {
-    ui::ClearRect(kSpinnerRow, 1, kSpinnerRow + 1, 78);
-    ui::ShowFunctionKeyBar();
-    spinning_ = false;
-  }
+  EndSpinner();
   return result;
+}
+
+ReadResult BrowseReader::Read(bool forward, ByteSpan record) {
+  // Where failing records are skipped, many may be: the browse key is tested before its
+  // record is read, and only a match is read. The other conditions end at the first
+  // failing record, so whole records read ahead serve them better.
+  const Condition condition = state_.condition;
+  const bool skips =
+      condition == Condition::kSF || condition == Condition::kNF || condition == Condition::kNE;
+  if (state_.kind != kBrowseSelection && state_.field_offset < 0 && skips) {
+    return ReadByKey(forward, record);
+  }
+  return ReadRecords(forward, record);
 }
 
 }  // namespace ov::find

@@ -1,14 +1,17 @@
 #include "find/match.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ov::find {
 namespace {
 
+// Case is ignored in ASCII letters alone, whatever the terminal's locale: the records are
+// in the PC character set, not the locale's.
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string Upper(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : upper) c = UpperAscii(c);
   return upper;
 }
 
@@ -17,11 +20,9 @@ std::string_view TrimRight(std::string_view text) {
   return text;
 }
 
-// `text` upper-cased, cut or blank-padded to `width`.
-std::string Fitted(std::string_view text, std::size_t width) {
-  std::string fitted = Upper(text.substr(0, std::min(text.size(), width)));
-  fitted.resize(width, ' ');
-  return fitted;
+// Character `at` of `text` upper-cased and blank-padded to any width.
+char FittedAt(std::string_view text, std::size_t at) {
+  return at < text.size() ? UpperAscii(text[at]) : ' ';
 }
 
 }  // namespace
@@ -47,21 +48,39 @@ std::string StartKey(Condition condition, std::string_view value) {
   return key;
 }
 
-Verdict MatchVerdict(Condition condition, std::string_view value, std::string_view field,
-                     int width) {
-  const std::string criterion = Upper(TrimRight(value));
-  const std::size_t field_width = static_cast<std::size_t>(std::max(width, 0));
-  if (condition == Condition::kPM) {
-    return Fitted(field, criterion.size()) == criterion ? Verdict::kMatch : Verdict::kEnd;
+Matcher::Matcher(Condition condition, std::string_view value, int width)
+    : condition_(condition),
+      criterion_(Upper(TrimRight(value))),
+      width_(static_cast<std::size_t>(std::max(width, 0))) {}
+
+bool Matcher::HoldsAt(std::string_view field, std::size_t at) const {
+  for (std::size_t i = 0; i < criterion_.size(); ++i) {
+    if (FittedAt(field, at + i) != criterion_[i]) return false;
   }
-  const std::string mine = Fitted(field, field_width);
-  if (condition == Condition::kSF || condition == Condition::kNF) {
-    const bool contains = mine.find(criterion) != std::string::npos;
-    return contains == (condition == Condition::kSF) ? Verdict::kMatch : Verdict::kSkip;
+  return true;
+}
+
+int Matcher::Order(std::string_view field) const {
+  for (std::size_t i = 0; i < width_; ++i) {
+    const auto mine = static_cast<unsigned char>(FittedAt(field, i));
+    const auto theirs = static_cast<unsigned char>(i < criterion_.size() ? criterion_[i] : ' ');
+    if (mine != theirs) return mine < theirs ? -1 : 1;
   }
-  const int order = mine.compare(Fitted(criterion, field_width));
+  return 0;
+}
+
+Verdict Matcher::Test(std::string_view field) const {
+  if (condition_ == Condition::kPM) return HoldsAt(field, 0) ? Verdict::kMatch : Verdict::kEnd;
+  if (condition_ == Condition::kSF || condition_ == Condition::kNF) {
+    bool contains = criterion_.empty();
+    for (std::size_t at = 0; !contains && at + criterion_.size() <= width_; ++at) {
+      contains = HoldsAt(field, at);
+    }
+    return contains == (condition_ == Condition::kSF) ? Verdict::kMatch : Verdict::kSkip;
+  }
+  const int order = Order(field);
   bool pass = false;
-  switch (condition) {
+  switch (condition_) {
     case Condition::kEQ:
       pass = order == 0;
       break;

@@ -23,16 +23,31 @@ enum class Verdict {
   kEnd,    // no record further in this direction can match: the browse ends
 };
 
-// The test of a record whose key field holds `field` (blank-padded or cut to `width`)
-// against the criterion `value` (trailing blanks ignored), without regard to case: over the
-// value's length for PM, over the field width for the others. PM and EQ match when equal, NE
-// when different, LT LE GT GE by order, SF when the field contains the value, NF when it does
-// not. A failing PM, EQ, LT, LE, GT or GE record ends the browse (in either direction: the
-// records beyond it fail too), except that GT skips records equal to the value; failing NE,
-// SF and NF records are skipped. An empty SF value matches every record, an empty NF value
-// none.
-Verdict MatchVerdict(Condition condition, std::string_view value, std::string_view field,
-                     int width);
+// The match test of a browse, made once for the many fields it tests: the criterion
+// `value` (trailing blanks ignored) against a field `width` wide, without regard to case.
+class Matcher {
+ public:
+  Matcher(Condition condition, std::string_view value, int width);
+
+  // The test of a record whose key field holds `field` (blank-padded or cut to the width):
+  // over the value's length for PM, over the field width for the others. PM and EQ match
+  // when equal, NE when different, LT LE GT GE by order, SF when the field contains the
+  // value, NF when it does not. A failing PM, EQ, LT, LE, GT or GE record ends the browse (in
+  // either direction: the records beyond it fail too), except that GT skips records equal to
+  // the value; failing NE, SF and NF records are skipped. An empty SF value matches every
+  // record, an empty NF value none.
+  Verdict Test(std::string_view field) const;
+
+ private:
+  // Whether the field holds the criterion at `at`.
+  bool HoldsAt(std::string_view field, std::size_t at) const;
+  // The field against the criterion over the width, as bytes: below 0, 0 or above 0.
+  int Order(std::string_view field) const;
+
+  Condition condition_;
+  std::string criterion_;  // upper case, without trailing blanks
+  std::size_t width_;
+};
 
 }  // namespace ov::find
 

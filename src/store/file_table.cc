@@ -82,14 +82,25 @@ KeyBuffer BuildKey(std::string_view text, int length) {
   return key;
 }
 
+void SetKeyText(const KeyBuffer& key, int length, std::string* text) {
+  const auto n = static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(key.size())));
+  const auto* begin = reinterpret_cast<const char*>(key.data());
+  text->assign(begin, std::find(begin, begin + n, '\0'));
+}
+
 std::string KeyText(const KeyBuffer& key, int length) {
-  int n = std::clamp(length, 0, static_cast<int>(key.size()));
-  return GetText(ConstByteSpan(key.data(), n));
+  std::string text;
+  SetKeyText(key, length, &text);
+  return text;
 }
 
 RecordBuffer::RecordBuffer(const FileControlBlock& fcb)
-    : capacity_(static_cast<std::uint16_t>(std::clamp(fcb.record_buffer_length, 1, 65535))),
-      data_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
+    : capacity_(static_cast<std::uint16_t>(std::clamp(fcb.record_buffer_length, 1, 65535))) {}
+
+std::uint8_t* RecordBuffer::data() {
+  if (data_ == nullptr) data_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
+  return data_.get();
+}
 
 void CopyRecord(const std::uint8_t* record, std::uint16_t length, std::span<std::uint8_t> out) {
   if (out.empty() || length < 2) return;

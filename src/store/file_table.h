@@ -67,13 +67,16 @@ KeyBuffer BuildKey(std::string_view text, int length);
 
 // The text of a key buffer: its first `length` bytes up to the first NUL.
 std::string KeyText(const KeyBuffer& key, int length);
+// KeyText into *text, which keeps its capacity.
+void SetKeyText(const KeyBuffer& key, int length, std::string* text);
 
 // A temporary record buffer of the file's record buffer length: one per call, so that no
-// caller needs a buffer of the largest record.
+// caller needs a buffer of the largest record. Memory is taken at the first use: a step of
+// keys alone seldom needs it.
 class RecordBuffer {
  public:
   explicit RecordBuffer(const FileControlBlock& fcb);
-  std::uint8_t* data() { return data_.get(); }
+  std::uint8_t* data();
   std::uint16_t capacity() const { return capacity_; }
 
  private:

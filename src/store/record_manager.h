@@ -201,6 +201,13 @@ Status EnterInParameterFile(const std::string& path, int key_length, int record_
 // failing EndBulk (an I/O failure) keeps none of the group.
 Status BeginBulk(Handle handle);
 Status EndBulk(Handle handle);
+// A read group on an open file: the reads through the handle between BeginReadGroup and
+// EndReadGroup may share one read transaction (platform/recman/engine.h), cheaper than one
+// each, and then see the file as it was at the first of them. No write or lock through the
+// handle may come between them, and EndReadGroup must come before the program waits for
+// anything. Both return 0 or the engine's status; kBadHandle for a handle naming no file.
+Status BeginReadGroup(Handle handle);
+Status EndReadGroup(Handle handle);
 // Stops the record manager: every later call gives 20 until StartRecordManager.
 Status StopRecordManager();
 void StartRecordManager();

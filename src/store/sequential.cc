@@ -38,7 +38,7 @@ Status ReadKeyStep(Handle handle, Direction direction, std::string* key) {
   RecordBuffer record(*fcb);
   std::uint16_t length = 0;
   Status status = WalkStep(*fcb, fcb->key_number, direction, Reading::kKeyOnly, record, &length);
-  if (status == 0) *key = KeyText(fcb->key_buffer, WalkKeyLength(*fcb));
+  if (status == 0) SetKeyText(fcb->key_buffer, WalkKeyLength(*fcb), key);
   return status;
 }
 
@@ -97,7 +97,7 @@ Status CurrentKey(Handle handle, std::string* key) {
   key->clear();
   const FileControlBlock* fcb = Entry(handle);
   if (fcb == nullptr) return kBadHandle;
-  *key = KeyText(fcb->key_buffer, WalkKeyLength(*fcb));
+  SetKeyText(fcb->key_buffer, WalkKeyLength(*fcb), key);
   return 0;
 }
 
@@ -115,7 +115,7 @@ Status PositionKey(Handle handle, int key_number, std::string* key) {
     return fcb->file->GetDirect(fcb->saved_position, key_number, fcb->key_buffer.data(),
                                 record.data(), &length);
   });
-  *key = KeyText(fcb->key_buffer, std::min(kPositionKeySize, WalkKeyLength(*fcb)));
+  SetKeyText(fcb->key_buffer, std::min(kPositionKeySize, WalkKeyLength(*fcb)), key);
   return status;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "demo_fixture.h"
+#include "find/browse_reader.h"
 #include "find/find_record.h"
 #include "find/step.h"
 
@@ -67,6 +68,52 @@ TEST_F(FindTest, StepsShowExactlyTheMatchesOfEachCondition) {
     const std::string keys = std::string(kToLastName) + c.test + c.value + "<PGDN>";
     EXPECT_EQ(StepThrough(keys), expected) << c.test << " " << c.value;
   }
+}
+
+TEST_F(FindTest, APickListReaderGivesEachMatchOnceWhereverAKeyStopsOrTurnsIt) {
+  const std::vector<Contact> expected =
+      Contacts([](const std::string& name) { return Upper(name).find('A') != std::string::npos; });
+  ASSERT_GT(expected.size(), std::size_t{2 * kPageRecords});
+  BrowseState state;
+  state.key_number = kLastNameKey;
+  state.width = LoadKeyTable(files_.volume, Target::kContacts).keys[kLastNameKey].width;
+  state.condition = Condition::kSF;
+  state.value = "A";
+  BrowseReader reader(files_.browse, state, Skipping::kPickList);
+  reader.FromStart();
+  // A key waiting stops the read at the first run of ten names without an "a": the matches
+  // read ahead before it come first, and reading on goes on after the run.
+  struct TypedAhead : ui::KeySource {
+    bool KeyReady() override { return !taken; }
+    console::KeyCode GetKey() override {
+      taken = true;
+      return 'x';
+    }
+    void AwaitKey(int) override {}
+    bool taken = false;
+  } typed_ahead;
+  ui::SetKeySource(&typed_ahead);
+  std::vector<Contact> shown;
+  std::vector<std::size_t> stops;
+  for (ReadResult result; (result = reader.Read(true, record_)) != ReadResult::kEnd;) {
+    if (result == ReadResult::kStopped) {
+      stops.push_back(shown.size());
+      continue;
+    }
+    EXPECT_EQ(reader.number(), Number(record_));
+    shown.push_back({reader.number(), LastName(record_)});
+  }
+  EXPECT_EQ(shown, expected);
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_GT(stops[0], 0u);
+
+  // Turning back goes on from the match given last, not from where the reading ahead got to.
+  reader.FromStart();
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(reader.Read(true, record_), ReadResult::kFound);
+  ASSERT_EQ(reader.Read(false, record_), ReadResult::kFound);
+  EXPECT_EQ(reader.number(), expected[18].number);
+  ASSERT_EQ(reader.Read(true, record_), ReadResult::kFound);
+  EXPECT_EQ(reader.number(), expected[19].number);
 }
 
 TEST_F(FindTest, RecordsTheUserMayNotReadAreLeftOut) {

@@ -55,11 +55,15 @@ TEST(MatchTest, EachConditionMatchesSkipsOrEnds) {
       {"SF", "", "Baker", M},
       {"NF", "son", "Baker", M},
       {"NF", "son", "ANDERSON", S},
+      {"SF", "SoN", "dawson", M},
+      {"NF", "", "Baker", S},
       // Only the field width counts: "Dawsonian" holds "son" only past it.
       {"SF", "ian", "Dawsonian", S},
+      {"SF", "dawsonia", "Dawsonian", M},
+      {"SF", "dawsonian", "Dawsonian", S},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MatchVerdict(ConditionOf(c.code), c.value, c.field, 8), c.verdict)
+    EXPECT_EQ(Matcher(ConditionOf(c.code), c.value, 8).Test(c.field), c.verdict)
         << c.code << " " << c.value << " on " << c.field;
   }
 }

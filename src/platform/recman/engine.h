@@ -184,6 +184,17 @@ class File {
   // kFileInUse when the file stays busy. EndBulk: kInvalidOperation when not begun.
   virtual Status BeginBulk() = 0;
   virtual Status EndBulk() = 0;
+
+  // A read group (a scan that reads the records of many keys it stepped to): the gets
+  // between BeginReadGroup and EndReadGroup may share one read transaction, which makes each
+  // of them cheaper, and then see the file as it was at the first of them. Nothing may be
+  // written, locked or begun in bulk meanwhile (kInvalidOperation), and EndReadGroup must come
+  // before the program waits for anything: the group holds back the commits of other
+  // processes from this File and keeps the storage from folding them in. In bulk work a group
+  // changes nothing. Destroying the File ends it. BeginReadGroup: kInvalidOperation when
+  // already begun; EndReadGroup: kInvalidOperation when not begun.
+  virtual Status BeginReadGroup() = 0;
+  virtual Status EndReadGroup() = 0;
 };
 
 class Engine {

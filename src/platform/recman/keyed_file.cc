@@ -36,6 +36,7 @@ Status KeyedFile::CheckWrite(const std::uint8_t* data, std::uint16_t length, int
   Status status = CheckGet(key_number, key_buffer, data, &unused, /*want_data=*/true);
   if (status != kOk) return status;
   if (read_only_) return kAccessDenied;
+  if (read_group_) return kInvalidOperation;
   if (length < spec_.record_length || (!spec_.variable_length && length != spec_.record_length)) {
     return kDataBufferTooShort;
   }
@@ -206,6 +207,8 @@ Status KeyedFile::GetEqualLock(int key_number, std::uint8_t* key_buffer, std::ui
                                std::uint16_t* length) {
   Status status = CheckGet(key_number, key_buffer, data, length, /*want_data=*/true);
   if (status != kOk) return status;
+  // The read under the lock must see the lock holder's last write.
+  if (read_group_) return kInvalidOperation;
   const std::string from = StoredKeyFromBuffer(key_number, key_buffer);
   for (;;) {
     status = Find(key_number, kFindEqual, &from, kKeyNotFound);
@@ -294,6 +297,7 @@ Status KeyedFile::Update(const std::uint8_t* data, std::uint16_t length, int key
 Status KeyedFile::Delete() {
   if (!owner_.active()) return kInactive;
   if (read_only_) return kAccessDenied;
+  if (read_group_) return kInvalidOperation;
   if (!cursor_.on_record) return kInvalidPositioning;
   Status status = RemoveRecord(cursor_.position);
   if (status != kOk) return status;
@@ -312,6 +316,21 @@ Status KeyedFile::Stat(std::uint8_t* buffer) {
   if (records < 0 || records > std::numeric_limits<Position>::max()) return kIoError;
   EncodeStat(spec_, static_cast<std::uint32_t>(records), buffer);
   return kOk;
+}
+
+Status KeyedFile::BeginReadGroup() {
+  if (!owner_.active()) return kInactive;
+  if (read_group_) return kInvalidOperation;
+  Status status = BeginGroupRead();
+  if (status != kOk) return status;
+  read_group_ = true;
+  return kOk;
+}
+
+Status KeyedFile::EndReadGroup() {
+  if (!read_group_) return kInvalidOperation;
+  read_group_ = false;
+  return EndGroupRead();
 }
 
 }  // namespace ov::recman

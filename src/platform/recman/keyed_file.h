@@ -53,6 +53,8 @@ class KeyedFile : public File {
   Status GetDirect(Position position, int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                    std::uint16_t* length) final;
   Status Stat(std::uint8_t* buffer) final;
+  Status BeginReadGroup() final;
+  Status EndReadGroup() final;
 
   // Releases the record lock this File holds, if any.
   void ReleaseLock();
@@ -112,6 +114,10 @@ class KeyedFile : public File {
   virtual Status TakeLock(Position position, bool* held) = 0;
   // Drops the lock of position this File took.
   virtual void DropLock(Position position) = 0;
+  // Begins and ends the shared read of a read group; where the database has no cheaper way to
+  // read in a group, nothing.
+  virtual Status BeginGroupRead() { return kOk; }
+  virtual Status EndGroupRead() { return kOk; }
 
   // Sets found_position_ and record_: 0, or kIoError when the record does not fit the file
   // (RecordFits, schema.h).
@@ -120,6 +126,7 @@ class KeyedFile : public File {
 
   const FileSpec spec_;
   const bool read_only_;
+  bool read_group_ = false;  // between BeginReadGroup and EndReadGroup
   bool locked_ = false;
   Position locked_position_ = 0;
   ReadAhead read_ahead_;
@@ -143,7 +150,8 @@ class KeyedFile : public File {
   Status CheckGet(int key_number, const std::uint8_t* key_buffer, const std::uint8_t* data,
                   const std::uint16_t* length, bool want_data) const;
   // Checks a write's arguments and state, as CheckGet, plus kAccessDenied on a read-only
-  // File and kDataBufferTooShort for a record length the file does not take.
+  // File, kInvalidOperation in a read group and kDataBufferTooShort for a record length the
+  // file does not take.
   Status CheckWrite(const std::uint8_t* data, std::uint16_t length, int key_number,
                     const std::uint8_t* key_buffer) const;
   // The stored value of every key of a record, in key order.

@@ -305,7 +305,7 @@ Status PgFile::CountRecords(std::int64_t* records) {
 Status PgFile::BeginBulk() {
   if (!engine_.active()) return kInactive;
   if (read_only_) return kAccessDenied;
-  if (bulk_connection_) return kInvalidOperation;
+  if (bulk_connection_ || read_group_) return kInvalidOperation;
   std::unique_ptr<PgConnection> connection;
   Status status = engine_.Connect(table_.connection, &connection);
   if (status != kOk) return status;

@@ -55,6 +55,7 @@ const char* KeySql(int query) {
 const char* FileSql(int query) {
   static const char* const kSql[] = {
       "BEGIN IMMEDIATE",                                   // kBegin
+      "BEGIN",                                             // kBeginRead
       "COMMIT",                                            // kCommit
       "ROLLBACK",                                          // kRollback
       "SELECT data FROM records WHERE position = ?1",      // kFetchRecord
@@ -128,6 +129,7 @@ SqliteFile::SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool r
 
 SqliteFile::~SqliteFile() {
   if (bulk_) EndBulk();
+  if (read_group_) EndReadGroup();
 }
 
 Status SqliteFile::Fail(int rc) {
@@ -383,7 +385,7 @@ Status SqliteFile::CountRecords(std::int64_t* records) {
 Status SqliteFile::BeginBulk() {
   if (!engine_.active()) return kInactive;
   if (read_only_) return kAccessDenied;
-  if (bulk_) return kInvalidOperation;
+  if (bulk_ || read_group_) return kInvalidOperation;
   Statement* statement;
   Status status = FileStatement(kBegin, &statement);
   if (status != kOk) return status;
@@ -406,6 +408,30 @@ Status SqliteFile::EndBulk() {
   if (status == kOk && rc != SQLITE_OK) status = Fail(rc);
   if (status != kOk && FileStatement(kRollback, &statement) == kOk) Run(*statement);
   return status;
+}
+
+Status SqliteFile::BeginGroupRead() {
+  // The bulk transaction already reads the file as one.
+  if (bulk_) return kOk;
+  Statement* statement;
+  Status status = FileStatement(kBeginRead, &statement);
+  if (status != kOk) return status;
+  int rc = Run(*statement);
+  if (rc != SQLITE_OK) return Fail(rc);
+  read_transaction_ = true;
+  return kOk;
+}
+
+Status SqliteFile::EndGroupRead() {
+  if (!read_transaction_) return kOk;
+  read_transaction_ = false;
+  // SQLite ends a transaction itself after some I/O failures, reported by the read that met one.
+  if (db_->autocommit()) return kOk;
+  Statement* statement;
+  Status status = FileStatement(kCommit, &statement);
+  if (status != kOk) return status;
+  int rc = Run(*statement);
+  return rc == SQLITE_OK ? kOk : Fail(rc);
 }
 
 }  // namespace ov::recman

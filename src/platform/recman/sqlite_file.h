@@ -4,7 +4,8 @@
 //
 // Every call runs in its own transaction: reads in one statement's implicit transaction,
 // writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls. In bulk work
-// one transaction spans many calls, and each write is a savepoint inside it. Each write
+// one transaction spans many calls, and each write is a savepoint inside it; in a read group
+// one read transaction spans the reads. Each write
 // counts in the write count the Files of this process open on the same file share, which
 // tells their read-ahead that it no longer holds.
 
@@ -45,6 +46,7 @@ class SqliteFile final : public KeyedFile {
   };
   enum FileQuery {
     kBegin,
+    kBeginRead,
     kCommit,
     kRollback,
     kFetchRecord,
@@ -73,6 +75,8 @@ class SqliteFile final : public KeyedFile {
   Status CountRecords(std::int64_t* records) override;
   Status TakeLock(Position position, bool* held) override;
   void DropLock(Position position) override;
+  Status BeginGroupRead() override;
+  Status EndGroupRead() override;
 
   Status Fail(int rc);
   // query is a KeyRead or a KeyQuery.
@@ -91,6 +95,7 @@ class SqliteFile final : public KeyedFile {
   SqliteEngineImpl& engine_;
   RecordLock lock_;
   bool bulk_ = false;
+  bool read_transaction_ = false;  // a read group's, begun outside bulk work
   // The connection outlives its statements (members are destroyed in reverse order).
   std::unique_ptr<Database> db_;
   std::array<Statement, kFileQueryCount> file_statements_;

@@ -281,6 +281,43 @@ TEST_F(OperationsTest, BulkWorkIsSeenByOthersWhenItEnds) {
   EXPECT_EQ(reader->BeginBulk(), kAccessDenied);
 }
 
+TEST_F(OperationsTest, AReadGroupReadsOneSnapshotAndWritesNothing) {
+  Make(ThreeKeys());
+  ASSERT_EQ(Insert(*file_, "aaaa0011"), kOk);
+  auto other = testing::OpenOrDie(path_);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(file_->EndReadGroup(), kInvalidOperation);
+  ASSERT_EQ(file_->BeginReadGroup(), kOk);
+  EXPECT_EQ(file_->BeginReadGroup(), kInvalidOperation);
+  EXPECT_EQ(Get(*file_, Op::kEqual, 0, "aaaa"), "aaaa0011");
+  // Another File writes meanwhile; the group sees it only once it ends.
+  EXPECT_EQ(Insert(*other, "bbbb0022"), kOk);
+  EXPECT_EQ(Get(*file_, Op::kEqual, 0, "bbbb"), "status 4");
+  EXPECT_EQ(Insert(*file_, "cccc0033"), kInvalidOperation);
+  EXPECT_EQ(Get(*file_, Op::kEqual, 0, "aaaa"), "aaaa0011");
+  EXPECT_EQ(Update(*file_, "aaaa0111"), kInvalidOperation);
+  EXPECT_EQ(file_->Delete(), kInvalidOperation);
+  // A read under a lock must see the last write of the lock's holder.
+  EXPECT_EQ(Get(*file_, Op::kLock, 0, "aaaa"), "status 1");
+  EXPECT_EQ(file_->BeginBulk(), kInvalidOperation);
+  ASSERT_EQ(file_->EndReadGroup(), kOk);
+  EXPECT_EQ(Get(*file_, Op::kEqual, 0, "bbbb"), "bbbb0022");
+  EXPECT_EQ(Insert(*file_, "cccc0033"), kOk);
+
+  // In bulk work the group changes nothing; a group left open ends with its File.
+  ASSERT_EQ(file_->BeginBulk(), kOk);
+  ASSERT_EQ(file_->BeginReadGroup(), kOk);
+  EXPECT_EQ(Get(*file_, Op::kEqual, 0, "cccc"), "cccc0033");
+  ASSERT_EQ(file_->EndReadGroup(), kOk);
+  EXPECT_EQ(Insert(*file_, "dddd0044"), kOk);
+  ASSERT_EQ(file_->EndBulk(), kOk);
+  ASSERT_EQ(file_->BeginReadGroup(), kOk);
+  EXPECT_EQ(Scan(*file_, 0), "aaaa0011|bbbb0022|cccc0033|dddd0044");
+  file_.reset();
+  EXPECT_EQ(Insert(*other, "eeee0055"), kOk);
+  EXPECT_EQ(Scan(*other, 0), "aaaa0011|bbbb0022|cccc0033|dddd0044|eeee0055");
+}
+
 TEST_F(OperationsTest, StoppedEngineAnswersInactive) {
   Make(ThreeKeys());
   ASSERT_EQ(Insert(*file_, "aaaa0011"), kOk);
