@@ -1,17 +1,16 @@
 #include "find/match.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace ov::find {
 namespace {
 
-// Case is ignored in ASCII letters alone, whatever the terminal's locale: the records are
-// in the PC character set, not the locale's.
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
+  for (char& c : upper) c = UpperChar(c);
   return upper;
 }
 
@@ -22,7 +21,7 @@ std::string_view TrimRight(std::string_view text) {
 
 // Character `at` of `text` upper-cased and blank-padded to any width.
 char FittedAt(std::string_view text, std::size_t at) {
-  return at < text.size() ? UpperAscii(text[at]) : ' ';
+  return at < text.size() ? UpperChar(text[at]) : ' ';
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 // Every call runs in its own transaction: reads in one statement's implicit transaction,
 // writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls. In bulk work
 // one transaction spans many calls, and each write is a savepoint inside it; in a read group
-// one read transaction spans the reads. Each write
-// counts in the write count the Files of this process open on the same file share, which
-// tells their read-ahead that it no longer holds.
+// one read transaction spans the reads. Each write counts in the write count the Files of
+// this process open on the same file share, which tells their read-ahead that it no longer
+// holds.
 
 #ifndef OV_PLATFORM_RECMAN_SQLITE_FILE_H_
 #define OV_PLATFORM_RECMAN_SQLITE_FILE_H_
