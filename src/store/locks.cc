@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/coding.h"
@@ -17,15 +18,26 @@ namespace {
 
 constexpr std::size_t kRecordKeyOffset = 2;  // key 0 follows the record envelope
 
-Status LockedGet(FileControlBlock& fcb) {
+std::function<void()>& PlaceholderHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// Gets the record of the key buffer with a lock; with `found`, the bytes read under it.
+Status LockedGet(FileControlBlock& fcb, std::vector<std::uint8_t>* found = nullptr) {
   RecordBuffer record(fcb);
-  return Retried([&] {
-    std::uint16_t length = record.capacity();
+  std::uint16_t length = 0;
+  const Status status = Retried([&] {
+    length = record.capacity();
     return fcb.file->GetEqualLock(0, fcb.key_buffer.data(), record.data(), &length);
   });
+  if (found != nullptr) found->assign(record.data(), record.data() + (status == 0 ? length : 0));
+  return status;
 }
 
 }  // namespace
+
+void TEST_SetPlaceholderHook(std::function<void()> hook) { PlaceholderHook() = std::move(hook); }
 
 Status LockRecord(Handle handle, std::string_view key) {
   if (TheSession().users <= 1) return 0;
@@ -48,12 +60,17 @@ Status LockRecord(Handle handle, std::string_view key) {
                                fcb->key_buffer.data());
     });
     if (status == 0) {
+      if (PlaceholderHook()) PlaceholderHook()();
       fcb->key_buffer = key_buffer;
-      status = LockedGet(*fcb);
+      std::vector<std::uint8_t> found;
+      status = LockedGet(*fcb, &found);
       if (status == kRecordInUse) return status;  // another workstation locked it first
       fcb->locked_key = key_buffer;
       fcb->lock_held = true;
-      fcb->placeholder = true;
+      // Between the insert and the lock another workstation may have locked the placeholder,
+      // written the record and let it go: then it is that workstation's record, which this
+      // one must read and must not delete at unlock.
+      fcb->placeholder = status != 0 || found == record;
       return status;
     }
     // Another workstation inserted the record meanwhile: lock that real record instead of

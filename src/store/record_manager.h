@@ -43,6 +43,7 @@
 #define OV_STORE_RECORD_MANAGER_H_
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -222,6 +223,9 @@ Status ReportFileError(std::string_view label, Handle handle, Status status);
 // number of engine calls made (busy answers included) since the process started.
 void TEST_AnswerBusy(int count);
 long TEST_EngineCalls();
+// Test hook: LockRecord calls `hook` (when set) between inserting a placeholder and locking
+// it, where another workstation may come between.
+void TEST_SetPlaceholderHook(std::function<void()> hook);
 
 }  // namespace ov::store
 
