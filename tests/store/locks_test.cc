@@ -115,6 +115,17 @@ TEST_P(LockTest, APlaceholderWrittenByAnotherBeforeItIsLockedIsTheirRecord) {
   EXPECT_EQ(Outside("K2"), "0 K2/theirs");
 }
 
+TEST_P(LockTest, ProcessesWritingAndDeletingOneRecordAtOnceAllSucceed) {
+  // Nobody locks the record: each write updates it, or inserts it when another process has
+  // just deleted it, and no write or delete is refused because another was under way.
+  std::vector<std::unique_ptr<ChildProcess>> children;
+  for (int i = 0; i < 3; ++i) {
+    children.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
+        STORE_TEST_HELPER, "churn", dir_.path().string(), "C:\\DATA\\P1.DAT", "K5", "1000"}));
+  }
+  for (auto& child : children) EXPECT_EQ(child->ReadLine(), "0");
+}
+
 TEST_P(LockTest, LocksOfAnotherProcess) {
   {
     ChildProcess child = LockInChild("K1");

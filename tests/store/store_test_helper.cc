@@ -2,6 +2,9 @@
 //   lock DIR PATH KEY     opens PATH with users 2 and locks KEY, prints the status, then on
 //                         the input line "unlock" unlocks (printing the status) and closes,
 //                         on "exit" ends at once, keeping nothing
+//   churn DIR PATH KEY COUNT
+//                         opens PATH and COUNT times writes the record KEY and
+//                         deletes it; prints the first failure ("write 8") or "0"
 //   busy HOSTPATH         holds an SQLite write transaction on the file from "ready" until a
 //                         line arrives
 //   error DIR STATUS COMM ERRNO
@@ -18,6 +21,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console/console.h"
 #include "platform/dos/host_error.h"
@@ -48,6 +52,28 @@ int Lock(const std::string& path_arg, const std::string& key) {
     return 0;
   }
   _exit(0);
+}
+
+int Churn(const std::string& path_arg, const std::string& key, int count) {
+  Initialise();
+  std::string path = path_arg;
+  Handle handle = 0;
+  Status status = OpenFile(path, kOpenNormal, &handle);
+  std::vector<std::uint8_t> record(100, 0);
+  record[0] = 100;
+  std::copy(key.begin(), key.end(), record.begin() + 2);
+  for (int i = 0; i < count && status == 0; ++i) {
+    if ((status = WriteRecord(handle, key, record)) != 0) {
+      std::cout << "write " << status << std::endl;
+    } else if ((status = DeleteRecord(handle, key)) != 0 && status != kKeyNotFound) {
+      std::cout << "delete " << status << std::endl;
+    } else {
+      status = 0;
+    }
+  }
+  if (status == 0) std::cout << "0" << std::endl;
+  CloseAll();
+  return 0;
 }
 
 int Busy(const std::string& host_path) {
@@ -83,10 +109,13 @@ int Error(int status, const std::string& comm_path, int error) {
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   if (command == "lock" && argc == 5 && chdir(argv[2]) == 0) return Lock(argv[3], argv[4]);
+  if (command == "churn" && argc == 6 && chdir(argv[2]) == 0) {
+    return Churn(argv[3], argv[4], std::atoi(argv[5]));
+  }
   if (command == "busy" && argc == 3) return Busy(argv[2]);
   if (command == "error" && argc == 6 && chdir(argv[2]) == 0) {
     return Error(std::atoi(argv[3]), argv[4], std::atoi(argv[5]));
   }
-  std::fprintf(stderr, "usage: store_test_helper lock|busy|error ...\n");
+  std::fprintf(stderr, "usage: store_test_helper lock|churn|busy|error ...\n");
   return 2;
 }
