@@ -238,21 +238,26 @@ TEST_F(OvMainTest, EveryWayOutDumpsTheLastScreenOnce) {
   }
 }
 
-// Ctrl-C: the signal is answered by the next key the program reads.
+// Ctrl-C: the signal is answered by the next key the program reads. Each test has an
+// installation of its own: a Y leaves DAILY interrupted, and the next run would ask about it.
 class CtrlCTest : public OvMainTest {
  protected:
+  void SetUp() override { ASSERT_EQ(ov::testing::MakeDemo(sys_), 0); }
+
   // Starts ovmain on a fresh comm file and waits until it shows the frame and waits for a key.
   void Start() {
     comm_ = Path("comm");
     WriteFile(comm_, CommFile());
     program_ =
         std::make_unique<ChildProcess>(std::vector<std::string>{ov::testing::OvMainPath(), comm_},
-                                       ov::testing::ChildOptions{Sys(), kHeadless, Path("out")});
+                                       ov::testing::ChildOptions{sys_, kHeadless, Path("out")});
     program_->Write("<SNAP>");
     ASSERT_TRUE(program_->WaitForDumps(1));
     ASSERT_NE(program_->Dumps()[0].find("DAILY"), std::string::npos);
   }
 
+  ov::testing::TempDir installation_;
+  const std::string sys_ = installation_ / "sys";
   std::string comm_;
   std::unique_ptr<ChildProcess> program_;
 };
@@ -273,7 +278,7 @@ TEST_F(CtrlCTest, InAMacroPauseAsksAndThePauseGoesOn) {
   WriteFile(comm_, CommFile({console::kKeyMacroChar, 'b'}));
   program_ =
       std::make_unique<ChildProcess>(std::vector<std::string>{ov::testing::OvMainPath(), comm_},
-                                     ov::testing::ChildOptions{Sys(), kHeadless, Path("out")});
+                                     ov::testing::ChildOptions{sys_, kHeadless, Path("out")});
   program_->Write("<SNAP>");
   // The snapshot is taken by the pause's read, which then waits. Input that came together
   // with the signal would be read before the question, so each is given time on its own.
