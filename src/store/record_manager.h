@@ -56,6 +56,7 @@ using Handle = std::int16_t;
 using Status = recman::Status;
 
 // The engine's statuses callers act on, by the engine's names (platform/recman/engine.h).
+using recman::kAccessDenied;          // 46
 using recman::kDuplicateKey;          //  5
 using recman::kEndOfFile;             //  9
 using recman::kFileInUse;             // 85

@@ -408,8 +408,8 @@ TEST_F(ContactsTest, TwoUsersShareAContact) {
   ASSERT_TRUE(WaitForScreen(first, "George Ellis")) << first.Output();
 
   // The second user finds the contact in use; it changes the company's address meanwhile.
-  // (The first user's run of the task is under way, so the task asks whether to resume it.)
-  ASSERT_EQ(Ov("N41<ENTER><SNAP><ENTER>81<ENTER><F3><ENTER>9 Merge Road<ENTER><F10><ESC><ESC>",
+  // (The first user's run of the same task is no interrupted run of the second user's.)
+  ASSERT_EQ(Ov("41<ENTER><SNAP><ENTER>81<ENTER><F3><ENTER>9 Merge Road<ENTER><F10><ESC><ESC>",
                shared, "BBB"),
             0);
   EXPECT_NE(ReadFile(Out()).find("in use by another user"), std::string::npos);
