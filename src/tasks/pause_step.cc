@@ -11,8 +11,7 @@ int PerformPause(const StepContext& step) {
   Session& s = TheSession();
   ui::ClearRect(10, 1, 20, 78);
   if (step.detail.size() > kDetailTextOffset) {
-    const std::string text = GetText(step.detail.subspan(kDetailTextOffset));
-    ui::WriteTextAt(10, 2, s.colours.message, text.substr(0, kPauseTextWidth));
+    ui::WriteTextAt(10, 2, s.colours.message, GetText(step.detail.subspan(kDetailTextOffset)));
   }
   const console::KeyCode key = messages::Ask(kMessagePauseKey);
   if (key == console::kKeyEsc) s.abort_flag = 1;

@@ -48,8 +48,8 @@ class Update {
         detail_(std::move(detail)),
         contact_(std::make_unique<records::ContactRecord>()) {
     const records::DictionaryBlock& dictionary = *step.contacts;
-    image_ =
-        dictionary::BuildFieldPointers(dictionary, ByteSpan(detail_).subspan(kUpdateImageOffset), {});
+    image_ = dictionary::BuildFieldPointers(dictionary,
+                                            ByteSpan(detail_).subspan(kUpdateImageOffset), {});
     fields_ = dictionary::BuildFieldPointers(dictionary, *contact_, {});
     for (int f = records::kFirstOwnField; f < records::FieldCount(dictionary); ++f) {
       const std::size_t at = kUpdateActionsOffset + f - records::kFirstOwnField;

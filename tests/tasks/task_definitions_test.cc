@@ -313,8 +313,7 @@ TEST_F(TaskDefinitionsTest, MistakesAreNamedWithTheirLine) {
        "line 3: field 57 (Rating) takes a whole number from 0 to 255"},
       {"task T\nstep 1 ACTIVITY\nactivity 21 X\n",
        "line 3: activity takes an activity field number (12 to 20) and its value"},
-      {"task T\nstep 1 ACTIVITY\nactivity 16 much\n",
-       "line 3: field 16 (Amount) takes a number"},
+      {"task T\nstep 1 ACTIVITY\nactivity 16 much\n", "line 3: field 16 (Amount) takes a number"},
   };
   for (const Case& c : cases) {
     TaskRecords records;

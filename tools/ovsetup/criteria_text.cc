@@ -69,7 +69,8 @@ std::string FieldName(bool company, int n, const records::FieldEntry& entry) {
 
 // Parses the condition at tokens[*at] into *condition; "" or what is wrong.
 std::string ParseCondition(const std::vector<Token>& tokens, std::size_t* at,
-                           const Dictionaries& dictionaries, Condition* condition, char* field_class) {
+                           const Dictionaries& dictionaries, Condition* condition,
+                           char* field_class) {
   const bool company = tokens[*at].Is(kCompany);
   if (company && dictionaries.companies == nullptr) {
     return "company fields belong to the criteria of a task's selection";
@@ -94,11 +95,11 @@ std::string ParseCondition(const std::vector<Token>& tokens, std::size_t* at,
   if (op.quoted || !Offers(entry.type, op.text)) {
     std::string offered(criteria::OperatorsFor(entry.type));
     std::replace(offered.begin(), offered.end(), '/', ' ');
-    return FieldName(company, n, entry) + " takes the operators " +
-           std::string(Trimmed(offered)) + ", not " + op.text;
+    return FieldName(company, n, entry) + " takes the operators " + std::string(Trimmed(offered)) +
+           ", not " + op.text;
   }
-  if (!value.quoted && (value.text == "(" || value.text == ")" || value.text == "AND" ||
-                        value.text == "OR")) {
+  if (!value.quoted &&
+      (value.text == "(" || value.text == ")" || value.text == "AND" || value.text == "OR")) {
     return FieldName(company, n, entry) + " " + op.text + " has no value (\"" + value.text +
            "\" in double quotes is one)";
   }
@@ -195,8 +196,8 @@ std::string CriteriaText(const Criteria& c, const Dictionaries& dictionaries, st
   std::string compiled;
   const criteria::CompileError failed = criteria::CompileExpression(c.expression, &compiled);
   if (failed.number != 0) {
-    *error = "criteria whose expression does not compile (error " +
-             std::to_string(failed.number) + " at \"" + failed.word + "\")";
+    *error = "criteria whose expression does not compile (error " + std::to_string(failed.number) +
+             " at \"" + failed.word + "\")";
     return "";
   }
   std::vector<std::string> words;
@@ -211,7 +212,8 @@ std::string CriteriaText(const Criteria& c, const Dictionaries& dictionaries, st
       continue;
     }
     const Condition& condition = c.conditions[b];
-    const bool company = c.classes[b] == criteria::kCompanyClass && dictionaries.companies != nullptr;
+    const bool company =
+        c.classes[b] == criteria::kCompanyClass && dictionaries.companies != nullptr;
     const std::string letter(1, static_cast<char>('A' + b));
     if (!HasField(DictionaryOf(dictionaries, company), company, condition.field)) {
       *error = "criteria whose condition " + letter + " names field " +
@@ -224,9 +226,8 @@ std::string CriteriaText(const Criteria& c, const Dictionaries& dictionaries, st
       *error = "criteria whose condition " + letter + " has an operator its field does not take";
       return "";
     }
-    words.push_back(std::string(company ? "company " : "") + std::to_string(condition.field) +
-                    " " + condition.op + " " +
-                    Quoted(ConditionValueText(entry, condition.value)));
+    words.push_back(std::string(company ? "company " : "") + std::to_string(condition.field) + " " +
+                    condition.op + " " + Quoted(ConditionValueText(entry, condition.value)));
   }
   return Joined(words);
 }

@@ -48,7 +48,8 @@ bool IsDate(std::string_view text) {
 
 // "?", any 3 characters and MMDD: a date of any year.
 bool IsAnyYearDate(std::string_view text) {
-  return text.size() == kDateWidth && text[0] == '?' && IsDate("2000" + std::string(text.substr(4)));
+  return text.size() == kDateWidth && text[0] == '?' &&
+         IsDate("2000" + std::string(text.substr(4)));
 }
 
 bool IsTime(std::string_view text) {
@@ -138,8 +139,7 @@ std::string PutRecordValue(const records::FieldEntry& entry, std::string_view te
       return PutChoice(text, IsDate(text), bytes.first(kDateWidth),
                        "takes a date YYYYMMDD or nothing");
     case forms::kTime:
-      return PutChoice(text, IsTime(text), bytes.first(kTimeWidth),
-                       "takes a time HHMM or nothing");
+      return PutChoice(text, IsTime(text), bytes.first(kTimeWidth), "takes a time HHMM or nothing");
     default:
       return PutText(text, bytes);
   }
@@ -148,8 +148,7 @@ std::string PutRecordValue(const records::FieldEntry& entry, std::string_view te
 std::string RecordValueText(const records::FieldEntry& entry, ConstByteSpan bytes) {
   switch (entry.type) {
     case forms::kLogical:
-      return IsLogical(std::string(1, static_cast<char>(bytes[0]))) ? std::string(1, bytes[0])
-                                                                    : "";
+      return IsLogical(std::string(1, static_cast<char>(bytes[0]))) ? std::string(1, bytes[0]) : "";
     case forms::kZoned: {
       const std::string text = TextOf(bytes);
       return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
@@ -189,8 +188,7 @@ std::string PutConditionValue(const records::FieldEntry& entry, std::string_view
                        "takes a date YYYYMMDD, ? and 3 characters and MMDD (any year), or "
                        "nothing");
     case forms::kTime:
-      return PutChoice(text, IsTime(text), value.first(kTimeWidth),
-                       "takes a time HHMM or nothing");
+      return PutChoice(text, IsTime(text), value.first(kTimeWidth), "takes a time HHMM or nothing");
     default:
       return PutText(text, value.first(std::min<std::size_t>(
                                value.size(), forms::StorageWidth(entry.type, entry.length))));
@@ -208,8 +206,8 @@ std::string ConditionValueText(const records::FieldEntry& entry, ConstByteSpan v
         return NumberText(layout::GetDouble(value, kDouble), entry.decimals);
       }
       // Text as it stands, leading blanks too: a Zoned value is compared as the text it is.
-      return TextOf(value.first(std::min<std::size_t>(
-          value.size(), forms::StorageWidth(entry.type, entry.length))));
+      return TextOf(value.first(
+          std::min<std::size_t>(value.size(), forms::StorageWidth(entry.type, entry.length))));
   }
 }
 

@@ -30,8 +30,7 @@ bool IsNumberType(int type);
 
 // Stores the value `text` of a field like `entry` into `bytes`, its storage bytes. "" or
 // what is wrong with the text.
-std::string PutRecordValue(const records::FieldEntry& entry, std::string_view text,
-                           ByteSpan bytes);
+std::string PutRecordValue(const records::FieldEntry& entry, std::string_view text, ByteSpan bytes);
 // The text of the value in `bytes`.
 std::string RecordValueText(const records::FieldEntry& entry, ConstByteSpan bytes);
 

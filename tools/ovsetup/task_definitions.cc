@@ -5,19 +5,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "dictionary/field_pointers.h"
-#include "forms/field_types.h"
 #include "ovfile/escape.h"
-#include "records/activity_record.h"
 #include "store/record_manager.h"
-#include "tasks/activity_step.h"
-#include "tasks/delete_activities_step.h"
 #include "tasks/pause_step.h"
 #include "tasks/step_kinds.h"
 #include "tasks/task_records.h"
-#include "tasks/update_step.h"
 #include "tools/ovsetup/catalogue_text.h"
-#include "tools/ovsetup/field_values.h"
+#include "tools/ovsetup/step_detail_text.h"
 
 namespace ov::setup {
 namespace {
@@ -49,24 +43,10 @@ constexpr const layout::Field& kKeyNumber = Named(kTaskHeaderLayout, "range key 
 constexpr const layout::Field& kValue = Named(kTaskHeaderLayout, "range value");
 constexpr const layout::Field& kEntryKind = Named(kStepEntryLayout, "kind");
 constexpr const layout::Field& kEntryArgument = Named(kStepEntryLayout, "argument");
-constexpr const layout::Field& kComment = Named(records::kActivityFields, "comment lines");
-constexpr int kCommentField = 17;
-
-// The size of a DELETE ACT detail: its criteria block ends it.
-constexpr std::size_t kDeleteActivitiesDetailSize =
-    kActivityCriteriaOffset + criteria::kCriteriaBlockSize;
 
 std::string_view TrimRight(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
-}
-
-// The first blank-separated word of *rest, removed from it with one blank after it.
-std::string_view NextWord(std::string_view* rest) {
-  const std::size_t blank = rest->find(' ');
-  std::string_view word = rest->substr(0, blank);
-  *rest = blank == std::string_view::npos ? std::string_view() : rest->substr(blank + 1);
-  return word;
 }
 
 std::optional<long> Number(std::string_view text, long low, long high) {
@@ -80,14 +60,6 @@ std::optional<long> Number(std::string_view text, long low, long high) {
 
 std::string AtLine(int line, const std::string& what) {
   return "line " + std::to_string(line) + ": " + what;
-}
-
-// A record of `size` zero bytes with its envelope and the 12 key bytes.
-std::vector<Byte> NewRecord(std::size_t size, const std::string& key) {
-  std::vector<Byte> record(size, 0);
-  EncodeFixed16(record, static_cast<std::uint16_t>(size));
-  std::copy(key.begin(), key.end(), record.begin() + kKeyOffset);
-  return record;
 }
 
 // The 12 key bytes of a key text (zero bytes after it).
@@ -104,70 +76,11 @@ std::string Contents(const std::vector<Byte>& record) {
   return bytes;
 }
 
-// The empty details of the steps written as lines of their own: their bytes after the key
-// blank, an activity's sequence, amount and comment end as an empty activity has them.
-std::vector<Byte> UpdateDetail(const std::string& key) {
-  std::vector<Byte> detail = NewRecord(kUpdateDetailSize, key);
-  std::fill(detail.begin() + kDetailTextOffset, detail.end(), ' ');
-  return detail;
-}
-
-std::vector<Byte> ActivityDetail(const std::string& key) {
-  std::vector<Byte> detail = NewRecord(kActivityDetailSize, key);
-  const auto at = [](std::size_t activity_offset) {
-    return static_cast<long>(activity_offset + kActivityTemplateShift);
-  };
-  std::fill(detail.begin() + kActivityTemplateOffset,
-            detail.begin() + at(kComment.offset + records::kCommentWidth), ' ');
-  detail[at(Named(records::kActivityFields, "sequence").offset)] = 0;
-  const layout::Field& amount = Named(records::kActivityFields, "amount");
-  std::fill_n(detail.begin() + at(amount.offset), amount.width, 0);
-  return detail;
-}
-
-std::vector<Byte> DeleteActivitiesDetail(const std::string& key) {
-  std::vector<Byte> detail = NewRecord(kDeleteActivitiesDetailSize, key);
-  std::fill(detail.begin() + kDetailTextOffset, detail.begin() + kActivityCriteriaOffset, ' ');
-  return detail;
-}
-
-// True when the loaded dictionary has its own field n (21 and up).
-bool HasOwnField(const records::DictionaryBlock& dictionary, int n) {
-  return n >= records::kFirstOwnField && n < records::FieldCount(dictionary) &&
-         Trimmed(records::EntryAt(dictionary, n).name) != "";
-}
-
-// "field 27 (State)".
-std::string FieldName(int n, const records::FieldEntry& entry) {
-  return "field " + std::to_string(n) + " (" + std::string(Trimmed(entry.name)) + ")";
-}
-
-// The bytes of UPDATE field n in the detail's image; empty when they lie outside it.
-ByteSpan UpdateField(const records::DictionaryBlock& contacts, std::vector<Byte>& detail,
-                     int n) {
-  const dictionary::FieldPointers image = dictionary::BuildFieldPointers(
-      contacts, ByteSpan(detail).subspan(kUpdateImageOffset), {});
-  return n < static_cast<int>(image.size()) ? image[n] : ByteSpan();
-}
-
-// The bytes of activity field n (12 to 20) in an ACTIVITY detail: the whole first comment
-// line for the comment.
-ByteSpan ActivityField(const records::DictionaryBlock& contacts, std::vector<Byte>& detail,
-                       int n) {
-  const ByteSpan activity = ByteSpan(detail).subspan(kActivityTemplateShift);
-  if (n == kCommentField) {
-    return activity.subspan(kComment.offset, records::kCommentWidth);
-  }
-  return dictionary::BuildFieldPointers(contacts, {}, activity)[n];
-}
-
-bool Adds(int type) { return type == forms::kDate || IsNumberType(type); }
-
 // "a PAUSE step", "an UPDATE step".
 std::string AStep(StepKind kind) {
   const std::string name(TrimRight(InfoOf(kind).name));
-  return (std::string_view("AEIOU").find(name[0]) != std::string_view::npos ? "an " : "a ") +
-         name + " step";
+  return (std::string_view("AEIOU").find(name[0]) != std::string_view::npos ? "an " : "a ") + name +
+         " step";
 }
 
 // One task while its lines are read.
@@ -184,93 +97,19 @@ struct TaskText {
   std::optional<StepKind> kind;
 };
 
-// The detail of the task's current step, made by `make` the first time.
-std::vector<Byte>& StepDetail(TaskText* task, std::vector<Byte> (*make)(const std::string&)) {
-  auto [it, made] = task->details.try_emplace(task->step);
-  if (made) it->second = make(FullKey(StepDetailKey(task->id, task->step)));
-  return it->second;
-}
-
-// An "update FIELD VALUE" line; "" or what is wrong.
-std::string ParseUpdate(std::string_view rest, const Dictionaries& dictionaries, TaskText* task) {
-  const records::DictionaryBlock& contacts = *dictionaries.contacts;
-  const std::string_view word = NextWord(&rest);
-  const auto n = Number(word, records::kFirstOwnField, records::kMaxFieldEntries);
-  if (!n || !HasOwnField(contacts, static_cast<int>(*n))) {
-    return "update takes a field number of the contact dictionary (21 to " +
-           std::to_string(records::FieldCount(contacts) - 1) + ") and its value, not " +
-           std::string(word);
+// The task's selection criteria; "" or what is wrong.
+std::string ParseSelectionCriteria(std::string_view rest, const Dictionaries& dictionaries,
+                                   TaskText* task) {
+  if (rest.find_first_not_of(' ') != rest.npos && dictionaries.contacts == nullptr) {
+    return "criteria need the contact dictionary (DDB.SYS)";
   }
-  const int field = static_cast<int>(*n);
-  const records::FieldEntry entry = records::EntryAt(contacts, field);
-  std::vector<Byte>& detail = StepDetail(task, UpdateDetail);
-  const std::size_t at = kUpdateActionsOffset + field - records::kFirstOwnField;
-  const ByteSpan bytes = UpdateField(contacts, detail, field);
-  if (at >= kUpdateImageOffset || bytes.empty()) {
-    return FieldName(field, entry) + " lies outside what an UPDATE step holds";
-  }
-  if (detail[at] != ' ') return FieldName(field, entry) + " is given twice";
-  Byte action = 'Y';
-  if (Adds(entry.type) && !rest.empty() && std::string_view("+-=").find(rest[0]) != rest.npos) {
-    action = rest[0] == '=' ? 'Y' : static_cast<Byte>(rest[0]);
-    rest.remove_prefix(1);
-  }
-  if (action != 'Y' && entry.type == forms::kDate) {
-    if (rest.size() != 8 || rest.find_first_not_of("0123456789") != rest.npos) {
-      return FieldName(field, entry) + " is moved by a count YYYYMMDD of years, months and days";
-    }
-    std::copy(rest.begin(), rest.end(), bytes.begin());
-  } else if (std::string why = PutRecordValue(entry, rest, bytes); !why.empty()) {
-    return FieldName(field, entry) + " " + why;
-  }
-  detail[at] = action;
-  return "";
-}
-
-// An "activity FIELD VALUE" line; "" or what is wrong.
-std::string ParseActivity(std::string_view rest, const Dictionaries& dictionaries,
-                          TaskText* task) {
-  const std::string_view word = NextWord(&rest);
-  const auto n = Number(word, records::kFirstActivityField, records::kLastActivityField);
-  if (!n) return "activity takes an activity field number (12 to 20) and its value";
-  const int field = static_cast<int>(*n);
-  const records::FieldEntry entry = records::EntryAt(*dictionaries.contacts, field);
-  std::vector<Byte>& detail = StepDetail(task, ActivityDetail);
-  const ByteSpan bytes = ActivityField(*dictionaries.contacts, detail, field);
-  const std::vector<Byte> empty = ActivityDetail(FullKey(StepDetailKey(task->id, task->step)));
-  const ConstByteSpan before = ConstByteSpan(empty).subspan(bytes.data() - detail.data(),
-                                                            bytes.size());
-  if (!std::equal(bytes.begin(), bytes.end(), before.begin())) {
-    return FieldName(field, entry) + " is given twice";
-  }
-  if (std::string why = PutRecordValue(entry, rest, bytes); !why.empty()) {
-    return FieldName(field, entry) + " " + why;
-  }
-  return "";
-}
-
-// A "criteria" line: the task's selection criteria before the steps, a DELETE ACT step's
-// after it; "" or what is wrong.
-std::string ParseCriteriaLine(std::string_view rest, const Dictionaries& dictionaries,
-                              TaskText* task) {
+  if (!task->criteria.empty()) return "the selection criteria are given twice";
   criteria::Criteria c;
-  const bool selection = task->step == 0;
-  Dictionaries fields = dictionaries;
-  if (!selection) fields.companies = nullptr;
-  if (std::string why = ParseCriteria(rest, fields, &c); !why.empty()) return why;
-  std::vector<Byte>* record = nullptr;
-  if (selection) {
-    if (!task->criteria.empty()) return "the selection criteria are given twice";
-    task->criteria = NewRecord(kCriteriaSize, FullKey(CriteriaKey(task->id)));
-    record = &task->criteria;
-    std::copy(c.classes.begin(), c.classes.end(),
-              record->begin() + criteria::kTaskClassesOffset);
-  } else {
-    if (task->details.count(task->step) != 0) return "the step's criteria are given twice";
-    record = &StepDetail(task, DeleteActivitiesDetail);
-  }
-  criteria::EncodeCriteria(c, ByteSpan(*record).subspan(selection ? criteria::kTaskCriteriaOffset
-                                                                  : kActivityCriteriaOffset));
+  if (std::string why = ParseCriteria(rest, dictionaries, &c); !why.empty()) return why;
+  task->criteria = KeyedRecord(kCriteriaSize, FullKey(CriteriaKey(task->id)));
+  std::copy(c.classes.begin(), c.classes.end(),
+            task->criteria.begin() + criteria::kTaskClassesOffset);
+  criteria::EncodeCriteria(c, ByteSpan(task->criteria).subspan(criteria::kTaskCriteriaOffset));
   return "";
 }
 
@@ -291,7 +130,7 @@ std::string ParseStep(std::string_view rest, TaskText* task) {
   std::string_view argument = rest.substr(std::min(rest.size(), matched + 1));
   if (argument.size() > kStepArgumentWidth) return "a step argument has at most 6 characters";
   if (task->step_list.empty()) {
-    task->step_list = NewRecord(kStepListSize, FullKey(StepListKey(task->id)));
+    task->step_list = KeyedRecord(kStepListSize, FullKey(StepListKey(task->id)));
     for (int i = 1; i <= kMaxSteps; ++i) {
       layout::PutText(StepEntry(ByteSpan(task->step_list), i), kEntryKind, "");
       layout::PutText(StepEntry(ByteSpan(task->step_list), i), kEntryArgument, "");
@@ -318,8 +157,8 @@ std::string ParseDetail(std::string_view rest, int line, TaskText* task) {
     return "the detail of step " + std::to_string(*n) + " is given twice";
   }
   std::vector<Byte> record =
-      NewRecord(std::max(kMinDetailSize, kDetailTextOffset + bytes.size() + 1),
-                FullKey(StepDetailKey(task->id, static_cast<int>(*n))));
+      KeyedRecord(std::max(kMinDetailSize, kDetailTextOffset + bytes.size() + 1),
+                  FullKey(StepDetailKey(task->id, static_cast<int>(*n))));
   std::copy(bytes.begin(), bytes.end(), record.begin() + kDetailTextOffset);
   task->details[static_cast<int>(*n)] = std::move(record);
   task->detail_lines[static_cast<int>(*n)] = line;
@@ -330,29 +169,21 @@ std::string ParseDetail(std::string_view rest, int line, TaskText* task) {
 std::string ParseStepLine(std::string_view keyword, std::string_view rest, int line,
                           const Dictionaries& dictionaries, TaskText* task) {
   if (keyword == "detail") return ParseDetail(rest, line, task);
-  struct Owned {
-    std::string_view keyword;
-    StepKind kind;
-    std::string (*parse)(std::string_view, const Dictionaries&, TaskText*);
-  };
-  static constexpr Owned kOwned[] = {
-      {"update", StepKind::kUpdate, ParseUpdate},
-      {"activity", StepKind::kActivity, ParseActivity},
-      {"criteria", StepKind::kDeleteActivities, ParseCriteriaLine},
-  };
-  for (const Owned& owned : kOwned) {
-    if (keyword != owned.keyword) continue;
-    if (task->kind != owned.kind) {
-      return std::string(keyword) + " lines belong to " + AStep(owned.kind) + ": step " +
+  for (const StepKind kind :
+       {StepKind::kUpdate, StepKind::kActivity, StepKind::kDeleteActivities}) {
+    if (keyword != DetailKeyword(kind)) continue;
+    if (task->kind != kind) {
+      return std::string(keyword) + " lines belong to " + AStep(kind) + ": step " +
              std::to_string(task->step) + " is " + AStep(*task->kind);
     }
     if (dictionaries.contacts == nullptr) {
       return std::string(keyword) + " lines need the contact dictionary (DDB.SYS)";
     }
-    return owned.parse(rest, dictionaries, task);
+    return ParseDetailLine(kind, rest, *dictionaries.contacts,
+                           FullKey(StepDetailKey(task->id, task->step)),
+                           &task->details[task->step]);
   }
-  return "the task's settings come before its steps; not a line of a step: " +
-         std::string(keyword);
+  return "the task's settings come before its steps; not a line of a step: " + std::string(keyword);
 }
 
 // Parses one setting of the task's own; "" or what is wrong.
@@ -408,10 +239,7 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest,
   } else if (keyword == "unattended" && rest.empty()) {
     layout::PutByte(header, kUnattended, 'Y');
   } else if (keyword == "criteria") {
-    if (rest.find_first_not_of(' ') != rest.npos && dictionaries.contacts == nullptr) {
-      return "criteria need the contact dictionary (DDB.SYS)";
-    }
-    return ParseCriteriaLine(rest, dictionaries, task);
+    return ParseSelectionCriteria(rest, dictionaries, task);
   } else {
     return "unknown setting: " + std::string(keyword);
   }
@@ -430,10 +258,10 @@ std::string SelectionConflict(const TaskText& task, const std::string& setting, 
   const Byte kind = layout::GetByte(task.header, kKind);
   if (line == 0 || kind == wanted) return "";
   const int selection = LineOf(task, "selection");
-  return AtLine(line, setting + " needs selection " + std::string(1, static_cast<char>(wanted)) +
-                          ", not " + std::string(1, static_cast<char>(kind)) +
-                          (selection != 0 ? " (line " + std::to_string(selection) + ")"
-                                          : " (the default)"));
+  return AtLine(
+      line, setting + " needs selection " + std::string(1, static_cast<char>(wanted)) + ", not " +
+                std::string(1, static_cast<char>(kind)) +
+                (selection != 0 ? " (line " + std::to_string(selection) + ")" : " (the default)"));
 }
 
 // Checks the settings of a parsed task against each other and adds its records; "" or what
@@ -455,8 +283,9 @@ std::string Finish(TaskText& task, TaskRecords* records) {
                         "lies in the range's value");
     }
     if (layout::GetByte(task.header, kKind) == kSelectByHand) {
-      return AtLine(range, "a range does not go with selection R: contacts picked by hand "
-                           "take no key range");
+      return AtLine(range,
+                    "a range does not go with selection R: contacts picked by hand "
+                    "take no key range");
     }
   }
   for (const auto& [n, line] : task.detail_lines) {
@@ -487,7 +316,7 @@ std::string Finish(TaskText& task, TaskRecords* records) {
 TaskText NewTask(std::string_view id) {
   TaskText task;
   task.id = TaskId(id);
-  task.header = NewRecord(kTaskHeaderSize, FullKey(HeaderKey(id)));
+  task.header = KeyedRecord(kTaskHeaderSize, FullKey(HeaderKey(id)));
   ByteSpan header(task.header);
   layout::PutText(header, kId, task.id);
   layout::PutText(header, kDescription, "");
@@ -538,65 +367,19 @@ std::string HeaderLines(const ConstByteSpan h) {
   return text;
 }
 
-// "criteria ..." of a criteria record or a DELETE ACT detail.
-std::string CriteriaLine(const std::vector<Byte>& record, std::size_t block_offset,
-                         ConstByteSpan classes, const Dictionaries& dictionaries,
-                         std::string* error) {
-  const ConstByteSpan bytes(record);
-  const criteria::Criteria c = criteria::DecodeCriteria(
-      bytes.subspan(std::min(bytes.size(), block_offset)), classes);
-  const std::string text = CriteriaText(c, dictionaries, error);
-  return text.empty() ? "criteria\n" : "criteria " + text + "\n";
-}
-
 // The lines of step n's detail record.
-std::string DetailLines(StepKind kind, int n, std::vector<Byte> detail,
+std::string DetailLines(StepKind kind, int n, const std::vector<Byte>& detail,
                         const Dictionaries& dictionaries, std::string* error) {
-  const records::DictionaryBlock* contacts = dictionaries.contacts;
-  if ((kind == StepKind::kUpdate || kind == StepKind::kActivity ||
-       kind == StepKind::kDeleteActivities) &&
-      contacts == nullptr) {
+  if (DetailKeyword(kind).empty()) {
+    return kStepIndent + std::string("detail ") + std::to_string(n) + " " +
+           ovfile::EscapeBytes(Contents(detail)) + "\n";
+  }
+  if (dictionaries.contacts == nullptr) {
     *error = "step " + std::to_string(n) + " needs the contact dictionary (DDB.SYS)";
     return "";
   }
-  std::string text;
-  if (kind == StepKind::kUpdate) {
-    detail.resize(std::max(detail.size(), kUpdateDetailSize), ' ');
-    for (int f = records::kFirstOwnField; f < records::FieldCount(*contacts); ++f) {
-      const std::size_t at = kUpdateActionsOffset + f - records::kFirstOwnField;
-      const Byte action = at < kUpdateImageOffset ? detail[at] : ' ';
-      const ByteSpan bytes = UpdateField(*contacts, detail, f);
-      if ((action != 'Y' && action != '+' && action != '-') || bytes.empty()) continue;
-      const records::FieldEntry entry = records::EntryAt(*contacts, f);
-      std::string value = action != 'Y' && entry.type == forms::kDate
-                              ? std::string(bytes.begin(), bytes.begin() + 8)
-                              : RecordValueText(entry, bytes);
-      if (action != 'Y') value = std::string(1, static_cast<char>(action)) + value;
-      if (action == 'Y' && Adds(entry.type) && !value.empty() &&
-          std::string_view("+-=").find(value[0]) != std::string_view::npos) {
-        value = "=" + value;
-      }
-      text += kStepIndent + std::string("update ") + std::to_string(f) +
-              (value.empty() ? "" : " " + value) + "\n";
-    }
-  } else if (kind == StepKind::kActivity) {
-    detail.resize(std::max<std::size_t>(detail.size(), kActivityDetailSize), 0);
-    std::vector<Byte> empty = ActivityDetail(std::string(kTaskKeyLength, '\0'));
-    for (int f = records::kFirstActivityField; f <= records::kLastActivityField; ++f) {
-      const ByteSpan bytes = ActivityField(*contacts, detail, f);
-      const ByteSpan none = ActivityField(*contacts, empty, f);
-      if (std::equal(bytes.begin(), bytes.end(), none.begin())) continue;
-      const std::string value = RecordValueText(records::EntryAt(*contacts, f), bytes);
-      text += kStepIndent + std::string("activity ") + std::to_string(f) +
-              (value.empty() ? "" : " " + value) + "\n";
-    }
-  } else if (kind == StepKind::kDeleteActivities) {
-    text = kStepIndent + CriteriaLine(detail, kActivityCriteriaOffset, {},
-                                      {dictionaries.contacts, nullptr}, error);
-  } else {
-    text = kStepIndent + std::string("detail ") + std::to_string(n) + " " +
-           ovfile::EscapeBytes(Contents(detail)) + "\n";
-  }
+  const std::string text =
+      DetailLinesText(kind, detail, *dictionaries.contacts, kStepIndent, error);
   if (!error->empty()) *error = "step " + std::to_string(n) + ": " + *error;
   return text;
 }
@@ -617,10 +400,12 @@ std::string TaskLines(const std::vector<const std::vector<Byte>*>& records,
     const std::string suffix(record.begin() + kKeyOffset + kTaskIdWidth,
                              record.begin() + kKeyOffset + kTaskKeyLength);
     if (suffix == "01") {
-      text += CriteriaLine(record, criteria::kTaskCriteriaOffset,
-                           ConstByteSpan(record).subspan(
-                               std::min(record.size(), criteria::kTaskClassesOffset)),
-                           dictionaries, error);
+      const ConstByteSpan bytes(record);
+      const criteria::Criteria c = criteria::DecodeCriteria(
+          bytes.subspan(std::min(bytes.size(), criteria::kTaskCriteriaOffset)),
+          bytes.subspan(std::min(bytes.size(), criteria::kTaskClassesOffset)));
+      const std::string criteria = CriteriaText(c, dictionaries, error);
+      text += criteria.empty() ? "criteria\n" : "criteria " + criteria + "\n";
     } else if (suffix == "02" && record.size() >= kStepListSize) {
       step_list = &record;
     } else if (const auto n = Number(TrimRight(suffix), 10, 21)) {
@@ -635,8 +420,8 @@ std::string TaskLines(const std::vector<const std::vector<Byte>*>& records,
     const std::string name(TrimRight(layout::GetText(entry, kEntryKind)));
     if (name.empty()) continue;
     const std::string argument(TrimRight(layout::GetText(entry, kEntryArgument)));
-    text += "step " + std::to_string(n) + " " + name + (argument.empty() ? "" : " " + argument) +
-            "\n";
+    text +=
+        "step " + std::to_string(n) + " " + name + (argument.empty() ? "" : " " + argument) + "\n";
     const auto detail = details.find(n);
     if (detail == details.end()) continue;
     const auto kind = FindStepKind(name);
