@@ -267,7 +267,7 @@ int CompanyScreen::Save() {
     const store::Status status = store::ReportFileError(
         "read", context_.files.p2, store::ReadRecord(context_.files.p2, number, stored));
     if (status == 0 && MergeStoredChanges(company_, snapshot_, stored)) {
-      forms::ShowFields(0, 0, Buffers());
+      Draw();  // the merged values may be shorter than those on screen
       (void)messages::Ask(kMessageMerged, {number});
       return kRefreshed;
     }
@@ -280,9 +280,9 @@ int CompanyScreen::Save() {
                      !std::equal(company_.begin() + kAddressFrom, company_.begin() + kAddressTo,
                                  snapshot_.begin() + kAddressFrom) ||
                      layout::GetText(company_, kCountry) != layout::GetText(snapshot_, kCountry);
-  if (moved) (void)PropagateCompany(context_, company_);
   (void)store::ReportFileError("write", context_.files.p2,
                                store::WriteRecord(context_.files.p2, number, company_));
+  if (moved) (void)PropagateCompany(context_, company_);
   snapshot_ = company_;
   is_new_ = false;
   return kSaved;

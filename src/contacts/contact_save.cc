@@ -5,6 +5,7 @@
 
 #include "activities/activity_store.h"
 #include "contacts/contact_screen_state.h"
+#include "contacts/propagate.h"
 #include "contacts/record_merge.h"
 #include "contacts/screen_messages.h"
 #include "contacts/selection_file.h"
@@ -84,17 +85,18 @@ int ContactScreen::Save() {
       Blank(layout::Bytes(contact_, kLast))) {
     std::fill_n(contact_.begin() + kNamesOffset, kNamesWidth, ' ');
   }
-  TakeCompanyAddress();
   const std::string number = Number();
+  bool merged = TakeCompanyAddress();
   if (s.users > 1 && !is_new_) {
     records::ContactRecord stored{};
     const store::Status status = store::ReportFileError(
         "read", context_.files.p1, store::ReadRecord(context_.files.p1, number, stored));
-    if (status == 0 && MergeStoredChanges(contact_, snapshot_, stored)) {
-      ShowAll();
-      (void)messages::Ask(kMessageMerged, {number});
-      return kRefreshed;
-    }
+    if (status == 0 && MergeStoredChanges(contact_, snapshot_, stored)) merged = true;
+  }
+  if (merged) {
+    Draw();  // the merged values may be shorter than those on screen
+    (void)messages::Ask(kMessageMerged, {number});
+    return kRefreshed;
   }
   layout::PutText(contact_, kChanged, Today());
   layout::Bytes(contact_, kChangeMark)[0] = 'Y';
@@ -109,25 +111,21 @@ int ContactScreen::Save() {
 // A change of the company's address cannot reach a contact another user holds locked; that
 // user's save carries into the contact what the company changed since the contact took its
 // address, keeping what the user typed elsewhere.
-void ContactScreen::TakeCompanyAddress() {
+bool ContactScreen::TakeCompanyAddress() {
   const std::string company = layout::GetText(contact_, kCompanyNumber);
   if (layout::Bytes(contact_, kUsesAddress)[0] != 'Y' || context_.files.p2 == 0 ||
+      Blank(layout::Bytes(contact_, kCompanyNumber)) ||
       layout::GetText(address_from_, kNumber) != company) {
-    return;
+    return false;
   }
   records::ContactRecord stored{};
   if (store::ReportFileError("read", context_.files.p2,
                              store::ReadRecord(context_.files.p2, company, stored)) != 0) {
-    return;
+    return false;
   }
-  // Both addresses as a contact holds them, to compare byte by byte.
-  records::ContactRecord moved{}, before{};
-  records::CopyCompanyAddress(stored, moved);
-  records::CopyCompanyAddress(address_from_, before);
-  for (std::size_t i = 0; i < contact_.size(); ++i) {
-    if (moved[i] != before[i]) contact_[i] = moved[i];
-  }
+  const bool changed = CarryAddressChanges(address_from_, stored, contact_);
   address_from_ = stored;
+  return changed;
 }
 
 void ContactScreen::Delete() {

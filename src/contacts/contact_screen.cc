@@ -7,6 +7,7 @@
 #include "activities/dialer.h"
 #include "contacts/company_screen.h"
 #include "contacts/contact_screen_state.h"
+#include "contacts/propagate.h"
 #include "contacts/screen_messages.h"
 #include "contacts/selection_file.h"
 #include "find/step.h"
@@ -49,6 +50,7 @@ constexpr const layout::Field& kOwner = layout::Named(kContactFields, "owner cod
 constexpr const layout::Field& kOwnerGroup = layout::Named(kContactFields, "owner group");
 constexpr const layout::Field& kCountry = layout::Named(kContactFields, "country code");
 constexpr const layout::Field& kFax = layout::Named(kContactFields, "fax number");
+constexpr const layout::Field& kImportDate = layout::Named(kContactFields, "import date");
 constexpr const layout::Field& kUsesAddress = layout::Named(kContactFields, "uses company address");
 constexpr const layout::Field& kCompanyNumber = layout::Named(kContactFields, "company number");
 
@@ -183,8 +185,7 @@ KeyCode ContactScreen::EditNumber() {
 
 void ContactScreen::Unlock() {
   if (locked_.empty()) return;
-  (void)store::ReportFileError("unlock", context_.files.p1,
-                               store::UnlockRecord(context_.files.p1, locked_));
+  ReleaseContact(context_, locked_, address_from_);
   locked_.clear();
 }
 
@@ -213,7 +214,10 @@ void ContactScreen::ShowRead() {
   snapshot_ = contact_;
   address_from_.fill(0);
   ReadCompanyOf();
-  if (layout::Bytes(contact_, kUsesAddress)[0] == 'Y') {
+  // Only a contact that has a company takes the company's address: without one the block
+  // is the contact's own.
+  if (layout::Bytes(contact_, kUsesAddress)[0] == 'Y' &&
+      !Blank(layout::Bytes(contact_, kCompanyNumber))) {
     ConstByteSpan company = ForCompany() ? setup_.company : ConstByteSpan(own_company_);
     if (layout::GetText(company, kNumber) == layout::GetText(contact_, kCompanyNumber)) {
       records::CopyCompanyAddress(company, contact_);
@@ -293,6 +297,7 @@ void ContactScreen::StartNew(const std::string& number) {
   }
   if (ForCompany()) {
     records::CopyCompanyToNewContact(setup_.company, contact_);
+    layout::PutText(contact_, kImportDate, "");
     std::copy_n(setup_.company.begin(), std::min(setup_.company.size(), address_from_.size()),
                 address_from_.begin());
     layout::Bytes(contact_, kUsesAddress)[0] = static_cast<Byte>(AskUseCompanyAddress());

@@ -113,7 +113,9 @@ class ContactScreen {
   void OpenCompany();
 
   // contact_save.cc
-  void TakeCompanyAddress();
+  // Carries into the contact what its company's stored address changed since the contact
+  // took it; true when that changed the contact.
+  bool TakeCompanyAddress();
   bool AskNewNumber(ByteSpan record);
 
   ContactContext& context_;
