@@ -527,7 +527,7 @@ TEST_F(ContactsTest, TwoUsersShareAContact) {
     const std::string stored = Get("P1.DAT", Key(41));
     EXPECT_EQ(Text(stored, 42, 30), "9 Merge Road") << c.then;
     EXPECT_EQ(Text(stored, 72, 30), c.line2) << c.then;
-    EXPECT_EQ(first.Output().find("changed by another user") != std::string::npos, c.merged)
+    EXPECT_EQ(first.Output().find("Another user changed record") != std::string::npos, c.merged)
         << c.then;
   }
 }
