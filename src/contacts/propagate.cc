@@ -35,8 +35,8 @@ bool ReadCompany(const ContactContext& context, const std::string& number,
 // Carries what the company `before` changed since into the stored contact `number`, locked
 // by this process, and puts the company as stored now into *now. False, with nothing done,
 // when the contact does not use the address of that company.
-bool CarryIntoStored(const ContactContext& context, const std::string& number,
-                     ConstByteSpan before, records::CompanyRecord* now) {
+bool CarryIntoStored(const ContactContext& context, const std::string& number, ConstByteSpan before,
+                     records::CompanyRecord* now) {
   const store::Handle p1 = context.files.p1;
   const std::string company = layout::GetText(before, kNumber);
   records::ContactRecord contact{};
@@ -108,8 +108,7 @@ bool CarryAddressChanges(ConstByteSpan before, ConstByteSpan after, ByteSpan con
   return changed;
 }
 
-void ReleaseContact(const ContactContext& context, const std::string& number,
-                    ConstByteSpan taken) {
+void ReleaseContact(const ContactContext& context, const std::string& number, ConstByteSpan taken) {
   const store::Handle p1 = context.files.p1;
   records::CompanyRecord before{};
   std::copy_n(taken.begin(), std::min(taken.size(), before.size()), before.begin());

@@ -36,8 +36,7 @@ bool CarryAddressChanges(ConstByteSpan before, ConstByteSpan after, ByteSpan con
 // its address changed meanwhile the contact is locked and the change carried in too, so that
 // no change of the company is left out by both sides. A contact another process has locked
 // by then is left to that process. Errors go to the file-error screen.
-void ReleaseContact(const ContactContext& context, const std::string& number,
-                    ConstByteSpan taken);
+void ReleaseContact(const ContactContext& context, const std::string& number, ConstByteSpan taken);
 
 }  // namespace ov::contacts
 

@@ -105,8 +105,8 @@ TEST_F(PropagateTest, AContactHeldElsewhereTakesTheChangeWhenItIsLetGo) {
   std::copy(floor.begin(), floor.end(), contact.begin() + 72);
   ASSERT_EQ(store::WriteRecord(context_.files.p1, Number(121), contact), 0);
 
-  testing::ChildProcess holder({STORE_TEST_HELPER, "lock", dir_ / "demo/SALES",
-                                dir_ / "demo/SALES/P1.DAT", Number(121)});
+  testing::ChildProcess holder(
+      {STORE_TEST_HELPER, "lock", dir_ / "demo/SALES", dir_ / "demo/SALES/P1.DAT", Number(121)});
   ASSERT_EQ(holder.ReadLine(), "0");
   // The company is stored before it is propagated, as the company screen does.
   ASSERT_EQ(store::WriteRecord(context_.files.p2, kCompany, company_), 0);
@@ -121,8 +121,8 @@ TEST_F(PropagateTest, AContactHeldElsewhereTakesTheChangeWhenItIsLetGo) {
   ASSERT_EQ(store::ReadRecord(context_.files.p1, Number(121), contact), 0);
   EXPECT_EQ(std::string(contact.begin() + 72, contact.begin() + 79), floor);
   // Let go: another process may lock it now.
-  testing::ChildProcess next({STORE_TEST_HELPER, "lock", dir_ / "demo/SALES",
-                              dir_ / "demo/SALES/P1.DAT", Number(121)});
+  testing::ChildProcess next(
+      {STORE_TEST_HELPER, "lock", dir_ / "demo/SALES", dir_ / "demo/SALES/P1.DAT", Number(121)});
   EXPECT_EQ(next.ReadLine(), "0");
   next.Write("exit\n");
 }

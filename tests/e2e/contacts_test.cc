@@ -473,8 +473,7 @@ TEST_F(ContactsTest, CodesShorterThanTheirFieldAreFound) {
         << zero_padded << ReadFile(Out());
     EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 452, 3), "WN") << zero_padded;
     for (const char* code : {"3CA", "0CAL", "GWN"}) {
-      EXPECT_EQ(RunProgram({OvFilePath(), "get", Data("P3.DAT"), code}, {"", {}, dir_ / "get"}),
-                0)
+      EXPECT_EQ(RunProgram({OvFilePath(), "get", Data("P3.DAT"), code}, {"", {}, dir_ / "get"}), 0)
           << zero_padded << code << ReadFile(dir_ / "get.err");
     }
   }
@@ -493,7 +492,7 @@ bool WaitForScreen(const ChildProcess& child, const std::string& text) {
 // merges it in and says so (message 124), and leaving without saving lets it in.
 TEST_F(ContactsTest, TwoUsersShareAContact) {
   const struct {
-    const char* then;  // what the first user does once the company has changed
+    const char* then;   // what the first user does once the company has changed
     const char* line2;  // the second address line stored
     bool merged;        // message 124 shown
   } cases[] = {
