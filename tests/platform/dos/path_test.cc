@@ -68,6 +68,28 @@ TEST_F(PathTest, MapsDosPaths) {
   for (const Case& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
 }
 
+TEST_F(PathTest, DotDotAtAMappedDrivesRootStaysThere) {
+  const std::string r = root();
+  struct Case {
+    std::string dos;
+    std::string host;
+  } cases[] = {
+      {"C:\\..\\..\\etc\\passwd", r + "/etc/passwd"},
+      {"C:..\\BTPARMS.SYS", r + "/BTPARMS.SYS"},
+      {"C:\\DATA\\..\\..\\..\\DATA\\P1.DAT", r + "/Data/p1.dat"},
+      {"C:\\DATA\\SUB\\..\\.\\P1.DAT", r + "/Data/p1.dat"},
+      {"C:/../../etc/passwd", r + "/etc/passwd"},
+      {"C:\\..", r},
+      {"C:\\DATA\\..\\", r},
+      {"C:\\DATA\\SUB\\..\\", r + "/Data/"},
+      // Without a mapping the drive is dropped: the host's own root, where ".." stays too, or
+      // the current directory.
+      {"D:\\..\\..\\NOWHERE", "/../../NOWHERE"},
+      {"D:..\\X.DAT", "../X.DAT"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
+}
+
 TEST_F(PathTest, DriveRootWithTrailingSlash) {
   setenv("OV_DRIVE_C", (root() + "/").c_str(), 1);
   EXPECT_EQ(HostPath("C:\\DATA\\P1.DAT"), root() + "/Data/p1.dat");
