@@ -119,6 +119,11 @@ TEST_F(MailGateDeliveryTest, AGatewayKilledWhileSendingAndRunAgainSendsEachEntry
     }
     EXPECT_EQ(WithSubject("Weekly figures"), c.kill_sender ? WithSubject("Weekly figures") : 1);
     EXPECT_LE(WithSubject("Weekly figures"), 1);
+    // Every sent entry's message file is gone, the one the sender finished included; the
+    // entry set aside keeps its own, to be sent again by hand.
+    EXPECT_EQ(fs::exists(logs_ + "/e001mABC.txt"), c.kill_sender);
+    EXPECT_FALSE(fs::exists(logs_ + "/e002mABC.txt"));
+    EXPECT_FALSE(fs::exists(logs_ + "/e003mXYZ.txt"));
     fs::remove(gate);
   }
 }
@@ -157,7 +162,11 @@ TEST_F(MailGateTest, AMessageFileStillBeingWrittenWaitsForTheNextRun) {
   WriteEntry("ABC", 2, "After it", {kJane}, "done");
   const int writer = open((logs_ + "/e001mABC.txt").c_str(), O_WRONLY);
   ASSERT_TRUE(external::LockWholeFile(writer));
-  std::string err;
+  std::string planned, err;
+  EXPECT_EQ(Gateway({"--dry-run"}, &planned), 0);
+  EXPECT_TRUE(Has(planned, "would leave \"Being written\" and what follows for the next run"))
+      << planned;
+  EXPECT_FALSE(Has(planned, "After it")) << planned;
   EXPECT_EQ(Send(nullptr, &err), 1);
   EXPECT_TRUE(Has(err, "still being written")) << err;
   EXPECT_TRUE(Mails().empty()) << "the entries keep their order";
@@ -215,6 +224,41 @@ TEST_F(MailGateTest, ADryRunShowsWhatWouldGoAndChangesNothing) {
   EXPECT_TRUE(Mails().empty());
 }
 
+// The reasons in lines of `text` that hold `marker` followed by the reason up to `end`.
+std::vector<std::string> Reasons(const std::string& text, const std::string& marker,
+                                 const std::string& end) {
+  std::vector<std::string> reasons;
+  for (std::size_t at = 0; (at = text.find(marker, at)) != std::string::npos;) {
+    at += marker.size();
+    reasons.push_back(text.substr(at, text.find(end, at) - at));
+  }
+  std::sort(reasons.begin(), reasons.end());
+  return reasons;
+}
+
+TEST_F(MailGateTest, ADryRunDecidesEveryEntryAsTheRunDoes) {
+  ov::testing::WriteFile(dir_ / "secret.txt", "not for mail\r\n");
+  WriteEntry("ABC", 1, "Good one", {kJane}, "fine\r\n");
+  AppendLog("ABC", external::FileLine(dir_.path().string(), "secret.txt") + "\r\n" +
+                       external::SubjectLine("Outside") + "\r\nM1\r\nM2\r\nM3\r\nM4\r\n" +
+                       external::RecipientLine("JSMITH", "Jane", "jane@test.example") +
+                       "\r\nZTerminate\r\n");
+  WriteEntry("ABC", 3, "Missing file", {kJane}, "");
+  fs::remove(logs_ + "/e003mABC.txt");
+  WriteEntry("ABC", 4, "No address", {{"NOBODY", "No Body", ""}}, "x\r\n");
+  AppendLog("ABC", "Fhalf an entry of a writer that died\r\nSCut");
+  std::string planned, out, err;
+  EXPECT_EQ(Gateway({"--dry-run"}, &planned), 0);
+  EXPECT_EQ(Send(&out, &err), 1);
+
+  EXPECT_EQ(Reasons(planned, "would send \"", "\""), std::vector<std::string>{"Good one"})
+      << planned;
+  EXPECT_EQ(Reasons(out, "sent \"", "\""), std::vector<std::string>{"Good one"}) << out;
+  const std::vector<std::string> set_aside = Reasons(planned, "would set aside an entry (", ")\n");
+  EXPECT_EQ(set_aside.size(), 4u) << planned;
+  EXPECT_EQ(set_aside, Reasons(err, "set aside into EMAILABC.BAD: ", "\n")) << planned << err;
+}
+
 TEST_F(MailGateTest, ACommandThatFailsKeepsTheEntryForTheNextRun) {
   WriteEntry("ABC", 1, "Retry me", {kJane}, "x");
   std::string err;
@@ -227,12 +271,16 @@ TEST_F(MailGateTest, ACommandThatFailsKeepsTheEntryForTheNextRun) {
 TEST(MailGateCommandLineTest, HelpVersionAndUnknownOptions) {
   ov::testing::TempDir dir;
   const std::string output = dir / "out";
+  const std::string missing = dir / "missing", plain = dir / "plain";
+  ov::testing::WriteFile(plain, "EMAIL.LOG is a directory, not this\n");
   struct Case {
     std::vector<std::string> args;
     int code;
     std::string out_has, err;
   } cases[] = {
       {{"--help"}, 0, "usage: ovmailgate", ""},
+      {{missing}, 1, "", "ovmailgate: " + missing + ": no such directory\n"},
+      {{plain}, 1, "", "ovmailgate: " + plain + ": is not a directory\n"},
       {{"--version"}, 0, "ovmailgate " OV_VERSION "\n", ""},
       {{"--frobnicate"},
        2,
