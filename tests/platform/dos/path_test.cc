@@ -63,17 +63,7 @@ TEST_F(PathTest, MapsDosPaths) {
       {r + "/Data/p1.dat", r + "/Data/p1.dat"},    // native paths pass through
       {r + "/DATA/P1.DAT", r + "/Data/p1.dat"},    // ... and are matched ignoring case
       {r + "\\DATA\\P1.DAT", r + "/Data/p1.dat"},  // a host directory joined with "\"
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
-}
-
-TEST_F(PathTest, DotDotAtAMappedDrivesRootStaysThere) {
-  const std::string r = root();
-  struct Case {
-    std::string dos;
-    std::string host;
-  } cases[] = {
+      // ".." at a mapped drive's root stays there, as on DOS.
       {"C:\\..\\..\\etc\\passwd", r + "/etc/passwd"},
       {"C:..\\BTPARMS.SYS", r + "/BTPARMS.SYS"},
       {"C:\\DATA\\..\\..\\..\\DATA\\P1.DAT", r + "/Data/p1.dat"},
@@ -86,6 +76,7 @@ TEST_F(PathTest, DotDotAtAMappedDrivesRootStaysThere) {
       // the current directory.
       {"D:\\..\\..\\NOWHERE", "/../../NOWHERE"},
       {"D:..\\X.DAT", "../X.DAT"},
+      {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
 }

@@ -128,6 +128,20 @@ TEST_F(MailGateDeliveryTest, AGatewayKilledWhileSendingAndRunAgainSendsEachEntry
   }
 }
 
+// The reasons in lines of `text` that hold `marker` followed by the reason up to `end`.
+std::vector<std::string> Reasons(const std::string& text, const std::string& marker,
+                                 const std::string& end) {
+  std::vector<std::string> reasons;
+  for (std::size_t at = 0; (at = text.find(marker, at)) != std::string::npos;) {
+    at += marker.size();
+    reasons.push_back(text.substr(at, text.find(end, at) - at));
+  }
+  std::sort(reasons.begin(), reasons.end());
+  return reasons;
+}
+
+// Bad entries go to the .BAD file with their reasons, the good one goes; a dry run first
+// tells exactly what the run then does.
 TEST_F(MailGateTest, BadEntriesAreSetAsideAndReportedWhileTheGoodOnesGo) {
   const std::string outside = dir_ / "secret.txt";
   ov::testing::WriteFile(outside, "not for mail\r\n");
@@ -141,8 +155,15 @@ TEST_F(MailGateTest, BadEntriesAreSetAsideAndReportedWhileTheGoodOnesGo) {
   WriteEntry("ABC", 5, "Missing file", {kJane}, "");
   fs::remove(logs_ + "/e005mABC.txt");
   AppendLog("ABC", "Fhalf an entry of a writer that died\r\nSCut");
-  std::string out, err;
+  std::string planned, out, err;
+  EXPECT_EQ(Gateway({"--dry-run"}, &planned), 0);
   EXPECT_EQ(Send(&out, &err), 1);
+  EXPECT_EQ(Reasons(planned, "would send \"", "\""), std::vector<std::string>{"Good one"})
+      << planned;
+  EXPECT_EQ(Reasons(out, "sent \"", "\""), std::vector<std::string>{"Good one"}) << out;
+  const std::vector<std::string> set_aside = Reasons(planned, "would set aside an entry (", ")\n");
+  EXPECT_EQ(set_aside.size(), 5u) << planned;
+  EXPECT_EQ(set_aside, Reasons(err, "set aside into EMAILABC.BAD: ", "\n")) << planned << err;
   EXPECT_EQ(Mails().size(), 1u);
   EXPECT_EQ(WithSubject("Good one"), 1);
   for (const char* reason :
@@ -222,41 +243,6 @@ TEST_F(MailGateTest, ADryRunShowsWhatWouldGoAndChangesNothing) {
   EXPECT_EQ(ReadFile(logs_ + "/EMAILABC.LOG"), log);
   EXPECT_FALSE(fs::exists(logs_ + "/EMAILABC.GWS"));
   EXPECT_TRUE(Mails().empty());
-}
-
-// The reasons in lines of `text` that hold `marker` followed by the reason up to `end`.
-std::vector<std::string> Reasons(const std::string& text, const std::string& marker,
-                                 const std::string& end) {
-  std::vector<std::string> reasons;
-  for (std::size_t at = 0; (at = text.find(marker, at)) != std::string::npos;) {
-    at += marker.size();
-    reasons.push_back(text.substr(at, text.find(end, at) - at));
-  }
-  std::sort(reasons.begin(), reasons.end());
-  return reasons;
-}
-
-TEST_F(MailGateTest, ADryRunDecidesEveryEntryAsTheRunDoes) {
-  ov::testing::WriteFile(dir_ / "secret.txt", "not for mail\r\n");
-  WriteEntry("ABC", 1, "Good one", {kJane}, "fine\r\n");
-  AppendLog("ABC", external::FileLine(dir_.path().string(), "secret.txt") + "\r\n" +
-                       external::SubjectLine("Outside") + "\r\nM1\r\nM2\r\nM3\r\nM4\r\n" +
-                       external::RecipientLine("JSMITH", "Jane", "jane@test.example") +
-                       "\r\nZTerminate\r\n");
-  WriteEntry("ABC", 3, "Missing file", {kJane}, "");
-  fs::remove(logs_ + "/e003mABC.txt");
-  WriteEntry("ABC", 4, "No address", {{"NOBODY", "No Body", ""}}, "x\r\n");
-  AppendLog("ABC", "Fhalf an entry of a writer that died\r\nSCut");
-  std::string planned, out, err;
-  EXPECT_EQ(Gateway({"--dry-run"}, &planned), 0);
-  EXPECT_EQ(Send(&out, &err), 1);
-
-  EXPECT_EQ(Reasons(planned, "would send \"", "\""), std::vector<std::string>{"Good one"})
-      << planned;
-  EXPECT_EQ(Reasons(out, "sent \"", "\""), std::vector<std::string>{"Good one"}) << out;
-  const std::vector<std::string> set_aside = Reasons(planned, "would set aside an entry (", ")\n");
-  EXPECT_EQ(set_aside.size(), 4u) << planned;
-  EXPECT_EQ(set_aside, Reasons(err, "set aside into EMAILABC.BAD: ", "\n")) << planned << err;
 }
 
 TEST_F(MailGateTest, ACommandThatFailsKeepsTheEntryForTheNextRun) {
