@@ -209,6 +209,16 @@ class LogRun {
 
  private:
   int DryRun() {
+    // A run waits for one that holds the journal (another run, or the sender of a stopped
+    // one), after which the journal says more: nothing can be told before.
+    const int journal = open(files_.journal.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool held = journal >= 0 && flock(journal, LOCK_SH | LOCK_NB) != 0;
+    if (journal >= 0) close(journal);
+    if (held) {
+      std::fprintf(out_, "%s: would wait for the run or sender still at work on it\n",
+                   name_.c_str());
+      return 0;
+    }
     bool emptying = false;
     const std::map<std::size_t, char> states = ReadJournal(files_.journal, &emptying);
     const std::string spool = emptying ? "" : ReadWhole(files_.spool);

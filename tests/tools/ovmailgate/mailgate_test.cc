@@ -102,6 +102,13 @@ TEST_F(MailGateDeliveryTest, AGatewayKilledWhileSendingAndRunAgainSendsEachEntry
       ASSERT_EQ(::flock(journal, LOCK_EX), 0);
       close(journal);
     }
+    // A dry run tells what the second run will do: wait for the sender, or set the entry
+    // aside.
+    std::string planned;
+    EXPECT_EQ(Gateway({"--dry-run"}, &planned), 0);
+    EXPECT_TRUE(Has(planned, c.kill_sender ? "would set aside an entry (it was being sent"
+                                           : "would wait for the run or sender still at work"))
+        << planned;
     // A second run waits for a sender still at work; the gate opens; the first mail goes.
     ChildProcess second({OvMailGatePath(), "--sendmail", Sendmail(), logs_},
                         {"", {}, dir_ / "second.out"});
