@@ -14,6 +14,7 @@
 #include "forms/field_entry_edit.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
+#include "forms/screen_keys.h"
 #include "messages/help.h"
 #include "messages/messages.h"
 #include "platform/console/clock.h"
@@ -66,24 +67,16 @@ bool Blank(ConstByteSpan bytes) {
 
 bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
 
-void PutLabel(int index, std::string_view label, std::string_view help_id) {
-  ByteSpan block = ui::CurrentScreenBlock();
-  if (block.size() < ui::kScreenPaintedText) return;
-  PutText(block.subspan(ui::kScreenKeyLabels + index * ui::kScreenKeyLabelWidth,
-                        ui::kScreenKeyLabelWidth),
-          label);
-  PutText(block.subspan(ui::kScreenKeyHelpIds + index * ui::kScreenKeyHelpIdWidth,
-                        ui::kScreenKeyHelpIdWidth),
-          help_id);
-}
-
 class CompanyScreen {
  public:
   explicit CompanyScreen(ContactContext& context)
       : context_(context),
         find_files_{{context.files.p2, 0, find::Target::kCompanies},
                     context.files.volume,
-                    context.files.control} {}
+                    context.files.control} {
+    keys_ = Keys();
+    menu_keys_ = MenuKeys();
+  }
   KeyCode Run(const std::string& number);
 
  private:
@@ -108,6 +101,15 @@ class CompanyScreen {
   void Activities();
   // Takes the company as stored now as the screen's record and snapshot.
   void ReadAgain();
+  // Enter or Tab at the number field: the company typed there.
+  void OpenTyped();
+  // F3 with a company on screen: the main screen from a custom one, else its contacts.
+  void MainOrContacts();
+  void NextCustomScreen();
+  void Dial();
+  // The keys of the number field (no company on screen) and of the form (a company on screen).
+  forms::ScreenKeys Keys();
+  forms::ScreenKeys MenuKeys();
 
   ContactContext& context_;
   find::FindFiles find_files_;
@@ -118,6 +120,10 @@ class CompanyScreen {
   bool on_screen_ = false;
   bool is_new_ = false;
   std::string locked_;
+  int start_field_ = 1;
+  int field_ = 0;  // the field the last key came from
+  forms::ScreenKeys keys_;
+  forms::ScreenKeys menu_keys_;
 };
 
 void CompanyScreen::LoadScreen() {
@@ -128,10 +134,7 @@ void CompanyScreen::LoadScreen() {
   (void)records::LoadScreenDefinition(context_.files.volume,
                                       records::VolumeKindKey(kind, s.database_name),
                                       layout::GetText(company_, kCountry));
-  if (mode_ != Mode::kMain) return;
-  PutLabel(2, "Contacts", "FK-330");
-  if (on_screen_) PutLabel(6, "", "");
-  if (s.dialer == 0) PutLabel(7, "", "");
+  if (mode_ == Mode::kMain) forms::PutKeyLabels(keys_);
 }
 
 void CompanyScreen::Draw() {
@@ -338,46 +341,153 @@ void CompanyScreen::ReadAgain() {
   }
 }
 
-void CompanyScreen::MoreKeys() {
-  const Session& s = TheSession();
-  ByteSpan block = ui::CurrentScreenBlock();
-  if (block.size() < ui::kScreenPaintedText) return;
-  std::vector<Byte> saved(block.begin() + ui::kScreenKeyLabels,
-                          block.begin() + ui::kScreenPaintedText);
-  struct Key {
-    const char* label;
-    const char* help;
-    bool shown;
-  };
-  const Key menu[ui::kScreenKeys] = {
-      {"Help", "FK-301", true}, {"Preferences", "FK-325", true},
-      {"", "", false},          {"DOS Commands", "FK-003", s.dos_commands != 0},
-      {"", "", false},          {"Reports", "FK-295", on_screen_},
-      {"", "", false},          {"Other Progs", "FK-298", true},
-      {"Toggle Key", "", true}, {"", "", false},
-  };
-  for (int i = 0; i < ui::kScreenKeys; ++i) {
-    PutLabel(i, menu[i].shown ? menu[i].label : "", menu[i].shown ? menu[i].help : "");
+void CompanyScreen::OpenTyped() {
+  ByteSpan typed = layout::Bytes(company_, kNumber);
+  records::NormaliseRecordNumber(typed, 4, 13);
+  if (!Blank(typed)) Open(GetText(typed));
+  start_field_ = 1;
+}
+
+void CompanyScreen::MainOrContacts() {
+  if (Save() != kSaved) return;
+  if (mode_ != Mode::kMain) {
+    mode_ = Mode::kMain;
+  } else {
+    Contacts();
+    ReadAgain();
   }
-  ui::ShowFunctionKeyBar();
-  const KeyCode key = ui::GetKey();
-  std::copy(saved.begin(), saved.end(), block.begin() + ui::kScreenKeyLabels);
-  ui::ShowFunctionKeyBar();
-  if (key < FunctionKey(1) || key > console::kKeyF10) return;
-  const int index = (key >> 8) - 0x3B;
-  if (!menu[index].shown) return;
-  if (index == 0) {
-    (void)messages::ShowHelp(menu[0].help);
-  } else if (index == 1) {
-    (void)preferences::RunPreferences(context_.files.control);
+  LoadScreen();
+  Draw();
+  start_field_ = 1;
+}
+
+void CompanyScreen::NextCustomScreen() {
+  if (Save() != kSaved) return;
+  mode_ = mode_ == Mode::kCustom ? Mode::kSecondCustom : Mode::kCustom;
+  LoadScreen();
+  if (DecodeFixed16(ConstByteSpan(ui::CurrentScreenBlock()).subspan(0, 2)) <= kEmptyScreenLength) {
+    mode_ = Mode::kMain;
     LoadScreen();
-    Draw();
-  } else if (index != 8) {
-    ShowNotAvailable();  // DOS commands, the company report, other programs
-    if (index == 7) (void)Save();
-    Draw();
+  }
+  Draw();
+  start_field_ = mode_ == Mode::kMain ? 1 : kCustomStartField;
+}
+
+void CompanyScreen::Dial() {
+  if (TheSession().dialer != 0) {
+    activities::Dial(context_.files.p3, company_, field_, kOwner.offset);
+  } else {
+    (void)messages::Ask(kMessageDialNotPossible);
   }
 }
+
+forms::ScreenKeys CompanyScreen::Keys() {
+  const auto stay = [](auto action) {
+    return [action] {
+      action();
+      return false;
+    };
+  };
+  const auto none = [this] { return !on_screen_; };
+  const auto shown = [this] { return on_screen_; };
+  const auto open = stay([this] { OpenTyped(); });
+  const auto dial = stay([this] {
+    if (on_screen_) Dial();
+  });
+  // With no company on screen there is nothing to save or unlock.
+  const auto leave = [this] {
+    if (Save() != kSaved) return false;
+    Unlock();
+    return true;
+  };
+  return {
+      {.key = console::kKeyEnter, .when = none, .run = open},
+      {.key = console::kKeyTab, .when = none, .run = open},
+      {.key = FunctionKey(3), .label = "Contacts", .help_id = "FK-330", .run = stay([this] {
+                                                                          if (on_screen_)
+                                                                            MainOrContacts();
+                                                                        })},
+      {.key = FunctionKey(4), .when = none, .run = stay([this] {
+                                              (void)RunContactScreen(context_, {});
+                                              Clear();
+                                            })},
+      {.key = FunctionKey(4), .run = stay([this] { NextCustomScreen(); })},
+      {.key = FunctionKey(5), .when = shown, .run = stay([this] {
+                                               if (Save() != kSaved) return;
+                                               Activities();
+                                               ReadAgain();
+                                               LoadScreen();
+                                               Draw();
+                                             })},
+      {.key = FunctionKey(7), .when = none, .run = stay([this] { Find(); })},
+      {.key = FunctionKey(7), .label = "", .help_id = ""},
+      {.key = FunctionKey(8),
+       .label = "",
+       .help_id = "",
+       .when = [] { return TheSession().dialer == 0; },
+       .run = dial},
+      {.key = FunctionKey(8), .run = dial},
+      {.key = FunctionKey(9), .run = stay([this] {
+                                if (Save() == kSaved) MoreKeys();
+                              })},
+      {.key = console::kKeyF10, .run = leave},
+      {.key = console::kKeyEsc,
+       .run =
+           [this] {
+             Unlock();
+             return true;
+           }},
+  };
+}
+
+forms::ScreenKeys CompanyScreen::MenuKeys() {
+  const auto stay = [](auto action) {
+    return [action] {
+      action();
+      return false;
+    };
+  };
+  // DOS commands, the company report.
+  const auto not_available = stay([this] {
+    ShowNotAvailable();
+    Draw();
+  });
+  return {
+      {.key = FunctionKey(1), .label = "Help", .help_id = "FK-301", .run = stay([] {
+                                                                      (void)messages::ShowHelp(
+                                                                          "FK-301");
+                                                                    })},
+      {.key = FunctionKey(2),
+       .label = "Preferences",
+       .help_id = "FK-325",
+       .run = stay([this] {
+         (void)preferences::RunPreferences(context_.files.control);
+         LoadScreen();
+         Draw();
+       })},
+      {.key = FunctionKey(4),
+       .label = "DOS Commands",
+       .help_id = "FK-003",
+       .when = [] { return TheSession().dos_commands != 0; },
+       .run = not_available},
+      {.key = FunctionKey(6),
+       .label = "Reports",
+       .help_id = "FK-295",
+       .when = [this] { return on_screen_; },
+       .run = not_available},
+      {.key = FunctionKey(8),
+       .label = "Other Progs",
+       .help_id = "FK-298",
+       .run = stay([this] {
+         ShowNotAvailable();  // other programs
+         (void)Save();
+         Draw();
+       })},
+      {.key = FunctionKey(9), .label = "Toggle Key", .help_id = ""},
+  };
+}
+
+void CompanyScreen::MoreKeys() { (void)forms::RunKeyMenu(menu_keys_); }
 
 KeyCode CompanyScreen::Run(const std::string& number) {
   LoadScreen();
@@ -386,82 +496,24 @@ KeyCode CompanyScreen::Run(const std::string& number) {
   } else {
     Draw();
   }
-  int start = 1;
   while (true) {
+    KeyCode key;
     if (!on_screen_) {
       const std::vector<ConstByteSpan> entries =
           ui::FieldEntries(ConstByteSpan(ui::CurrentScreenBlock()));
       if (entries.empty()) return console::kKeyEsc;
       const forms::FieldEntry entry(entries[0]);
-      const KeyCode key = forms::EditField(entry, Buffers(), entry.Row(), entry.Column());
-      if (key == console::kKeyEnter || key == console::kKeyTab) {
-        ByteSpan typed = layout::Bytes(company_, kNumber);
-        records::NormaliseRecordNumber(typed, 4, 13);
-        if (!Blank(typed)) Open(GetText(typed));
-        start = 1;
-      } else if (key == console::kKeyEsc || key == console::kKeyF10) {
-        return key;
-      } else if (key == FunctionKey(4)) {
-        (void)RunContactScreen(context_, {});
-        Clear();
-      } else if (key == FunctionKey(7)) {
-        Find();
-      } else if (key == FunctionKey(9)) {
-        MoreKeys();
-      }
-      continue;
+      key = forms::EditField(entry, Buffers(), entry.Row(), entry.Column());
+      field_ = 0;
+    } else {
+      const int first = mode_ == Mode::kMain ? 1 : kCustomStartField;
+      forms::FormCursor cursor;
+      key = forms::Form(first, 0, std::max(first, start_field_), cursor, Buffers(),
+                        [this](int field) { AfterField(field); });
+      start_field_ = std::max(first, cursor.next);
+      field_ = cursor.edited;
     }
-    const int first = mode_ == Mode::kMain ? 1 : kCustomStartField;
-    forms::FormCursor cursor;
-    const KeyCode key = forms::Form(first, 0, std::max(first, start), cursor, Buffers(),
-                                    [this](int field) { AfterField(field); });
-    start = std::max(first, cursor.next);
-    if (key == FunctionKey(3)) {
-      if (Save() != kSaved) continue;
-      if (mode_ != Mode::kMain) {
-        mode_ = Mode::kMain;
-      } else {
-        Contacts();
-        ReadAgain();
-      }
-      LoadScreen();
-      Draw();
-      start = 1;
-    } else if (key == FunctionKey(4)) {
-      if (Save() != kSaved) continue;
-      mode_ = mode_ == Mode::kCustom ? Mode::kSecondCustom : Mode::kCustom;
-      LoadScreen();
-      if (DecodeFixed16(ConstByteSpan(ui::CurrentScreenBlock()).subspan(0, 2)) <=
-          kEmptyScreenLength) {
-        mode_ = Mode::kMain;
-        LoadScreen();
-      }
-      Draw();
-      start = mode_ == Mode::kMain ? 1 : kCustomStartField;
-    } else if (key == FunctionKey(5)) {
-      if (Save() != kSaved) continue;
-      Activities();
-      ReadAgain();
-      LoadScreen();
-      Draw();
-    } else if (key == FunctionKey(8)) {
-      if (TheSession().dialer != 0) {
-        activities::Dial(context_.files.p3, company_, cursor.edited, kOwner.offset);
-      } else {
-        (void)messages::Ask(kMessageDialNotPossible);
-      }
-    } else if (key == FunctionKey(9)) {
-      if (Save() == kSaved) MoreKeys();
-    } else if (key == console::kKeyF10) {
-      const int saved = Save();
-      if (saved == kSaved) {
-        Unlock();
-        return key;
-      }
-    } else if (key == console::kKeyEsc) {
-      Unlock();
-      return key;
-    }
+    if (forms::RunKey(keys_, key)) return key;
   }
 }
 

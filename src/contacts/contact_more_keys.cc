@@ -8,6 +8,7 @@
 #include "find/find_record.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
+#include "forms/screen_keys.h"
 #include "messages/help.h"
 #include "messages/messages.h"
 #include "preferences/preferences.h"
@@ -30,35 +31,12 @@ namespace {
 using console::FunctionKey;
 using console::KeyCode;
 
-struct MenuKey {
-  const char* label;
-  const char* help_id;
-};
-
-// F1 ... F10 of the menu.
-constexpr MenuKey kMenu[ui::kScreenKeys] = {
-    {"Help", "FK-301"},        {"Preferences", "FK-325"},
-    {"System Flds", "FK-293"}, {"DOS Commands", "FK-003"},
-    {"Auto Letter", "FK-294"}, {"Reports", "FK-295"},
-    {"Letters", "FK-296"},     {"Other Progs", "FK-298"},
-    {"Orig F-Keys", ""},       {"", ""},
-};
-
 constexpr std::size_t kLabelsFrom = ui::kScreenKeyLabels;
-constexpr std::size_t kLabelsTo = ui::kScreenPaintedText;
 
 constexpr char kSystemScreen[] = "SYSTEM";
 constexpr int kSystemCompanyField = 8;
 constexpr int kCompanyNameRow = 14;
 constexpr int kCompanyNameColumn = 40;
-
-void PutMenuLabel(ByteSpan block, int index, const MenuKey& key) {
-  PutText(block.subspan(kLabelsFrom + index * ui::kScreenKeyLabelWidth, ui::kScreenKeyLabelWidth),
-          key.label);
-  PutText(block.subspan(ui::kScreenKeyHelpIds + index * ui::kScreenKeyHelpIdWidth,
-                        ui::kScreenKeyHelpIdWidth),
-          key.help_id);
-}
 
 }  // namespace
 
@@ -173,67 +151,70 @@ void SystemFieldsScreen::Run() {
   }
 }
 
-void ContactScreen::MoreKeys() {
-  const Session& s = TheSession();
-  ByteSpan block = ui::CurrentScreenBlock();
-  if (block.size() < kLabelsTo) return;
-  std::vector<Byte> saved(block.begin() + kLabelsFrom, block.begin() + kLabelsTo);
-  for (int i = 0; i < ui::kScreenKeys; ++i) {
-    const bool shown = (i != 2 && i != 4 && i != 5 && i != 6) || on_screen_;
-    const bool dos = i != 3 || s.dos_commands != 0;
-    PutMenuLabel(block, i, shown && dos ? kMenu[i] : MenuKey{"", ""});
-  }
-  ui::ShowFunctionKeyBar();
-  const KeyCode key = ui::GetKey();
-  const auto label_of = [&](int index) {
-    return std::string(reinterpret_cast<const char*>(block.data()) + kLabelsFrom +
-                           index * ui::kScreenKeyLabelWidth,
-                       ui::kScreenKeyLabelWidth);
+forms::ScreenKeys ContactScreen::MenuKeys() {
+  const auto stay = [](auto action) {
+    return [action] {
+      action();
+      return false;
+    };
   };
-  const bool offered = key >= FunctionKey(1) && key <= console::kKeyF10 &&
-                       label_of((key >> 8) - 0x3B).find_first_not_of(' ') != std::string::npos;
-  std::copy(saved.begin(), saved.end(), block.begin() + kLabelsFrom);
-  ui::ShowFunctionKeyBar();
-  if (key >= console::kKeyShiftF1 && key < console::kKeyShiftF1 + (10 << 8)) {
-    (void)messages::ShowHelp(kMenu[(key - console::kKeyShiftF1) >> 8].help_id);
-    return;
-  }
-  if (!offered) return;
-  switch (key) {
-    case FunctionKey(1):
-      (void)messages::ShowHelp(kMenu[0].help_id);
-      break;
-    case FunctionKey(3): {
-      SystemFieldsScreen(*this).Run();
-      DrawTitle();
-      LoadScreen();
-      Draw();
-      break;
-    }
-    case FunctionKey(5):
-      NextLetter();
-      DrawTitle();
-      LoadScreen();
-      Draw();
-      break;
-    case FunctionKey(2):
-      (void)preferences::RunPreferences(context_.files.control);
-      DrawTitle();
-      LoadScreen();
-      Draw();
-      break;
-    case FunctionKey(8):
-      ShowNotAvailable();  // other programs
-      (void)Save();
-      break;
-    case FunctionKey(9):
-      break;
-    default:
-      // DOS commands, reports and letters.
-      ShowNotAvailable();
-      DrawTitle();
-      break;
-  }
+  const auto shown = [this] { return on_screen_; };
+  const auto redrawn = [this, stay](auto action) {
+    return stay([this, action] {
+      action();
+      Redraw();
+    });
+  };
+  // DOS commands, reports and letters.
+  const auto not_available = stay([this] {
+    ShowNotAvailable();
+    DrawTitle();
+  });
+  return {
+      {.key = FunctionKey(1), .label = "Help", .help_id = "FK-301", .run = stay([] {
+                                                                      (void)messages::ShowHelp(
+                                                                          "FK-301");
+                                                                    })},
+      {.key = FunctionKey(2),
+       .label = "Preferences",
+       .help_id = "FK-325",
+       .run = redrawn([this] { (void)preferences::RunPreferences(context_.files.control); })},
+      {.key = FunctionKey(3),
+       .label = "System Flds",
+       .help_id = "FK-293",
+       .when = shown,
+       .run = redrawn([this] { SystemFieldsScreen(*this).Run(); })},
+      {.key = FunctionKey(4),
+       .label = "DOS Commands",
+       .help_id = "FK-003",
+       .when = [] { return TheSession().dos_commands != 0; },
+       .run = not_available},
+      {.key = FunctionKey(5),
+       .label = "Auto Letter",
+       .help_id = "FK-294",
+       .when = shown,
+       .run = redrawn([this] { NextLetter(); })},
+      {.key = FunctionKey(6),
+       .label = "Reports",
+       .help_id = "FK-295",
+       .when = shown,
+       .run = not_available},
+      {.key = FunctionKey(7),
+       .label = "Letters",
+       .help_id = "FK-296",
+       .when = shown,
+       .run = not_available},
+      {.key = FunctionKey(8),
+       .label = "Other Progs",
+       .help_id = "FK-298",
+       .run = stay([this] {
+         ShowNotAvailable();  // other programs
+         (void)Save();
+       })},
+      {.key = FunctionKey(9), .label = "Orig F-Keys", .help_id = ""},
+  };
 }
+
+void ContactScreen::MoreKeys() { (void)forms::RunKeyMenu(menu_keys_); }
 
 }  // namespace ov::contacts

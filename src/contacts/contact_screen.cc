@@ -14,6 +14,7 @@
 #include "forms/field_entry_edit.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
+#include "forms/screen_keys.h"
 #include "messages/messages.h"
 #include "records/code_record.h"
 #include "records/copy_rules.h"
@@ -35,6 +36,7 @@ namespace ov::contacts {
 
 namespace {
 
+using console::AltFunctionKey;
 using console::FunctionKey;
 using console::KeyCode;
 using records::kContactFields;
@@ -57,35 +59,10 @@ constexpr int kEmptyScreenLength = 470;
 constexpr int kTitleRow = 1;
 constexpr int kTitleColumn = 36;
 
-constexpr KeyCode AltFunctionKey(int n) {
-  return static_cast<KeyCode>(console::kKeyAltF1 + ((n - 1) << 8));
-}
-
 bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
 
 bool Blank(ConstByteSpan bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](Byte b) { return b == ' ' || b == 0; });
-}
-
-// Sets the label and help id of function key index 0-9 in the current screen block.
-void PutLabel(int index, std::string_view label, std::string_view help_id) {
-  ByteSpan block = ui::CurrentScreenBlock();
-  if (block.size() < ui::kScreenPaintedText) return;
-  PutText(block.subspan(ui::kScreenKeyLabels + index * ui::kScreenKeyLabelWidth,
-                        ui::kScreenKeyLabelWidth),
-          label);
-  PutText(block.subspan(ui::kScreenKeyHelpIds + index * ui::kScreenKeyHelpIdWidth,
-                        ui::kScreenKeyHelpIdWidth),
-          help_id);
-}
-
-// Sets only the label of function key index 0-9, keeping its help id.
-void PutLabelText(int index, std::string_view label) {
-  ByteSpan block = ui::CurrentScreenBlock();
-  if (block.size() < ui::kScreenPaintedText) return;
-  PutText(block.subspan(ui::kScreenKeyLabels + index * ui::kScreenKeyLabelWidth,
-                        ui::kScreenKeyLabelWidth),
-          label);
 }
 
 void ShowField(int field, const forms::RecordBuffers& buffers) {
@@ -101,6 +78,8 @@ ContactScreen::ContactScreen(ContactContext& context, const ContactScreenSetup& 
                   context.files.volume,
                   context.files.control} {
   find::CurrentBrowse(browse_states_) = setup.browse;
+  keys_ = Keys();
+  menu_keys_ = MenuKeys();
 }
 
 forms::RecordBuffers ContactScreen::Buffers() {
@@ -127,23 +106,19 @@ void ContactScreen::LoadScreen() {
   (void)records::LoadScreenDefinition(context_.files.volume,
                                       records::VolumeKindKey(ScreenKind(), s.database_name),
                                       layout::GetText(contact_, kCountry));
-  if (mode_ != ScreenMode::kMain) return;
-  if (!ForCompany() && s.multi_contact == 'Y') PutLabel(2, "Company", "FK-401");
-  if (!on_screen_) {
-    for (int index : {1, 3, 4, 5, 7}) PutLabel(index, "", "");
-    PutLabel(2, "Add Contact", "FK-401");
-    PutLabelText(6, "Find Contact");
-  } else {
-    // The fields after the number: F7 acts only on the prefix and the title there.
-    PutLabelText(6, "");
-    if (s.dialer == 0) PutLabelText(7, "");
-  }
+  if (mode_ == ScreenMode::kMain) forms::PutKeyLabels(keys_);
 }
 
 void ContactScreen::DrawTitle() {
   ui::ClearRect(kTitleRow, 1, kTitleRow, 62);
   ui::WriteTextAt(kTitleRow, kTitleColumn, TheSession().colours.highlight,
                   ForCompany() ? "Company Contacts" : "Contacts");
+}
+
+void ContactScreen::Redraw() {
+  DrawTitle();
+  LoadScreen();
+  Draw();
 }
 
 void ContactScreen::Draw() {
@@ -449,9 +424,7 @@ void ContactScreen::Find(bool again) {
       again ? find::BrowseAgain(find_files_, browse_states_, record)
             : find::FindRecord(find_files_, browse_states_, find::kFindContactsScreen, record,
                                Context());
-  DrawTitle();
-  LoadScreen();
-  Draw();
+  Redraw();
   TakeFound(found, record);
 }
 
@@ -459,9 +432,7 @@ void ContactScreen::CompanyContacts() {
   records::ContactRecord record{};
   const find::FoundRecord found = find::ContactsOfCompany(
       find_files_, browse_states_, layout::GetText(setup_.company, kNumber), record);
-  DrawTitle();
-  LoadScreen();
-  Draw();
+  Redraw();
   TakeFound(found, record);
 }
 
@@ -483,7 +454,7 @@ void ContactScreen::LoadActivityScreen() {
       layout::GetText(contact_, kCountry));
 }
 
-bool ContactScreen::Activities(int field) {
+bool ContactScreen::Activities() {
   LoadActivityScreen();
   const activities::ActivityFiles files{context_.files.p1, context_.files.p3, context_.files.p4};
   // The more-keys menu draws the contact screen for what it opens: the activity screen's own
@@ -496,9 +467,7 @@ bool ContactScreen::Activities(int field) {
       },
       activities::kOpenWithListing);
   mode_ = ScreenMode::kMain;
-  DrawTitle();
-  LoadScreen();
-  Draw();
+  Redraw();
   start_field_ = kCompanyNameField;
   // The activity screen leaves the contact's new activity summary in the buffer, and the
   // contact was saved before it opened: the summary is saved whichever way it was left.
@@ -506,7 +475,7 @@ bool ContactScreen::Activities(int field) {
   if (key == FunctionKey(4)) {
     NextCustomScreen();
   } else if (key == console::kKeyF10) {
-    return ContactKey(key, field);
+    return forms::RunKey(keys_, key);
   } else if (key == console::kKeyEsc) {
     Clear();
   }
@@ -537,90 +506,126 @@ bool ContactScreen::Leave() {
   return IsYes(messages::Ask(kMessageLeaveStep));
 }
 
-// The keys that end the form while a contact is on screen. Returns true when the screen is
-// left.
-bool ContactScreen::ContactKey(KeyCode key, int field) {
-  const Session& s = TheSession();
-  switch (key) {
-    case FunctionKey(2):
-      Delete();
-      return false;
-    case FunctionKey(3): {
-      if (mode_ != ScreenMode::kMain) {
-        if (Save() != kSaved) return false;
-        mode_ = ScreenMode::kMain;
-        LoadScreen();
-        Draw();
-        start_field_ = kCompanyNameField;
-        return false;
-      }
-      if (Save() != kSaved) return false;
-      if (!ForCompany() && s.multi_contact == 'Y' &&
-          !Blank(layout::Bytes(contact_, kCompanyNumber)) && context_.files.p2 != 0) {
-        OpenCompany();
-        return false;
-      }
-      StartNewAllocated();
-      return false;
-    }
-    case FunctionKey(4):
-      if (Save() != kSaved) return false;
-      NextCustomScreen();
-      return false;
-    case FunctionKey(5):
-    case AltFunctionKey(5):
-      if (Save() != kSaved) return false;
-      return Activities(field);
-    case FunctionKey(6):
-      Copy();
-      return false;
-    case FunctionKey(7):
-    case AltFunctionKey(7):
-      if (field == kTitleField && mode_ == ScreenMode::kMain) {
-        PickText(records::kTitles, "Titles", kTitle, kTitleField);
-        return false;
-      }
-      if (field == kPrefixField && mode_ == ScreenMode::kMain) {
-        PickText(records::kNamePrefixes, "Prefixes", kPrefix, kPrefixField);
-        return false;
-      }
-      // The find screen, or the browse with the last criteria.
-      if (mode_ != ScreenMode::kMain || Save() != kSaved) return false;
-      Unlock();
-      Find(key == AltFunctionKey(7));
-      return false;
-    case FunctionKey(8):
-      if (s.dialer != 0 && on_screen_) {
-        activities::Dial(context_.files.p3, contact_, field, kOwner.offset);
-      } else {
-        (void)messages::Ask(kMessageDialNotPossible);
-      }
-      return false;
-    case FunctionKey(9):
-      MoreKeys();
-      return false;
-    case console::kKeyF10: {
-      if (Save() != kSaved) return false;
-      if (Selection()) {
-        const KeyCode answer = messages::Ask(kMessageDropFromSelection);
-        if (answer == console::kKeyEsc) return false;
-        if (IsYes(answer)) (void)DropFromSelection(context_, Number());
-      }
-      Clear();
-      return false;
-    }
-    case console::kKeyEsc:
-      Clear();
-      return false;
-    case console::kKeyPgUp:
-    case console::kKeyPgDn:
-      if (Save() != kSaved) return false;
-      Unlock();
-      Step(key == console::kKeyPgDn);
-      return false;
-    default:
-      return false;
+void ContactScreen::OpenTyped() {
+  ByteSpan number = layout::Bytes(contact_, kNumber);
+  records::NormaliseRecordNumber(number, 4, 13);
+  const std::string text = GetText(number);
+  if (!ui::IsBlank(text.c_str(), static_cast<int>(text.size()))) OpenChosen(text);
+}
+
+void ContactScreen::NewOrCompany() {
+  if (mode_ != ScreenMode::kMain) {
+    if (Save() != kSaved) return;
+    mode_ = ScreenMode::kMain;
+    LoadScreen();
+    Draw();
+    start_field_ = kCompanyNameField;
+    return;
   }
+  if (Save() != kSaved) return;
+  if (!ForCompany() && TheSession().multi_contact == 'Y' &&
+      !Blank(layout::Bytes(contact_, kCompanyNumber)) && context_.files.p2 != 0) {
+    OpenCompany();
+    return;
+  }
+  StartNewAllocated();
+}
+
+void ContactScreen::PickOrFind(bool again) {
+  if (field_ == kTitleField && mode_ == ScreenMode::kMain) {
+    PickText(records::kTitles, "Titles", kTitle, kTitleField);
+    return;
+  }
+  if (field_ == kPrefixField && mode_ == ScreenMode::kMain) {
+    PickText(records::kNamePrefixes, "Prefixes", kPrefix, kPrefixField);
+    return;
+  }
+  // The find screen, or the browse with the last criteria.
+  if (mode_ != ScreenMode::kMain || Save() != kSaved) return;
+  Unlock();
+  Find(again);
+}
+
+void ContactScreen::Dial() {
+  if (TheSession().dialer != 0 && on_screen_) {
+    activities::Dial(context_.files.p3, contact_, field_, kOwner.offset);
+  } else {
+    (void)messages::Ask(kMessageDialNotPossible);
+  }
+}
+
+void ContactScreen::Close() {
+  if (Save() != kSaved) return;
+  if (Selection()) {
+    const KeyCode answer = messages::Ask(kMessageDropFromSelection);
+    if (answer == console::kKeyEsc) return;
+    if (IsYes(answer)) (void)DropFromSelection(context_, Number());
+  }
+  Clear();
+}
+
+void ContactScreen::Page(bool forward) {
+  if (on_screen_ && Save() != kSaved) return;
+  Unlock();
+  Step(forward);
+}
+
+// The keys of the number field (no contact on screen) and of the form (a contact on screen).
+// The labels apply to the main screen; the custom screens keep their definitions'.
+forms::ScreenKeys ContactScreen::Keys() {
+  const auto stay = [](auto action) {
+    return [action] {
+      action();
+      return false;
+    };
+  };
+  const auto none = [this] { return !on_screen_; };
+  const auto shown = [this] { return on_screen_; };
+  const auto saved = [this, stay](auto action) {
+    return stay([this, action] {
+      if (Save() == kSaved) action();
+    });
+  };
+  const auto open = stay([this] { OpenTyped(); });
+  const auto add = stay([this] { NewOrCompany(); });
+  const auto activities = [this] { return Save() == kSaved && Activities(); };
+  const auto dial = stay([this] { Dial(); });
+  return {
+      {.key = console::kKeyEnter, .when = none, .run = open},
+      {.key = console::kKeyTab, .when = none, .run = open},
+      {.key = FunctionKey(2), .when = shown, .run = stay([this] { Delete(); })},
+      {.key = FunctionKey(3),
+       .label = "Add Contact",
+       .help_id = "FK-401",
+       .when = none,
+       .run = stay([this] { StartNewAllocated(); })},
+      {.key = FunctionKey(3),
+       .label = "Company",
+       .help_id = "FK-401",
+       .when = [this] { return on_screen_ && !ForCompany() && TheSession().multi_contact == 'Y'; },
+       .run = add},
+      {.key = FunctionKey(3), .when = shown, .run = add},
+      {.key = FunctionKey(4), .when = shown, .run = saved([this] { NextCustomScreen(); })},
+      {.key = FunctionKey(5), .when = shown, .run = activities},
+      {.key = AltFunctionKey(5), .when = shown, .run = activities},
+      {.key = FunctionKey(6), .when = shown, .run = stay([this] { Copy(); })},
+      // At the number field F7 finds; in the form it acts only on the prefix and the title.
+      {.key = FunctionKey(7), .label = "Find Contact", .when = none, .run = stay([this] {
+                                                                       Find(false);
+                                                                     })},
+      {.key = FunctionKey(7), .label = "", .run = stay([this] { PickOrFind(false); })},
+      {.key = AltFunctionKey(7), .when = none, .run = stay([this] { Find(true); })},
+      {.key = AltFunctionKey(7), .run = stay([this] { PickOrFind(true); })},
+      {.key = FunctionKey(8), .label = "", .help_id = "", .when = none, .run = dial},
+      {.key = FunctionKey(8), .when = [] { return TheSession().dialer != 0; }, .run = dial},
+      {.key = FunctionKey(8), .label = "", .run = dial},
+      {.key = FunctionKey(9), .run = stay([this] { MoreKeys(); })},
+      {.key = console::kKeyF10, .when = shown, .run = stay([this] { Close(); })},
+      {.key = console::kKeyEsc, .when = none, .run = [this] { return Leave(); }},
+      {.key = console::kKeyEsc, .run = stay([this] { Clear(); })},
+      {.key = console::kKeyPgUp, .run = stay([this] { Page(false); })},
+      {.key = console::kKeyPgDn, .run = stay([this] { Page(true); })},
+  };
 }
 
 KeyCode ContactScreen::Run() {
@@ -632,48 +637,19 @@ KeyCode ContactScreen::Run() {
     CompanyContacts();
   }
   while (true) {
+    KeyCode key;
     if (!on_screen_) {
-      const KeyCode key = EditNumber();
-      switch (key) {
-        case console::kKeyEnter:
-        case console::kKeyTab: {
-          ByteSpan number = layout::Bytes(contact_, kNumber);
-          records::NormaliseRecordNumber(number, 4, 13);
-          const std::string text = GetText(number);
-          if (!ui::IsBlank(text.c_str(), static_cast<int>(text.size()))) OpenChosen(text);
-          break;
-        }
-        case FunctionKey(3):
-          StartNewAllocated();
-          break;
-        case console::kKeyEsc:
-          if (Leave()) return key;
-          break;
-        case FunctionKey(7):  // the find screen
-        case AltFunctionKey(7):
-          Find(key == AltFunctionKey(7));
-          break;
-        case FunctionKey(8):
-          (void)messages::Ask(kMessageDialNotPossible);
-          break;
-        case FunctionKey(9):
-          MoreKeys();
-          break;
-        case console::kKeyPgUp:
-        case console::kKeyPgDn:
-          Step(key == console::kKeyPgDn);
-          break;
-        default:
-          break;
-      }
-      continue;
+      key = EditNumber();
+      field_ = kNumberField;
+    } else {
+      const int first = mode_ == ScreenMode::kMain ? kCompanyNameField : kCustomStartField;
+      forms::FormCursor cursor;
+      key = forms::Form(first, 0, std::max(first, start_field_), cursor, Buffers(),
+                        [this](int field) { AfterField(field); });
+      start_field_ = std::max(first, cursor.next);
+      field_ = cursor.edited;
     }
-    const int first = mode_ == ScreenMode::kMain ? kCompanyNameField : kCustomStartField;
-    forms::FormCursor cursor;
-    const KeyCode key = forms::Form(first, 0, std::max(first, start_field_), cursor, Buffers(),
-                                    [this](int field) { AfterField(field); });
-    start_field_ = std::max(first, cursor.next);
-    if (ContactKey(key, cursor.edited)) return key;
+    if (forms::RunKey(keys_, key)) return key;
   }
 }
 

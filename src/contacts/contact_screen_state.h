@@ -15,6 +15,7 @@
 #include "contacts/name_line.h"
 #include "find/find_record.h"
 #include "forms/field_entry.h"
+#include "forms/screen_keys.h"
 #include "records/contact_record.h"
 
 namespace ov::contacts {
@@ -70,6 +71,10 @@ class ContactScreen {
   void LoadScreen();
   void DrawTitle();
   void Draw();
+  // After a sub-screen: the title, the screen definition of the mode and the record again.
+  void Redraw();
+  forms::ScreenKeys Keys();
+  forms::ScreenKeys MenuKeys();
   void ShowAll();
   // Puts the record count of P1.DAT (P8.SRT when browsing the selection) into the work
   // buffer; false, with nothing done, on a screen that shows no count.
@@ -103,11 +108,19 @@ class ContactScreen {
   // The next custom screen ("03", "09", "03" ...; the main screen when it has no fields).
   void NextCustomScreen();
   // F5 and Alt-F5: the activity screen of the contact; true when the screen is left.
-  bool Activities(int field);
+  bool Activities();
   void LoadActivityScreen();
   std::string_view Context() const { return ForCompany() ? "for this company" : ""; }
   bool Leave();
-  bool ContactKey(console::KeyCode key, int field);
+  // Enter or Tab at the number field: the contact typed there.
+  void OpenTyped();
+  // F3 with a contact on screen.
+  void NewOrCompany();
+  // F7 or Alt-F7 (`again`) with a contact on screen.
+  void PickOrFind(bool again);
+  void Dial();
+  void Close();
+  void Page(bool forward);
   // The pick list of code `kind` on F7 in `field`: the chosen code's text goes into `into`.
   void PickText(char kind, const char* title, const layout::Field& into, int field);
   void OpenCompany();
@@ -133,6 +146,9 @@ class ContactScreen {
   bool is_new_ = false;     // not stored yet
   std::string locked_;      // the number locked in P1.DAT; empty when none
   int start_field_ = 1;
+  int field_ = 0;  // the field the last key came from
+  forms::ScreenKeys keys_;
+  forms::ScreenKeys menu_keys_;
 };
 
 }  // namespace ov::contacts

@@ -289,6 +289,46 @@ TEST_F(ContactsTest, KeyLabelsFollowWhatIsOnScreen) {
   }
 }
 
+// On every screen and menu the labels of the function-key bar and the help that Shift with a
+// key gives come from one place: a key with a label explains itself, a key without none.
+TEST_F(ContactsTest, ScreensLabelAndExplainTheirKeysAlike) {
+  const struct {
+    const char* to;     // keys that reach the screen
+    const char* bar;    // on its function-key bar
+    const char* shift;  // Shift with a key
+    const char* help;   // the first line of a help page
+    bool shown;         // whether Shift with that key shows the page
+  } cases[] = {
+      {"", "F3 Add Contact F4", "<SHFTF3>", "Contact screen: keys", true},
+      {"", "F1 Help        F2             F3", "<SHFTF2>", "Contact screen: keys", false},
+      {"41<ENTER>", "F3 Company     F4 Custom Scrn", "<SHFTF5>", "Activity listing of the contact",
+       true},
+      {"<F9>", "F1 Help        F2 Preferences F3             F4", "<SHFTF2>",
+       "Preferences (F2 of the more-keys menu)", true},
+      {"<F9>", "F8 Other Progs F9 Orig F-Keys", "<SHFTF3>", "System Flds (F3", false},
+      {"41<ENTER><F9>", "F3 System Flds", "<SHFTF3>", "System Flds (F3 of the more-keys menu)",
+       true},
+      {"41<ENTER><F3>", "F3 Contacts", "<SHFTF3>", "Contacts (F3 on the company screen)", true},
+      {"41<ENTER><F3><F9>", "F8 Other Progs F9 Toggle Key", "<SHFTF2>",
+       "Preferences (F2 of the more-keys menu)", true},
+      {"41<ENTER><F3><F9>", "F2 Preferences F3             F4", "<SHFTF3>",
+       "Contacts (F3 on the company screen)", false},
+      {"41<ENTER><F5><ESC>", "F2             F3 Contact", "<SHFTF3>", "Activity screen: keys",
+       true},
+      {"41<ENTER><F5><ESC>", "F6             F7 List", "<SHFTF6>", "Activity screen: keys", false},
+      {"41<ENTER><F5><ESC>12242026", "F2 Delete      F3 Contact", "<SHFTF3>",
+       "Activity screen: keys", true},
+  };
+  for (const auto& c : cases) {
+    (void)Ov(std::string(c.to) + "<SNAP>" + c.shift + "<SNAP><ESC><ESC><ESC><ESC><ESC>");
+    const std::vector<std::string> screens = Screens();
+    ASSERT_GE(screens.size(), 2u) << c.to;
+    EXPECT_NE(screens[0].find(c.bar), std::string::npos) << c.to << screens[0];
+    EXPECT_EQ(screens[1].find(c.help) != std::string::npos, c.shown)
+        << c.to << c.shift << screens[1];
+  }
+}
+
 TEST_F(ContactsTest, NextLetterScreen) {
   const struct {
     const char* keys;
