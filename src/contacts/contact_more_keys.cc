@@ -58,23 +58,23 @@ class SystemFieldsScreen {
 // A contact that uses its company's address takes the new company's along.
 void SystemFieldsScreen::TakeNewCompanyAddress(const std::string& number) {
   const store::Handle p2 = screen_.context_.files.p2;
-  if (p2 == 0 || layout::Bytes(screen_.contact_, layout::Named(records::kContactFields,
-                                                               "uses company address"))[0] != 'Y') {
+  if (p2 == 0 || layout::Bytes(screen_.record_, layout::Named(records::kContactFields,
+                                                              "uses company address"))[0] != 'Y') {
     return;
   }
   records::CompanyRecord company{};
   if (store::ReportFileError("read", p2, store::ReadRecord(p2, number, company)) != 0) return;
-  records::CopyCompanyAddress(company, screen_.contact_);
+  records::CopyCompanyAddress(company, screen_.record_);
   std::copy(company.begin(), company.end(), screen_.address_from_.begin());
   screen_.shown_company_name_ =
-      layout::GetText(screen_.contact_, layout::Named(records::kContactFields, "company name"));
+      layout::GetText(screen_.record_, layout::Named(records::kContactFields, "company name"));
   screen_.ReadCompanyOf();
 }
 
 void SystemFieldsScreen::ShowCompanyName() {
   const ContactFiles& f = screen_.context_.files;
   const std::string number =
-      layout::GetText(screen_.contact_, layout::Named(records::kContactFields, "company number"));
+      layout::GetText(screen_.record_, layout::Named(records::kContactFields, "company number"));
   std::string name = "Record Not Found";
   if (f.p2 != 0) {
     records::ContactRecord company{};
@@ -102,7 +102,7 @@ bool SystemFieldsScreen::Draw() {
 void SystemFieldsScreen::Run() {
   constexpr const layout::Field& kCompanyNumber =
       layout::Named(records::kContactFields, "company number");
-  const std::string before = layout::GetText(screen_.contact_, kCompanyNumber);
+  const std::string before = layout::GetText(screen_.record_, kCompanyNumber);
   if (!Draw()) return;
   const store::Handle p2 = screen_.context_.files.p2;
   while (true) {
@@ -110,12 +110,12 @@ void SystemFieldsScreen::Run() {
     const KeyCode key =
         forms::Form(kSystemCompanyField, kSystemCompanyField, kSystemCompanyField, cursor,
                     screen_.Buffers(), [&](int) {
-                      records::NormaliseRecordNumber(
-                          layout::Bytes(screen_.contact_, kCompanyNumber), kCompanyNameRow, 29);
+                      records::NormaliseRecordNumber(layout::Bytes(screen_.record_, kCompanyNumber),
+                                                     kCompanyNameRow, 29);
                       ShowCompanyName();
                     });
     if (key == console::kKeyEsc) {
-      layout::PutText(screen_.contact_, kCompanyNumber, before);
+      layout::PutText(screen_.record_, kCompanyNumber, before);
       return;
     }
     if (key == console::kKeyF10) break;
@@ -125,11 +125,11 @@ void SystemFieldsScreen::Run() {
                                                     screen_.context_.files.volume,
                                                     screen_.context_.files.control},
                                                    company);
-    if (!number.empty()) layout::PutText(screen_.contact_, kCompanyNumber, number);
+    if (!number.empty()) layout::PutText(screen_.record_, kCompanyNumber, number);
     // The lookup used the screen block.
     if (!Draw()) return;
   }
-  const std::string after = layout::GetText(screen_.contact_, kCompanyNumber);
+  const std::string after = layout::GetText(screen_.record_, kCompanyNumber);
   if (after != before) TakeNewCompanyAddress(after);
   if (screen_.Save() != kSaved) return;
   if (after == before) return;
