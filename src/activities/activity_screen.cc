@@ -378,16 +378,10 @@ void ActivityScreen::Complete() {
 }
 
 forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::string& f6_label) {
-  const auto stay = [](auto action) {
-    return [action] {
-      action();
-      return false;
-    };
-  };
   const auto listing = [this](ListingKind kind) {
     return [this, kind] { return field_ == kDateField && List(kind, true); };
   };
-  const auto del = stay([this] { Delete(); });
+  const auto del = forms::Stay([this] { Delete(); });
   const auto copy = [this] {
     if (!shown_) return Act(FunctionKey(5));
     Copy();
@@ -405,7 +399,7 @@ forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::s
       {.key = FunctionKey(2), .label = "", .run = del},
       {.key = FunctionKey(3), .run = leave_saved},
       {.key = FunctionKey(4), .run = leave_saved},
-      {.key = FunctionKey(5), .run = stay([this] {
+      {.key = FunctionKey(5), .run = forms::Stay([this] {
                                 if (shown_ && !SaveShown()) return;
                                 StartNew(shown_ && !last_date_.empty() ? last_date_ : Today());
                               })},
@@ -415,10 +409,10 @@ forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::s
       {.key = FunctionKey(7), .run = listing(ListingKind::kLongForm)},
       {.key = console::CtrlFunctionKey(7), .run = listing(ListingKind::kFollowUps)},
       {.key = console::AltFunctionKey(7), .run = listing(ListingKind::kShortForm)},
-      {.key = FunctionKey(8), .run = stay([this] {
+      {.key = FunctionKey(8), .run = forms::Stay([this] {
                                 if (TheSession().dialer != 0) DialContact();
                               })},
-      {.key = FunctionKey(9), .run = stay([this] {
+      {.key = FunctionKey(9), .run = forms::Stay([this] {
                                 if (shown_ && !SaveShown()) return;
                                 if (more_keys_) more_keys_();
                                 Redisplay();
@@ -444,9 +438,9 @@ forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::s
              if (IsYes(messages::Ask(kMessageDiscard))) Clear();
              return false;
            }},
-      {.key = console::kKeyPgUp, .run = stay([this] { Neighbour(false); })},
-      {.key = console::kKeyPgDn, .run = stay([this] { Neighbour(true); })},
-      {.key = console::AltLetterKey('V'), .when = shown, .run = stay([this] {
+      {.key = console::kKeyPgUp, .run = forms::Stay([this] { Neighbour(false); })},
+      {.key = console::kKeyPgDn, .run = forms::Stay([this] { Neighbour(true); })},
+      {.key = console::AltLetterKey('V'), .when = shown, .run = forms::Stay([this] {
                                                            const std::string code = layout::GetText(
                                                                working_, kActivityCode);
                                                            if (code == "LTS" || code == "ALS")

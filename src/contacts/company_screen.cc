@@ -288,16 +288,10 @@ void CompanyScreen::Dial() {
 }
 
 forms::ScreenKeys CompanyScreen::Keys() {
-  const auto stay = [](auto action) {
-    return [action] {
-      action();
-      return false;
-    };
-  };
   const auto none = [this] { return !on_screen_; };
   const auto shown = [this] { return on_screen_; };
-  const auto open = stay([this] { OpenTyped(); });
-  const auto dial = stay([this] {
+  const auto open = forms::Stay([this] { OpenTyped(); });
+  const auto dial = forms::Stay([this] {
     if (on_screen_) Dial();
   });
   // With no company on screen there is nothing to save or unlock.
@@ -309,25 +303,25 @@ forms::ScreenKeys CompanyScreen::Keys() {
   return {
       {.key = console::kKeyEnter, .when = none, .run = open},
       {.key = console::kKeyTab, .when = none, .run = open},
-      {.key = FunctionKey(3), .label = "Contacts", .help_id = "FK-330", .run = stay([this] {
+      {.key = FunctionKey(3), .label = "Contacts", .help_id = "FK-330", .run = forms::Stay([this] {
                                                                           if (on_screen_)
                                                                             MainOrContacts();
                                                                         })},
-      {.key = FunctionKey(4), .when = none, .run = stay([this] {
+      {.key = FunctionKey(4), .when = none, .run = forms::Stay([this] {
                                               (void)RunContactScreen(context_, {});
                                               Clear();
                                             })},
-      {.key = FunctionKey(4), .run = stay([this] {
+      {.key = FunctionKey(4), .run = forms::Stay([this] {
                                 if (Save() == forms::kSaved) NextCustomScreen();
                               })},
-      {.key = FunctionKey(5), .when = shown, .run = stay([this] {
+      {.key = FunctionKey(5), .when = shown, .run = forms::Stay([this] {
                                                if (Save() != forms::kSaved) return;
                                                Activities();
                                                ReadAgain();
                                                LoadScreen();
                                                Draw();
                                              })},
-      {.key = FunctionKey(7), .when = none, .run = stay([this] { Find(); })},
+      {.key = FunctionKey(7), .when = none, .run = forms::Stay([this] { Find(); })},
       {.key = FunctionKey(7), .label = "", .help_id = ""},
       {.key = FunctionKey(8),
        .label = "",
@@ -335,7 +329,7 @@ forms::ScreenKeys CompanyScreen::Keys() {
        .when = [] { return TheSession().dialer == 0; },
        .run = dial},
       {.key = FunctionKey(8), .run = dial},
-      {.key = FunctionKey(9), .run = stay([this] {
+      {.key = FunctionKey(9), .run = forms::Stay([this] {
                                 if (Save() == forms::kSaved) MoreKeys();
                               })},
       {.key = console::kKeyF10, .run = leave},
@@ -349,26 +343,17 @@ forms::ScreenKeys CompanyScreen::Keys() {
 }
 
 forms::ScreenKeys CompanyScreen::MenuKeys() {
-  const auto stay = [](auto action) {
-    return [action] {
-      action();
-      return false;
-    };
-  };
   // DOS commands, the company report.
-  const auto not_available = stay([this] {
+  const auto not_available = forms::Stay([this] {
     ShowNotAvailable();
     Draw();
   });
   return {
-      {.key = FunctionKey(1), .label = "Help", .help_id = "FK-301", .run = stay([] {
-                                                                      (void)messages::ShowHelp(
-                                                                          "FK-301");
-                                                                    })},
+      forms::MenuHelpKey("FK-301"),
       {.key = FunctionKey(2),
        .label = "Preferences",
        .help_id = "FK-325",
-       .run = stay([this] {
+       .run = forms::Stay([this] {
          (void)preferences::RunPreferences(context_.files.control);
          LoadScreen();
          Draw();
@@ -386,7 +371,7 @@ forms::ScreenKeys CompanyScreen::MenuKeys() {
       {.key = FunctionKey(8),
        .label = "Other Progs",
        .help_id = "FK-298",
-       .run = stay([this] {
+       .run = forms::Stay([this] {
          ShowNotAvailable();  // other programs
          (void)Save();
          Draw();

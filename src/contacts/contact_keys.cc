@@ -126,32 +126,26 @@ void ContactScreen::Page(bool forward) {
 // The keys of the number field (no contact on screen) and of the form (a contact on screen).
 // The labels apply to the main screen; the custom screens keep their definitions'.
 forms::ScreenKeys ContactScreen::Keys() {
-  const auto stay = [](auto action) {
-    return [action] {
-      action();
-      return false;
-    };
-  };
   const auto none = [this] { return !on_screen_; };
   const auto shown = [this] { return on_screen_; };
-  const auto saved = [this, stay](auto action) {
-    return stay([this, action] {
+  const auto saved = [this](auto action) {
+    return forms::Stay([this, action] {
       if (Save() == kSaved) action();
     });
   };
-  const auto open = stay([this] { OpenTyped(); });
-  const auto add = stay([this] { NewOrCompany(); });
+  const auto open = forms::Stay([this] { OpenTyped(); });
+  const auto add = forms::Stay([this] { NewOrCompany(); });
   const auto activities = saved([this] { Activities(); });
-  const auto dial = stay([this] { Dial(); });
+  const auto dial = forms::Stay([this] { Dial(); });
   return {
       {.key = console::kKeyEnter, .when = none, .run = open},
       {.key = console::kKeyTab, .when = none, .run = open},
-      {.key = FunctionKey(2), .when = shown, .run = stay([this] { Delete(); })},
+      {.key = FunctionKey(2), .when = shown, .run = forms::Stay([this] { Delete(); })},
       {.key = FunctionKey(3),
        .label = "Add Contact",
        .help_id = "FK-401",
        .when = none,
-       .run = stay([this] { StartNewAllocated(); })},
+       .run = forms::Stay([this] { StartNewAllocated(); })},
       {.key = FunctionKey(3),
        .label = "Company",
        .help_id = "FK-401",
@@ -161,23 +155,23 @@ forms::ScreenKeys ContactScreen::Keys() {
       {.key = FunctionKey(4), .when = shown, .run = saved([this] { NextCustomScreen(); })},
       {.key = FunctionKey(5), .when = shown, .run = activities},
       {.key = AltFunctionKey(5), .when = shown, .run = activities},
-      {.key = FunctionKey(6), .when = shown, .run = stay([this] { Copy(); })},
+      {.key = FunctionKey(6), .when = shown, .run = forms::Stay([this] { Copy(); })},
       // At the number field F7 finds; in the form it acts only on the prefix and the title.
-      {.key = FunctionKey(7), .label = "Find Contact", .when = none, .run = stay([this] {
+      {.key = FunctionKey(7), .label = "Find Contact", .when = none, .run = forms::Stay([this] {
                                                                        Find(false);
                                                                      })},
-      {.key = FunctionKey(7), .label = "", .run = stay([this] { PickOrFind(false); })},
-      {.key = AltFunctionKey(7), .when = none, .run = stay([this] { Find(true); })},
-      {.key = AltFunctionKey(7), .run = stay([this] { PickOrFind(true); })},
+      {.key = FunctionKey(7), .label = "", .run = forms::Stay([this] { PickOrFind(false); })},
+      {.key = AltFunctionKey(7), .when = none, .run = forms::Stay([this] { Find(true); })},
+      {.key = AltFunctionKey(7), .run = forms::Stay([this] { PickOrFind(true); })},
       {.key = FunctionKey(8), .label = "", .help_id = "", .when = none, .run = dial},
       {.key = FunctionKey(8), .when = [] { return TheSession().dialer != 0; }, .run = dial},
       {.key = FunctionKey(8), .label = "", .run = dial},
-      {.key = FunctionKey(9), .run = stay([this] { MoreKeys(); })},
-      {.key = console::kKeyF10, .when = shown, .run = stay([this] { Close(); })},
+      {.key = FunctionKey(9), .run = forms::Stay([this] { MoreKeys(); })},
+      {.key = console::kKeyF10, .when = shown, .run = forms::Stay([this] { Close(); })},
       {.key = console::kKeyEsc, .when = none, .run = [this] { return Leave(); }},
-      {.key = console::kKeyEsc, .run = stay([this] { Clear(); })},
-      {.key = console::kKeyPgUp, .run = stay([this] { Page(false); })},
-      {.key = console::kKeyPgDn, .run = stay([this] { Page(true); })},
+      {.key = console::kKeyEsc, .run = forms::Stay([this] { Clear(); })},
+      {.key = console::kKeyPgUp, .run = forms::Stay([this] { Page(false); })},
+      {.key = console::kKeyPgDn, .run = forms::Stay([this] { Page(true); })},
   };
 }
 

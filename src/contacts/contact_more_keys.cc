@@ -152,29 +152,20 @@ void SystemFieldsScreen::Run() {
 }
 
 forms::ScreenKeys ContactScreen::MenuKeys() {
-  const auto stay = [](auto action) {
-    return [action] {
-      action();
-      return false;
-    };
-  };
   const auto shown = [this] { return on_screen_; };
-  const auto redrawn = [this, stay](auto action) {
-    return stay([this, action] {
+  const auto redrawn = [this](auto action) {
+    return forms::Stay([this, action] {
       action();
       Redraw();
     });
   };
   // DOS commands, reports and letters.
-  const auto not_available = stay([this] {
+  const auto not_available = forms::Stay([this] {
     ShowNotAvailable();
     DrawTitle();
   });
   return {
-      {.key = FunctionKey(1), .label = "Help", .help_id = "FK-301", .run = stay([] {
-                                                                      (void)messages::ShowHelp(
-                                                                          "FK-301");
-                                                                    })},
+      forms::MenuHelpKey("FK-301"),
       {.key = FunctionKey(2),
        .label = "Preferences",
        .help_id = "FK-325",
@@ -207,7 +198,7 @@ forms::ScreenKeys ContactScreen::MenuKeys() {
       {.key = FunctionKey(8),
        .label = "Other Progs",
        .help_id = "FK-298",
-       .run = stay([this] {
+       .run = forms::Stay([this] {
          ShowNotAvailable();  // other programs
          (void)Save();
        })},

@@ -27,6 +27,13 @@ ByteSpan HelpIdOf(ByteSpan block, int index) {
 
 }  // namespace
 
+ScreenKey MenuHelpKey(const std::string& help_id) {
+  return {.key = console::FunctionKey(1),
+          .label = "Help",
+          .help_id = help_id,
+          .run = Stay([help_id] { (void)messages::ShowHelp(help_id); })};
+}
+
 const ScreenKey* FindKey(const ScreenKeys& keys, console::KeyCode key) {
   const auto found = std::find_if(keys.begin(), keys.end(), [key](const ScreenKey& entry) {
     return entry.key == key && Applies(entry);

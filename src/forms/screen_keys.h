@@ -32,6 +32,18 @@ struct ScreenKey {
 
 using ScreenKeys = std::vector<ScreenKey>;
 
+// A handler that runs `action` and stays on the screen.
+template <typename Action>
+std::function<bool()> Stay(Action action) {
+  return [action] {
+    action();
+    return false;
+  };
+}
+
+// F1 of a menu: "Help" with `help_id`, which it shows.
+ScreenKey MenuHelpKey(const std::string& help_id);
+
 // The entry of `key` that applies now; null when none does.
 const ScreenKey* FindKey(const ScreenKeys& keys, console::KeyCode key);
 
