@@ -55,11 +55,13 @@ std::string ParseCodeTables(std::string_view text, std::vector<std::vector<Byte>
       return where + "a code of kind " + columns[0] + " has " + std::to_string(wanted) +
              " columns" + (kind == records::kCountries ? ", or 11 with its address template" : "");
     }
-    const std::string key = records::CodeKey(kind, columns[1]);
-    if (columns[1].empty() || key.size() - 1 < columns[1].size()) {
+    if (columns[1].empty() || columns[1].size() > records::CodeWidth(kind)) {
       return where + "the code " + columns[1] + " does not fit its kind's width";
     }
-    if (!keys.insert(key).second) return where + "the code " + key + " is given twice";
+    const std::string key = records::CodeKey(kind, columns[1]);
+    if (!keys.insert(key).second) {
+      return where + "the code " + columns[0] + columns[1] + " is given twice";
+    }
     std::vector<Byte> record(kCodeRecordLength, 0);
     EncodeFixed16(ByteSpan(record), static_cast<std::uint16_t>(record.size()));
     std::copy(key.begin(), key.end(), record.begin() + 2);

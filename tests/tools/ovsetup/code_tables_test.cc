@@ -27,8 +27,9 @@ TEST(CodeTablesTest, InstalledTablesRoundTrip) {
   // Keys as the lookups build them, and a rep with the fields the merge reads.
   bool rep_seen = false;
   for (const std::vector<Byte>& record : records) {
+    // Blank-padded: no zero byte ends a key early.
     const std::string key = layout::GetText(record, records::kCodeFields[1]);
-    ASSERT_FALSE(key.empty());
+    ASSERT_EQ(key.size(), records::kCodeKeyWidth) << key;
     if (key == records::CodeKey(records::kAccountReps, "JSM")) {
       rep_seen = true;
       EXPECT_EQ(layout::GetText(record, layout::Named(records::kRepCodeFields, "rep phone")),
