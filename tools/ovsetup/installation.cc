@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -135,19 +136,40 @@ std::string MakeInstallationDirectory(const fs::path& path) {
   return "";
 }
 
+// The macro file is text: a byte below 32 other than a tab or a line end (or a DOS end of file
+// mark that ends the file) is taken for a binary file given by mistake. "" or the line that
+// holds one.
+std::string CheckMacroText(const fs::path& path, std::string_view text) {
+  if (text.ends_with('\x1a')) text.remove_suffix(1);
+  int line = 1;
+  for (const char c : text) {
+    if (c == '\n') ++line;
+    if (static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\r' || c == '\t') continue;
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(c));
+    return path.string() + ", line " + std::to_string(line) + ": the byte " + byte +
+           " is no text; the macro file is a text file of definitions";
+  }
+  return "";
+}
+
 std::string CopyMacroFile(const fs::path& data_dir) {
   const fs::path source = data_dir / kMacroFileName;
+  std::string text;
+  if (!ReadTextFile(source.string(), &text)) return "cannot read " + source.string();
+  if (std::string failure = CheckMacroText(source, text); !failure.empty()) return failure;
   std::error_code error;
   fs::copy_file(source, fs::path(kDemoDatabaseDir) / kMacroFileName,
                 fs::copy_options::overwrite_existing, error);
   return error ? "cannot copy " + source.string() + ": " + error.message() : "";
 }
 
-std::string ReadCodeTables(const fs::path& data, std::vector<std::vector<Byte>>* codes) {
+std::string ReadCodeTables(const fs::path& data, std::string_view field_kinds,
+                           std::vector<std::vector<Byte>>* codes) {
   const fs::path path = data / kCodeTablesText;
   std::string text;
   if (!ReadTextFile(path.string(), &text)) return "cannot read " + path.string();
-  const std::string failure = ParseCodeTables(text, codes);
+  const std::string failure = ParseCodeTables(text, field_kinds, codes);
   return failure.empty() ? "" : path.string() + ", " + failure;
 }
 
@@ -253,16 +275,19 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = CompileScreens((data / "screens").string(), kDemoDatabaseName);
   if (failure.empty()) failure = MakeInstallationDirectory(kDemoDatabaseDir);
   if (failure.empty()) failure = MakeDatabaseFiles(kDemoDatabaseDir);
+  std::string field_kinds;
   if (failure.empty()) {
     failure = CompileDictionary((data / kContactDictionaryText).string(), kDemoDatabaseDir,
-                                records::kContactDictionaryFile, kContactRecordLength);
+                                records::kContactDictionaryFile, kContactRecordLength,
+                                &field_kinds);
   }
   if (failure.empty()) {
     failure = CompileDictionary((data / kCompanyDictionaryText).string(), kDemoDatabaseDir,
-                                records::kCompanyDictionaryFile, kContactRecordLength);
+                                records::kCompanyDictionaryFile, kContactRecordLength,
+                                &field_kinds);
   }
   std::vector<std::vector<Byte>> codes;
-  if (failure.empty()) failure = ReadCodeTables(data, &codes);
+  if (failure.empty()) failure = ReadCodeTables(data, field_kinds, &codes);
   if (failure.empty()) {
     failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts, codes);
   }
