@@ -219,7 +219,10 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (std::string failure = WriteFile(kCollatingFileName, collating); !failure.empty()) {
     return failure;
   }
+  // On a server the parameter file Initialise opens may be the one of the installation being
+  // replaced, still open as it is made anew below: closed first.
   (void)store::Initialise();
+  (void)store::CloseAll();
 
   const DemoCounts counts = CountsFor(contacts);
   std::vector<std::pair<std::string, std::vector<Byte>>> volume;
