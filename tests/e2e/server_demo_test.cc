@@ -83,8 +83,8 @@ TEST_F(ServerDemoTest, OvsetupBuildsStraightOntoTheServer) {
   const std::string url = "OV_DATABASE_URL=" + cluster_->connection();
   const std::string direct = dir_ / "direct";
   // Another test of this server may have used the schema of SALES: --force takes it over.
-  ASSERT_EQ(RunProgram({OvSetupPath(), "--demo", direct, "--force"}, {"/", {url}, dir_ / "setup.out"}),
-            0)
+  ASSERT_EQ(
+      RunProgram({OvSetupPath(), "--demo", direct, "--force"}, {"/", {url}, dir_ / "setup.out"}), 0)
       << ReadFile(dir_ / "setup.out.err");
   EXPECT_FALSE(fs::exists(direct + "/VOLUME.SYS"));  // on the server, not beside it
   const std::string keys = "<SNAP><ENTER><SNAP>";
@@ -117,9 +117,10 @@ TEST_F(ServerDemoTest, OvsetupRefusesASchemaAnotherInstallationUses) {
   // Another test of this server may have used the schema: the first installation takes it.
   ASSERT_EQ(setup("5", first, true), 0) << ReadFile(dir_ / "setup.out.err");
   EXPECT_EQ(setup("9", second, false), 1);
-  EXPECT_NE(ReadFile(dir_ / "setup.out.err")
-                .find(second + "/SALES would keep its record files in the schema sales on its server"),
-            std::string::npos)
+  EXPECT_NE(
+      ReadFile(dir_ / "setup.out.err")
+          .find(second + "/SALES would keep its record files in the schema sales on its server"),
+      std::string::npos)
       << ReadFile(dir_ / "setup.out.err");
   EXPECT_EQ(contacts(first), "records:        5");
 

@@ -11,11 +11,10 @@ namespace ov::setup {
 
 namespace {
 
-constexpr char kSystemKinds[] = {records::kActivityCodes, records::kFollowUpCodes,
-                                 records::kAccountReps,   records::kStates,
-                                 records::kCountries,     records::kTitles,
-                                 records::kLetterFolders, records::kNamePrefixes,
-                                 '\0'};
+constexpr char kSystemKinds[] = {
+    records::kActivityCodes, records::kFollowUpCodes, records::kAccountReps,
+    records::kStates,        records::kCountries,     records::kTitles,
+    records::kLetterFolders, records::kNamePrefixes,  '\0'};
 constexpr std::size_t kRepColumns = 10;      // kind, code, description and the rep's 7 fields
 constexpr std::size_t kCountryColumns = 11;  // kind, code, name and 8 template lines
 

@@ -280,14 +280,14 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = MakeDatabaseFiles(kDemoDatabaseDir);
   std::string field_kinds;
   if (failure.empty()) {
-    failure = CompileDictionary((data / kContactDictionaryText).string(), kDemoDatabaseDir,
-                                records::kContactDictionaryFile, kContactRecordLength,
-                                &field_kinds);
+    failure =
+        CompileDictionary((data / kContactDictionaryText).string(), kDemoDatabaseDir,
+                          records::kContactDictionaryFile, kContactRecordLength, &field_kinds);
   }
   if (failure.empty()) {
-    failure = CompileDictionary((data / kCompanyDictionaryText).string(), kDemoDatabaseDir,
-                                records::kCompanyDictionaryFile, kContactRecordLength,
-                                &field_kinds);
+    failure =
+        CompileDictionary((data / kCompanyDictionaryText).string(), kDemoDatabaseDir,
+                          records::kCompanyDictionaryFile, kContactRecordLength, &field_kinds);
   }
   std::vector<std::vector<Byte>> codes;
   if (failure.empty()) failure = ReadCodeTables(data, field_kinds, &codes);
@@ -547,12 +547,14 @@ std::string MakeDemoInstallation(const std::string& directory, const std::string
     return directory + " already holds an installation (VOLUME.SYS); --force replaces it";
   }
   for (const fs::path& part : {target, target / kDemoDatabaseDir}) {
-    const std::string schema = force ? "" : SchemaInUse(part);
+    if (force) break;
+    const std::string schema = SchemaInUse(part);
     if (schema.empty()) continue;
     return part.string() + " would keep its record files in the schema " + schema +
            " on its server, which holds record files already (of an installation in a " +
            "directory of the same name): --force replaces them; a line \"schema NAME\" in " +
-           (part / recman::kServerSettingFile).string() + " gives the directory a schema of its own";
+           (part / recman::kServerSettingFile).string() +
+           " gives the directory a schema of its own";
   }
 
   // Built beside the target and put in its place once complete (build_directory.h), so that a

@@ -31,7 +31,7 @@ mode_t RecordFileMode(const std::string& path) {
   const std::string_view part = dos::DirectoryPart(path);
   const mode_t mode = 0666 & ~Umask();
   return Shared(part.empty() ? std::string(".") : std::string(part)) ? mode | S_IRGRP | S_IWGRP
-                                                                      : mode;
+                                                                     : mode;
 }
 
 mode_t DirectoryMode(const std::string& parent) {

@@ -133,8 +133,11 @@ TEST_F(OvSetupTest, BadDataIsRefusedWithItsFileAndLine) {
       {"messages.txt", "", "messages.txt: line 1: the file holds no messages"},
       {"messages.txt", "# only a comment\n\n", "messages.txt: line 2: the file holds no messages"},
       {"dictionary/DDB.txt", "", "dictionary/DDB.txt, line 1: the dictionary has no fields"},
-      {"dictionary/DCB.txt", "# name | type\n", "dictionary/DCB.txt, line 1: the dictionary has no fields"},
-      {"OV3.MAC", "<BEGDEF><ALTD>\n\x7f" "ELF\x02\x01\x01\x00",
+      {"dictionary/DCB.txt", "# name | type\n",
+       "dictionary/DCB.txt, line 1: the dictionary has no fields"},
+      {"OV3.MAC",
+       "<BEGDEF><ALTD>\n\x7f"
+       "ELF\x02\x01\x01\x00",
        "OV3.MAC, line 2: the byte 0x02 is no text"},
       {"codes.txt", "0 | CAL | Phone call\nQ | AB | A code of no field\n",
        "codes.txt, line 2: unknown code kind Q"},

@@ -2,6 +2,7 @@
 // a directory (entries made, renamed or removed): the installation is then the old one or the
 // new one whole, with the users' own files, and the next run removes what the killed one left.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -30,7 +32,7 @@ namespace fs = std::filesystem;
 // it removes a directory.
 constexpr long kDirectoryCalls[] = {
 #ifdef SYS_rename
-    SYS_rename, SYS_mkdir, SYS_rmdir, SYS_link,
+    SYS_rename,    SYS_mkdir,  SYS_rmdir,   SYS_link,
 #endif
 #ifdef SYS_renameat
     SYS_renameat,
@@ -45,7 +47,8 @@ void TraceDirectoryCalls() {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
   for (std::size_t i = 0; i < n; ++i) {
     // A match jumps past the other tests and the ALLOW, to the TRACE.
-    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(kDirectoryCalls[i]),
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K,
+                               static_cast<std::uint32_t>(kDirectoryCalls[i]),
                                static_cast<std::uint8_t>(n - i), 0));
   }
   program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
@@ -65,7 +68,8 @@ struct TracedRun {
 
 // Runs the program traced, its output into `output`, and kills it as it is about to make its
 // kill_at-th call that changes directories.
-TracedRun RunKilledAt(const std::vector<std::string>& argv, int kill_at, const std::string& output) {
+TracedRun RunKilledAt(const std::vector<std::string>& argv, int kill_at,
+                      const std::string& output) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -153,16 +157,13 @@ TEST(ReplaceTest, KilledAtEachStepLeavesOneInstallationWhole) {
   }
   const fs::path site = dir / "site";
   const fs::path sys = site / "sys";
-  ASSERT_EQ(ov::testing::RunProgram(
-                {ov::testing::OvSetupPath(), "--generate", versions[0], sys.string()},
-                {"/", {}, dir / "out"}),
-            0);
+  ASSERT_EQ(
+      ov::testing::RunProgram({ov::testing::OvSetupPath(), "--generate", versions[0], sys.string()},
+                              {"/", {}, dir / "out"}),
+      0);
   const std::map<std::string, std::string> own = {
-      {"NOTES.TXT", "the user's notes"},
-      {"SALES/LETTER.TXT", "a letter"},
-      {"MINE/", ""},
-      {"MINE/LIST.TXT", "a list"},
-      {"DOCS/REPORT.DOC", "a report"},
+      {"NOTES.TXT", "the user's notes"}, {"SALES/LETTER.TXT", "a letter"}, {"MINE/", ""},
+      {"MINE/LIST.TXT", "a list"},       {"DOCS/REPORT.DOC", "a report"},
   };
   fs::create_directory(sys / "MINE");
   for (const auto& [name, bytes] : own) {
