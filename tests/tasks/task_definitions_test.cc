@@ -103,9 +103,11 @@ class TaskDefinitionsTest : public ::testing::Test {
     ov::testing::WriteFile("UPPER.ALT", std::string(table.begin(), table.end()));
     (void)store::Initialise();
     // The demo's dictionaries, beside P7.DAT as in a database directory.
+    std::string code_kinds;
     for (const char* name : {"DDB", "DCB"}) {
       ASSERT_EQ(CompileDictionary(OV_SOURCE_DIR "/data/dictionary/" + std::string(name) + ".txt",
-                                  ".", std::string(name) + ".SYS", kContactRecordLength),
+                                  ".", std::string(name) + ".SYS", kContactRecordLength,
+                                  &code_kinds),
                 "");
     }
     ASSERT_TRUE(records::ReadFieldDictionaryAt(records::kContactDictionaryFile, false, &contacts_));
