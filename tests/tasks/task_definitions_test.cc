@@ -105,10 +105,10 @@ class TaskDefinitionsTest : public ::testing::Test {
     // The demo's dictionaries, beside P7.DAT as in a database directory.
     std::string code_kinds;
     for (const char* name : {"DDB", "DCB"}) {
-      ASSERT_EQ(CompileDictionary(OV_SOURCE_DIR "/data/dictionary/" + std::string(name) + ".txt",
-                                  ".", std::string(name) + ".SYS", kContactRecordLength,
-                                  &code_kinds),
-                "");
+      ASSERT_EQ(
+          CompileDictionary(OV_SOURCE_DIR "/data/dictionary/" + std::string(name) + ".txt", ".",
+                            std::string(name) + ".SYS", kContactRecordLength, &code_kinds),
+          "");
     }
     ASSERT_TRUE(records::ReadFieldDictionaryAt(records::kContactDictionaryFile, false, &contacts_));
     ASSERT_TRUE(records::ReadFieldDictionaryAt(records::kCompanyDictionaryFile, true, &companies_));
