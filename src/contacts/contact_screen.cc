@@ -88,6 +88,15 @@ void PutLabelText(int index, std::string_view label) {
           label);
 }
 
+// Function key index 0-9 has a label in the current screen block: a key without one does
+// nothing.
+bool LabelShown(int index) {
+  const ByteSpan block = ui::CurrentScreenBlock();
+  if (block.size() < ui::kScreenPaintedText) return false;
+  const std::string label = ui::KeyLabel(block, index);
+  return !ui::IsBlank(label.c_str(), static_cast<int>(label.size()));
+}
+
 void ShowField(int field, const forms::RecordBuffers& buffers) {
   forms::ShowFields(field, field, buffers);
 }
@@ -590,6 +599,7 @@ bool ContactScreen::ContactKey(KeyCode key, int field) {
       Find(key == AltFunctionKey(7));
       return false;
     case FunctionKey(8):
+      if (!LabelShown(7)) return false;
       if (s.dialer != 0 && on_screen_) {
         activities::Dial(context_.files.p3, contact_, field, kOwner.offset);
       } else {
@@ -647,14 +657,15 @@ KeyCode ContactScreen::Run() {
           StartNewAllocated();
           break;
         case console::kKeyEsc:
-          if (Leave()) return key;
+        case console::kKeyF10:  // nothing to save: as Esc
+          if (Leave()) return console::kKeyEsc;
           break;
         case FunctionKey(7):  // the find screen
         case AltFunctionKey(7):
           Find(key == AltFunctionKey(7));
           break;
         case FunctionKey(8):
-          (void)messages::Ask(kMessageDialNotPossible);
+          if (LabelShown(7)) (void)messages::Ask(kMessageDialNotPossible);
           break;
         case FunctionKey(9):
           MoreKeys();

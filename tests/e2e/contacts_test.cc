@@ -289,6 +289,31 @@ TEST_F(ContactsTest, KeyLabelsFollowWhatIsOnScreen) {
   }
 }
 
+TEST_F(ContactsTest, KeysWithoutALabelDoNothing) {
+  const struct {
+    const char* keys;
+    int exit_code;
+    bool dial_refused;  // message 361 was shown
+  } cases[] = {
+      // F10 with nothing to save leaves as Esc does: the task ends.
+      {"<F10>", 0, false},
+      {"41<ENTER><F10><F10>", 0, false},
+      // Without the dialer the main screen's F8 has no label; the custom screen's keeps it.
+      {"<F8><SNAP><ESC>", 0, false},
+      {"41<ENTER><F8><SNAP><ESC><ESC>", 0, false},
+      {"41<ENTER><F4><F8><SNAP><ENTER><ESC><ESC>", 0, true},
+  };
+  for (const auto& c : cases) {
+    // A fresh demo each time: a run that ran out of keys leaves its task to be resumed.
+    std::filesystem::remove_all(Sys());
+    ASSERT_EQ(MakeDemo(Sys()), 0);
+    EXPECT_EQ(Ov(c.keys), c.exit_code) << c.keys;
+    EXPECT_EQ(ReadFile(Out()).find("Dialling needs a contact") != std::string::npos,
+              c.dial_refused)
+        << c.keys << ReadFile(Out());
+  }
+}
+
 TEST_F(ContactsTest, NextLetterScreen) {
   const struct {
     const char* keys;
