@@ -136,7 +136,7 @@ void CompanyScreen::LoadScreen() {
 
 void CompanyScreen::Draw() {
   ui::ClearRect(1, 1, 1, 62);
-  ui::WriteTextAt(1, 36, TheSession().colours.highlight, "Company ");
+  ui::WriteTextAt(1, 36, TheSession().colours.normal, "Company ");
   ui::PaintScreen();
   if (on_screen_) {
     forms::ShowFields(0, 0, Buffers());

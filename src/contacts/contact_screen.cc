@@ -151,7 +151,7 @@ void ContactScreen::LoadScreen() {
 
 void ContactScreen::DrawTitle() {
   ui::ClearRect(kTitleRow, 1, kTitleRow, 62);
-  ui::WriteTextAt(kTitleRow, kTitleColumn, TheSession().colours.highlight,
+  ui::WriteTextAt(kTitleRow, kTitleColumn, TheSession().colours.normal,
                   ForCompany() ? "Company Contacts" : "Contacts");
 }
 

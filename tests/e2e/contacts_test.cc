@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -465,6 +466,49 @@ TEST_F(ContactsTest, SmokeInARealTerminal) {
   ASSERT_TRUE(tmux.WaitFor("F3 Add Contact")) << tmux.Screen();
   tmux.SendKeys({"Escape"});
   EXPECT_TRUE(tmux.WaitFor("status 0")) << tmux.Screen();
+}
+
+// Titles are drawn in the colour of titles (the frame's) whichever screen draws them again.
+TEST_F(ContactsTest, TitlesKeepTheirColourInARealTerminal) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  struct Step {
+    std::vector<std::string> keys;
+    const char* wait;  // shown once the keys have done their work
+  };
+  const struct {
+    std::vector<Step> to_title, to_leave;
+    const char* title;
+  } cases[] = {
+      {{{{"F9"}, "Preferences"}, {{"F2"}, "Screen colours"}, {{"F10"}, "Contacts"}},
+       {{{"Escape"}, "status 0"}},
+       "Contacts"},
+      {{{{"4", "1", "Enter"}, "George Ellis"}, {{"F3"}, "Company No:"}},
+       {{{"Escape"}, "Full Name:"}, {{"Escape"}, "F3 Add Contact"}, {{"Escape"}, "status 0"}},
+       "Company "},
+  };
+  for (const auto& c : cases) {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start("env -u OV_CONSOLE -u OV_SCREEN_DUMP LANG=C.UTF-8 TERM=xterm-256color " +
+                           OvPath() + " --system " + Sys() + " --task DAILY; echo status $?"));
+    ASSERT_TRUE(tmux.WaitFor("Record No:")) << tmux.Screen();
+    for (const Step& step : c.to_title) {
+      tmux.SendKeys(step.keys);
+      ASSERT_TRUE(tmux.WaitFor(step.wait)) << step.wait << tmux.Screen();
+    }
+    const std::string row = tmux.Row(1);
+    const std::size_t at = row.find(c.title);
+    ASSERT_NE(at, std::string::npos) << tmux.Screen();
+    // The column: the characters before it, UTF-8 continuation bytes not counted.
+    const long column = std::count_if(row.begin(), row.begin() + static_cast<long>(at),
+                                      [](char b) { return (b & 0xC0) != 0x80; });
+    const std::vector<std::string> colours = CellColours(tmux.Screen(true), 1);
+    ASSERT_GT(colours.size(), static_cast<std::size_t>(column)) << tmux.Screen(true);
+    EXPECT_EQ(colours[column], colours[0]) << c.title << tmux.Screen(true);
+    for (const Step& step : c.to_leave) {
+      tmux.SendKeys(step.keys);
+      ASSERT_TRUE(tmux.WaitFor(step.wait)) << step.wait << tmux.Screen();
+    }
+  }
 }
 
 // The activity screen from F5: the activity it adds is in P4.DAT and the contact's new
