@@ -133,7 +133,8 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
       o->keep_comm = true;
       continue;
     }
-    if (arg.rfind("--", 0) != 0) {
+    // Whatever begins with "-" is an option: no program of the system is named so.
+    if (arg.empty() || arg[0] != '-') {
       if (program_given) return "more than one program: " + arg;
       o->program = arg;
       program_given = true;

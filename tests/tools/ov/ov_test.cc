@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -199,10 +200,17 @@ TEST_F(OvTest, SaysWhatIsWrong) {
       {{"--user", "ABCD"}, 2, "a user id has 1-3 letters or digits"},
       {{"--level"}, 2, "--level needs a value"},
       {{"--frobnicate", "1"}, 2, "unknown option --frobnicate"},
+      // A short option is an option too, never the name of a program.
+      {{"--system", Sys(), "-x"}, 2, "unknown option -x"},
+      {{"-", "--system", Sys()}, 2, "unknown option -"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Ov(c.args), c.code) << c.message;
-    EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
+    const std::string errors = Errors();
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    if (c.code == 2) {
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;  // one line
+    }
   }
 
   // VOLUME.SYS is there but the parameter file it needs is not: that one is named.
