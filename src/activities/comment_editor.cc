@@ -27,7 +27,6 @@ constexpr int kPageLines = 11;
 constexpr int kLeftColumn = 1;
 constexpr int kTabWidth = 5;
 constexpr KeyCode kKeyAltF2 = console::kKeyAltF1 + 0x100;
-constexpr char kHelpId[] = "FL-033";
 constexpr int kActivityCodeField = 6;
 constexpr int kCompletedByField = 12;
 
@@ -37,7 +36,7 @@ struct Label {
 };
 // F1 ... F10 while the editor runs.
 constexpr std::array<Label, ui::kScreenKeys> kLabels = {{
-    {"Help", kHelpId},
+    {"Help", kScreenHelpId},
     {"Delete Line", "FK-079"},
     {"Fill Line", "FK-080"},
     {"Insert Line", "FK-081"},
@@ -45,8 +44,8 @@ constexpr std::array<Label, ui::kScreenKeys> kLabels = {{
     {"Para Format", "FK-082"},
     {"", ""},
     {"Dial Phone", "FK-017"},
-    {"More F Keys", kHelpId},
-    {"Save / Exit", kHelpId},
+    {"More F Keys", kScreenHelpId},
+    {"Save / Exit", kScreenHelpId},
 }};
 
 // The labels and help ids of the screen block, replaced by the editor's for its lifetime.
@@ -236,7 +235,7 @@ CommentEditResult CommentEditor::Run() {
         break;
       default:
         if (key == console::FunctionKey(1) || console::IsShiftFunctionKey(key)) {
-          (void)messages::ShowHelp(kHelpId);
+          (void)messages::ShowHelp(kScreenHelpId);
         } else if (key == console::AltLetterKey('J')) {
           ReformatParagraph(lines_, line_);
         } else if (key == console::AltLetterKey('S')) {
