@@ -601,6 +601,110 @@ TEST_F(ContactsTest, PreferencesFromTheMoreKeysMenuGoToTheCommFile) {
   }
 }
 
+// The characters of each line of a dumped screen.
+std::vector<std::vector<std::string>> Cells(const std::string& screen) {
+  std::vector<std::vector<std::string>> rows(1);
+  for (std::size_t i = 0; i < screen.size() && rows.size() <= 25; ++i) {
+    const unsigned char c = static_cast<unsigned char>(screen[i]);
+    if (c == '\n') {
+      rows.emplace_back();
+    } else if ((c & 0xC0) == 0x80 && !rows.back().empty()) {
+      rows.back().back() += screen[i];
+    } else {
+      rows.back().emplace_back(1, screen[i]);
+    }
+  }
+  rows.resize(25);
+  return rows;
+}
+
+// The frame of a dumped screen: rows 0, 3, 21 and 24 whole, the two side columns of the
+// others.
+std::string Frame(const std::string& screen) {
+  std::string frame;
+  const std::vector<std::vector<std::string>> rows = Cells(screen);
+  for (int row = 0; row < 25; ++row) {
+    const std::vector<std::string>& cells = rows[static_cast<std::size_t>(row)];
+    const bool whole = row == 0 || row == 3 || row == 21 || row == 24;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+      if (whole || column == 0 || column == 79) frame += cells[column];
+    }
+    frame += "\n";
+  }
+  return frame;
+}
+
+std::string StandardFrame() {
+  std::string line;
+  for (int i = 0; i < 78; ++i) line += "\u2500";
+  std::string frame;
+  for (int row = 0; row < 25; ++row) {
+    if (row == 0) frame += "\u250c" + line + "\u2510";
+    else if (row == 3 || row == 21) frame += "\u251c" + line + "\u2524";
+    else if (row == 24) frame += "\u2514" + line + "\u2518";
+    else frame += "\u2502\u2502";
+    frame += "\n";
+  }
+  return frame;
+}
+
+// Screens drawn over the contact and company screens keep the frame, and a screen that takes
+// over the key rows keeps nothing of the one below there.
+TEST_F(ContactsTest, ScreensKeepTheFrame) {
+  // A comm file with the dialler on; no modem answers on either port.
+  const std::string comm = dir_ / "comm";
+  ASSERT_EQ(Ov("<ESC>", {"--comm", comm, "--keep-comm"}), 0);
+  std::string image = ReadFile(comm);
+  ASSERT_EQ(image.size(), startup::kCommFileSize);
+  layout::PutWord(ByteSpan(reinterpret_cast<Byte*>(image.data()), image.size()),
+                  startup::CommFileField("dialer"), 1);
+  WriteFile(comm, image);
+
+  const struct {
+    const char* keys;  // the screen is snapped, then the keys after it leave
+    const char* shown;
+    bool own_key_rows;  // the screen's bar covers its key rows: columns 77-78 are blank
+  } cases[] = {
+      {"41<ENTER><F5><SNAP><ESC><ESC><ESC><ESC>", "Activity Listing", false},
+      {"41<ENTER><F3><F5><SNAP><ESC><ESC><ESC><ESC>", "Contact Name:", false},
+      {"41<ENTER><F5>P<SNAP><ESC><ESC><ESC><ESC><ESC>", "Where the output goes", true},
+      {"41<ENTER><F5>PE<F9><SNAP><ESC><ESC><ESC><ESC><ESC>", "Send by e-mail", true},
+      {"41<ENTER><F5>PS<F9><SNAP><ENTER><ESC><ESC><ESC><ESC>", "End of the output", false},
+      // The dialler's rows: the modem search drops keys typed ahead, so the screen is snapped
+      // until its message shows.
+      {"41<ENTER><F8>3", "No modem answers", false},
+  };
+  for (const auto& c : cases) {
+    ChildProcess ov(Args("NNN", {"--comm", comm, "--keep-comm"}),
+                    {dir_.path().string(),
+                     {"OV_CONSOLE=headless", "OV_SCREEN_DUMP=", "OV_COM1=/nonexistent",
+                      "OV_COM2=/nonexistent"},
+                     Out()});
+    ov.Write(c.keys);
+    const bool dialling = std::string(c.keys).ends_with("<F8>3");
+    for (int i = 0; dialling && i < 3000 && ReadFile(Out()).find(c.shown) == std::string::npos;
+         ++i) {
+      ov.Write("<SNAP>");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (dialling) ov.Write("<ENTER><ESC><ESC>");
+    ov.CloseInput();
+    ASSERT_EQ(ov.Wait(), 0) << c.keys;
+    const std::vector<std::string> screens = Screens();
+    ASSERT_GE(screens.size(), 2u) << c.keys;
+    std::string snapped;
+    for (const std::string& screen : screens) {
+      if (snapped.empty() && screen.find(c.shown) != std::string::npos) snapped = screen;
+    }
+    ASSERT_FALSE(snapped.empty()) << c.keys << ReadFile(Out());
+    EXPECT_EQ(Frame(snapped), StandardFrame()) << c.keys << snapped;
+    if (c.own_key_rows) {
+      const std::vector<std::vector<std::string>> rows = Cells(snapped);
+      EXPECT_EQ(rows[22][77] + rows[22][78] + rows[23][78], "   ") << c.keys << snapped;
+    }
+  }
+}
+
 // F8 dials the contact through a modem stand-in on COM1.
 TEST_F(ContactsTest, F8DialsTheContact) {
   // A comm file with the dialer on and the modem known to be ready on COM1.
