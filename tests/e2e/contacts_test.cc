@@ -705,41 +705,64 @@ TEST_F(ContactsTest, ScreensKeepTheFrame) {
   }
 }
 
-// F8 dials the contact through a modem stand-in on COM1.
-TEST_F(ContactsTest, F8DialsTheContact) {
-  // A comm file with the dialer on and the modem known to be ready on COM1.
-  const std::string comm = dir_ / "comm";
-  ASSERT_EQ(Ov("<ESC>", {"--comm", comm, "--keep-comm"}), 0);
-  std::string image = ReadFile(comm);
-  ASSERT_EQ(image.size(), startup::kCommFileSize);
-  const ByteSpan bytes(reinterpret_cast<Byte*>(image.data()), image.size());
-  layout::PutWord(bytes, startup::CommFileField("dialer"), 1);
-  layout::PutWord(bytes, startup::CommFileField("modem ready"), 1);
-  layout::PutWord(bytes, startup::CommFileField("COM port"), 0);
-  WriteFile(comm, image);
+void FaxNumber(std::string& record) { record.replace(373, 10, "3105550100"); }
 
-  const std::string log = dir_ / "modem.log";
-  ChildProcess modem({MODEM_STANDIN, log});
-  const std::string device = modem.ReadLine();
-  ChildProcess ov(Args("NNN", {"--comm", comm}),
-                  {dir_.path().string(), {"OV_CONSOLE=headless", "OV_COM1=" + device}, Out()});
-  // The company phone (213) 555-7198, "3" for long distance, by tone; once it is dialled, a
-  // key for message 148, and the modem is told to hang up.
-  ov.Write("41<ENTER><F8>3");
-  // Enter is typed once the modem has the whole command, until it is told to hang up.
-  const std::string dial = "ATDT12135557198;\r";
-  bool hung_up = false;
-  for (int i = 0; i < 3000 && !hung_up; ++i) {
-    const std::string received = ReadFile(log);
-    hung_up = received.find(dial + "ATH\r") != std::string::npos;
-    if (!hung_up && received.find(dial) != std::string::npos) ov.Write("<ENTER>");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// F8 dials the contact through a modem stand-in on COM1: the company phone, or the number of
+// the phone field the cursor is on; the modem is set up first with the commands given to ov.
+TEST_F(ContactsTest, F8DialsTheContact) {
+  Change("P1.DAT", Key(41), FaxNumber);
+  std::string to_fax;  // Tab from the company name: along each row, the phone's three parts
+  for (int i = 0; i < 11; ++i) to_fax += "<TAB>";
+  const struct {
+    std::string keys;
+    std::vector<std::string> options;
+    int modem_ready;
+    const char* received;  // by the modem, up to the dial command
+  } cases[] = {
+      // The company phone (213) 555-7198, "3" for long distance, by tone.
+      {"41<ENTER><F8>3", {}, 1, "ATDT12135557198;\r"},
+      {"41<ENTER>" + to_fax + "<F8>3", {}, 1, "ATDT13105550100;\r"},
+      {"41<ENTER><F8>3",
+       {"--modem-init", "ATZ", "--modem-init2", "AT&K0"},
+       1,
+       "ATZ\rAT&K0\rAT\rATDT12135557198;\r"},
+  };
+  for (const auto& c : cases) {
+    // A comm file with the dialer on and the modem known to be ready on COM1.
+    const std::string comm = dir_ / "comm";
+    ASSERT_EQ(Ov("<ESC>", {"--comm", comm, "--keep-comm"}), 0);
+    std::string image = ReadFile(comm);
+    ASSERT_EQ(image.size(), startup::kCommFileSize);
+    const ByteSpan bytes(reinterpret_cast<Byte*>(image.data()), image.size());
+    layout::PutWord(bytes, startup::CommFileField("dialer"), 1);
+    layout::PutWord(bytes, startup::CommFileField("modem ready"), c.modem_ready);
+    layout::PutWord(bytes, startup::CommFileField("COM port"), 0);
+    WriteFile(comm, image);
+
+    const std::string log = dir_ / "modem.log";
+    ChildProcess modem({MODEM_STANDIN, log});
+    const std::string device = modem.ReadLine();
+    std::vector<std::string> options = {"--comm", comm};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    ChildProcess ov(Args("NNN", options),
+                    {dir_.path().string(), {"OV_CONSOLE=headless", "OV_COM1=" + device}, Out()});
+    ov.Write(c.keys);
+    // Once it is dialled, a key for message 148, and the modem is told to hang up. Enter is
+    // typed once the modem has the whole command, until it is told to hang up.
+    const std::string dialled = std::string(c.received) + "ATH\r";
+    bool hung_up = false;
+    for (int i = 0; i < 3000 && !hung_up; ++i) {
+      const std::string received = ReadFile(log);
+      hung_up = received.find("ATH\r") != std::string::npos;
+      if (!hung_up && received.find(";\r") != std::string::npos) ov.Write("<ENTER>");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ov.Write("<ESC><ESC>");
+    ov.CloseInput();
+    EXPECT_EQ(ov.Wait(), 0) << ov.Errors();
+    EXPECT_TRUE(hung_up) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log), dialled) << c.keys;
   }
-  ov.Write("<ESC><ESC>");
-  ov.CloseInput();
-  EXPECT_EQ(ov.Wait(), 0) << ov.Errors();
-  EXPECT_TRUE(hung_up) << ReadFile(log);
-  EXPECT_EQ(ReadFile(log), dial + "ATH\r");
 }
 
 }  // namespace
