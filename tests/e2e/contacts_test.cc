@@ -468,6 +468,46 @@ TEST_F(ContactsTest, SmokeInARealTerminal) {
   EXPECT_TRUE(tmux.WaitFor("status 0")) << tmux.Screen();
 }
 
+// Letters outside ASCII typed in a terminal are stored in code page 437, with EUROCHAR or
+// without; one the code page lacks is refused with the bell, and the rest of the name stays.
+TEST_F(ContactsTest, LettersOfTheCodePageAreTypedInARealTerminal) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const struct {
+    const char* eurochar;  // for env(1)
+    const char* typed;
+    const char* shown;
+    const char* stored;
+    const char* bell;
+  } cases[] = {
+      {"-u EUROCHAR", "M\u00fc\u0141ller", "M\u00fcller_", "M\x81ller", "1"},
+      {"EUROCHAR=1", "Stra\u00dfe", "Stra\u00dfe_", "Stra\xe1" "e", "0"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Sys());
+    ASSERT_EQ(MakeDemo(Sys()), 0);
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start("env -u OV_CONSOLE -u OV_SCREEN_DUMP " + std::string(c.eurochar) +
+                           " LANG=C.UTF-8 " + OvPath() + " --system " + Sys() +
+                           " --task DAILY; echo status $?"));
+    ASSERT_TRUE(tmux.WaitFor("F3 Add Contact")) << tmux.Screen();
+    tmux.SendKeys({"F3"});
+    ASSERT_TRUE(tmux.WaitFor("F3 Company")) << tmux.Screen();
+    // Past the prefix to the first name, past the initial to the last name.
+    tmux.SendKeys({"Enter", "Ann", "Enter", "Enter", c.typed});
+    ASSERT_TRUE(tmux.WaitFor(c.shown)) << c.typed << tmux.Screen();
+    EXPECT_EQ(tmux.Tmux({"display-message", "-p", "-t", "t", "#{window_bell_flag}"}).text,
+              std::string(c.bell) + "\n")
+        << c.typed;
+    tmux.SendKeys({"Enter", "F10"});
+    ASSERT_TRUE(tmux.WaitFor("F3 Add Contact")) << tmux.Screen();
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("status 0")) << tmux.Screen();
+    const std::string added = Get("P1.DAT", Key(241));
+    EXPECT_EQ(Text(added, 199, 15), "Ann") << c.typed;
+    EXPECT_EQ(Text(added, 215, 20), c.stored) << c.typed;
+  }
+}
+
 // Titles are drawn in the colour of titles (the frame's) whichever screen draws them again.
 TEST_F(ContactsTest, TitlesKeepTheirColourInARealTerminal) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
