@@ -20,8 +20,8 @@
 #include "platform/dos/path.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
-#include "ui/keyboard.h"
 #include "ui/function_key_bar.h"
+#include "ui/keyboard.h"
 #include "ui/paint.h"
 #include "ui/text.h"
 

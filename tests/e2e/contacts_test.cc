@@ -309,8 +309,7 @@ TEST_F(ContactsTest, KeysWithoutALabelDoNothing) {
     std::filesystem::remove_all(Sys());
     ASSERT_EQ(MakeDemo(Sys()), 0);
     EXPECT_EQ(Ov(c.keys), c.exit_code) << c.keys;
-    EXPECT_EQ(ReadFile(Out()).find("Dialling needs a contact") != std::string::npos,
-              c.dial_refused)
+    EXPECT_EQ(ReadFile(Out()).find("Dialling needs a contact") != std::string::npos, c.dial_refused)
         << c.keys << ReadFile(Out());
   }
 }
@@ -480,7 +479,10 @@ TEST_F(ContactsTest, LettersOfTheCodePageAreTypedInARealTerminal) {
     const char* bell;
   } cases[] = {
       {"-u EUROCHAR", "M\u00fc\u0141ller", "M\u00fcller_", "M\x81ller", "1"},
-      {"EUROCHAR=1", "Stra\u00dfe", "Stra\u00dfe_", "Stra\xe1" "e", "0"},
+      {"EUROCHAR=1", "Stra\u00dfe", "Stra\u00dfe_",
+       "Stra\xe1"
+       "e",
+       "0"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(Sys());
@@ -679,10 +681,14 @@ std::string StandardFrame() {
   for (int i = 0; i < 78; ++i) line += "\u2500";
   std::string frame;
   for (int row = 0; row < 25; ++row) {
-    if (row == 0) frame += "\u250c" + line + "\u2510";
-    else if (row == 3 || row == 21) frame += "\u251c" + line + "\u2524";
-    else if (row == 24) frame += "\u2514" + line + "\u2518";
-    else frame += "\u2502\u2502";
+    if (row == 0)
+      frame += "\u250c" + line + "\u2510";
+    else if (row == 3 || row == 21)
+      frame += "\u251c" + line + "\u2524";
+    else if (row == 24)
+      frame += "\u2514" + line + "\u2518";
+    else
+      frame += "\u2502\u2502";
     frame += "\n";
   }
   return frame;
@@ -715,11 +721,11 @@ TEST_F(ContactsTest, ScreensKeepTheFrame) {
       {"41<ENTER><F8>3", "No modem answers", false},
   };
   for (const auto& c : cases) {
-    ChildProcess ov(Args("NNN", {"--comm", comm, "--keep-comm"}),
-                    {dir_.path().string(),
-                     {"OV_CONSOLE=headless", "OV_SCREEN_DUMP=", "OV_COM1=/nonexistent",
-                      "OV_COM2=/nonexistent"},
-                     Out()});
+    ChildProcess ov(
+        Args("NNN", {"--comm", comm, "--keep-comm"}),
+        {dir_.path().string(),
+         {"OV_CONSOLE=headless", "OV_SCREEN_DUMP=", "OV_COM1=/nonexistent", "OV_COM2=/nonexistent"},
+         Out()});
     ov.Write(c.keys);
     const bool dialling = std::string(c.keys).ends_with("<F8>3");
     for (int i = 0; dialling && i < 3000 && ReadFile(Out()).find(c.shown) == std::string::npos;

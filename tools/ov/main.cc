@@ -153,9 +153,9 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
       continue;
     }
     static const std::set<std::string> kValueOptions = {
-        "--system", "--database", "--user", "--group",   "--level",  "--owner-checks",
-        "--users",  "--task",     "--keys", "--colours", "--colors", "--comm",
-        "--modem-init", "--modem-init2"};
+        "--system",       "--database", "--user",       "--group",      "--level",
+        "--owner-checks", "--users",    "--task",       "--keys",       "--colours",
+        "--colors",       "--comm",     "--modem-init", "--modem-init2"};
     if (kValueOptions.count(arg) == 0) return "unknown option " + arg;
     if (i + 1 >= argc) return arg + " needs a value";
     const std::string value = argv[++i];

@@ -163,11 +163,11 @@ TEST(KeyDecoder, CharactersOutsideTheCodePageAreRefused) {
     const char* bytes;
     int refused;
   } cases[] = {
-      {"M\xc3\xbcller", 0},        // ü is in the code page
-      {"\xc5\x81x", 1},            // Ł is not
+      {"M\xc3\xbcller", 0},             // ü is in the code page
+      {"\xc5\x81x", 1},                 // Ł is not
       {"\xe2\x82\xac\xe2\x82\xac", 2},  // nor €
-      {"\x1b\xc3\xa9", 0},        // Alt+é: no key, but not a character typed
-      {"\xff\xc0\x80", 0},        // not UTF-8
+      {"\x1b\xc3\xa9", 0},              // Alt+é: no key, but not a character typed
+      {"\xff\xc0\x80", 0},              // not UTF-8
       {"\x1b[99~", 0},
   };
   for (const auto& c : cases) {

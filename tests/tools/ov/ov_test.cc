@@ -263,9 +263,9 @@ TEST_F(OvTest, HelpDescribesTheOptions) {
   EXPECT_EQ(ReadFile(dir_ / "out"), "ov " OV_VERSION "\n");
   EXPECT_EQ(Ov({"--help"}), 0);
   const std::string help = ReadFile(dir_ / "out");
-  for (const char* option : {"--system", "--database", "--user", "--group", "--level", "--users",
-                             "--task", "--keys", "--comm", "--keep-comm", "--colours",
-                             "--modem-init", "--modem-init2"}) {
+  for (const char* option :
+       {"--system", "--database", "--user", "--group", "--level", "--users", "--task", "--keys",
+        "--comm", "--keep-comm", "--colours", "--modem-init", "--modem-init2"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
