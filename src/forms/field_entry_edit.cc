@@ -9,6 +9,7 @@
 #include "forms/field_entry_checks.h"
 #include "forms/field_entry_format.h"
 #include "forms/field_types.h"
+#include "forms/screen_keys.h"
 #include "messages/help.h"
 #include "platform/console/console.h"
 #include "session/session.h"
@@ -90,17 +91,6 @@ KeyCode EditValue(const FieldEntry& entry, ByteSpan value, int row, int column) 
       return EditText(value, row, column, std::clamp<int>(entry.WindowLength(), 1, value.size()),
                       TextKind(entry.Type()), "", echo);
   }
-}
-
-// The help id of a Shift+F key whose label is not blank on the current screen; "" otherwise.
-std::string ShiftKeyHelpId(KeyCode key) {
-  const ConstByteSpan block = ui::CurrentScreenBlock();
-  if (!console::IsShiftFunctionKey(key) || block.empty()) return "";
-  const int index = console::ShiftFunctionKeyIndex(key);
-  const std::string label = ui::KeyLabel(block, index);
-  if (ui::IsBlank(label.c_str(), ui::kScreenKeyLabelWidth)) return "";
-  return GetText(Field(block, ui::kScreenKeyHelpIds + index * ui::kScreenKeyHelpIdWidth,
-                       ui::kScreenKeyHelpIdWidth));
 }
 
 }  // namespace

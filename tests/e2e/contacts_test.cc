@@ -2,6 +2,7 @@
 // scripted keys, and the records left in P1.DAT and P4.DAT read back through the engine.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,17 +63,42 @@ class ContactsTest : public ::testing::Test {
     if (f->GetEqual(0, key_buffer.data(), data.data(), &length) != 0) return "";
     return std::string(data.begin(), data.begin() + length);
   }
+  // Writes `record` over the stored record `key` of `file` straight into its SQLite file, past
+  // the record locks, as a writer outside the system may.
+  bool WriteBesideTheLocks(const std::string& file, const std::string& key,
+                           const std::string& record) {
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open(Data(file).c_str(), &db) == SQLITE_OK;
+    sqlite3_stmt* update = nullptr;
+    done = done && sqlite3_prepare_v2(db,
+                                      "UPDATE records SET data = ?1"
+                                      " WHERE CAST(substr(data, 3, 10) AS TEXT) = ?2",
+                                      -1, &update, nullptr) == SQLITE_OK;
+    done = done &&
+           sqlite3_bind_blob(update, 1, record.data(), static_cast<int>(record.size()),
+                             SQLITE_TRANSIENT) == SQLITE_OK &&
+           sqlite3_bind_text(update, 2, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+           sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(db) == 1;
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    return done;
+  }
   // Changes the stored record `key` of `file` with `change`.
   void Change(const std::string& file, const std::string& key,
               void (*change)(std::string& record)) {
+    std::string record = Get(file, key);
+    ASSERT_FALSE(record.empty());
+    change(record);
+    Put(file, key, record);
+  }
+  // Replaces the stored record `key` of `file` with `record`.
+  void Put(const std::string& file, const std::string& key, const std::string& record) {
     std::unique_ptr<recman::File> f;
     ASSERT_EQ(store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f), 0);
     std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(5290, 0);
     std::copy(key.begin(), key.end(), key_buffer.begin());
     std::uint16_t length = static_cast<std::uint16_t>(data.size());
     ASSERT_EQ(f->GetEqual(0, key_buffer.data(), data.data(), &length), 0);
-    std::string record(data.begin(), data.begin() + length);
-    change(record);
     ASSERT_EQ(f->Update(reinterpret_cast<const std::uint8_t*>(record.data()),
                         static_cast<std::uint16_t>(record.size()), 0, key_buffer.data()),
               0);
@@ -314,6 +340,46 @@ TEST_F(ContactsTest, KeysWithoutALabelDoNothing) {
   }
 }
 
+// On every screen and menu the labels of the function-key bar and the help that Shift with a
+// key gives come from one place: a key with a label explains itself, a key without none.
+TEST_F(ContactsTest, ScreensLabelAndExplainTheirKeysAlike) {
+  const struct {
+    const char* to;     // keys that reach the screen
+    const char* bar;    // on its function-key bar
+    const char* shift;  // Shift with a key
+    const char* help;   // the first line of a help page
+    bool shown;         // whether Shift with that key shows the page
+  } cases[] = {
+      {"", "F3 Add Contact F4", "<SHFTF3>", "Contact screen: keys", true},
+      {"", "F1 Help        F2             F3", "<SHFTF2>", "Contact screen: keys", false},
+      {"41<ENTER>", "F3 Company     F4 Custom Scrn", "<SHFTF5>", "Activity listing of the contact",
+       true},
+      {"<F9>", "F1 Help        F2 Preferences F3             F4", "<SHFTF2>",
+       "Preferences (F2 of the more-keys menu)", true},
+      {"<F9>", "F8 Other Progs F9 Orig F-Keys", "<SHFTF3>", "System Flds (F3", false},
+      {"41<ENTER><F9>", "F3 System Flds", "<SHFTF3>", "System Flds (F3 of the more-keys menu)",
+       true},
+      {"41<ENTER><F3>", "F3 Contacts", "<SHFTF3>", "Contacts (F3 on the company screen)", true},
+      {"41<ENTER><F3><F9>", "F8 Other Progs F9 Toggle Key", "<SHFTF2>",
+       "Preferences (F2 of the more-keys menu)", true},
+      {"41<ENTER><F3><F9>", "F2 Preferences F3             F4", "<SHFTF3>",
+       "Contacts (F3 on the company screen)", false},
+      {"41<ENTER><F5><ESC>", "F2             F3 Contact", "<SHFTF3>", "Activity screen: keys",
+       true},
+      {"41<ENTER><F5><ESC>", "F6             F7 List", "<SHFTF6>", "Activity screen: keys", false},
+      {"41<ENTER><F5><ESC>12242026", "F2 Delete      F3 Contact", "<SHFTF3>",
+       "Activity screen: keys", true},
+  };
+  for (const auto& c : cases) {
+    (void)Ov(std::string(c.to) + "<SNAP>" + c.shift + "<SNAP><ESC><ESC><ESC><ESC><ESC>");
+    const std::vector<std::string> screens = Screens();
+    ASSERT_GE(screens.size(), 2u) << c.to;
+    EXPECT_NE(screens[0].find(c.bar), std::string::npos) << c.to << screens[0];
+    EXPECT_EQ(screens[1].find(c.help) != std::string::npos, c.shown)
+        << c.to << c.shift << screens[1];
+  }
+}
+
 TEST_F(ContactsTest, NextLetterScreen) {
   const struct {
     const char* keys;
@@ -452,6 +518,45 @@ TEST_F(ContactsTest, TwoUsersShareAContact) {
 }
 
 // In a real terminal: the main contact screen opens, reads a contact by number and is left.
+// What another user saved while a record was on screen is merged into it on the save: the
+// user is told (message 124), saves again, and the record keeps both users' changes.
+TEST_F(ContactsTest, ASaveMergesWhatAnotherUserSavedMeanwhile) {
+  const std::string company = Get("P1.DAT", Key(41)).substr(396, 10);
+  const struct {
+    const char* to;  // keys that show the record
+    const char* file;
+    std::string key;
+    const char* marker;  // on the screen that shows it
+    std::size_t offset;  // where the other user writes `other`
+    const char* other;
+    const char* leave;  // keys after the second save
+  } cases[] = {
+      {"41<ENTER>", "P1.DAT", Key(41), "George Ellis", 265, "Buyer", "<ESC>"},
+      {"41<ENTER><F3>", "P2.DAT", company, "Fax Call Type", 243, "X", "<ESC><ESC>"},
+  };
+  for (const auto& c : cases) {
+    ChildProcess first(Args("AAA", {"--users", "2"}),
+                       {dir_.path().string(),
+                        {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="},
+                        dir_ / ("first" + std::to_string(&c - cases))});
+    first.Write(std::string(c.to) + "<SNAP>");
+    ASSERT_TRUE(WaitForScreen(first, c.marker)) << c.to << first.Output();
+    std::string stored = Get(c.file, c.key);
+    ASSERT_GT(stored.size(), c.offset + 30) << c.to;
+    stored.replace(c.offset, std::string(c.other).size(), c.other);
+    ASSERT_TRUE(WriteBesideTheLocks(c.file, c.key, stored)) << c.to;
+    // Address line 2, the save that merges, the message answered, the save again.
+    first.Write(std::string("<ENTER><ENTER>Floor 2<ENTER><F10><SNAP><ENTER><F10>") + c.leave);
+    first.CloseInput();
+    EXPECT_EQ(first.Wait(), 0) << c.to;
+    EXPECT_NE(first.Output().find("was changed by another user"), std::string::npos)
+        << c.to << first.Output();
+    const std::string saved = Get(c.file, c.key);
+    EXPECT_EQ(Text(saved, 72, 30), "Floor 2") << c.to;
+    EXPECT_EQ(Text(saved, c.offset, std::string(c.other).size()), c.other) << c.to;
+  }
+}
+
 TEST_F(ContactsTest, SmokeInARealTerminal) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;

@@ -251,7 +251,7 @@ std::string ReadCommFile(const std::string& path, bool any_size, std::vector<ov:
 }
 
 bool WriteCommFile(const std::string& path, const std::vector<ov::Byte>& bytes) {
-  const int fd = ov::dos::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+  const int fd = ov::dos::OpenFileToWrite(path, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -43,7 +43,10 @@ Commands:
       length.
   load FILE [--hex]
       Inserts the records given one per line on standard input, as dump writes
-      them, and writes "line N: status S (meaning)" for every line.
+      them, and writes "line N: status S (meaning)" for every line; lines whose
+      stored records one failure undid together are written as one line
+      "lines N-M: not stored: status S (meaning)". A full disk (status 18) ends
+      the load after the line it happened at.
   check FILE
       Checks the file through and through: its storage, its description, its
       record count, and every key against the records. Writes each difference
