@@ -53,6 +53,19 @@ class ContactsTest : public ::testing::Test {
   }
   std::string Out() const { return dir_ / "out"; }
 
+  // Writes the comm file `comm` of a run, with the dialler switched on and the modem known to
+  // be ready on COM1.
+  void WriteDiallerCommFile(const std::string& comm) {
+    ASSERT_EQ(Ov("<ESC>", {"--comm", comm, "--keep-comm"}), 0);
+    std::string image = ReadFile(comm);
+    ASSERT_EQ(image.size(), startup::kCommFileSize);
+    const ByteSpan bytes(reinterpret_cast<Byte*>(image.data()), image.size());
+    layout::PutWord(bytes, startup::CommFileField("dialer"), 1);
+    layout::PutWord(bytes, startup::CommFileField("modem ready"), 1);
+    layout::PutWord(bytes, startup::CommFileField("COM port"), 0);
+    WriteFile(comm, image);
+  }
+
   // The record of `file` with key 0 `key`; "" when there is none.
   std::string Get(const std::string& file, const std::string& key) {
     std::unique_ptr<recman::File> f;
@@ -802,14 +815,9 @@ std::string StandardFrame() {
 // Screens drawn over the contact and company screens keep the frame, and a screen that takes
 // over the key rows keeps nothing of the one below there.
 TEST_F(ContactsTest, ScreensKeepTheFrame) {
-  // A comm file with the dialler on; no modem answers on either port.
+  // No modem answers on either port.
   const std::string comm = dir_ / "comm";
-  ASSERT_EQ(Ov("<ESC>", {"--comm", comm, "--keep-comm"}), 0);
-  std::string image = ReadFile(comm);
-  ASSERT_EQ(image.size(), startup::kCommFileSize);
-  layout::PutWord(ByteSpan(reinterpret_cast<Byte*>(image.data()), image.size()),
-                  startup::CommFileField("dialer"), 1);
-  WriteFile(comm, image);
+  ASSERT_NO_FATAL_FAILURE(WriteDiallerCommFile(comm));
 
   const struct {
     const char* keys;  // the screen is snapped, then the keys after it leave
@@ -867,28 +875,18 @@ TEST_F(ContactsTest, F8DialsTheContact) {
   const struct {
     std::string keys;
     std::vector<std::string> options;
-    int modem_ready;
     const char* received;  // by the modem, up to the dial command
   } cases[] = {
       // The company phone (213) 555-7198, "3" for long distance, by tone.
-      {"41<ENTER><F8>3", {}, 1, "ATDT12135557198;\r"},
-      {"41<ENTER>" + to_fax + "<F8>3", {}, 1, "ATDT13105550100;\r"},
+      {"41<ENTER><F8>3", {}, "ATDT12135557198;\r"},
+      {"41<ENTER>" + to_fax + "<F8>3", {}, "ATDT13105550100;\r"},
       {"41<ENTER><F8>3",
        {"--modem-init", "ATZ", "--modem-init2", "AT&K0"},
-       1,
        "ATZ\rAT&K0\rAT\rATDT12135557198;\r"},
   };
   for (const auto& c : cases) {
-    // A comm file with the dialer on and the modem known to be ready on COM1.
     const std::string comm = dir_ / "comm";
-    ASSERT_EQ(Ov("<ESC>", {"--comm", comm, "--keep-comm"}), 0);
-    std::string image = ReadFile(comm);
-    ASSERT_EQ(image.size(), startup::kCommFileSize);
-    const ByteSpan bytes(reinterpret_cast<Byte*>(image.data()), image.size());
-    layout::PutWord(bytes, startup::CommFileField("dialer"), 1);
-    layout::PutWord(bytes, startup::CommFileField("modem ready"), c.modem_ready);
-    layout::PutWord(bytes, startup::CommFileField("COM port"), 0);
-    WriteFile(comm, image);
+    ASSERT_NO_FATAL_FAILURE(WriteDiallerCommFile(comm));
 
     const std::string log = dir_ / "modem.log";
     ChildProcess modem({MODEM_STANDIN, log});
