@@ -218,7 +218,7 @@ TEST_F(DemoDataTest, CodeTablesHoldWhatTheRecordsUse) {
   const auto& cf = records::kContactFields;
   std::set<std::string> owners;
   for (const Record& contact : Walk(Db("P1.DAT"), 0)) {
-    owners.insert("2" + layout::GetText(contact, layout::Named(cf, "owner code")));
+    owners.insert(records::CodeKey('2', layout::GetText(contact, layout::Named(cf, "owner code"))));
     for (const auto& [kind, field] :
          {std::pair{'2', layout::Named(cf, "owner code")},
           std::pair{'0', layout::Named(cf, "latest activity code")},
