@@ -62,13 +62,13 @@ bool OutputSink::OpenPort(int port) {
 
 bool OutputSink::OpenFile(const std::string& host_path, bool append) {
   (void)Close();
-  fd_ = dos::OpenRegularFile(host_path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
+  fd_ = dos::OpenFileToWrite(host_path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
   return fd_ >= 0;
 }
 
 bool OutputSink::CreateNew(const std::string& host_path) {
   (void)Close();
-  fd_ = dos::OpenRegularFile(host_path, O_WRONLY | O_CREAT | O_EXCL);
+  fd_ = dos::OpenFileToWrite(host_path, O_WRONLY | O_CREAT | O_EXCL);
   return fd_ >= 0;
 }
 

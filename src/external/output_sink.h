@@ -31,10 +31,11 @@ class OutputSink {
   // command cannot be started.
   bool OpenPort(int port);
   // Opens a host file for writing: emptied, or with `append` written at its end; created
-  // when missing. Only a regular file is opened. False when it cannot be.
+  // when missing. Only a regular file is opened, never through a symbolic link
+  // (dos::OpenFileToWrite). False when it cannot be.
   bool OpenFile(const std::string& host_path, bool append);
-  // Creates a new host file that must not exist yet. False when it exists (errno EEXIST) or
-  // cannot be made.
+  // Creates a new host file that must not exist yet. False when it exists (errno EEXIST; a
+  // symbolic link counts as existing) or cannot be made.
   bool CreateNew(const std::string& host_path);
 
   bool is_open() const { return fd_ >= 0; }

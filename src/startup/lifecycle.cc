@@ -75,7 +75,14 @@ std::vector<console::KeyCode> ReadCommFile(const char* comm_path) {
   Session& s = TheSession();
   if (comm_path != nullptr) {
     s.comm_path = comm_path;
-    s.comm_file = dos::OpenRegularFile(dos::HostPath(comm_path), O_RDWR | O_CREAT);
+    s.comm_file = dos::OpenFileToWrite(dos::HostPath(comm_path), O_RDWR | O_CREAT);
+    if (s.comm_file < 0) {
+      // Nothing is on the screen yet: the reason goes where it stays visible.
+      const int error = errno;
+      console::Close();
+      std::fprintf(stderr, "%s: cannot open the comm file: %s\n", comm_path,
+                   dos::OpenErrorText(error).c_str());
+    }
   }
   (void)store::Initialise();
   if (s.comm_file < 0 || lseek(s.comm_file, 0, SEEK_SET) != 0) EndAfterCommFailure();

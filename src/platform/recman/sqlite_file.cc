@@ -96,7 +96,7 @@ class SqliteFile::Transaction {
 
   Status Begin() {
     // Once an I/O failure has undone the bulk transaction, nothing more joins the group.
-    if (bulk_ && file_.db_->autocommit()) return kIoError;
+    if (bulk_ && file_.db_->autocommit()) return file_.UndoneStatus();
     ++*file_.writes_;
     return RunFileStatement(bulk_ ? kSavepoint : kBegin, /*opens=*/true);
   }
@@ -137,8 +137,12 @@ Status SqliteFile::Fail(int rc) {
   if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) {
     engine_.RecordOsError(db_->system_errno());
   }
-  return StatusFromSqlite(rc);
+  const Status status = StatusFromSqlite(rc);
+  if (bulk_ && undone_by_ == kOk && db_->autocommit()) undone_by_ = status;
+  return status;
 }
+
+Status SqliteFile::UndoneStatus() const { return undone_by_ != kOk ? undone_by_ : kIoError; }
 
 Status SqliteFile::KeyStatement(int key_number, int query, Statement** statement) {
   Statement& slot = key_statements_[key_number][query];
@@ -392,6 +396,7 @@ Status SqliteFile::BeginBulk() {
   int rc = Run(*statement);
   if (rc != SQLITE_OK) return Fail(rc);
   bulk_ = true;
+  undone_by_ = kOk;
   return kOk;
 }
 
@@ -400,8 +405,8 @@ Status SqliteFile::EndBulk() {
   bulk_ = false;
   // The other Files see the group only now, or never when it is undone.
   ++*writes_;
-  // SQLite rolls the whole transaction back after some I/O failures.
-  if (db_->autocommit()) return kIoError;
+  // SQLite rolls the whole transaction back after some I/O failures (a full disk among them).
+  if (db_->autocommit()) return UndoneStatus();
   Statement* statement;
   Status status = FileStatement(kCommit, &statement);
   int rc = status == kOk ? Run(*statement) : SQLITE_OK;

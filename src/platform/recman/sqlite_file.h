@@ -78,7 +78,11 @@ class SqliteFile final : public KeyedFile {
   Status BeginGroupRead() override;
   Status EndGroupRead() override;
 
+  // The status of a failed SQLite call, its host error kept; in bulk work, the first failure
+  // after which the bulk transaction is gone is kept too.
   Status Fail(int rc);
+  // Why the bulk transaction is gone: that failure (kDiskFull for a full disk), else kIoError.
+  Status UndoneStatus() const;
   // query is a KeyRead or a KeyQuery.
   Status KeyStatement(int key_number, int query, Statement** statement);
   Status FileStatement(FileQuery query, Statement** statement);
@@ -95,6 +99,7 @@ class SqliteFile final : public KeyedFile {
   SqliteEngineImpl& engine_;
   RecordLock lock_;
   bool bulk_ = false;
+  Status undone_by_ = kOk;         // the failure that undid the bulk transaction
   bool read_transaction_ = false;  // a read group's, begun outside bulk work
   // The connection outlives its statements (members are destroyed in reverse order).
   std::unique_ptr<Database> db_;

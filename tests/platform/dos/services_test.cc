@@ -114,5 +114,29 @@ TEST(RegularFileTest, OnlyRegularFilesOpenAndNoneIsInherited) {
   EXPECT_EQ(CloseStream(stream), 0);
 }
 
+TEST(RegularFileTest, FilesAreWrittenNeverThroughALink) {
+  ov::testing::TempDir dir;
+  const std::string file = dir / "F.DAT", link = dir / "LINK";
+  std::ofstream(file) << "kept";
+  std::filesystem::create_symlink(file, link);
+
+  errno = 0;
+  EXPECT_EQ(OpenFileToWrite(link, O_WRONLY | O_TRUNC), -1);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(OpenErrorText(ELOOP), "is a symbolic link");
+  for (const char* mode : {"wb", "ab", "r+b"}) {
+    EXPECT_EQ(OpenStream(link, mode), nullptr) << mode;
+    EXPECT_EQ(LastHostError(), ELOOP) << mode;
+  }
+  EXPECT_EQ(std::filesystem::file_size(file), 4u);
+  // Reading follows a link, and a file is written under its own name.
+  std::FILE* stream = OpenStream(link, "rb");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(CloseStream(stream), 0);
+  const int fd = OpenFileToWrite(file, O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  close(fd);
+}
+
 }  // namespace
 }  // namespace ov::dos

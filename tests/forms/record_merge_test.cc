@@ -1,13 +1,13 @@
 // Another user's saved changes carried into the record on screen, byte by byte.
 
-#include "contacts/record_merge.h"
+#include "forms/record_merge.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace ov::contacts {
+namespace ov::forms {
 namespace {
 
 std::vector<Byte> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -47,4 +47,4 @@ TEST(RecordMergeTest, ChangesWithinARange) {
 }
 
 }  // namespace
-}  // namespace ov::contacts
+}  // namespace ov::forms

@@ -1,9 +1,9 @@
-#include "contacts/record_merge.h"
+#include "forms/record_merge.h"
 
 #include <algorithm>
 #include <cassert>
 
-namespace ov::contacts {
+namespace ov::forms {
 
 bool MergeStoredChanges(ByteSpan screen, ByteSpan snapshot, ConstByteSpan stored) {
   assert(screen.size() == snapshot.size() && stored.size() == snapshot.size());
@@ -24,4 +24,4 @@ bool DiffersOnlyWithin(ConstByteSpan record, ConstByteSpan snapshot, std::size_t
   return true;
 }
 
-}  // namespace ov::contacts
+}  // namespace ov::forms

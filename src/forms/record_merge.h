@@ -2,14 +2,14 @@
 // compared with the snapshot taken at reading, and what the other user changed is carried into
 // the record on screen, so that neither user's changes are lost.
 
-#ifndef OV_CONTACTS_RECORD_MERGE_H_
-#define OV_CONTACTS_RECORD_MERGE_H_
+#ifndef OV_FORMS_RECORD_MERGE_H_
+#define OV_FORMS_RECORD_MERGE_H_
 
 #include <cstddef>
 
 #include "platform/coding.h"
 
-namespace ov::contacts {
+namespace ov::forms {
 
 // Bytes before this offset (the envelope and the record number) are never merged.
 constexpr std::size_t kMergeFrom = 12;
@@ -25,6 +25,6 @@ bool MergeStoredChanges(ByteSpan screen, ByteSpan snapshot, ConstByteSpan stored
 bool DiffersOnlyWithin(ConstByteSpan record, ConstByteSpan snapshot, std::size_t from,
                        std::size_t to);
 
-}  // namespace ov::contacts
+}  // namespace ov::forms
 
-#endif  // OV_CONTACTS_RECORD_MERGE_H_
+#endif  // OV_FORMS_RECORD_MERGE_H_
