@@ -11,6 +11,10 @@ namespace ov::setup {
 
 namespace {
 
+constexpr char kSystemKinds[] = {
+    records::kActivityCodes, records::kFollowUpCodes, records::kAccountReps,
+    records::kStates,        records::kCountries,     records::kTitles,
+    records::kLetterFolders, records::kNamePrefixes,  '\0'};
 constexpr std::size_t kRepColumns = 10;      // kind, code, description and the rep's 7 fields
 constexpr std::size_t kCountryColumns = 11;  // kind, code, name and 8 template lines
 
@@ -39,7 +43,8 @@ std::string TrimmedText(const std::vector<Byte>& record, const layout::Field& fi
 
 }  // namespace
 
-std::string ParseCodeTables(std::string_view text, std::vector<std::vector<Byte>>* records) {
+std::string ParseCodeTables(std::string_view text, std::string_view field_kinds,
+                            std::vector<std::vector<Byte>>* records) {
   std::set<std::string> keys;
   int line_number = 0;
   for (std::string_view line : SplitLines(text)) {
@@ -49,6 +54,11 @@ std::string ParseCodeTables(std::string_view text, std::vector<std::vector<Byte>
     const std::vector<std::string> columns = Columns(line);
     if (columns[0].size() != 1) return where + "the kind is one character";
     const char kind = columns[0][0];
+    if (std::string_view(kSystemKinds).find(kind) == std::string_view::npos &&
+        field_kinds.find(kind) == std::string_view::npos) {
+      return where + "unknown code kind " + columns[0] +
+             ": neither the system's own nor the kind of a coded dictionary field";
+    }
     const std::size_t wanted = kind == records::kAccountReps ? kRepColumns : 3;
     const bool with_template = kind == records::kCountries && columns.size() == kCountryColumns;
     if (columns.size() != wanted && !with_template) {
