@@ -92,6 +92,7 @@ class CompanyScreen : public forms::RecordScreen {
   }
   bool IsEmpty() const override { return Blank(ConstByteSpan(record_).subspan(12, 162)); }
   void BeforeWrite() override;
+  void AfterWrite() override;
   void AfterField(int field) override;
 
   // F7 with no company on screen: the company find.
@@ -211,6 +212,11 @@ void CompanyScreen::StartNew(const std::string& number) {
 
 void CompanyScreen::BeforeWrite() {
   layout::PutText(record_, kChanged, forms::DateText(forms::Today()));
+}
+
+// The company is stored first: a user letting go of a contact the propagation had to leave
+// out then finds the new address.
+void CompanyScreen::AfterWrite() {
   const bool moved = is_new_ ||
                      !std::equal(record_.begin() + kAddressFrom, record_.begin() + kAddressTo,
                                  snapshot_.begin() + kAddressFrom) ||

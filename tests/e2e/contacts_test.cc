@@ -191,6 +191,50 @@ TEST_F(ContactsTest, AddChangeCopyAndDeleteThroughKeys) {
   EXPECT_NE(Get("P1.DAT", Key(43)), "");
 }
 
+// A new contact uses the company address ("Y") by default; one without a company keeps the
+// name and address typed into its company block, also when it is read, saved and copied.
+TEST_F(ContactsTest, AContactWithoutACompanyKeepsItsOwnAddress) {
+  ASSERT_EQ(Ov("<F3>Mr<ENTER>Ann<ENTER><ENTER>Lee<ENTER><HOME>Zeta Corp<ENTER>1 Main St<ENTER>"
+               "<F10><ESC>"),
+            0);
+  const std::string added = Get("P1.DAT", Key(241));
+  ASSERT_EQ(Text(added, 395, 1), "Y");
+  ASSERT_EQ(Text(added, 396, 10), "");
+  ASSERT_EQ(Text(added, 12, 30), "Zeta Corp");
+  ASSERT_EQ(Text(added, 42, 30), "1 Main St");
+  const struct {
+    const char* keys;
+    long number;
+    const char* company;
+  } cases[] = {
+      {"241<ENTER><F10><ESC>", 241, "Zeta Corp"},
+      {"241<ENTER>Bay Corp<ENTER>y<F10><ESC>", 241, "Bay Corp"},
+      {"241<ENTER><F6><F3>Y<ENTER>Bob<ENTER><ENTER>Ray<ENTER><F10><ESC>", 242, "Bay Corp"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Ov(c.keys), 0) << c.keys;
+    const std::string stored = Get("P1.DAT", Key(c.number));
+    EXPECT_EQ(Text(stored, 12, 30), c.company) << c.keys;
+    EXPECT_EQ(Text(stored, 42, 30), "1 Main St") << c.keys;
+    EXPECT_EQ(stored.substr(72, 92), added.substr(72, 92)) << c.keys;
+  }
+  EXPECT_EQ(Text(Get("P1.DAT", Key(242)), 215, 20), "Ray");
+}
+
+// A contact added on the company screen's contact screen takes the company's block and
+// number, and blanks for the date an import stamps.
+TEST_F(ContactsTest, ANewContactForACompany) {
+  // Company 1 of contact 41; F3 lists its contacts, Esc leaves the list, F3 adds one.
+  ASSERT_EQ(Ov("41<ENTER><F3><F3><ESC><F3>Y<ENTER><ENTER><ENTER>Smith<ENTER><F10>"
+               "<ESC><ESC><ESC><ESC>"),
+            0);
+  const std::string added = Get("P1.DAT", Key(241));
+  EXPECT_EQ(Text(added, 215, 20), "Smith");
+  EXPECT_EQ(added.substr(396, 10), Key(1));
+  EXPECT_EQ(Text(added, 12, 30), "Delta Supply");
+  EXPECT_EQ(added.substr(365, 8), std::string(8, ' '));
+}
+
 TEST_F(ContactsTest, ANewContactTakesTheFilesRecordLength) {
   // Even with no contact stored to learn it from: P1.DAT emptied first.
   {
@@ -456,6 +500,51 @@ TEST_F(ContactsTest, TaskStepFindValuesStartTheBrowse) {
   EXPECT_NE(back[1].find("George Ellis"), std::string::npos) << back[1];
 }
 
+// Pads the code keys of P3.DAT with zero bytes, as installations made before did.
+void PadCodeKeysWithZeros(const std::string& path) {
+  std::unique_ptr<recman::File> f;
+  ASSERT_EQ(store::EngineFor(path).Open(path, recman::kOpenNormal, &f), 0);
+  std::vector<std::uint8_t> key(recman::kMaxKeyLength, 0), data(1024, 0);
+  std::vector<std::string> records;
+  std::uint16_t length = static_cast<std::uint16_t>(data.size());
+  for (recman::Status s = f->GetFirst(0, key.data(), data.data(), &length); s == 0;
+       s = f->GetNext(0, key.data(), data.data(), &length)) {
+    records.emplace_back(data.begin(), data.begin() + length);
+    length = static_cast<std::uint16_t>(data.size());
+  }
+  for (std::string record : records) {
+    std::copy(record.begin() + 2, record.begin() + 12, key.begin());
+    length = static_cast<std::uint16_t>(data.size());
+    ASSERT_EQ(f->GetEqual(0, key.data(), data.data(), &length), 0);
+    ASSERT_EQ(f->Delete(), 0);
+    for (std::size_t i = 11; i > 2 && record[i] == ' '; --i) record[i] = '\0';
+    ASSERT_EQ(f->Insert(reinterpret_cast<const std::uint8_t*>(record.data()),
+                        static_cast<std::uint16_t>(record.size()), 0, key.data()),
+              0);
+  }
+}
+
+// Codes shorter than their field (the sales stages: 2 characters in a 3-character field) are
+// found: the description shows beside the value, the code list left without a choice keeps
+// the value, and ovfile finds the codes by their text. Code keys padded with zero bytes are
+// padded with blanks when the contact screen opens.
+TEST_F(ContactsTest, CodesShorterThanTheirFieldAreFound) {
+  for (bool zero_padded : {false, true}) {
+    std::filesystem::remove_all(Sys());
+    ASSERT_EQ(MakeDemo(Sys()), 0);
+    if (zero_padded) PadCodeKeysWithZeros(Data("P3.DAT"));
+    // Custom screen "03" (F4), down to the sales stage (field 8), F7, and Esc in the list.
+    ASSERT_EQ(Ov("41<ENTER><F4><SNAP><ENTER><ENTER><ENTER><F7><ESC><F10><ESC>"), 0);
+    EXPECT_NE(ReadFile(Out()).find("Sales Stage:      WN   Won"), std::string::npos)
+        << zero_padded << ReadFile(Out());
+    EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 452, 3), "WN") << zero_padded;
+    for (const char* code : {"3CA", "0CAL", "GWN"}) {
+      EXPECT_EQ(RunProgram({OvFilePath(), "get", Data("P3.DAT"), code}, {"", {}, dir_ / "get"}), 0)
+          << zero_padded << code << ReadFile(dir_ / "get.err");
+    }
+  }
+}
+
 // Waits until the child's screen dumps hold `text`.
 bool WaitForScreen(const ChildProcess& child, const std::string& text) {
   for (int i = 0; i < 3000; ++i) {
@@ -465,34 +554,49 @@ bool WaitForScreen(const ChildProcess& child, const std::string& text) {
   return false;
 }
 
+// A company's new address reaches a contact another user has on screen: that user's save
+// merges it in and says so (message 124), and leaving without saving lets it in.
 TEST_F(ContactsTest, TwoUsersShareAContact) {
+  const struct {
+    const char* then;   // what the first user does once the company has changed
+    const char* line2;  // the second address line stored
+    bool merged;        // message 124 shown
+  } cases[] = {
+      {"<ENTER><ENTER>Floor 2<ENTER><F10><SNAP><ENTER><F10><ESC>", "Floor 2", true},
+      {"<ENTER><ENTER>Floor 2<ENTER><ESC><ESC>", "", false},
+      {"<ESC><ESC>", "", false},
+  };
   const std::vector<std::string> shared = {"--users", "2"};
-  ChildProcess first(
-      Args("AAA", shared),
-      {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dir_ / "first"});
-  first.Write("41<ENTER><SNAP>");
-  ASSERT_TRUE(WaitForScreen(first, "George Ellis")) << first.Output();
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Sys());
+    ASSERT_EQ(MakeDemo(Sys()), 0);
+    // Each run has its dumps in a file of its own, so that none is taken for another's.
+    const std::string dumps = dir_ / ("first" + std::to_string(&c - cases));
+    ChildProcess first(Args("AAA", shared),
+                       {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dumps});
+    first.Write("41<ENTER><SNAP>");
+    ASSERT_TRUE(WaitForScreen(first, "George Ellis")) << first.Output();
 
-  // The second user finds the contact in use; it changes the company's address meanwhile.
-  // (The first user's run of the task is under way, so the task asks whether to resume it.)
-  ASSERT_EQ(Ov("N41<ENTER><SNAP><ENTER>81<ENTER><F3><ENTER>9 Merge Road<ENTER><F10><ESC><ESC>",
-               shared, "BBB"),
-            0);
-  EXPECT_NE(ReadFile(Out()).find("in use by another user"), std::string::npos);
+    // The second user finds the contact in use; it changes the company's address meanwhile.
+    // (The first user's run of the task is under way, so the task asks whether to resume it.)
+    ASSERT_EQ(Ov("N41<ENTER><SNAP><ENTER>81<ENTER><F3><ENTER>9 Merge Road<ENTER><F10><ESC><ESC>",
+                 shared, "BBB"),
+              0);
+    EXPECT_NE(ReadFile(Out()).find("in use by another user"), std::string::npos);
+    EXPECT_EQ(Text(Get("P1.DAT", Key(121)), 42, 30), "9 Merge Road");
+    EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 42, 30), "2258 Oak Avenue");
 
-  // The locked contact could not take the new address then; the first user's save brings it
-  // and keeps what that user typed.
-  EXPECT_EQ(Text(Get("P1.DAT", Key(121)), 42, 30), "9 Merge Road");
-  EXPECT_EQ(Text(Get("P1.DAT", Key(41)), 42, 30), "2258 Oak Avenue");
-  first.Write("<ENTER><ENTER>Floor 2<ENTER><F10><ESC>");
-  first.CloseInput();
-  EXPECT_EQ(first.Wait(), 0);
-  const std::string stored = Get("P1.DAT", Key(41));
-  EXPECT_EQ(Text(stored, 42, 30), "9 Merge Road");
-  EXPECT_EQ(Text(stored, 72, 30), "Floor 2");
+    first.Write(c.then);
+    first.CloseInput();
+    EXPECT_EQ(first.Wait(), 0) << c.then;
+    const std::string stored = Get("P1.DAT", Key(41));
+    EXPECT_EQ(Text(stored, 42, 30), "9 Merge Road") << c.then;
+    EXPECT_EQ(Text(stored, 72, 30), c.line2) << c.then;
+    EXPECT_EQ(first.Output().find("Another user changed record") != std::string::npos, c.merged)
+        << c.then;
+  }
 }
 
-// In a real terminal: the main contact screen opens, reads a contact by number and is left.
 // What another user saved while a record was on screen is merged into it on the save: the
 // user is told (message 124), saves again, and the record keeps both users' changes.
 TEST_F(ContactsTest, ASaveMergesWhatAnotherUserSavedMeanwhile) {
@@ -524,7 +628,7 @@ TEST_F(ContactsTest, ASaveMergesWhatAnotherUserSavedMeanwhile) {
     first.Write(std::string("<ENTER><ENTER>Floor 2<ENTER><F10><SNAP><ENTER><F10>") + c.leave);
     first.CloseInput();
     EXPECT_EQ(first.Wait(), 0) << c.to;
-    EXPECT_NE(first.Output().find("was changed by another user"), std::string::npos)
+    EXPECT_NE(first.Output().find("Another user changed record"), std::string::npos)
         << c.to << first.Output();
     const std::string saved = Get(c.file, c.key);
     EXPECT_EQ(Text(saved, 72, 30), "Floor 2") << c.to;
@@ -532,6 +636,7 @@ TEST_F(ContactsTest, ASaveMergesWhatAnotherUserSavedMeanwhile) {
   }
 }
 
+// In a real terminal: the main contact screen opens, reads a contact by number and is left.
 TEST_F(ContactsTest, SmokeInARealTerminal) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;

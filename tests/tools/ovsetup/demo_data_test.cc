@@ -226,9 +226,8 @@ TEST_F(DemoDataTest, CodeTablesHoldWhatTheRecordsUse) {
           std::pair{'S', layout::Named(kDemoContactFields, "source")},
           std::pair{'I', layout::Named(kDemoContactFields, "industry")},
           std::pair{'G', layout::Named(kDemoContactFields, "sales stage")}}) {
-      // Lookups trim the value's trailing blanks.
-      std::string key = kind + layout::GetText(contact, field);
-      key.erase(key.find_last_not_of(' ') + 1);
+      // The key a lookup of the field's value builds.
+      const std::string key = records::CodeKey(kind, layout::GetText(contact, field));
       EXPECT_TRUE(codes.contains(key)) << key;
     }
   }
