@@ -4,6 +4,7 @@
 # same files through CPack, its library dependencies found by dpkg-shlibdeps.
 install(TARGETS ov ovmain ovsetup ovfile ovkeys RUNTIME DESTINATION bin)
 install(TARGETS ovmailgate RUNTIME DESTINATION bin)
+install(TARGETS ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr RUNTIME DESTINATION bin)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION share/ov)
 
 set(CPACK_GENERATOR DEB)

@@ -10,7 +10,7 @@
 set -u
 bin=$1
 scratch=$2
-programs="ov ovmain ovsetup ovfile ovkeys ovmailgate"
+programs="ov ovmain ovsetup ovfile ovkeys ovmailgate ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr"
 
 fail() {
   echo "FAILED: $*"
@@ -36,7 +36,7 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 usr=$root/usr
 for p in $programs; do
   [ -x "$usr/bin/$p" ] || fail "the package has no usr/bin/$p"
-  if [ -f "$bin/man/$p.1" ]; then
+  if [ -f "$bin/man/ov.1" ]; then
     [ -f "$usr/share/man/man1/$p.1" ] || fail "the package has no manual page $p.1"
   fi
 done
