@@ -130,7 +130,7 @@ void CompanyScreen::LoadDefinition(forms::ScreenMode mode) {
 
 void CompanyScreen::DrawTitle() {
   ui::ClearRect(1, 1, 1, 62);
-  ui::WriteTextAt(1, 36, TheSession().colours.highlight, "Company ");
+  ui::WriteTextAt(1, 36, TheSession().colours.normal, "Company ");
 }
 
 void CompanyScreen::Draw() {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -58,6 +59,10 @@ constexpr char kUsage[] =
     "  --colours blue|plain\n"
     "                   blue: white and cyan on blue; plain: grey and white on black;\n"
     "                   default: as the last run left them (first run: blue)\n"
+    "  --modem-init TEXT, --modem-init2 TEXT\n"
+    "                   the commands that set up the dialler's modem (up to 45 characters\n"
+    "                   each; \"\" for none); default: as the last run left them (first run:\n"
+    "                   AT and none); a new one is sent before the next dial\n"
     "  --comm FILE      use FILE as the comm file of this run instead of the user's own\n"
     "                   (a new file, or a comm file of 2752 bytes whose settings are taken\n"
     "                   over; anything else is refused), and remove it afterwards\n"
@@ -77,6 +82,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 constexpr std::size_t kTaskIdWidth = 10;
 constexpr std::size_t kUserIdWidth = 3;
+constexpr std::size_t kModemCommandWidth = ov::program::CommFileField("modem set-up 1").width;
 constexpr char kDefaultTask[] = "DAILY";
 
 struct Options {
@@ -118,6 +124,12 @@ bool IsCode(const std::string& text, std::size_t width) {
   return true;
 }
 
+// A modem set-up command as the comm file holds it: printable ASCII, at most its width.
+bool IsModemCommand(const std::string& text) {
+  if (text.size() > kModemCommandWidth) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
 // Parses the command line; "" or what is wrong.
 std::string Parse(int argc, char** argv, Options* o, bool* help) {
   LaunchSettings& l = o->launch;
@@ -133,15 +145,17 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
       o->keep_comm = true;
       continue;
     }
-    if (arg.rfind("--", 0) != 0) {
+    // Whatever begins with "-" is an option: no program of the system is named so.
+    if (arg.empty() || arg[0] != '-') {
       if (program_given) return "more than one program: " + arg;
       o->program = arg;
       program_given = true;
       continue;
     }
     static const std::set<std::string> kValueOptions = {
-        "--system", "--database", "--user", "--group",   "--level",  "--owner-checks",
-        "--users",  "--task",     "--keys", "--colours", "--colors", "--comm"};
+        "--system",       "--database", "--user",       "--group",      "--level",
+        "--owner-checks", "--users",    "--task",       "--keys",       "--colours",
+        "--colors",       "--comm",     "--modem-init", "--modem-init2"};
     if (kValueOptions.count(arg) == 0) return "unknown option " + arg;
     if (i + 1 >= argc) return arg + " needs a value";
     const std::string value = argv[++i];
@@ -169,6 +183,12 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
     } else if (arg == "--keys") {
       std::string problem = ParsePendingKeys(value, &l.keys.emplace());
       if (!problem.empty()) return "--keys: " + problem;
+    } else if (arg == "--modem-init" || arg == "--modem-init2") {
+      if (!IsModemCommand(value)) {
+        return arg + " takes up to " + std::to_string(kModemCommandWidth) +
+               " printable characters: " + value;
+      }
+      (arg == "--modem-init" ? l.modem_setup1 : l.modem_setup2) = value;
     } else if (arg == "--colours" || arg == "--colors") {
       if (value != "blue" && value != "plain") return "--colours takes blue or plain";
       l.colours = value == "blue" ? BlueColours() : PlainColours();

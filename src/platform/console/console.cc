@@ -45,6 +45,8 @@ void Open() {
   registered = true;
 }
 
+bool KeysAreText() { return backend != nullptr; }
+
 void Close() {
   if (!backend) return;
   std::unique_ptr<Backend> closing = std::move(backend);

@@ -64,6 +64,12 @@ KeyCode ReadKey();
 // the console when it is not open.
 void WaitForInput(int timeout_ms);
 
+// True once the console is open. Its keys are typed text (the terminal's characters, the
+// headless key syntax), so a code from 128 to 255 it gives is a character of code page 437
+// that was typed. A character the code page does not hold never arrives; the terminal
+// sounds its bell for it.
+bool KeysAreText();
+
 // The terminal bell (frequency and duration are the caller's wish; a terminal has one bell).
 void Tone(int frequency_hz, int duration_ticks);
 

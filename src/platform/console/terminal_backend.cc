@@ -351,6 +351,7 @@ bool TerminalBackend::Poll(int timeout_ms) {
   }
   KeyCode key = input == -1 ? decoder_.Flush() : decoder_.Feed(input);
   if (key != kKeyNone) keys_.push_back(key);
+  if (decoder_.Refused()) beep();
   return true;
 }
 
