@@ -1095,7 +1095,7 @@ TEST_F(ContactsTest, CommandsFromTheMoreKeysMenu) {
 // locked: the files stay open, with their locks, for the whole run.
 TEST_F(ContactsTest, LocksHoldWhileACommandRuns) {
   WriteFile(Sys() + "/probe.sh",
-            "printf 'N41<ENTER><SNAP><ENTER><ESC><ESC>' | OV_CONSOLE=headless OV_SCREEN_DUMP= " +
+            "printf '41<ENTER><SNAP><ENTER><ESC><ESC>' | OV_CONSOLE=headless OV_SCREEN_DUMP= " +
                 OvPath() + " --system " + Sys() +
                 " --task DAILY --user BBB --users 2 >PROBE.TXT 2>&1\n");
   ASSERT_EQ(
