@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -84,6 +85,10 @@ bool PdfDocument::Write(const std::string& host_path) {
   cairo_surface_finish(surface);
   const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
+  // The font caches of cairo and fontconfig are built again for the next document: held for
+  // the rest of the run they are memory no one frees.
+  cairo_debug_reset_static_data();
+  FcFini();
   const bool closed = ::close(fd) == 0;
   pages_.clear();
   if (!written || !closed || ::rename(temporary.c_str(), host_path.c_str()) != 0) {

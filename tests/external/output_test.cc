@@ -68,7 +68,9 @@ TEST_F(OutputLayerTest, APdfHoldsThePagesAndLinesReadableAndIsWrittenWhole) {
   (void)CloseOutput();
   EXPECT_EQ(TheSession().abort_flag, 0);
   EXPECT_FALSE(std::filesystem::exists("LETTER.PDF.tmp"));
-  ASSERT_EQ(ov::testing::RunProgram({"/usr/bin/pdftotext", "-layout", "LETTER.PDF", "LETTER.TXT"}, {}), 0);
+  ASSERT_EQ(
+      ov::testing::RunProgram({"/usr/bin/pdftotext", "-layout", "LETTER.PDF", "LETTER.TXT"}, {}),
+      0);
   const std::string text = ReadFile("LETTER.TXT");
   EXPECT_NE(text.find("Dear Ann,"), std::string::npos) << text;
   EXPECT_NE(text.find("caf\u00e9 \u2554\u2550\u2557"), std::string::npos) << text;
