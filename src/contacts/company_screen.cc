@@ -10,6 +10,8 @@
 #include "contacts/not_available.h"
 #include "contacts/propagate.h"
 #include "contacts/screen_messages.h"
+#include "external/custom_program.h"
+#include "external/run_command.h"
 #include "find/find_record.h"
 #include "forms/dates.h"
 #include "forms/form.h"
@@ -130,7 +132,7 @@ void CompanyScreen::LoadDefinition(forms::ScreenMode mode) {
 
 void CompanyScreen::DrawTitle() {
   ui::ClearRect(1, 1, 1, 62);
-  ui::WriteTextAt(1, 36, TheSession().colours.highlight, "Company ");
+  ui::WriteTextAt(1, 36, TheSession().colours.normal, "Company ");
 }
 
 void CompanyScreen::Draw() {
@@ -349,7 +351,7 @@ forms::ScreenKeys CompanyScreen::Keys() {
 }
 
 forms::ScreenKeys CompanyScreen::MenuKeys() {
-  // DOS commands, the company report.
+  // The company report.
   const auto not_available = forms::Stay([this] {
     ShowNotAvailable();
     Draw();
@@ -368,7 +370,10 @@ forms::ScreenKeys CompanyScreen::MenuKeys() {
        .label = "DOS Commands",
        .help_id = "FK-003",
        .when = [] { return TheSession().dos_commands != 0; },
-       .run = not_available},
+       .run = forms::Stay([this] {
+         (void)external::RunCommand("");
+         DrawTitle();
+       })},
       {.key = FunctionKey(6),
        .label = "Reports",
        .help_id = "FK-295",
@@ -378,7 +383,7 @@ forms::ScreenKeys CompanyScreen::MenuKeys() {
        .label = "Other Progs",
        .help_id = "FK-298",
        .run = forms::Stay([this] {
-         ShowNotAvailable();  // other programs
+         (void)external::RunCustomProgram(record_);
          (void)Save();
          Draw();
        })},

@@ -70,7 +70,7 @@ void ContactScreen::LoadDefinition(ScreenMode mode) {
 
 void ContactScreen::DrawTitle() {
   ui::ClearRect(kTitleRow, 1, kTitleRow, 62);
-  ui::WriteTextAt(kTitleRow, kTitleColumn, TheSession().colours.highlight,
+  ui::WriteTextAt(kTitleRow, kTitleColumn, TheSession().colours.normal,
                   ForCompany() ? "Company Contacts" : "Contacts");
 }
 

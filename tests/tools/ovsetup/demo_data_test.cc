@@ -216,7 +216,9 @@ TEST_F(DemoDataTest, CodeTablesHoldWhatTheRecordsUse) {
     codes.insert(layout::GetText(code, layout::Named(records::kCodeFields, "key")));
   }
   const auto& cf = records::kContactFields;
+  std::set<std::string> owners;
   for (const Record& contact : Walk(Db("P1.DAT"), 0)) {
+    owners.insert(records::CodeKey('2', layout::GetText(contact, layout::Named(cf, "owner code"))));
     for (const auto& [kind, field] :
          {std::pair{'2', layout::Named(cf, "owner code")},
           std::pair{'0', layout::Named(cf, "latest activity code")},
@@ -229,6 +231,12 @@ TEST_F(DemoDataTest, CodeTablesHoldWhatTheRecordsUse) {
       // The key a lookup of the field's value builds.
       const std::string key = records::CodeKey(kind, layout::GetText(contact, field));
       EXPECT_TRUE(codes.contains(key)) << key;
+    }
+  }
+  // And the other way: the account reps are the people who own the contacts.
+  for (const std::string& code : codes) {
+    if (code[0] == '2') {
+      EXPECT_TRUE(owners.contains(code)) << code;
     }
   }
 }
