@@ -121,9 +121,8 @@ TEST_P(LockTest, ProcessesWritingAndDeletingOneRecordAtOnceAllSucceed) {
   // just deleted it, and no write or delete is refused because another was under way.
   std::deque<ChildProcess> children;
   for (int i = 0; i < 3; ++i) {
-    children.emplace_back(std::vector<std::string>{STORE_TEST_HELPER, "rewrite",
-                                                   dir_.path().string(), "C:\\DATA\\P1.DAT",
-                                                   "K5", "1000"});
+    children.emplace_back(std::vector<std::string>{
+        STORE_TEST_HELPER, "rewrite", dir_.path().string(), "C:\\DATA\\P1.DAT", "K5", "1000"});
   }
   for (ChildProcess& child : children) EXPECT_EQ(child.ReadLine(), "0");
 }
