@@ -5,11 +5,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/coding.h"
@@ -282,12 +280,10 @@ TEST_F(CtrlCTest, InAMacroPauseAsksAndThePauseGoesOn) {
       std::make_unique<ChildProcess>(std::vector<std::string>{ov::testing::OvMainPath(), comm_},
                                      ov::testing::ChildOptions{sys_, kHeadless, Path("out")});
   program_->Write("<SNAP>");
-  // The snapshot is taken by the pause's read, which then waits. Input that came together
-  // with the signal would be read before the question, so each is given time on its own.
+  // The snapshot is taken by the pause's read, which then waits; the signal is seen before
+  // the input that follows it.
   ASSERT_TRUE(program_->WaitForDumps(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   program_->Signal(SIGINT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   program_->Write("<SNAP>n");
   ASSERT_TRUE(program_->WaitForDumps(2));
   EXPECT_NE(program_->Dumps()[1].find("Leave the program?"), std::string::npos)
@@ -300,6 +296,16 @@ TEST_F(CtrlCTest, InAMacroPauseAsksAndThePauseGoesOn) {
   EXPECT_EQ(after[CommFileField("loaded form id end").offset], '\0');
   EXPECT_EQ(PendingKeys(std::vector<Byte>(after.begin(), after.end())),
             (std::vector<console::KeyCode>{'b'}));
+}
+
+// A Ctrl-C that comes between the program's last look at the keyboard and its wait for a
+// key (a test that signals as soon as a screen is dumped meets it) ends the wait all the same.
+TEST(InterruptTest, ACtrlCJustBeforeTheWaitForAKeyEndsTheWait) {
+  ov::testing::TempDir dir;
+  ChildProcess program({INTERRUPT_CHILD},
+                       {"", {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dir / "out"});
+  EXPECT_EQ(program.Wait(10), 0);  // the input stays open: only the signal ends the wait
+  EXPECT_EQ(program.Errors(), "0000\n");
 }
 
 TEST_F(CtrlCTest, AnyOtherKeyGoesOn) {
