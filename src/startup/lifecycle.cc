@@ -88,7 +88,12 @@ std::vector<console::KeyCode> ReadCommFile(const char* comm_path) {
   if (s.comm_file < 0 || lseek(s.comm_file, 0, SEEK_SET) != 0) EndAfterCommFailure();
 
   std::vector<Byte> image(kCommFileSize);
-  if (ReadFromStart(s.comm_file, image) < kCommFileSize) {
+  std::size_t read = 0;
+  {
+    const CommFileLock lock(s.comm_file, CommFileLock::kShared);
+    read = ReadFromStart(s.comm_file, image);
+  }
+  if (read < kCommFileSize) {
     ui::WriteTextAt(kCommSizeMessageRow, kCommSizeMessageColumn, kCommSizeMessageColour,
                     kCommSizeMessage);
     // A terminal gets its own screen back at the end, so the message is repeated where it
@@ -167,12 +172,19 @@ void ShutDown() {
   Session& s = TheSession();
   store::ShutDownFiles();
 
-  std::vector<Byte> image(kCommFileSize, 0);
-  (void)ReadFromStart(s.comm_file, image);
   const std::vector<console::KeyCode> undelivered =
       macros::Playing() ? macros::UndeliveredKeys() : std::vector<console::KeyCode>{};
-  WriteBack(s, undelivered, image);
-  if (!WriteFromStart(s.comm_file, image)) {
+  std::vector<Byte> image(kCommFileSize, 0);
+  bool written = false;
+  {
+    // Read and written under one lock: what another start wrote meanwhile is kept but for
+    // the settings this run hands back.
+    const CommFileLock lock(s.comm_file, CommFileLock::kExclusive);
+    (void)ReadFromStart(s.comm_file, image);
+    WriteBack(s, undelivered, image);
+    written = WriteFromStart(s.comm_file, image);
+  }
+  if (!written) {
     console::Close();
     std::fprintf(stderr, "%s: the settings could not be written back\n", s.comm_path.c_str());
   }

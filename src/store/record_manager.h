@@ -129,6 +129,11 @@ Status ReadRecord(Handle handle, std::string_view key, std::span<std::uint8_t> b
 // way). kReadOnly on a read-only file, without touching it. Writing the key LockRecord
 // inserted a placeholder for makes the placeholder a real record.
 Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record);
+// Inserts the record under that key, never replacing one: kDuplicateKey, nothing written,
+// when the file holds the key already (a placeholder too). kReadOnly on
+// a read-only file, without touching it. For records whose key the caller chose as free,
+// which another process may take first.
+Status InsertRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record);
 // 4 when absent; kReadOnly on a read-only file, without touching it.
 Status DeleteRecord(Handle handle, std::string_view key);
 // Sequential reads go along key_number from now on: 0 when a record with exactly that key

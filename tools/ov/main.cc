@@ -206,43 +206,6 @@ std::string MissingDirectories(const DatabaseEntry& database) {
   return missing;
 }
 
-// Reads the comm file `path` when there is one. Returns "" or what is wrong: `path` is not a
-// regular file, cannot be read, or (unless `any_size`, for the user's own file, which only ov
-// writes) is not a comm file, which has exactly kCommFileSize bytes. No record file can have
-// that size (its pages are multiples of 512 bytes), so a database file is never taken.
-std::string ReadCommFile(const std::string& path, bool any_size, std::vector<ov::Byte>* bytes) {
-  bytes->clear();
-  if (!Exists(path)) return "";
-  const int fd = ov::dos::OpenRegularFile(path, O_RDONLY);
-  if (fd < 0) return "the comm file " + path + " " + ov::dos::OpenErrorText(errno);
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) bytes->insert(bytes->end(), buffer, buffer + n);
-  }
-  const int error = errno;
-  close(fd);
-  if (n < 0) return "cannot read the comm file " + path + ": " + std::strerror(error);
-  if (!any_size && bytes->size() != ov::startup::kCommFileSize) {
-    return path + " is not a comm file (a comm file has exactly " +
-           std::to_string(ov::startup::kCommFileSize) + " bytes); it is left as it is";
-  }
-  return "";
-}
-
-bool WriteCommFile(const std::string& path, const std::vector<ov::Byte>& bytes) {
-  const int fd = ov::dos::OpenFileToWrite(path, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return close(fd) == 0 && done == bytes.size();
-}
-
 // Runs the program and returns its exit code (128 + the signal when a signal ended it).
 // Ctrl-C belongs to the program while it runs.
 int Run(const std::string& program, const std::vector<std::string>& args) {

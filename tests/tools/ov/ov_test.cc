@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +15,7 @@
 #include "startup/comm_file.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
+#include "tools/ov/comm_builder.h"
 
 namespace ov::launcher {
 namespace {
@@ -233,6 +236,31 @@ TEST_F(OvTest, HelpDescribesTheOptions) {
                              "--task", "--keys", "--comm", "--keep-comm", "--colours"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+}
+
+// Two starts of one user at once: one launcher rewrites the user's comm file while another
+// program reads it. The reader must get the whole file, as one write or the other left it.
+TEST(CommFileTest, IsReadWholeWhileAnotherLauncherRewritesIt) {
+  ov::testing::TempDir dir;
+  const std::string comm = dir / "OVCOMM.NNN";
+  const std::vector<Byte> first(kCommFileSize, 'a'), second(kCommFileSize, 'b');
+  ASSERT_TRUE(WriteCommFile(comm, first));
+  const pid_t writer = fork();
+  if (writer == 0) {
+    for (int i = 0; i < 3000; ++i) {
+      if (!WriteCommFile(comm, i % 2 == 0 ? second : first)) _exit(1);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  int status = 0;
+  for (bool ended = false; !ended;) {
+    ended = waitpid(writer, &status, WNOHANG) == writer;
+    std::vector<Byte> bytes;
+    ASSERT_EQ(ReadCommFile(comm, false, &bytes), "");
+    ASSERT_TRUE(bytes == first || bytes == second);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
