@@ -339,7 +339,7 @@ KeyCode ActivityScreen::EditCurrent() {
     return result.key;
   }
   const forms::FieldEntry& entry = fields_[field_];
-  return forms::EditField(entry, buffers_, entry.Row(), entry.Column());
+  return forms::EditField(entry, buffers_, entry.Row(), entry.Column(), 0, kScreenHelpId);
 }
 
 int ActivityScreen::Moved(int field, KeyCode key) const {

@@ -28,7 +28,6 @@ constexpr int kPageLines = 11;
 constexpr int kLeftColumn = 1;
 constexpr int kTabWidth = 5;
 constexpr KeyCode kKeyAltF2 = console::AltFunctionKey(2);
-constexpr char kHelpId[] = "FL-033";
 constexpr int kActivityCodeField = 6;
 constexpr int kCompletedByField = 12;
 
@@ -36,7 +35,7 @@ using console::FunctionKey;
 
 // F1 ... F10 while the editor runs.
 const forms::ScreenKeys kEditorKeys = {
-    {.key = FunctionKey(1), .label = "Help", .help_id = kHelpId},
+    {.key = FunctionKey(1), .label = "Help", .help_id = kScreenHelpId},
     {.key = FunctionKey(2), .label = "Delete Line", .help_id = "FK-079"},
     {.key = FunctionKey(3), .label = "Fill Line", .help_id = "FK-080"},
     {.key = FunctionKey(4), .label = "Insert Line", .help_id = "FK-081"},
@@ -44,8 +43,8 @@ const forms::ScreenKeys kEditorKeys = {
     {.key = FunctionKey(6), .label = "Para Format", .help_id = "FK-082"},
     {.key = FunctionKey(7), .label = "", .help_id = ""},
     {.key = FunctionKey(8), .label = "Dial Phone", .help_id = "FK-017"},
-    {.key = FunctionKey(9), .label = "More F Keys", .help_id = kHelpId},
-    {.key = FunctionKey(10), .label = "Save / Exit", .help_id = kHelpId},
+    {.key = FunctionKey(9), .label = "More F Keys", .help_id = kScreenHelpId},
+    {.key = FunctionKey(10), .label = "Save / Exit", .help_id = kScreenHelpId},
 };
 
 class CommentEditor {
@@ -208,7 +207,7 @@ CommentEditResult CommentEditor::Run() {
         break;
       default:
         if (key == console::FunctionKey(1) || console::IsShiftFunctionKey(key)) {
-          (void)messages::ShowHelp(kHelpId);
+          (void)messages::ShowHelp(kScreenHelpId);
         } else if (key == console::AltLetterKey('J')) {
           ReformatParagraph(lines_, line_);
         } else if (key == console::AltLetterKey('S')) {

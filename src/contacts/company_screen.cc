@@ -10,6 +10,8 @@
 #include "contacts/not_available.h"
 #include "contacts/propagate.h"
 #include "contacts/screen_messages.h"
+#include "external/custom_program.h"
+#include "external/run_command.h"
 #include "find/find_record.h"
 #include "forms/dates.h"
 #include "forms/form.h"
@@ -92,6 +94,7 @@ class CompanyScreen : public forms::RecordScreen {
   }
   bool IsEmpty() const override { return Blank(ConstByteSpan(record_).subspan(12, 162)); }
   void BeforeWrite() override;
+  void AfterWrite() override;
   void AfterField(int field) override;
 
   // F7 with no company on screen: the company find.
@@ -129,7 +132,7 @@ void CompanyScreen::LoadDefinition(forms::ScreenMode mode) {
 
 void CompanyScreen::DrawTitle() {
   ui::ClearRect(1, 1, 1, 62);
-  ui::WriteTextAt(1, 36, TheSession().colours.highlight, "Company ");
+  ui::WriteTextAt(1, 36, TheSession().colours.normal, "Company ");
 }
 
 void CompanyScreen::Draw() {
@@ -211,6 +214,11 @@ void CompanyScreen::StartNew(const std::string& number) {
 
 void CompanyScreen::BeforeWrite() {
   layout::PutText(record_, kChanged, forms::DateText(forms::Today()));
+}
+
+// The company is stored first: a user letting go of a contact the propagation had to leave
+// out then finds the new address.
+void CompanyScreen::AfterWrite() {
   const bool moved = is_new_ ||
                      !std::equal(record_.begin() + kAddressFrom, record_.begin() + kAddressTo,
                                  snapshot_.begin() + kAddressFrom) ||
@@ -343,7 +351,7 @@ forms::ScreenKeys CompanyScreen::Keys() {
 }
 
 forms::ScreenKeys CompanyScreen::MenuKeys() {
-  // DOS commands, the company report.
+  // The company report.
   const auto not_available = forms::Stay([this] {
     ShowNotAvailable();
     Draw();
@@ -362,7 +370,10 @@ forms::ScreenKeys CompanyScreen::MenuKeys() {
        .label = "DOS Commands",
        .help_id = "FK-003",
        .when = [] { return TheSession().dos_commands != 0; },
-       .run = not_available},
+       .run = forms::Stay([this] {
+         (void)external::RunCommand("");
+         DrawTitle();
+       })},
       {.key = FunctionKey(6),
        .label = "Reports",
        .help_id = "FK-295",
@@ -372,7 +383,7 @@ forms::ScreenKeys CompanyScreen::MenuKeys() {
        .label = "Other Progs",
        .help_id = "FK-298",
        .run = forms::Stay([this] {
-         ShowNotAvailable();  // other programs
+         (void)external::RunCustomProgram(record_);
          (void)Save();
          Draw();
        })},

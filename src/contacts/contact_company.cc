@@ -1,9 +1,9 @@
 // The contact's company: read for the main screen, opened on F3, and its address carried
-// into a contact that uses it.
+// into a contact that uses it, on a save and when the contact is let go.
 
 #include "contacts/company_screen.h"
 #include "contacts/contact_screen_state.h"
-#include "records/copy_rules.h"
+#include "contacts/propagate.h"
 #include "ui/text.h"
 
 namespace ov::contacts {
@@ -38,26 +38,26 @@ void ContactScreen::OpenCompany() {
 
 // A change of the company's address cannot reach a contact another user holds locked; that
 // user's save carries into the contact what the company changed since the contact took its
-// address, keeping what the user typed elsewhere.
-void ContactScreen::TakeCompanyAddress() {
+// address, keeping what the user typed elsewhere, and so does letting the contact go.
+bool ContactScreen::TakeCompanyAddress() {
   const std::string company = layout::GetText(record_, kCompanyNumber);
   if (layout::Bytes(record_, kUsesAddress)[0] != 'Y' || context_.files.p2 == 0 ||
+      ui::IsBlank(company.c_str(), static_cast<int>(company.size())) ||
       layout::GetText(address_from_, kNumber) != company) {
-    return;
+    return false;
   }
   records::ContactRecord stored{};
   if (store::ReportFileError("read", context_.files.p2,
                              store::ReadRecord(context_.files.p2, company, stored)) != 0) {
-    return;
+    return false;
   }
-  // Both addresses as a contact holds them, to compare byte by byte.
-  records::ContactRecord moved{}, before{};
-  records::CopyCompanyAddress(stored, moved);
-  records::CopyCompanyAddress(address_from_, before);
-  for (std::size_t i = 0; i < record_.size(); ++i) {
-    if (moved[i] != before[i]) record_[i] = moved[i];
-  }
+  const bool changed = CarryAddressChanges(address_from_, stored, record_);
   address_from_ = stored;
+  return changed;
+}
+
+void ContactScreen::ReleaseLock(const std::string& number) {
+  ReleaseContact(context_, number, address_from_);
 }
 
 }  // namespace ov::contacts

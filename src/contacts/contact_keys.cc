@@ -13,6 +13,8 @@
 #include "records/screen_definition.h"
 #include "records/volume_kinds.h"
 #include "session/session.h"
+#include "ui/screen_block.h"
+#include "ui/text.h"
 
 namespace ov::contacts {
 
@@ -100,6 +102,11 @@ void ContactScreen::PickOrFind(bool again) {
 }
 
 void ContactScreen::Dial() {
+  // F8 acts only while its slot has a label.
+  const ByteSpan block = ui::CurrentScreenBlock();
+  if (block.size() < ui::kScreenPaintedText) return;
+  const std::string label = ui::KeyLabel(block, 7);
+  if (ui::IsBlank(label.c_str(), static_cast<int>(label.size()))) return;
   if (TheSession().dialer != 0 && on_screen_) {
     activities::Dial(context_.files.p3, record_, field_, kOwner.offset);
   } else {
@@ -168,6 +175,8 @@ forms::ScreenKeys ContactScreen::Keys() {
       {.key = FunctionKey(8), .label = "", .run = dial},
       {.key = FunctionKey(9), .run = forms::Stay([this] { MoreKeys(); })},
       {.key = console::kKeyF10, .when = shown, .run = forms::Stay([this] { Close(); })},
+      // With no contact F10 has nothing to save: as Esc.
+      {.key = console::kKeyF10, .when = none, .run = [this] { return Leave(); }},
       {.key = console::kKeyEsc, .when = none, .run = [this] { return Leave(); }},
       {.key = console::kKeyEsc, .run = forms::Stay([this] { Clear(); })},
       {.key = console::kKeyPgUp, .run = forms::Stay([this] { Page(false); })},

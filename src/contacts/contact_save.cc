@@ -62,12 +62,12 @@ bool ContactScreen::IsEmpty() const {
          Blank(layout::Bytes(record_, kLast));
 }
 
-void ContactScreen::BeforeMerge() {
+bool ContactScreen::BeforeMerge() {
   if (Blank(layout::Bytes(record_, kFirst)) && Blank(layout::Bytes(record_, kInitial)) &&
       Blank(layout::Bytes(record_, kLast))) {
     std::fill_n(record_.begin() + kNamesOffset, kNamesWidth, ' ');
   }
-  TakeCompanyAddress();
+  return TakeCompanyAddress();
 }
 
 void ContactScreen::BeforeWrite() {

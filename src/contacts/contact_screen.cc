@@ -29,6 +29,7 @@ namespace {
 
 using console::KeyCode;
 
+constexpr const layout::Field& kImportDate = layout::Named(records::kContactFields, "import date");
 constexpr int kTitleRow = 1;
 constexpr int kTitleColumn = 36;
 
@@ -69,7 +70,7 @@ void ContactScreen::LoadDefinition(ScreenMode mode) {
 
 void ContactScreen::DrawTitle() {
   ui::ClearRect(kTitleRow, 1, kTitleRow, 62);
-  ui::WriteTextAt(kTitleRow, kTitleColumn, TheSession().colours.highlight,
+  ui::WriteTextAt(kTitleRow, kTitleColumn, TheSession().colours.normal,
                   ForCompany() ? "Company Contacts" : "Contacts");
 }
 
@@ -114,7 +115,11 @@ void ContactScreen::ShowRead() {
   snapshot_ = record_;
   address_from_.fill(0);
   ReadCompanyOf();
-  if (layout::Bytes(record_, kUsesAddress)[0] == 'Y') {
+  // Only a contact that has a company takes the company's address: without one the block
+  // is the contact's own.
+  const std::string company_number = layout::GetText(record_, kCompanyNumber);
+  if (layout::Bytes(record_, kUsesAddress)[0] == 'Y' &&
+      !ui::IsBlank(company_number.c_str(), static_cast<int>(company_number.size()))) {
     ConstByteSpan company = ForCompany() ? setup_.company : ConstByteSpan(own_company_);
     if (layout::GetText(company, kNumber) == layout::GetText(record_, kCompanyNumber)) {
       records::CopyCompanyAddress(company, record_);
@@ -168,6 +173,7 @@ void ContactScreen::StartNew(const std::string& number) {
   }
   if (ForCompany()) {
     records::CopyCompanyToNewContact(setup_.company, record_);
+    layout::PutText(record_, kImportDate, "");
     std::copy_n(setup_.company.begin(), std::min(setup_.company.size(), address_from_.size()),
                 address_from_.begin());
     layout::Bytes(record_, kUsesAddress)[0] = static_cast<Byte>(AskUseCompanyAddress());

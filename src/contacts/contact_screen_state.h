@@ -98,8 +98,9 @@ class ContactScreen : public forms::RecordScreen {
   bool MayRead() override;
   bool MayChange() const override;
   bool IsEmpty() const override;
-  void BeforeMerge() override;
+  bool BeforeMerge() override;
   void BeforeWrite() override;
+  void ReleaseLock(const std::string& number) override;
   void AfterField(int field) override;
 
   bool ForCompany() const { return !setup_.company.empty(); }
@@ -136,7 +137,9 @@ class ContactScreen : public forms::RecordScreen {
   // contact_company.cc: the contact's company
   void ReadCompanyOf();
   void OpenCompany();
-  void TakeCompanyAddress();
+  // Carries into the contact what its company's stored address changed since the contact
+  // took it; true when that changed the contact.
+  bool TakeCompanyAddress();
 
   // contact_save.cc: delete and copy
   void Delete();
@@ -158,6 +161,8 @@ class ContactScreen : public forms::RecordScreen {
   void Page(bool forward);
   bool Leave();
   void MoreKeys();
+  // F8 of the more-keys menu: the custom program over the contact, which is saved after it.
+  void OtherPrograms();
   // next_letter_screen.cc
   void NextLetter();
 

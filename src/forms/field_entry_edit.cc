@@ -96,17 +96,17 @@ KeyCode EditValue(const FieldEntry& entry, ByteSpan value, int row, int column) 
 }  // namespace
 
 KeyCode EditField(const FieldEntry& entry, const RecordBuffers& buffers, int row, int column,
-                  int line) {
+                  int line, std::string_view help_id) {
   const ByteSpan value = entry.Value(buffers, line);
   if (value.empty()) return console::kKeyEnter;
   while (true) {
     KeyCode key = EditValue(entry, value, row, column);
     if (key == console::kKeyF1) {
-      messages::ShowHelp(entry.HelpId());
+      messages::ShowHelp(help_id.empty() ? entry.HelpId() : std::string(help_id));
       continue;
     }
-    if (const std::string help_id = ShiftKeyHelpId(key); !help_id.empty()) {
-      messages::ShowHelp(help_id);
+    if (const std::string key_help = ShiftKeyHelpId(key); !key_help.empty()) {
+      messages::ShowHelp(key_help);
       continue;
     }
     if (key == console::kKeyEsc || key == console::FunctionKey(2)) return key;

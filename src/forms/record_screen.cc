@@ -32,9 +32,13 @@ void RecordScreen::MarkNew() {
   is_new_ = true;
 }
 
+void RecordScreen::ReleaseLock(const std::string& number) {
+  (void)store::ReportFileError("unlock", file_, store::UnlockRecord(file_, number));
+}
+
 void RecordScreen::Unlock() {
   if (locked_.empty()) return;
-  (void)store::ReportFileError("unlock", file_, store::UnlockRecord(file_, locked_));
+  ReleaseLock(locked_);
   locked_.clear();
 }
 
@@ -114,19 +118,21 @@ int RecordScreen::Save() {
     return kNotSaved;
   }
   if (IsEmpty() && !IsYes(messages::Ask(kMessageEmptyRecord))) return kNotSaved;
-  BeforeMerge();
+  bool merged = BeforeMerge();
   if (TheSession().users > 1 && !is_new_) {
     RecordScreenBuffer stored{};
     const store::Status status =
         store::ReportFileError("read", file_, store::ReadRecord(file_, number, stored));
-    if (status == 0 && MergeStoredChanges(record_, snapshot_, stored)) {
-      ShowRecord();
-      (void)messages::Ask(kMessageMerged, {number});
-      return kRefreshed;
-    }
+    if (status == 0 && MergeStoredChanges(record_, snapshot_, stored)) merged = true;
+  }
+  if (merged) {
+    Draw();  // the merged values may be shorter than those shown
+    (void)messages::Ask(kMessageMerged, {number});
+    return kRefreshed;
   }
   BeforeWrite();
   (void)store::ReportFileError("write", file_, store::WriteRecord(file_, number, record_));
+  AfterWrite();
   snapshot_ = record_;
   is_new_ = false;
   return kSaved;

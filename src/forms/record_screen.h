@@ -52,11 +52,12 @@ class RecordScreen {
 
   // Saves the record on screen. Nothing to do (kSaved) when none is on screen, its number
   // is blank or it equals its snapshot. Refused with message 191 when MayChange() is false;
-  // kNotSaved also when IsEmpty() and message 123 is not answered Y. In shared use a record
-  // that was stored before is read again: when it differs from the snapshot, every byte from
-  // offset 12 on where it does is carried into the screen, the snapshot becomes it, the
-  // record is shown again with message 124 and the result is kRefreshed. Else BeforeWrite()
-  // runs, the record is written and becomes the snapshot.
+  // kNotSaved also when IsEmpty() and message 123 is not answered Y. BeforeMerge() runs; in
+  // shared use a record that was stored before is read again: when it differs from the
+  // snapshot, every byte from offset 12 on where it does is carried into the screen and the
+  // snapshot becomes it. When either carried in what others changed, the screen is drawn
+  // again with message 124 and the result is kRefreshed. Else BeforeWrite() runs, the record
+  // is written, AfterWrite() runs, and the record becomes the snapshot.
   int Save();
 
  protected:
@@ -78,9 +79,15 @@ class RecordScreen {
   virtual bool MayChange() const = 0;
   // A record that is saved only when message 123 is answered Y.
   virtual bool IsEmpty() const = 0;
-  // Save steps of the kind: before the merge, and just before the write.
-  virtual void BeforeMerge() {}
+  // Save steps of the kind: before the merge (true when it carried into the record what
+  // others changed, which then counts as merged), just before the write, and just after it
+  // (the snapshot still the record as read).
+  virtual bool BeforeMerge() { return false; }
   virtual void BeforeWrite() {}
+  virtual void AfterWrite() {}
+  // Lets go of the lock on the record `number` (Unlock); a kind may first bring the stored
+  // record up to date with what it could not take while it was locked.
+  virtual void ReleaseLock(const std::string& number);
   virtual void AfterField(int) {}
 
   std::string Number() const;

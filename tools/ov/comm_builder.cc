@@ -142,6 +142,9 @@ std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSetti
   if (launch.colours) s.colours = *launch.colours;
   if (launch.owner_checks) s.owner_checks = *launch.owner_checks ? 1 : 0;
   s.colours.window_attribute = (s.colours.background & 7) << 4;
+  if (launch.modem_setup1) s.modem_setup1 = *launch.modem_setup1;
+  if (launch.modem_setup2) s.modem_setup2 = *launch.modem_setup2;
+  if (launch.modem_setup1 || launch.modem_setup2) s.modem_ready = 0;
 
   ConstByteSpan record(database.record);
   s.id_prefix = database.id_prefix;

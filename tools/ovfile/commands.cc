@@ -288,12 +288,18 @@ int Get(const std::string& path, const std::string& key_text, int key_number, bo
                        std::to_string(key_length) + " bytes)");
     return kExitUsage;
   }
-  key.resize(key_length, ' ');
-  std::uint8_t key_buffer[recman::kMaxKeyLength];
-  std::copy(key.begin(), key.end(), key_buffer);
+  // A short key is padded as the file's keys are: with blanks, else with zero bytes.
   std::vector<std::uint8_t> data(kMaxRecord);
-  std::uint16_t length = static_cast<std::uint16_t>(data.size());
-  Status status = file->GetEqual(key_number, key_buffer, data.data(), &length);
+  std::uint16_t length = 0;
+  Status status = recman::kKeyNotFound;
+  for (char pad : {' ', '\0'}) {
+    std::uint8_t key_buffer[recman::kMaxKeyLength] = {};
+    std::copy(key.begin(), key.end(), key_buffer);
+    std::fill(key_buffer + key.size(), key_buffer + key_length, static_cast<std::uint8_t>(pad));
+    length = static_cast<std::uint16_t>(data.size());
+    status = file->GetEqual(key_number, key_buffer, data.data(), &length);
+    if (status != recman::kKeyNotFound || key.size() == key_length) break;
+  }
   if (status != recman::kOk) {
     Complain(path, StatusText(status));
     return kExitFailure;

@@ -141,6 +141,37 @@ TEST_F(OvfileTest, CreateLoadDumpGetAndStat) {
             "  segment 0: offset 12, length 4, integer, flags di\n");
 }
 
+// A short key is padded as the file's keys are: with blanks, else with zero bytes; a key
+// written out to its length is looked up as it is.
+TEST_F(OvfileTest, GetPadsAShortKeyAsTheFileDoes) {
+  ASSERT_EQ(Create(file_), 0);
+  ASSERT_EQ(Run({"load", file_},
+                "\\x10\\x00brown\\x00\\x00\\x00\\x00\\x00zero\n"
+                "\\x10\\x00green     blnk\n"
+                "\\x10\\x00grey      blnk\n"
+                "\\x10\\x00grey\\x00\\x00\\x00\\x00\\x00\\x00zero\n")
+                .exit_code,
+            0);
+  const struct {
+    const char* key;
+    const char* found;  // the last 4 bytes of the record found; "" for none
+  } cases[] = {
+      {"brown", "zero"},
+      {"green", "blnk"},
+      {"grey", "blnk"},  // blanks first
+      {"grey\\x00\\x00\\x00\\x00\\x00\\x00", "zero"},
+      {"brown     ", ""},
+      {"blue", ""},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run({"get", file_, c.key});
+    EXPECT_EQ(r.exit_code, *c.found ? 0 : 1) << c.key << r.err;
+    if (*c.found) {
+      EXPECT_EQ(r.out.substr(r.out.size() - 5, 4), c.found) << c.key;
+    }
+  }
+}
+
 TEST_F(OvfileTest, LoadReportsEveryLine) {
   ASSERT_EQ(
       Run({"create", file_, "--record-length", "4", "--variable", "--key", "0:2,2:2:b"}).exit_code,
