@@ -22,8 +22,10 @@
 #include "startup/interrupt.h"
 #include "startup/screen_frame.h"
 #include "startup/steps.h"
+#include "store/file_error.h"
 #include "store/record_manager.h"
 #include "tasks/task_runner.h"
+#include "ui/file_error_screen.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 #include "ui/text.h"
@@ -148,6 +150,7 @@ void StartUp(const char* comm_path) {
   console::Open();
   console::SetEndOfInputHook(OnEndOfInput);
   InstallInterruptCheck();
+  store::InstallFileErrorScreens({ui::ShowFileError, ui::ShowCloseError});
 
   s.printer_table = settings::LoadPrinterTable();
   const std::vector<console::KeyCode> pending = ReadCommFile(comm_path);

@@ -117,8 +117,8 @@ Status CloseFile(Handle handle);
 // Closes every open file, then resets the record manager (releasing every lock of this
 // process); the first close status other than 0 and 3, else the status of the reset.
 Status CloseAll();
-// CloseAll after closing everything still open, showing "BTRIEVE ERROR: %d" at row 20 and
-// waiting for a key when it fails; then closes the program's stream files (dos/streams.h).
+// CloseAll after closing everything still open, showing the installed close-failure screen
+// (store/file_error.h) when it fails; then closes the program's stream files (dos/streams.h).
 void ShutDownFiles();
 
 // With a buffer copies the record whose key 0 equals the key text and saves its position;
@@ -220,9 +220,10 @@ Status StopRecordManager();
 void StartRecordManager();
 
 // Returns the status when it is -1, 0, 4, 9 or 84 (and forgets the last host error).
-// Otherwise shows the file-error screen (status, file, label, and the last host error), waits
-// for Esc or X, deletes the comm file when its path begins with "OVII", shuts the files down,
-// releases the current screen block and ends the program with exit code 0.
+// Otherwise shows the installed file-error screen (store/file_error.h: status, file, label,
+// and the last host error), which waits for Esc or X, deletes the comm file when its path begins
+// with "OVII", shuts the files down, releases the current screen block and ends the program with
+// exit code 0.
 Status ReportFileError(std::string_view label, Handle handle, Status status);
 
 // Test hooks: the next `count` engine calls answer 85 without reaching the engine; the
