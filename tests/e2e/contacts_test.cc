@@ -17,7 +17,7 @@
 
 #include "platform/layout.h"
 #include "platform/recman/engine.h"
-#include "startup/comm_file.h"
+#include "program/comm_file.h"
 #include "store/record_manager.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
@@ -60,11 +60,11 @@ class ContactsTest : public ::testing::Test {
   void WriteDiallerCommFile(const std::string& comm) {
     ASSERT_EQ(Ov("<ESC>", {"--comm", comm, "--keep-comm"}), 0);
     std::string image = ReadFile(comm);
-    ASSERT_EQ(image.size(), startup::kCommFileSize);
+    ASSERT_EQ(image.size(), program::kCommFileSize);
     const ByteSpan bytes(reinterpret_cast<Byte*>(image.data()), image.size());
-    layout::PutWord(bytes, startup::CommFileField("dialer"), 1);
-    layout::PutWord(bytes, startup::CommFileField("modem ready"), 1);
-    layout::PutWord(bytes, startup::CommFileField("COM port"), 0);
+    layout::PutWord(bytes, program::CommFileField("dialer"), 1);
+    layout::PutWord(bytes, program::CommFileField("modem ready"), 1);
+    layout::PutWord(bytes, program::CommFileField("COM port"), 0);
     WriteFile(comm, image);
   }
 
@@ -886,10 +886,10 @@ TEST_F(ContactsTest, PreferencesFromTheMoreKeysMenuGoToTheCommFile) {
               std::string::npos)
         << c.keys << shown;
     const std::string image = ReadFile(comm);
-    ASSERT_EQ(image.size(), startup::kCommFileSize);
+    ASSERT_EQ(image.size(), program::kCommFileSize);
     const ConstByteSpan bytes(reinterpret_cast<const Byte*>(image.data()), image.size());
     std::string words;
-    using startup::CommFileField;
+    using program::CommFileField;
     const layout::Field fields[] = {
         CommFileField("normal colour"),     CommFileField("label colour"),
         CommFileField("highlight colour"),  CommFileField("message colour"),

@@ -10,9 +10,10 @@
 #include <cstring>
 
 #include "platform/dos/regular_file.h"
+#include "program/comm_file.h"
+#include "program/comm_io.h"
 #include "records/counter_record.h"
 #include "records/volume_records.h"
-#include "startup/comm_file.h"
 #include "store/record_manager.h"
 #include "ui/text.h"
 
@@ -20,7 +21,7 @@ namespace ov::launcher {
 
 namespace {
 
-using namespace ov::startup;
+using namespace ov::program;
 
 constexpr int kBlue = 1;
 

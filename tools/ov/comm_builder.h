@@ -64,7 +64,7 @@ std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSetti
 
 // Makes `bytes` the whole of the comm file `path`, created when missing; false when that
 // fails (errno says why). Reads and writes hold the comm file's lock
-// (startup/comm_file.h), so a program reading the file meanwhile sees all of it, as it was
+// (program/comm_io.h), so a program reading the file meanwhile sees all of it, as it was
 // or as it is now.
 [[nodiscard]] bool WriteCommFile(const std::string& path, ConstByteSpan bytes);
 

@@ -22,8 +22,8 @@
 #include "platform/dos/path.h"
 #include "platform/dos/regular_file.h"
 #include "platform/own_directory.h"
+#include "program/comm_file.h"
 #include "records/volume_records.h"
-#include "startup/comm_file.h"
 #include "store/record_manager.h"
 #include "tools/ov/comm_builder.h"
 #include "tools/ov/pending_keys.h"
@@ -81,7 +81,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 constexpr std::size_t kTaskIdWidth = 10;
 constexpr std::size_t kUserIdWidth = 3;
-constexpr std::size_t kModemCommandWidth = ov::startup::CommFileField("modem set-up 1").width;
+constexpr std::size_t kModemCommandWidth = ov::program::CommFileField("modem set-up 1").width;
 constexpr char kDefaultTask[] = "DAILY";
 
 struct Options {
@@ -210,7 +210,7 @@ bool Exists(const std::string& path) {
 
 // The database's directories that do not exist; "" when all do.
 std::string MissingDirectories(const DatabaseEntry& database) {
-  using namespace ov::startup;
+  using namespace ov::program;
   std::string missing;
   for (const ov::layout::Field& field : {ov::records::DatabaseField("database directory"),
                                          ov::records::DatabaseField("activity directory"),

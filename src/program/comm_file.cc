@@ -1,15 +1,12 @@
-#include "startup/comm_file.h"
-
-#include <fcntl.h>
+#include "program/comm_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <type_traits>
 
 #include "ui/text.h"
 
-namespace ov::startup {
+namespace ov::program {
 
 namespace {
 
@@ -112,15 +109,6 @@ void Encode(const CommField& field, const Session& session, ByteSpan image) {
       field.setting);
 }
 
-// Locks (or with F_UNLCK unlocks) the whole file, waiting while another holds it.
-void SetWholeFileLock(int fd, short type) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  while (fcntl(fd, F_OFD_SETLKW, &lock) != 0 && errno == EINTR) {
-  }
-}
-
 }  // namespace
 
 void DecodeCommFile(ConstByteSpan image, Session* session) {
@@ -157,10 +145,4 @@ void WriteBack(const Session& session, std::span<const console::KeyCode> undeliv
   EncodePendingKeys(undelivered, image);
 }
 
-CommFileLock::CommFileLock(int fd, Kind kind) : fd_(fd) {
-  SetWholeFileLock(fd_, kind == kShared ? F_RDLCK : F_WRLCK);
-}
-
-CommFileLock::~CommFileLock() { SetWholeFileLock(fd_, F_UNLCK); }
-
-}  // namespace ov::startup
+}  // namespace ov::program

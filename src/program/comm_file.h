@@ -39,8 +39,8 @@
 //
 // Every other byte belongs to the menu program and is left as the file holds it.
 
-#ifndef OV_STARTUP_COMM_FILE_H_
-#define OV_STARTUP_COMM_FILE_H_
+#ifndef OV_PROGRAM_COMM_FILE_H_
+#define OV_PROGRAM_COMM_FILE_H_
 
 #include <array>
 #include <cstddef>
@@ -56,7 +56,7 @@
 #include "platform/layout.h"
 #include "session/session.h"
 
-namespace ov::startup {
+namespace ov::program {
 
 constexpr std::size_t kCommFileSize = 2752;
 
@@ -168,24 +168,6 @@ void EncodePendingKeys(std::span<const console::KeyCode> keys, ByteSpan image);
 void WriteBack(const Session& session, std::span<const console::KeyCode> undelivered,
                ByteSpan image);
 
-// A lock on the whole of the comm file open as `fd` while the object lives, waited for: shared
-// to read the file, exclusive to write it. ov rewrites a user's comm file while a main program
-// of the same user may be reading it at its start or writing its settings back at its end;
-// whoever reads or writes the file holds the lock, so that no one sees it cut short or half
-// rewritten. An open-file-description lock: it goes with the descriptor and with the process.
-// Without locks on the file system the file is read and written unlocked.
-class CommFileLock {
- public:
-  enum Kind { kShared, kExclusive };
-  CommFileLock(int fd, Kind kind);
-  ~CommFileLock();
-  CommFileLock(const CommFileLock&) = delete;
-  CommFileLock& operator=(const CommFileLock&) = delete;
+}  // namespace ov::program
 
- private:
-  int fd_;
-};
-
-}  // namespace ov::startup
-
-#endif  // OV_STARTUP_COMM_FILE_H_
+#endif  // OV_PROGRAM_COMM_FILE_H_
