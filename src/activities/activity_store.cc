@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "activities/activity_messages.h"
 #include "messages/messages.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
@@ -9,10 +10,7 @@
 namespace ov::activities {
 namespace {
 
-constexpr int kMessageSaving = 120;
 constexpr int kMessageNoCode = 132;
-constexpr int kMessageRow = 22;
-constexpr int kMessageColumn = 2;
 
 // Code, follow-up date and follow-up code: bytes 21..34.
 constexpr std::size_t kCodesOffset = 21;
@@ -76,8 +74,7 @@ SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm
     (void)messages::Ask(kMessageNoCode);
     return SaveResult::kNoCode;
   }
-  (void)messages::ShowMessageAt(kMessageRow, kMessageColumn, TheSession().colours.message,
-                                kMessageSaving);
+  (void)messages::ShowOnMessageLine(kMessageSavingActivity);
   for (std::size_t i = kCodesOffset; i < kCodesOffset + kCodesWidth; ++i) {
     if (working[i] < ' ') working[i] = ' ';
   }

@@ -10,8 +10,6 @@
 namespace ov::records {
 namespace {
 
-constexpr int kMessageAnyText = 9999;  // shows its one argument
-
 constexpr const layout::Field& kLength = layout::Named(kScreenDefinitionFields, "length");
 constexpr const layout::Field& kBlock = layout::Named(kScreenDefinitionFields, "block");
 static_assert(kBlock.offset - kScreenDefinitionKeyWidth == 2, "the block keeps its length word");
@@ -39,7 +37,7 @@ store::Status LoadScreenDefinition(store::Handle handle, std::string_view key,
   const store::Status status = store::ReadRecord(handle, key, record);
   if (status != 0) {
     const std::string text = messages::FormatText("FE: %d <%s>", {status, key});
-    messages::Ask(kMessageAnyText, {text});
+    messages::Ask(messages::kMessageText, {text});
   }
 
   auto& block = TheSession().screen_block;

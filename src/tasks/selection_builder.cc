@@ -344,7 +344,7 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   if (stopped != 0) return fail();
   (void)store::CloseFile(selection);
   files.Close();
-  if (request.attended && messages::Ask(kMessageGoOnOrStop) == console::kKeyEsc) return 1;
+  if (request.attended && messages::Ask(messages::kMessageGoOnOrStop) == console::kKeyEsc) return 1;
   return scan.selected() > 0 ? 0 : 1;
 }
 

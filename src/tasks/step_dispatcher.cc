@@ -92,7 +92,7 @@ int DispatchSteps(const DispatchRequest& request) {
     const std::optional<StepKind> kind = FindStepKind(name);
     result = kind.has_value() ? PerformStep(request, *kind, n, entry) : kStepDone;
 
-    ui::ClearRect(22, 1, 23, 78);
+    messages::ClearMessageLines();
     if (result != kStepStop && result != kStepKeepRestart) result = kStepDone;
     if (s.abort_flag != 0) {
       const console::KeyCode answer = Upper(messages::Ask(kMessageInterrupted));

@@ -137,7 +137,7 @@ void RunTaskRunner() {
     }
 
     if (!selection_failed) {
-      ui::ClearRect(22, 1, 23, 78);
+      messages::ClearMessageLines();
       if (store::ReportFileError("read", p7.handle(),
                                  store::ReadRecord(p7.handle(), StepListKey(id), step_list)) != 0) {
         Tell(attended, kMessageNoSteps);
