@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "messages/messages.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 #include "ui/screen_block.h"
 #include "ui/text.h"
 
