@@ -92,7 +92,7 @@ class BrowseReader {
   BrowseState& state_;
   Skipping skipping_;
   const std::size_t lookahead_;
-  const Matcher matcher_;
+  const BrowseMatcher matcher_;
   std::string number_, key_;
   bool spinning_ = false;
   bool grouped_ = false;

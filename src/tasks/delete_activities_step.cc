@@ -45,7 +45,7 @@ constexpr int kContactsPerGroup = 100;
 
 class DeleteActivities {
  public:
-  DeleteActivities(const StepContext& step, criteria::Matcher matcher)
+  DeleteActivities(const StepContext& step, criteria::CriteriaMatcher matcher)
       : step_(step),
         matcher_(std::move(matcher)),
         contact_(std::make_unique<records::ContactRecord>()),
@@ -145,7 +145,7 @@ class DeleteActivities {
   }
 
   const StepContext& step_;
-  criteria::Matcher matcher_;
+  criteria::CriteriaMatcher matcher_;
   std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ActivityWorkingForm> activity_;
   dictionary::FieldPointers fields_;
@@ -168,7 +168,7 @@ int PerformDeleteActivities(const StepContext& step) {
                                   criteria::kDeleteActivitiesIf, step.attended)) {
     return kStepStopped;
   }
-  DeleteActivities run(step, criteria::Matcher(c, compiled));
+  DeleteActivities run(step, criteria::CriteriaMatcher(c, compiled));
   return run.Run();
 }
 

@@ -82,7 +82,7 @@ class Scan {
     }
   }
 
-  void SetMatcher(criteria::Matcher* matcher) { matcher_ = matcher; }
+  void SetMatcher(criteria::CriteriaMatcher* matcher) { matcher_ = matcher; }
   void SetSample(int every, int first) { every_ = every, first_ = first; }
   void SetMaximum(long maximum) { maximum_ = maximum; }
 
@@ -221,7 +221,7 @@ class Scan {
   std::unique_ptr<records::ActivityWorkingForm> activity_;
   std::unique_ptr<records::ActivityStoredForm> stored_;
   dictionary::FieldPointers table_, company_table_;
-  criteria::Matcher* matcher_ = nullptr;
+  criteria::CriteriaMatcher* matcher_ = nullptr;
   int every_ = 0, first_ = 0;
   long maximum_ = 0;
   long read_ = 0, selected_ = 0;
@@ -230,8 +230,8 @@ class Scan {
 
 // The task's criteria, compiled and with their dates asked. Nothing when the task selects
 // without criteria (kind A from here on); *failed when they do not compile or Esc was pressed.
-std::optional<criteria::Matcher> TaskCriteria(const SelectionRequest& request, bool* missing,
-                                              bool* failed) {
+std::optional<criteria::CriteriaMatcher> TaskCriteria(const SelectionRequest& request,
+                                                      bool* missing, bool* failed) {
   *missing = false;
   *failed = false;
   const std::string id = layout::GetText(request.header, Named(kTaskHeaderLayout, "task id"));
@@ -253,7 +253,7 @@ std::optional<criteria::Matcher> TaskCriteria(const SelectionRequest& request, b
     *failed = true;
     return std::nullopt;
   }
-  return criteria::Matcher(c, compiled);
+  return criteria::CriteriaMatcher(c, compiled);
 }
 
 }  // namespace
@@ -306,7 +306,7 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   messages::ShowMessageAt(14, 10, s.colours.label, kCaptionRead);
   messages::ShowMessageAt(15, 10, s.colours.label, kCaptionSelected);
 
-  std::optional<criteria::Matcher> matcher;
+  std::optional<criteria::CriteriaMatcher> matcher;
   long maximum = 0;
   if (kind == kSelectByCriteria) {
     bool missing = false, failed = false;
