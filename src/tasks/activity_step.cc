@@ -13,9 +13,9 @@
 #include "forms/editors.h"
 #include "session/session.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "tasks/task_records.h"
 #include "tasks/update_step.h"
@@ -239,7 +239,7 @@ class AddActivity {
   const std::string today_;
   std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ActivityWorkingForm> working_;
-  ContactFiles files_;
+  StepFiles files_;
   long in_use_ = 0;
   int groups_ = 0;
 };

@@ -21,9 +21,9 @@
 #include "session/session.h"
 #include "settings/access_rules.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
 #include "ui/screen_writer.h"
@@ -149,7 +149,7 @@ class DeleteActivities {
   std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ActivityWorkingForm> activity_;
   dictionary::FieldPointers fields_;
-  ContactFiles files_;
+  StepFiles files_;
 };
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include "session/session.h"
 #include "settings/access_rules.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
 #include "ui/keyboard.h"
@@ -108,7 +108,7 @@ class Delete {
 
   const StepContext& step_;
   std::unique_ptr<records::ContactRecord> contact_;
-  ContactFiles files_;
+  StepFiles files_;
   long in_use_ = 0, refused_ = 0;
   int groups_ = 0;
 };

@@ -18,10 +18,10 @@
 #include "records/contact_record.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
-#include "tasks/contact_files.h"
 #include "tasks/hand_entry.h"
 #include "tasks/key_range.h"
 #include "tasks/sort_key.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "tasks/task_records.h"
 #include "ui/keyboard.h"
@@ -66,7 +66,7 @@ int ClearOldSelection(const SelectionRequest& request, const std::string& path) 
 // The scan over the key range of P1.DAT.
 class Scan {
  public:
-  Scan(const SelectionRequest& request, ContactFiles& files, store::Handle selection)
+  Scan(const SelectionRequest& request, StepFiles& files, store::Handle selection)
       : request_(request),
         files_(files),
         selection_(selection),
@@ -213,7 +213,7 @@ class Scan {
   }
 
   const SelectionRequest& request_;
-  ContactFiles& files_;
+  StepFiles& files_;
   store::Handle selection_;
   std::vector<SortField> sort_fields_;
   bool activity_sort_;
@@ -280,7 +280,7 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   if (old != 0) return old == 1 ? 0 : 1;
 
   store::ReportFileError("create P8.SRT", 0, store::CreateFile(*path, key_length, 0, 0));
-  ContactFiles files;
+  StepFiles files;
   files.OpenForReading();
   store::Handle selection = 0;
   std::string open_path = *path;

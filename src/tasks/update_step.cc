@@ -13,9 +13,9 @@
 #include "records/contact_record.h"
 #include "session/session.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
@@ -243,7 +243,7 @@ class Update {
   dictionary::FieldPointers image_, fields_;
   std::vector<Action> actions_;
   bool stamp_today_ = true;
-  ContactFiles files_;
+  StepFiles files_;
   long in_use_ = 0;
   int groups_ = 0;
 };
