@@ -54,6 +54,10 @@ void ShutDownFiles() {
   dos::CloseAllStreams();
 }
 
+void ReportIfFailed(std::string_view label, Handle handle, Status status) {
+  (void)ReportFileError(label, handle, status);
+}
+
 Status ReportFileError(std::string_view label, Handle handle, Status status) {
   if (OnPassList(status)) {
     dos::ClearLastHostError();

@@ -86,7 +86,7 @@ std::uint64_t Fingerprint(ConstByteSpan record) {
 
 void WriteRestart(store::Handle p7, ConstByteSpan header, ConstByteSpan restart) {
   const std::string id = layout::GetText(header, Named(kTaskHeaderLayout, "task id"));
-  store::ReportFileError("write restart", p7, store::WriteRecord(p7, RestartKey(id), restart));
+  store::ReportIfFailed("write restart", p7, store::WriteRecord(p7, RestartKey(id), restart));
 }
 
 void TEST_KillInCommit(const char* point, int group) {

@@ -75,8 +75,8 @@ class DeleteActivities {
  private:
   // The contacts first: their summaries never count activities that are gone.
   void Commit(int contacts, const std::string& last) {
-    store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
-    store::ReportFileError("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
+    store::ReportIfFailed("write", files_.p1(), EndBulkIfBegun(files_.p1()));
+    store::ReportIfFailed("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
     if (contacts > 0) {
       SetProgressKey(step_.restart, last);
       WriteRestart(step_.p7, step_.header, step_.restart);
@@ -135,12 +135,12 @@ class DeleteActivities {
         PutText(ByteSpan(*contact_).subspan(kNextFollowUpOffset, next->size()), *next);
       }
       const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
-      if (status != store::kRecordInUse) store::ReportFileError("write", files_.p1(), status);
+      if (status != store::kRecordInUse) store::ReportIfFailed("write", files_.p1(), status);
     }
     if (locked) (void)store::UnlockRecord(files_.p1(), number);
     for (const std::string& key : doomed) {
       const store::Status status = store::DeleteRecord(p4, key);
-      if (status != store::kKeyNotFound) store::ReportFileError("delete", p4, status);
+      if (status != store::kKeyNotFound) store::ReportIfFailed("delete", p4, status);
     }
   }
 

@@ -88,7 +88,7 @@ class Delete {
     ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
     (void)activities::DeleteActivitiesOf({files_.p1(), 0, files_.p4()}, number);
     const store::Status status = store::DeleteRecord(files_.p1(), number);
-    if (status != store::kKeyNotFound) store::ReportFileError("delete", files_.p1(), status);
+    if (status != store::kKeyNotFound) store::ReportIfFailed("delete", files_.p1(), status);
     (void)store::UnlockRecord(files_.p1(), number);
     return true;
   }
@@ -96,14 +96,14 @@ class Delete {
   // The activities first, then the contacts, then their selection entries: a stop between
   // any two leaves contacts to delete again, never activities or entries without them.
   void Commit(ContactWalk& walk, const std::vector<std::string>& deleted) {
-    store::ReportFileError("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
+    store::ReportIfFailed("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
     ++groups_;
     TEST_KillInCommit("activities", groups_);
-    store::ReportFileError("delete", files_.p1(), EndBulkIfBegun(files_.p1()));
+    store::ReportIfFailed("delete", files_.p1(), EndBulkIfBegun(files_.p1()));
     if (deleted.empty() || walk.selection() == 0) return;
     (void)store::BeginBulk(walk.selection());
     walk.DeleteEntries(deleted);
-    store::ReportFileError("delete", walk.selection(), EndBulkIfBegun(walk.selection()));
+    store::ReportIfFailed("delete", walk.selection(), EndBulkIfBegun(walk.selection()));
   }
 
   const StepContext& step_;

@@ -91,8 +91,8 @@ class Scan {
   int Run() {
     Session& s = TheSession();
     const KeyRange range = RangeOf(request_.header);
-    store::ReportFileError("start", files_.p1(),
-                           store::Start(files_.p1(), range.key_number, RangeStartKey(range)));
+    store::ReportIfFailed("start", files_.p1(),
+                          store::Start(files_.p1(), range.key_number, RangeStartKey(range)));
     int result = 0;
     for (;;) {
       const store::Status status =
@@ -208,8 +208,8 @@ class Scan {
         BuildSortKey(sort_fields_, *request_.contacts, table_, *contact_,
                      with_activity ? ConstByteSpan(*activity_) : ConstByteSpan());
     // The record read last from P1.DAT is the contact: activities are read through P4.DAT.
-    store::ReportFileError("add sort entry", selection_,
-                           store::AddSortEntry(files_.p1(), selection_, key));
+    store::ReportIfFailed("add sort entry", selection_,
+                          store::AddSortEntry(files_.p1(), selection_, key));
   }
 
   const SelectionRequest& request_;
@@ -279,13 +279,13 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   const int old = ClearOldSelection(request, *path);
   if (old != 0) return old == 1 ? 0 : 1;
 
-  store::ReportFileError("create P8.SRT", 0, store::CreateFile(*path, key_length, 0, 0));
+  store::ReportIfFailed("create P8.SRT", 0, store::CreateFile(*path, key_length, 0, 0));
   StepFiles files;
   files.OpenForReading();
   store::Handle selection = 0;
   std::string open_path = *path;
-  store::ReportFileError("open P8.SRT", 0,
-                         store::OpenFile(open_path, store::kOpenNormal, &selection));
+  store::ReportIfFailed("open P8.SRT", 0,
+                        store::OpenFile(open_path, store::kOpenNormal, &selection));
   const auto fail = [&] {
     (void)store::CloseFile(selection);
     files.Close();
@@ -340,7 +340,7 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   const int stopped = scan.Run();
   // The scan ends its bulk work itself when it asks the user something.
   const store::Status ended = store::EndBulk(selection);
-  if (ended != recman::kInvalidOperation) store::ReportFileError("write", selection, ended);
+  if (ended != recman::kInvalidOperation) store::ReportIfFailed("write", selection, ended);
   if (stopped != 0) return fail();
   (void)store::CloseFile(selection);
   files.Close();

@@ -73,8 +73,8 @@ int PerformStep(const DispatchRequest& request, StepKind kind, int n, ConstByteS
 
 void WriteRestart(const DispatchRequest& request) {
   const std::string id = layout::GetText(request.header, Named(kTaskHeaderLayout, "task id"));
-  store::ReportFileError("write", request.p7,
-                         store::WriteRecord(request.p7, RestartKey(id), request.restart));
+  store::ReportIfFailed("write", request.p7,
+                        store::WriteRecord(request.p7, RestartKey(id), request.restart));
 }
 
 }  // namespace

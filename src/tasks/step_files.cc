@@ -13,7 +13,7 @@ store::Handle Open(const std::string& directory, const char* name, int mode) {
   store::Handle handle = 0;
   const store::Status status = store::OpenFile(path, mode, &handle);
   // A file that is open already (kAlreadyOpen) is used at its handle.
-  store::ReportFileError(std::string("open ") + name, 0, status);
+  store::ReportIfFailed(std::string("open ") + name, 0, status);
   return handle;
 }
 

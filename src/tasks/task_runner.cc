@@ -29,7 +29,7 @@ constexpr char kPriorTask[] = "Prior Task: ";
 class TaskFile {
  public:
   TaskFile() : path_(dos::JoinPath(TheSession().definitions_dir, kP7FileName)) { Open(); }
-  ~TaskFile() { store::ReportFileError("close", handle_, store::CloseFile(handle_)); }
+  ~TaskFile() { store::ReportIfFailed("close", handle_, store::CloseFile(handle_)); }
   TaskFile(const TaskFile&) = delete;
   TaskFile& operator=(const TaskFile&) = delete;
 
@@ -37,15 +37,15 @@ class TaskFile {
 
   // Closes and opens the file again, so that what was written is on disk.
   void Reopen() {
-    store::ReportFileError("close output", handle_, store::CloseFile(handle_));
+    store::ReportIfFailed("close output", handle_, store::CloseFile(handle_));
     Open();
   }
 
  private:
   void Open() {
     std::string path = path_;
-    store::ReportFileError("open p7.dat", handle_,
-                           store::OpenFile(path, store::kOpenNormal, &handle_));
+    store::ReportIfFailed("open p7.dat", handle_,
+                          store::OpenFile(path, store::kOpenNormal, &handle_));
   }
 
   std::string path_;
@@ -119,8 +119,8 @@ void RunTaskRunner() {
         restart = old_restart;
         resumed = true;
       } else {
-        store::ReportFileError("delete", p7.handle(),
-                               store::DeleteRecord(p7.handle(), RestartKey(id)));
+        store::ReportIfFailed("delete", p7.handle(),
+                              store::DeleteRecord(p7.handle(), RestartKey(id)));
       }
     }
     if (!resumed) {
@@ -130,8 +130,8 @@ void RunTaskRunner() {
         selection_failed = s.abort_flag != 0 || BuildSelection(request, &path) != 0;
       }
       if (!selection_failed) {
-        store::ReportFileError("write", p7.handle(),
-                               store::WriteRecord(p7.handle(), RestartKey(id), restart));
+        store::ReportIfFailed("write", p7.handle(),
+                              store::WriteRecord(p7.handle(), RestartKey(id), restart));
         p7.Reopen();
       }
     }
@@ -149,8 +149,8 @@ void RunTaskRunner() {
       }
       ui::ClearRect(4, 1, 20, 78);
       if (result != kStepKeepRestart) {
-        store::ReportFileError("delete", p7.handle(),
-                               store::DeleteRecord(p7.handle(), RestartKey(id)));
+        store::ReportIfFailed("delete", p7.handle(),
+                              store::DeleteRecord(p7.handle(), RestartKey(id)));
       }
     }
     if (result != kStepDone) break;

@@ -41,7 +41,7 @@ int Allocate(int count) {
     if (status == 0) std::printf("[%s]\n", number.c_str());
   }
   std::printf("status %d\n", status);
-  store::CloseAll();
+  (void)store::CloseAll();
   return status == 0 ? 0 : 1;
 }
 

@@ -54,7 +54,7 @@ int Lock(const std::string& path_arg, const std::string& key) {
   std::cout << status << std::endl;
   if (WaitForLine() == "unlock") {
     std::cout << UnlockRecord(handle, key) << std::endl;
-    CloseAll();
+    (void)CloseAll();
     return 0;
   }
   _exit(0);
@@ -82,7 +82,7 @@ int Churn(const std::string& path_arg, int rounds, const std::vector<std::string
       if (status != 0) break;
     }
   }
-  CloseAll();
+  (void)CloseAll();
   std::cout << "found " << found << " status " << status << std::endl;
   return 0;
 }
