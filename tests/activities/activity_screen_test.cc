@@ -55,7 +55,7 @@ class ActivityScreenTest : public ::testing::Test {
   std::vector<std::string> Argv(const std::vector<std::string>& options) const {
     std::vector<std::string> argv = {OvPath(), "--system", Sys()};
     argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(ACTIVITY_CHILD);
+    for (const std::string& arg : ScreenChildUnderOv("activity")) argv.push_back(arg);
     return argv;
   }
   ChildOptions Options(const std::string& out) const {

@@ -35,10 +35,11 @@ namespace fs = std::filesystem;
 using namespace ov::launcher;
 
 constexpr char kUsage[] =
-    "usage: ov [OPTIONS] [PROGRAM]\n"
+    "usage: ov [OPTIONS] [PROGRAM] [-- ARGUMENT...]\n"
     "\n"
     "Writes the comm file for a run and starts PROGRAM (default ovmain) in the system\n"
-    "directory with the comm file's path as its argument; ends with the program's exit code.\n"
+    "directory with the ARGUMENTs and the comm file's path as its arguments; ends with the\n"
+    "program's exit code.\n"
     "\n"
     "  --system DIR     the system directory (VOLUME.SYS, PARM.SYS, ...); default: the\n"
     "                   current directory\n"
@@ -74,7 +75,7 @@ constexpr char kUsage[] =
     "\n"
     "PROGRAM is found beside ov's own executable, then where a build tree puts it\n"
     "(../../src/startup/ovmain, ../../src/utilities/NAME/NAME from ov's directory), then on\n"
-    "the PATH; a name with a \"/\" is taken as a path. The ovkeep programs get no argument.\n";
+    "the PATH; a name with a \"/\" is taken as a path. The ovkeep programs get no comm file.\n";
 
 constexpr char kCommPrefix[] = "OVCOMM.";
 constexpr int kExitUsage = 2;
@@ -90,6 +91,7 @@ struct Options {
   bool keep_comm = false;
   bool version = false;
   std::string program = "ovmain";
+  std::vector<std::string> program_args;  // those after "--"
   LaunchSettings launch;
 
   Options() { launch.task_id = kDefaultTask; }
@@ -143,6 +145,10 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
     if (arg == "--keep-comm") {
       o->keep_comm = true;
       continue;
+    }
+    if (arg == "--") {
+      o->program_args.assign(argv + i + 1, argv + argc);
+      break;
     }
     // Whatever begins with "-" is an option: no program of the system is named so.
     if (arg.empty() || arg[0] != '-') {
@@ -295,7 +301,7 @@ int main(int argc, char** argv) {
     return Fail("cannot write the comm file " + comm + ": " + ov::dos::OpenErrorText(errno));
   }
 
-  std::vector<std::string> args;
+  std::vector<std::string> args = o.program_args;
   if (fs::path(program).filename().string().rfind("ovkeep", 0) != 0) args.push_back(comm);
   const int code = Run(program, args);
   if (!own_comm && !o.keep_comm) std::remove(comm.c_str());

@@ -101,6 +101,16 @@ TEST_F(OvTest, WritesTheCommFileAndPassesTheExitCodeOn) {
   EXPECT_EQ(Pending(comm), (std::vector<console::KeyCode>{'a', 'b', console::kKeyF10}));
 }
 
+TEST_F(OvTest, ArgumentsAfterTwoDashesGoToTheProgramBeforeTheCommFile) {
+  const std::string program = dir_ / "arguments";
+  WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (dir_ / "argv") + "\"\n");
+  chmod(program.c_str(), 0755);
+  EXPECT_EQ(Ov({"--system", Sys(), program, "--", "--screen", "two words"}), 0) << Errors();
+  EXPECT_EQ(ReadFile(dir_ / "argv"),
+            "--screen\ntwo words\n" +
+                (fs::absolute(Sys()).lexically_normal() / "OVCOMM.NNN").string() + "\n");
+}
+
 TEST_F(OvTest, CommFileOfTheRunIsRemovedUnlessKept) {
   const std::string comm = dir_ / "comm";
   EXPECT_EQ(Ov({"--system", Sys(), "--comm", comm, probe_}), 7) << Errors();
