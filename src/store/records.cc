@@ -38,80 +38,69 @@ Status ReadRecord(Handle handle, std::string_view key, std::span<std::uint8_t> b
 
 namespace {
 
-// The bytes a write sends: the envelope count of bytes, or the minimum write length when that
-// is more; a record shorter than that is sent with zero bytes after it.
-std::vector<std::uint8_t> WrittenBytes(const FileControlBlock& fcb,
-                                       std::span<const std::uint8_t> record) {
+// WriteRecord, or with `insert_only` InsertRecord.
+Status Write(Handle handle, std::string_view key, std::span<const std::uint8_t> record,
+             bool insert_only) {
+  FileControlBlock* fcb = Entry(handle);
+  if (fcb == nullptr) return kBadHandle;
+  if (fcb->open_mode == kOpenReadOnly) return kReadOnly;
+  fcb->at_saved_position = false;
+  KeyBuffer key_buffer = BuildKey(key, fcb->key_length);
+
+  // The envelope count of bytes, or the minimum write length when that is more; a record
+  // shorter than that is sent with zero bytes after it.
   int count = record.size() >= 2 ? DecodeFixed16(ConstByteSpan(record.data(), 2)) : 0;
-  std::size_t length = std::clamp(std::max(count, fcb.minimum_write_length), 1, 65535);
+  std::size_t length = std::clamp(std::max(count, fcb->minimum_write_length), 1, 65535);
   std::vector<std::uint8_t> data(length, 0);
   std::memcpy(data.data(), record.data(), std::min(length, record.size()));
-  return data;
-}
+  const auto insert = [&] {
+    auto n = static_cast<std::uint16_t>(length);
+    return fcb->file->Insert(data.data(), n, 0, key_buffer.data());
+  };
 
-Status Insert(FileControlBlock& fcb, KeyBuffer& key_buffer, std::vector<std::uint8_t>& data) {
-  return Retried([&] {
-    return fcb.file->Insert(data.data(), static_cast<std::uint16_t>(data.size()), 0,
-                            key_buffer.data());
-  });
-}
-
-// After a write of the record with key `key_buffer`.
-void Written(FileControlBlock& fcb, const KeyBuffer& key_buffer) {
-  fcb.key_buffer = key_buffer;
-  fcb.read_record_first = false;
-  if (fcb.placeholder &&
-      std::memcmp(key_buffer.data(), fcb.locked_key.data(), fcb.key_length) == 0) {
-    fcb.placeholder = false;  // the placeholder has become a real record
+  Status status = 0;
+  if (insert_only) {
+    status = Retried(insert);
+  } else {
+    // Another process may insert the record between the look and the insert: the write then
+    // looks again and updates what it finds. A second duplicate is another key's.
+    RecordBuffer existing(*fcb);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      status = Retried([&] {
+        std::uint16_t found = existing.capacity();
+        return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &found);
+      });
+      if (status != 0 && status != kKeyNotFound) return status;
+      if (status == 0) {
+        status = Retried([&] {
+          auto n = static_cast<std::uint16_t>(length);
+          return fcb->file->Update(data.data(), n, 0, key_buffer.data());
+        });
+        break;
+      }
+      status = Retried(insert);
+      if (status != recman::kDuplicateKey) break;
+    }
   }
+  if (status != 0) return status;
+
+  fcb->key_buffer = key_buffer;
+  fcb->read_record_first = false;
+  if (fcb->placeholder &&
+      std::memcmp(key_buffer.data(), fcb->locked_key.data(), fcb->key_length) == 0) {
+    fcb->placeholder = false;  // the placeholder has become a real record
+  }
+  return 0;
 }
 
 }  // namespace
 
 Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record) {
-  FileControlBlock* fcb = Entry(handle);
-  if (fcb == nullptr) return kBadHandle;
-  if (fcb->open_mode == kOpenReadOnly) return kReadOnly;
-  fcb->at_saved_position = false;
-  KeyBuffer key_buffer = BuildKey(key, fcb->key_length);
-  std::vector<std::uint8_t> data = WrittenBytes(*fcb, record);
-
-  // Another process may insert the record between the look and the insert: the write then
-  // looks again and updates what it finds. A second duplicate is another key's.
-  RecordBuffer existing(*fcb);
-  Status status = 0;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    status = Retried([&] {
-      std::uint16_t found = existing.capacity();
-      return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &found);
-    });
-    if (status != 0 && status != kKeyNotFound) return status;
-    if (status == 0) {
-      status = Retried([&] {
-        return fcb->file->Update(data.data(), static_cast<std::uint16_t>(data.size()), 0,
-                                 key_buffer.data());
-      });
-      break;
-    }
-    status = Insert(*fcb, key_buffer, data);
-    if (status != recman::kDuplicateKey) break;
-  }
-  if (status != 0) return status;
-  Written(*fcb, key_buffer);
-  return 0;
+  return Write(handle, key, record, false);
 }
 
 Status InsertRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record) {
-  FileControlBlock* fcb = Entry(handle);
-  if (fcb == nullptr) return kBadHandle;
-  if (fcb->open_mode == kOpenReadOnly) return kReadOnly;
-  fcb->at_saved_position = false;
-  KeyBuffer key_buffer = BuildKey(key, fcb->key_length);
-  std::vector<std::uint8_t> data = WrittenBytes(*fcb, record);
-  const Status status = Insert(*fcb, key_buffer, data);
-  if (status != 0) return status;
-  Written(*fcb, key_buffer);
-  return 0;
+  return Write(handle, key, record, true);
 }
 
 Status DeleteRecord(Handle handle, std::string_view key) {
