@@ -53,33 +53,32 @@ Status Write(Handle handle, std::string_view key, std::span<const std::uint8_t> 
   std::size_t length = std::clamp(std::max(count, fcb->minimum_write_length), 1, 65535);
   std::vector<std::uint8_t> data(length, 0);
   std::memcpy(data.data(), record.data(), std::min(length, record.size()));
-  const auto insert = [&] {
-    auto n = static_cast<std::uint16_t>(length);
-    return fcb->file->Insert(data.data(), n, 0, key_buffer.data());
-  };
 
   Status status = 0;
   if (insert_only) {
-    status = Retried(insert);
+    status = Retried([&] {
+      auto n = static_cast<std::uint16_t>(length);
+      return fcb->file->Insert(data.data(), n, 0, key_buffer.data());
+    });
   } else {
-    // Another process may insert the record between the look and the insert: the write then
-    // looks again and updates what it finds. A second duplicate is another key's.
+    // Another process may insert the record between the look and the insert, or delete it
+    // between the look and the update: the write then looks again and does what it finds.
+    // (Only key 0 is unique in the system's files, so a duplicate is that race.)
     RecordBuffer existing(*fcb);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
       status = Retried([&] {
         std::uint16_t found = existing.capacity();
         return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &found);
       });
       if (status != 0 && status != kKeyNotFound) return status;
-      if (status == 0) {
-        status = Retried([&] {
-          auto n = static_cast<std::uint16_t>(length);
-          return fcb->file->Update(data.data(), n, 0, key_buffer.data());
-        });
-        break;
-      }
-      status = Retried(insert);
-      if (status != recman::kDuplicateKey) break;
+      const bool update = status == 0;
+      status = Retried([&] {
+        auto n = static_cast<std::uint16_t>(length);
+        return update ? fcb->file->Update(data.data(), n, 0, key_buffer.data())
+                      : fcb->file->Insert(data.data(), n, 0, key_buffer.data());
+      });
+      const bool raced = update ? status == recman::kInvalidPositioning : status == kDuplicateKey;
+      if (!raced || attempt == kRetryLimit) break;
     }
   }
   if (status != 0) return status;
@@ -113,12 +112,17 @@ Status DeleteRecord(Handle handle, std::string_view key) {
   const bool locked_key =
       std::memcmp(fcb->key_buffer.data(), fcb->locked_key.data(), fcb->key_length) == 0;
 
+  // Another process may delete the record between the look and the delete: look again.
   RecordBuffer existing(*fcb);
-  Status status = Retried([&] {
-    std::uint16_t length = existing.capacity();
-    return fcb->file->GetEqual(0, fcb->key_buffer.data(), existing.data(), &length);
-  });
-  if (status == 0) status = Retried([&] { return fcb->file->Delete(); });
+  Status status = 0;
+  for (int attempt = 0;; ++attempt) {
+    status = Retried([&] {
+      std::uint16_t length = existing.capacity();
+      return fcb->file->GetEqual(0, fcb->key_buffer.data(), existing.data(), &length);
+    });
+    if (status == 0) status = Retried([&] { return fcb->file->Delete(); });
+    if (status != recman::kInvalidPositioning || attempt == kRetryLimit) break;
+  }
   // Only the deletion of the placeholder's own key ends it: a placeholder forgotten while it
   // still exists would stay in the file as an empty record.
   if (locked_key && (status == 0 || status == kKeyNotFound)) fcb->placeholder = false;

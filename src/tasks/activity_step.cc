@@ -141,7 +141,7 @@ class AddActivity {
       SetProgressKey(step_.restart, last);
     }
     ClearPendingGroup(step_.restart);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+    WriteRestart(step_.restarts, step_.header, step_.restart);
   }
 
   static std::string NumberOf(ConstByteSpan contact) {
@@ -232,7 +232,7 @@ class AddActivity {
     }
     ++groups_;
     SetPendingGroup(step_.restart, pending);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+    WriteRestart(step_.restarts, step_.header, step_.restart);
     TEST_KillInCommit("pending", groups_);
     store::ReportIfFailed("write", files_.p4(), EndBulkIfBegun(files_.p4()));
     TEST_KillInCommit("activities", groups_);
@@ -240,7 +240,7 @@ class AddActivity {
     TEST_KillInCommit("committed", groups_);
     SetProgressKey(step_.restart, last);
     ClearPendingGroup(step_.restart);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+    WriteRestart(step_.restarts, step_.header, step_.restart);
   }
 
   const StepContext& step_;
