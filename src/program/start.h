@@ -21,8 +21,9 @@ void AllocateScreenBlock();
 // (store/file_error.h).
 void InstallFileErrorScreens();
 
-// AllocateScreenBlock, opens the console, InstallFileErrorScreens and reads the comm file `comm_path` into the session
-// (comm_io.h ReadCommFile, which ends the program when it cannot). Returns the bytes read.
+// AllocateScreenBlock, opens the console, InstallFileErrorScreens and reads the comm file
+// `comm_path` into the session (comm_io.h ReadCommFile, which ends the program when it cannot).
+// Returns the bytes read.
 std::vector<Byte> StartFromCommFile(const char* comm_path);
 
 // Closes every open database file and stream and the comm file, releases the screen block
