@@ -15,7 +15,7 @@
 #include "records/field_dictionary.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 #include "ui/paint.h"
 #include "ui/screen_block.h"
 
@@ -121,7 +121,7 @@ bool Selection::Browse(std::string* company) {
   if (pick.result != find::PickResult::kChosen) return false;
   const store::Status read = store::ReadRecord(files_.contacts, pick.number, record);
   if (read == store::kKeyNotFound) return false;  // deleted since it was listed
-  store::ReportFileError("read", files_.contacts, read);
+  store::ReportIfFailed("read", files_.contacts, read);
   const ConstByteSpan number = layout::Bytes(ConstByteSpan(record), kCompanyNumber);
   company->assign(number.begin(), number.end());
   return true;
