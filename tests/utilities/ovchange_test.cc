@@ -191,13 +191,21 @@ TEST_F(OvChangeTest, F7FindsTheCompanyThroughOneOfItsContacts) {
 }
 
 TEST_F(OvChangeTest, ARefusedChangeChangesNothing) {
+  // A contact's number that no company has: companies and contacts never share a number.
+  std::string contact_number;
+  for (const std::string& contact : All(Data("P1.DAT"))) {
+    contact_number = contact.substr(2, kNumberWidth);
+    if (Get(Data("P2.DAT"), contact_number).empty()) break;
+  }
+  ASSERT_TRUE(Get(Data("P2.DAT"), contact_number).empty());
   struct Case {
-    const char* keys;
+    std::string keys;
     const char* message;
   } cases[] = {
       {"1<ENTER>2<F9><SNAP><ENTER><F10>", "A company with the new number exists already"},
       {"1<ENTER>1<F9><SNAP><ENTER><F10>", "A company with the new number exists already"},
       {"99<ENTER>500<F9><SNAP><ENTER><F10>", "There is no company with the old number"},
+      {"1<ENTER>" + contact_number + "<F9><SNAP><ENTER><F10>", "A contact has the new number"},
   };
   const Files before = Read();
   for (const Case& c : cases) {

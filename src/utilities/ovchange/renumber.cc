@@ -234,6 +234,10 @@ ChangeResult ChangeCompanyNumber(const ChangeFiles& files, const std::string& ol
   status = store::ReadRecord(files.companies, new_number, {});
   if (status == 0 || old_number == new_number) return refuse(kMessageNewExists);
   store::ReportIfFailed("read", files.companies, status);
+  // Contacts and companies share one numbering: a contact's number is taken too.
+  status = store::ReadRecord(files.contacts, new_number, {});
+  if (status == 0) return refuse(kMessageNewIsContact);
+  store::ReportIfFailed("read", files.contacts, status);
   if (!LockJournal(files.volume)) return refuse(kMessageChangeRunning);
   WriteJournal(files.volume, old_number, new_number);
 
