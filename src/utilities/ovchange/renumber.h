@@ -49,6 +49,7 @@ constexpr int kMessageNewExists = 271;      // a company has the new number alre
 constexpr int kMessageChangeRunning = 272;  // another user is changing a company number
 constexpr int kMessageNewIsContact = 273;   // a contact has the new number
 constexpr int kMessageChanging = 549;       // "Changing company %s to %s"
+constexpr int kMessageCarried = 550;        // "%ld records carried" (running count)
 
 // The files of the database a change works on, open for writing, and the key number of P1.DAT
 // that orders contacts by company number.
