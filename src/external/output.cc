@@ -81,7 +81,7 @@ void SendOpeningCodes() {
 
 }  // namespace
 
-int OpenOutput() {
+int OpenOutput(bool append_to_file) {
   Output& out = TheOutput();
   (void)out.sink.Close();
   out.kind = Kind::kNone;
@@ -98,7 +98,9 @@ int OpenOutput() {
     out.kind = Kind::kDevice;
     bool append = false;
     const std::string name = OutputFileName(&append);
-    if (name.empty() || !out.sink.OpenFile(dos::HostPath(name), append)) return 1;
+    if (name.empty() || !out.sink.OpenFile(dos::HostPath(name), append || append_to_file)) {
+      return 1;
+    }
     SendOpeningCodes();
   } else if (destination == kToPdf) {
     out.kind = Kind::kPdf;

@@ -32,9 +32,11 @@ constexpr int kLastOutputColumn = 78;
 //   'P'      a PDF file named as for 'F' (pdf_document.h), written when the output closes:
 //            code 1 ends a line, code 0 a page, other codes are left out;
 //   other    nothing is opened; sends then do nothing.
-// Returns 0 when the output is ready, 1 when it failed. A port or file that cannot be opened
-// gives 1 without the abort flag: the first code or text sent to it fails as a write error.
-int OpenOutput();
+// With `append` a file ('F') is appended to as with ">>" (a run that goes on where it
+// stopped). Returns 0 when the output is ready, 1 when it failed. A port or file that cannot
+// be opened gives 1 without the abort flag: the first code or text sent to it fails as a
+// write error.
+int OpenOutput(bool append = false);
 
 // Sends printer code n. Screen: code 0, or any code once the row has reached 20, asks message
 // 20, clears the rows and starts again at row 4, and returns the key answered; code 1 moves to

@@ -236,8 +236,8 @@ TEST_F(TaskDefinitionsTest, RecordsHoldTheSettingsAtTheirOffsets) {
   const std::vector<Byte>& letter = records["BYDATE    10"];
   ASSERT_EQ(letter.size(), 256u);
   EXPECT_EQ(DecodeFixed16(letter), 256);
-  EXPECT_EQ(TextAt(letter, 14, 38), "FPLAIN " + std::string(1, '\0') + "C:\\OUT\\LETTERS.TXT" +
-                                        std::string(12, ' '));
+  EXPECT_EQ(TextAt(letter, 14, 38),
+            "FPLAIN " + std::string(1, '\0') + "C:\\OUT\\LETTERS.TXT" + std::string(12, ' '));
   EXPECT_EQ(DecodeFixed16(ConstByteSpan(letter).subspan(52, 2)), 2);
   EXPECT_EQ(letter[54], 'N');
   const std::vector<Byte>& ask = records["BYDATE    13"];

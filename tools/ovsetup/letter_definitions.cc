@@ -206,7 +206,8 @@ std::string HeaderLines(ConstByteSpan h) {
     lines += "word-processor " + Cp437ToUtf8(std::string(1, static_cast<char>(code))) + "\n";
   }
   add("document", text(LetterField("document")));
-  if (layout::GetByte(h, LetterField("locked")) == 'Y') lines += "locked " + text(LetterField("locked by")) + "\n";
+  if (layout::GetByte(h, LetterField("locked")) == 'Y')
+    lines += "locked " + text(LetterField("locked by")) + "\n";
   return lines;
 }
 
@@ -391,9 +392,9 @@ std::string DecompileLetters(std::string_view directory, const std::string& text
   OpenRecordFile headers(p5, store::kOpenReadOnly), pages(p6, store::kOpenReadOnly);
   if (headers.status() != 0) return StatusError("open " + p5, headers.status());
   if (pages.status() != 0) return StatusError("open " + p6, pages.status());
-  std::string error = ReadRecords(headers.handle(), std::string(1, records::kLetterKind),
-                                  records::kLetterHeaderSize, records::kLetterKeyWidth,
-                                  &records.headers);
+  std::string error =
+      ReadRecords(headers.handle(), std::string(1, records::kLetterKind),
+                  records::kLetterHeaderSize, records::kLetterKeyWidth, &records.headers);
   if (!error.empty()) return p5 + ": " + error;
   error = ReadRecords(pages.handle(), std::string(1, records::kLetterKind),
                       records::kPageBufferSize, records::kPageKeyWidth, &records.pages);

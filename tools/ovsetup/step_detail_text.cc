@@ -194,7 +194,9 @@ constexpr std::string_view kWithFile = "FP";
 constexpr char kAskDestination[] = "ask";
 constexpr int kMostCopies = 32767;
 
-bool In(std::string_view set, Byte b) { return b != 0 && set.find(static_cast<char>(b)) != set.npos; }
+bool In(std::string_view set, Byte b) {
+  return b != 0 && set.find(static_cast<char>(b)) != set.npos;
+}
 
 }  // namespace
 

@@ -16,9 +16,10 @@
 //                                      port; the file name (the rest of the line) of a file
 //                                      or a PDF
 //
-// Values as field_values.h writes them; a LETTER step has exactly one letter line. The detail records (tasks/update_step.h,
-// activity_step.h, delete_activities_step.h) are made blank before the lines fill them:
-// an activity's sequence and amount zero, its first comment line blanks, the rest zero.
+// Values as field_values.h writes them; a LETTER step has exactly one letter line. The detail
+// records (tasks/update_step.h, activity_step.h, delete_activities_step.h) are made blank before
+// the lines fill them: an activity's sequence and amount zero, its first comment line blanks, the
+// rest zero.
 
 #ifndef OV_TOOLS_OVSETUP_STEP_DETAIL_TEXT_H_
 #define OV_TOOLS_OVSETUP_STEP_DETAIL_TEXT_H_

@@ -80,7 +80,9 @@ TEST(LetterDefinitionsTest, RecordsHoldTheSettingsAndTextComesBackTheSame) {
   EXPECT_EQ(WordAt(seven, 11), 0);
   EXPECT_EQ(WordAt(seven, 13), 2);
   std::string lines;
-  for (const char* line : {"[1]", "   Indented, then an empty line", "", "Gr\x81\xE1" "e: code page 437"}) {
+  for (const char* line : {"[1]", "   Indented, then an empty line", "",
+                           "Gr\x81\xE1"
+                           "e: code page 437"}) {
     lines += std::string(line) + '\0';
   }
   EXPECT_EQ(TextAt(seven, 15, seven.size() - 15), lines);
@@ -154,8 +156,9 @@ TEST(LetterDefinitionsTest, MistakesAreNamedWithTheirLine) {
       {"letter A\nmargins 1 133\n",
        "line 2: margins takes the left and the right margin column, 1 <= left <= right, at "
        "most 132 columns apart"},
-      {"letter A\nnext B\n", "line 2: next takes the name of the next letter and the days to it "
-                             "(0-32767)"},
+      {"letter A\nnext B\n",
+       "line 2: next takes the name of the next letter and the days to it "
+       "(0-32767)"},
       {"letter A\namount ten\n", "line 2: amount takes a number"},
       {"letter A\npage 0\n", "line 2: page takes a page number 1-99"},
       {"letter A\npage 1\npage 1\n", "line 3: page 1 is given twice"},
