@@ -76,6 +76,8 @@ int LetterRun::Print(ByteSpan contact, long count, int copies) {
       return result;
     }
   }
+  // The letter counts as written once the output took it.
+  if (!external::FlushOutput()) return 27;
   return TheSession().abort_flag != 0 ? 27 : 0;
 }
 

@@ -58,8 +58,9 @@ class LetterRun {
 
   // Prints `copies` copies of the letter for `contact`, whose place in the run is `count`
   // (field 3): its address block first, then each copy, code 0 before every letter but the
-  // run's first, message 153 before each on single sheets to a port. Returns 0 when every
-  // copy was written, 27 when stopped (Esc, or the output failed: message 499), 175 or 176
+  // run's first, message 153 before each on single sheets to a port; what the output holds
+  // back is written at the end. Returns 0 when every copy was written, 27 when stopped (Esc,
+  // or the output failed: message 499), 175 or 176
   // when the letter's text cannot be printed. REQUIRES: Open returned 0; copies >= 1.
   int Print(ByteSpan contact, long count, int copies);
 

@@ -97,6 +97,7 @@ class LetterStep {
         files_(files),
         logs_(TheSession().letter_logging != 0 &&
               kLoggedDestinations.find(Destination()) != std::string_view::npos),
+        logs_at_close_(Destination() == external::kToPdf),
         contact_(std::make_unique<records::ContactRecord>()) {}
 
   int Run(std::string_view progress, int copies) {
@@ -131,6 +132,13 @@ class LetterStep {
     return result;
   }
 
+  // After the output closed: a PDF is written only then, so its letters are logged only
+  // when it was (`written`).
+  void Closed(bool written) {
+    if (written) LogPrinted();
+    printed_.clear();
+  }
+
  private:
   std::string Number() const {
     return std::string(contact_->begin() + kNumberOffset,
@@ -147,9 +155,19 @@ class LetterStep {
     ui::WriteTextAt(kContactRow, kColumn, TheSession().colours.highlight, line);
   }
 
-  // Logs the letters of the printed contacts since the last commit, then keeps the last of
-  // them as the progress key in the restart record.
+  // Logs the letters of the printed contacts since the last commit (but a PDF's), then
+  // keeps the last of them as the progress key in the restart record.
   void Commit() {
+    if (!logs_at_close_) LogPrinted();
+    if (in_group_ == 0) return;
+    in_group_ = 0;
+    SetProgressKey(step_.restart, last_);
+    WriteRestart(step_.p7, step_.header, step_.restart);
+  }
+
+  // Writes the sent-letter activities of the contacts printed and not yet logged, and their
+  // contacts' new activity dates, in one transaction of each file.
+  void LogPrinted() {
     if (!printed_.empty()) {
       const store::Handle p1 = files_.p1(), p4 = files_.p4();
       (void)store::BeginBulk(p4);
@@ -169,18 +187,15 @@ class LetterStep {
       store::ReportFileError("write", p1, store::EndBulk(p1));
       printed_.clear();
     }
-    if (in_group_ == 0) return;
-    in_group_ = 0;
-    SetProgressKey(step_.restart, last_);
-    WriteRestart(step_.p7, step_.header, step_.restart);
   }
 
   const StepContext& step_;
   letters::LetterRun& run_;
   ContactFiles& files_;
   const bool logs_;
+  const bool logs_at_close_;
   std::unique_ptr<records::ContactRecord> contact_;
-  std::vector<std::string> printed_;  // contacts printed since the last commit, to log
+  std::vector<std::string> printed_;  // contacts printed and not yet logged
   int in_group_ = 0;                  // contacts printed since the last commit
   std::string last_;                  // the progress key of the last contact printed
 };
@@ -257,9 +272,13 @@ int PerformLetter(const StepContext& step) {
   files.OpenForWriting();
   LetterStep letters(step, run, files);
   const int result = letters.Run(progress, copies);
+  const int stopped = s.abort_flag;
+  s.abort_flag = 0;
   (void)run.Close();
+  letters.Closed(s.abort_flag == 0);
+  s.abort_flag = stopped != 0 || s.abort_flag != 0 ? 1 : 0;
   if (Destination() == external::kToScreen) ui::ClearRect(4, 1, 20, 78);
-  return result;
+  return s.abort_flag != 0 ? kStepStopped : result;
 }
 
 }  // namespace ov::tasks

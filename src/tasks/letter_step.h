@@ -37,9 +37,10 @@ constexpr int kLettersPerRestart = 10;
 // With the letter-logging switch on and the output a printer port, a file, e-mail or a PDF
 // file, each printed contact gets its sent-letter activity (letters/sent_letter.h), written
 // with its contact's new activity dates in one transaction each per group before the
-// restart record; a contact stopped half-way, or whose output failed, gets none. Esc (at
-// the printer, between sheets or after a key) and a failed write set the abort flag and
-// give kStepStopped; kStepDone at the end of the contacts.
+// restart record (a PDF's all at the end, once the file is written); a contact stopped
+// half-way, or whose output failed, gets none. Esc (at the printer, between sheets or after
+// a key) and a failed write set the abort flag and give kStepStopped; kStepDone at the end
+// of the contacts.
 int PerformLetter(const StepContext& step);
 
 }  // namespace ov::tasks

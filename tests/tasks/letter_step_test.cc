@@ -382,6 +382,19 @@ TEST_F(LetterStepTest, APdfOfTwoPagesAContactReadsBack) {
   EXPECT_EQ(SentLetters().size(), 2u);
 }
 
+TEST_F(LetterStepTest, APdfThatCannotBeWrittenLogsNoLetter) {
+  TwoContacts();
+  DefineLetters("letter GOLDEN\nform LETTER\npage 1\n|Dear [31]\n");
+  DefineTwoContactTask("PDF");
+  std::vector<Byte> restart = FreshRestart("PDF");
+  // The PDF is written when the output closes: into a directory that is not there, message
+  // 499.
+  ASSERT_EQ(RunLetter("PDF", "GOLDEN", Detail('P', "", "NODIR\\LETTERS.PDF"), &restart),
+            kStepStopped);
+  EXPECT_EQ(TheSession().abort_flag, 1);
+  EXPECT_TRUE(SentLetters().empty());
+}
+
 TEST_F(LetterStepTest, RefusalsStopTheTaskWithNothingPrinted) {
   TwoContacts();
   DefineLetters("letter GOLDEN\nform LETTER\npage 1\n|Dear [31]\n");
