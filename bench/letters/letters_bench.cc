@@ -156,6 +156,7 @@ void BM_Letter_Ours(benchmark::State& state) {
     tasks::PrepareRestart("LTR", restart);
     tasks::StepContext step;
     step.p7 = p7;
+    step.restarts = p7;
     step.selection_path = path;
     step.step_number = 1;
     step.argument = kLetter;

@@ -162,7 +162,7 @@ class LetterStep {
     if (in_group_ == 0) return;
     in_group_ = 0;
     SetProgressKey(step_.restart, last_);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+    WriteRestart(step_.restarts, step_.header, step_.restart);
   }
 
   // Writes the sent-letter activities of the contacts printed and not yet logged, and their

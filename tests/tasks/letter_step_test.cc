@@ -226,6 +226,7 @@ class LetterStepTest : public SelectionTest {
     const std::vector<Byte> header = Header(id);
     StepContext context;
     context.p7 = OpenP7();
+    context.restarts = context.p7;
     context.selection_path = path_;
     context.step_number = 1;
     context.argument = letter;
