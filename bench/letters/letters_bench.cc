@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_file.h"
 #include "merge/address_block.h"
 #include "merge/field_values.h"
 #include "merge/page_formatter.h"
@@ -43,12 +44,7 @@ using namespace ov;
 constexpr int kContacts = 10000;
 constexpr char kLetter[] = "FOLLOW";
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "letters_bench: %s failed\n", what);
-    std::exit(1);
-  }
-}
+using bench::Check;
 
 class NoKeys : public ui::KeySource {
  public:

@@ -7,19 +7,7 @@
 #include "session/session.h"
 
 namespace ov::letters {
-namespace {
-
 using records::LetterField;
-
-void Say(bool attended, int number, messages::MessageArgs args = {}) {
-  if (attended) {
-    (void)messages::Ask(number, args);
-  } else {
-    messages::ShowMessageAt(22, 1, TheSession().colours.message, number, args);
-  }
-}
-
-}  // namespace
 
 LetterRun::LetterRun(const records::DictionaryBlock& dictionary, const LetterFiles& files)
     : files_(files), values_(dictionary, files.ddb, files.p3), address_(files.p3) {}
@@ -30,7 +18,7 @@ bool LetterRun::Load(std::string_view name, bool attended) {
   const std::string key = records::LetterKey(name);
   if (store::ReportFileError("read", files_.p5, store::ReadRecord(files_.p5, key, header_)) != 0 ||
       layout::GetByte(header_, LetterField("kind")) != records::kLetterKind) {
-    Say(attended, kMessageNoLetter, {key.substr(1)});
+    merge::Say(attended, kMessageNoLetter, {key.substr(1)});
     return false;
   }
   if (!merge::ReadForm(files_.parm, layout::GetText(header_, LetterField("form")), attended,
@@ -44,10 +32,10 @@ bool LetterRun::Load(std::string_view name, bool attended) {
     case records::ChainStatus::kComplete:
       return true;
     case records::ChainStatus::kMissing:
-      Say(attended, merge::kMessageMissingPage);
+      merge::Say(attended, merge::kMessageMissingPage);
       return false;
     case records::ChainStatus::kBroken:
-      Say(attended, kMessagePagesInCircle, {key.substr(1)});
+      merge::Say(attended, kMessagePagesInCircle, {key.substr(1)});
       return false;
   }
   return false;

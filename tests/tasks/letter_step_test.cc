@@ -221,30 +221,7 @@ class LetterStepTest : public SelectionTest {
   int RunLetter(const std::string& id, const std::string& letter, ConstByteSpan detail,
                 std::vector<Byte>* restart, std::vector<console::KeyCode> keys = {},
                 int typed_at = 0) {
-    AnswerKeys answers(std::move(keys), typed_at);
-    ui::SetKeySource(&answers);
-    const std::vector<Byte> header = Header(id);
-    StepContext context;
-    context.p7 = OpenP7();
-    context.restarts = context.p7;
-    context.selection_path = path_;
-    context.step_number = 1;
-    context.argument = letter;
-    context.detail = detail;
-    context.restart = *restart;
-    context.header = header;
-    context.contacts = &contacts_;
-    context.companies = &companies_;
-    context.attended = !IsUnattended(header);
-    const int result = PerformLetter(context);
-    (void)store::CloseFile(context.p7);
-    ui::SetKeySource(nullptr);
-    return result;
-  }
-  static std::vector<Byte> FreshRestart(const std::string& id) {
-    std::vector<Byte> restart(kRestartSize, 0);
-    PrepareRestart(id, restart);
-    return restart;
+    return RunStep(PerformLetter, id, detail, restart, std::move(keys), typed_at, letter);
   }
   // The task over the two contacts, by last name.
   void DefineTwoContactTask(const std::string& id) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -16,7 +15,6 @@
 namespace ov::setup {
 namespace {
 
-namespace fs = std::filesystem;
 using records::LetterField;
 
 constexpr char kHeader[] =
@@ -354,22 +352,14 @@ std::string ReadFormLines(FormLines* forms) {
 }
 
 std::string CompileLetters(const std::string& source_dir, std::string_view directory) {
-  std::vector<fs::path> files;
-  std::error_code ignored;
-  if (fs::is_directory(source_dir, ignored)) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(source_dir, ignored)) {
-      if (entry.path().extension() == ".txt") files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
   FormLines forms;
   if (std::string error = ReadFormLines(&forms); !error.empty()) return error;
   LetterRecords records;
-  for (const fs::path& file : files) {
+  for (const std::string& file : TextFilesIn(source_dir)) {
     std::string text;
-    if (!ReadTextFile(file.string(), &text)) return file.string() + ": cannot be read";
+    if (!ReadTextFile(file, &text)) return file + ": cannot be read";
     if (std::string error = ParseLetterDefinitions(text, forms, &records); !error.empty()) {
-      return file.string() + ", " + error;
+      return file + ", " + error;
     }
   }
   for (const auto& [name, list] :

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <optional>
 
 #include "ovfile/escape.h"
@@ -16,7 +15,6 @@
 namespace ov::setup {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace ov::tasks;
 using layout::Named;
 
@@ -581,23 +579,15 @@ std::string ReadTaskFile(std::string_view directory, TaskRecords* records) {
 }
 
 std::string CompileTasks(const std::string& source_dir, std::string_view directory) {
-  std::vector<fs::path> files;
-  std::error_code ignored;
-  if (fs::is_directory(source_dir, ignored)) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(source_dir, ignored)) {
-      if (entry.path().extension() == ".txt") files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
   LoadedDictionaries dictionaries;
   LoadDictionaries(directory, &dictionaries);
   TaskRecords records;
-  for (const fs::path& file : files) {
+  for (const std::string& file : TextFilesIn(source_dir)) {
     std::string text;
-    if (!ReadTextFile(file.string(), &text)) return file.string() + ": cannot be read";
+    if (!ReadTextFile(file, &text)) return file + ": cannot be read";
     if (std::string error = ParseTaskDefinitions(text, &records, dictionaries.in_use);
         !error.empty()) {
-      return file.string() + ", " + error;
+      return file + ", " + error;
     }
   }
   return WriteTaskFile(directory, records);
