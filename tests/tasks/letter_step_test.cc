@@ -15,6 +15,7 @@
 #include "external/printer_records.h"
 #include "platform/console/clock.h"
 #include "records/activity_record.h"
+#include "records/letter_records.h"
 #include "records/letter_step_detail.h"
 #include "tasks/batch_progress.h"
 #include "tasks/selection_fixture.h"
@@ -375,7 +376,21 @@ TEST_F(LetterStepTest, APdfThatCannotBeWrittenLogsNoLetter) {
 
 TEST_F(LetterStepTest, RefusalsStopTheTaskWithNothingPrinted) {
   TwoContacts();
-  DefineLetters("letter GOLDEN\nform LETTER\npage 1\n|Dear [31]\n");
+  DefineLetters(
+      "letter GOLDEN\nform LETTER\npage 1\n|Dear [31]\n"
+      "letter CIRCLE\nform LETTER\npage 1\n|one\npage 2\n|two\n");
+  // The last page of CIRCLE leads back to its first.
+  {
+    std::string path = "SALES\\P6.DAT";
+    store::Handle p6 = 0;
+    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p6), 0);
+    std::vector<Byte> page(records::kPageBufferSize);
+    ASSERT_EQ(store::ReadRecord(p6, "LCIRCLE02", page), 0);
+    page.resize(DecodeFixed16(page));
+    EncodeFixed16(ByteSpan(page).subspan(13, 2), 1);
+    ASSERT_EQ(store::WriteRecord(p6, "LCIRCLE02", page), 0);
+    ASSERT_EQ(store::CloseFile(p6), 0);
+  }
   DefineTwoContactTask("REFUSE");
   const struct {
     std::string letter;
@@ -386,6 +401,7 @@ TEST_F(LetterStepTest, RefusalsStopTheTaskWithNothingPrinted) {
       {"NONE", Detail('F', "SHOW", "OUT.TXT"), kStepStop},           // no such letter: 250
       {"GOLDEN", Detail('F', "NOSUCH", "OUT.TXT"), kStepStop},       // no printer: 44
       {"GOLDEN", Detail('F', "SHOW", "NODIR\\OUT.TXT"), kStepStop},  // cannot open: 499
+      {"CIRCLE", Detail('F', "SHOW", "OUT.TXT"), kStepStop},         // pages in a circle: 179
   };
   for (const auto& c : cases) {
     std::vector<Byte> restart = FreshRestart("REFUSE");
