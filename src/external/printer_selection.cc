@@ -27,7 +27,6 @@ namespace ov::external {
 
 namespace {
 
-constexpr int kMessageNoMemory = 30;
 constexpr int kMessageNoPrinter = 44;
 constexpr int kMessageNoFileName = 490;
 constexpr char kSelectionScreen[] = "PRINTR";
@@ -204,7 +203,7 @@ console::KeyCode Select(store::Handle parm, int caller) {
 console::KeyCode Show(int caller) {
   SavedScreen saved;
   if (!saved.ok()) {
-    (void)messages::Ask(kMessageNoMemory);
+    (void)messages::Ask(messages::kMessageNoMemory);
     return kNoMemory;
   }
   OpenedFile control("CONTROL.SYS", store::kOpenReadOnly);
@@ -229,7 +228,7 @@ console::KeyCode PrinterSelectionScreen(int caller) {
   try {
     return Show(caller);
   } catch (const std::bad_alloc&) {
-    (void)messages::Ask(kMessageNoMemory);
+    (void)messages::Ask(messages::kMessageNoMemory);
     return kNoMemory;
   }
 }
