@@ -20,8 +20,8 @@
 #include "session/session.h"
 #include "settings/options_record.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "ui/screen_writer.h"
 
@@ -91,7 +91,7 @@ bool TakeOutput(const StepContext& step, ConstByteSpan detail, store::Handle par
 
 class LetterStep {
  public:
-  LetterStep(const StepContext& step, letters::LetterRun& run, ContactFiles& files)
+  LetterStep(const StepContext& step, letters::LetterRun& run, StepFiles& files)
       : step_(step),
         run_(run),
         files_(files),
@@ -179,19 +179,19 @@ class LetterStep {
         if (store::ReportFileError("read", p1, store::ReadRecord(p1, number, contact)) == 0 &&
             letters::LogSentLetter(p4, contact, run_.header())) {
           const store::Status status = store::WriteRecord(p1, number, contact);
-          if (status != store::kRecordInUse) store::ReportFileError("write", p1, status);
+          if (status != store::kRecordInUse) (void)store::ReportFileError("write", p1, status);
         }
         if (locked) (void)store::UnlockRecord(p1, number);
       }
-      store::ReportFileError("write", p4, store::EndBulk(p4));
-      store::ReportFileError("write", p1, store::EndBulk(p1));
+      (void)store::ReportFileError("write", p4, store::EndBulk(p4));
+      (void)store::ReportFileError("write", p1, store::EndBulk(p1));
       printed_.clear();
     }
   }
 
   const StepContext& step_;
   letters::LetterRun& run_;
-  ContactFiles& files_;
+  StepFiles& files_;
   const bool logs_;
   const bool logs_at_close_;
   std::unique_ptr<records::ContactRecord> contact_;
@@ -202,7 +202,7 @@ class LetterStep {
 
 // True when the file is open; its failure goes to the file-error screen.
 bool Opened(const external::OpenedFile& file, const char* name) {
-  store::ReportFileError(std::string("open ") + name, 0, file.status());
+  (void)store::ReportFileError(std::string("open ") + name, 0, file.status());
   return file.ok();
 }
 
@@ -268,7 +268,7 @@ int PerformLetter(const StepContext& step) {
     s.abort_flag = 0;
     return kStepStop;
   }
-  ContactFiles files;
+  StepFiles files;
   files.OpenForWriting();
   LetterStep letters(step, run, files);
   const int result = letters.Run(progress, copies);
