@@ -13,6 +13,7 @@
 #include "external/printer_selection.h"
 #include "letters/letter_run.h"
 #include "letters/sent_letter.h"
+#include "merge/output_preparation.h"
 #include "platform/dos/path_text.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
@@ -218,7 +219,7 @@ int PerformLetter(const StepContext& step) {
   std::copy_n(step.detail.begin(), std::min(step.detail.size(), detail.size()), detail.begin());
   const int copies = layout::GetSignedWord(detail, LetterDetailField("copies"));
   if (copies < 1) {
-    Tell(step.attended, kMessageBadCopies, {copies});
+    Tell(step.attended, merge::kMessageBadCopies, {copies});
     return kStepStop;
   }
   ui::ClearRect(kLetterRow, 1, 20, 78);
@@ -243,7 +244,7 @@ int PerformLetter(const StepContext& step) {
   std::snprintf(caption, sizeof caption, "%6.6s %30.30s",
                 layout::GetText(run.header(), records::LetterField("name")).c_str(),
                 layout::GetText(run.header(), records::LetterField("description")).c_str());
-  messages::ShowMessageAt(kLetterRow, kColumn, s.colours.label, kMessagePrinting);
+  messages::ShowMessageAt(kLetterRow, kColumn, s.colours.label, messages::kMessagePrinting);
   ui::WriteTextAt(kLetterRow + 1, kColumn, s.colours.highlight, caption);
 
   KeepPrinterDefinition keep;
@@ -264,7 +265,7 @@ int PerformLetter(const StepContext& step) {
       s.abort_flag = 1;
       return kStepStopped;
     }
-    if (s.abort_flag == 0) Tell(step.attended, kMessageOutputFailed);
+    if (s.abort_flag == 0) Tell(step.attended, messages::kMessageWriteFailed);
     s.abort_flag = 0;
     return kStepStop;
   }

@@ -11,10 +11,7 @@
 
 namespace ov::tasks {
 
-constexpr int kMessagePrinting = 149;
-constexpr int kMessageBadCopies = 178;
 constexpr int kMessageNoDestination = 232;
-constexpr int kMessageOutputFailed = 499;
 // Contacts printed between two writes of the restart record.
 constexpr int kLettersPerRestart = 10;
 
