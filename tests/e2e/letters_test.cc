@@ -125,6 +125,66 @@ TEST_F(LettersTest, ACopyTakesThePagesAndLeavesTheLockBehind) {
   EXPECT_NE(Get("P6.DAT", "LSRC   01"), "");
 }
 
+// The lines of a stored page, trailing blanks removed, up to its last line with text.
+std::vector<std::string> PageText(const std::string& page) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 15; at < page.size();) {
+    const std::size_t end = page.find('\0', at);
+    lines.push_back(page.substr(at, end - at));
+    at = end == std::string::npos ? page.size() : end + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+TEST_F(LettersTest, TheEditorWritesTwoPagesLinkedInTheirOrder) {
+  // On the form LETTER: a first page typed, a second added after it from the page menu.
+  ASSERT_EQ(Letters("TWOPG<ENTER>Two pages<ENTER><ENTER>LETTER<F3>"
+                    "Dear [21],<ENTER>Thank you.<ALTP>aPage two<F10><F10>"),
+            0);
+  const std::string header = Header("TWOPG");
+  EXPECT_EQ(Text(header, 39, 6), "LETTER");
+  EXPECT_EQ(Word(header, 49), 1);
+  EXPECT_EQ(Word(header, 51), 2);
+  const std::string first = Get("P6.DAT", "LTWOPG 01"), second = Get("P6.DAT", "LTWOPG 02");
+  ASSERT_EQ(first.size(), 15u + 66 + 10 + 10);  // 66 lines of the form, two with text
+  EXPECT_EQ(PageText(first), (std::vector<std::string>{"Dear [21],", "Thank you."}));
+  EXPECT_EQ(Word(first, 11), 0);
+  EXPECT_EQ(Word(first, 13), 2);
+  EXPECT_EQ(PageText(second), (std::vector<std::string>{"Page two"}));
+  EXPECT_EQ(Word(second, 11), 1);
+  EXPECT_EQ(Word(second, 13), 0);
+
+  // A page inserted before the second, then the first deleted: the chain runs 3, 2.
+  ASSERT_EQ(Letters("TWOPG<ENTER><F3><F9><ALTP>iInserted<F8><ALTP>d<F10><F10>"), 0);
+  EXPECT_EQ(Get("P6.DAT", "LTWOPG 01"), "");
+  const std::string inserted = Get("P6.DAT", "LTWOPG 03");
+  EXPECT_EQ(PageText(inserted), (std::vector<std::string>{"Inserted"}));
+  EXPECT_EQ(Word(inserted, 11), 0);
+  EXPECT_EQ(Word(inserted, 13), 2);
+  EXPECT_EQ(Word(Get("P6.DAT", "LTWOPG 02"), 11), 3);
+  EXPECT_EQ(Word(Header("TWOPG"), 49), 3);
+  EXPECT_EQ(Word(Header("TWOPG"), 51), 2);
+
+  // Esc, answered Y, leaves the page as it was.
+  ASSERT_EQ(Letters("TWOPG<ENTER><F3>Changed<ESC>y<F10>"), 0);
+  EXPECT_EQ(PageText(Get("P6.DAT", "LTWOPG 03")), (std::vector<std::string>{"Inserted"}));
+}
+
+TEST_F(LettersTest, TheViewShiftsRightForALetterWiderThanTheScreen) {
+  // Margins 1 and 120 (a full form name moves on by itself); the cursor passing column 77 shows the
+  // line from column 54 on.
+  ASSERT_EQ(Letters("WIDE<ENTER><ENTER><ENTER>LETTER1<ENTER>120<ENTER><F3>" + std::string(70, 'a') +
+                    std::string(10, 'b') + "<SNAP><HOME><SNAP><F10>"),
+            0);
+  EXPECT_EQ(Word(Header("WIDE"), 45), 1);
+  EXPECT_EQ(Word(Header("WIDE"), 47), 120);
+  const std::string screens = Screens();
+  const std::size_t shifted = screens.find(std::string(16, 'a') + std::string(10, 'b') + " ");
+  ASSERT_NE(shifted, std::string::npos) << screens;
+  EXPECT_NE(screens.find(std::string(70, 'a') + std::string(8, 'b'), shifted), std::string::npos);
+}
+
 TEST_F(LettersTest, PageDownAndUpStepThroughTheLettersByName) {
   ASSERT_EQ(Letters("ZZA<ENTER>Letter a<ENTER><F10>ZZB<ENTER>Letter b<ENTER><F10>"), 0);
   ASSERT_EQ(Letters("ZZA<ENTER><PGDN><SNAP><PGDN><SNAP><ENTER><PGUP><SNAP>"), 0);
