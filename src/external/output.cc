@@ -189,6 +189,8 @@ console::KeyCode CloseOutput() {
   return key;
 }
 
+bool OutputFailed() { return TheOutput().write_failed; }
+
 int CheckPrinterReady() {
   const ConstByteSpan definition(TheSession().printer_definition);
   const char destination = Destination();

@@ -56,6 +56,10 @@ void SendLine(std::string_view text);
 // asks message 499). Returns 0 but for the screen.
 console::KeyCode CloseOutput();
 
+// True when a write of the output opened last failed (message 499 was asked), also when it
+// failed as the output closed.
+bool OutputFailed();
+
 // Only for a port destination whose ready test is '1': while the port reports a problem asks
 // its message (41 not selected, 42 out of paper, 43 I/O error); Esc gives 27, any other key
 // tests again. 0 when ready or not tested.

@@ -13,6 +13,7 @@
 #include "forms/screen_keys.h"
 #include "letters/document_files.h"
 #include "letters/letter_fields.h"
+#include "letters/letter_print.h"
 #include "letters/letter_text.h"
 #include "letters/page_editor.h"
 #include "letters/word_processor.h"
@@ -340,10 +341,13 @@ void LettersScreen::ToggleLock() {
 
 void LettersScreen::Send(bool fax) {
   if (!locked_) WriteHeader();
-  // Printing and faxing through the merge are still to come.
-  (void)contact_;
-  (void)fax;
-  ShowNotAvailable();
+  const Byte code = layout::Bytes(header_, kCode)[0];
+  // Faxing and the word processors' merges are still to come.
+  if (fax || (code >= '1' && code <= '5')) {
+    ShowNotAvailable();
+  } else {
+    PrintForContact(contact_, header_, p6(), parm_.handle());
+  }
   LoadScreen();
 }
 

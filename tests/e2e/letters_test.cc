@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/console.h"
 #include "platform/recman/engine.h"
 #include "store/record_manager.h"
 #include "testing/programs.h"
@@ -26,11 +27,19 @@ class LettersTest : public ::testing::Test {
 
   // Opens the letters screen from contact 41, types `keys` there and leaves the program.
   int Letters(const std::string& keys, const std::string& user = "NNN") {
+    return Run("41<ENTER><F9><F7>" + keys + "<ESC><ESC><ESC><ESC>", user);
+  }
+  // The same, but the keys end after printing: with keys typed ahead, printing would stop
+  // at each line to ask whether to go on. The run ends when the program next waits.
+  // The run ends in the middle of the task: the next run asks whether to resume it.
+  int LettersPrinting(const std::string& keys) {
+    return Run("41<ENTER><F9><F7>" + keys + "<F9>FPLAIN<ENTER>LETTER.TXT<F9>", "NNN");
+  }
+  int Run(const std::string& keys, const std::string& user) {
     const std::vector<std::string> argv = {OvPath(), "--system", Sys(), "--task",
                                            "DAILY",  "--user",   user};
-    return RunProgram(argv,
-                      {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, Out()},
-                      "41<ENTER><F9><F7>" + keys + "<ESC><ESC><ESC><ESC>");
+    return RunProgram(
+        argv, {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, Out()}, keys);
   }
   std::string Out() const { return dir_ / "out"; }
   std::string Screens() const { return ReadFile(Out()); }
@@ -44,6 +53,28 @@ class LettersTest : public ::testing::Test {
     std::uint16_t length = static_cast<std::uint16_t>(data.size());
     if (f->GetEqual(0, key_buffer.data(), data.data(), &length) != 0) return "";
     return std::string(data.begin(), data.begin() + length);
+  }
+  // Every record of `file`, in key order.
+  std::vector<std::string> All(const std::string& file) {
+    std::vector<std::string> records;
+    std::unique_ptr<recman::File> f;
+    if (store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f) != 0) return {};
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(13310, 0);
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    for (recman::Status status = f->GetFirst(0, key_buffer.data(), data.data(), &length);
+         status == 0; status = f->GetNext(0, key_buffer.data(), data.data(), &length)) {
+      records.emplace_back(data.begin(), data.begin() + length);
+      length = static_cast<std::uint16_t>(data.size());
+    }
+    return records;
+  }
+  // The activities whose first comment line begins with `text`.
+  std::vector<std::string> ActivitiesSaying(const std::string& text) {
+    std::vector<std::string> found;
+    for (const std::string& activity : All("P4.DAT")) {
+      if (activity.compare(67, text.size(), text) == 0) found.push_back(activity);
+    }
+    return found;
   }
   std::string Header(std::string name) {
     name.resize(6, ' ');
@@ -183,6 +214,38 @@ TEST_F(LettersTest, TheViewShiftsRightForALetterWiderThanTheScreen) {
   const std::size_t shifted = screens.find(std::string(16, 'a') + std::string(10, 'b') + " ");
   ASSERT_NE(shifted, std::string::npos) << screens;
   EXPECT_NE(screens.find(std::string(70, 'a') + std::string(8, 'b'), shifted), std::string::npos);
+}
+
+TEST_F(LettersTest, PrintingToAFileLogsTheSentLetterOnceADay) {
+  // Sent letters are logged once the preferences say so (the tenth field).
+  std::string preferences = "<F9><F2>";
+  for (int field = 0; field < 9; ++field) preferences += "<ENTER>";
+  ASSERT_EQ(Run(preferences + "Y<F10><ESC><ESC><ESC><ESC>", "NNN"), 0);
+  ASSERT_EQ(LettersPrinting("PRN<ENTER>Printed<ENTER><ENTER>LETTER<F3>Dear [21],<ENTER>"
+                            "Yours.<F10>"),
+            console::kExitInputExhausted);
+  // The output file lies in the current directory of the program, the system directory.
+  const std::string letter = ReadFile(Sys() + "/LETTER.TXT");
+  EXPECT_NE(letter.find("       Dear "), std::string::npos) << letter;
+  EXPECT_NE(letter.find("       Yours."), std::string::npos) << letter;
+  EXPECT_EQ(letter.find("[21]"), std::string::npos) << letter;
+  std::vector<std::string> logged = ActivitiesSaying("Sent letter: PRN    Printed");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].substr(21, 3), "LTS");
+  EXPECT_EQ(logged[0][20], '0');
+  EXPECT_EQ(logged[0].substr(2, 10), "        41");
+
+  // Sent again the same day: still one activity.
+  ASSERT_EQ(Run("n<ESC><ESC><ESC><ESC>", "NNN"), 0);  // the task started afresh
+  ASSERT_EQ(LettersPrinting("PRN<ENTER>"), console::kExitInputExhausted);
+  EXPECT_EQ(ActivitiesSaying("Sent letter: PRN").size(), 1u);
+
+  // Nothing is logged when the printer selection is left, or the file cannot be opened.
+  ASSERT_EQ(Run("n<ESC><ESC><ESC><ESC>", "NNN"), 0);
+  ASSERT_EQ(Letters("NOPRN<ENTER>Not printed<ENTER><ENTER>LETTER<F3>Text<F10>"
+                    "<F9><ESC><F9>FPLAIN<ENTER>NODIR\\X.TXT<F9><ENTER><F10>"),
+            0);
+  EXPECT_EQ(ActivitiesSaying("Sent letter: NOPRN").size(), 0u);
 }
 
 TEST_F(LettersTest, PageDownAndUpStepThroughTheLettersByName) {
