@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "activities/sent_letter.h"
 #include "external/opened_file.h"
 #include "external/output.h"
 #include "external/printer_records.h"
 #include "external/printer_selection.h"
+#include "letters/sent_letter.h"
 #include "merge/address_block.h"
 #include "merge/letter_printer.h"
 #include "merge/output_preparation.h"
@@ -82,7 +82,13 @@ void PrintForContact(ByteSpan contact, ConstByteSpan header, store::Handle p6, s
   if (!written || external::OutputFailed() || TheSession().abort_flag != 0) return;
   if (TheSession().letter_logging == 0) return;
   if (kLoggedDestinations.find(Destination()) == std::string_view::npos) return;
-  (void)activities::LogSentLetter(contact, header, activities::SentLetter::kPrinted);
+  // P4.DAT is opened here: the screens that open the letters screen may have closed it.
+  external::OpenedFile p4(dos::JoinPath(TheSession().activity_dir, "P4.DAT"), store::kOpenNormal);
+  if (!p4.ok()) {
+    (void)store::ReportFileError("open P4.DAT", 0, p4.status());
+    return;
+  }
+  (void)LogSentLetter(p4.handle(), contact, header, SentBy::kPrinted);
 }
 
 }  // namespace ov::letters

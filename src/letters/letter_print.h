@@ -15,7 +15,7 @@ namespace ov::letters {
 // the chain is broken), then the output opened, the start codes, the form check, the
 // address block and the letter. When the letter-logging switch is on, the output went to a
 // printer port, a file, a PDF file or e-mail, and the letter was written whole (not stopped,
-// no failed write, the output opened), the sent letter is logged (activities/sent_letter.h).
+// no failed write, the output opened), the sent letter is logged (sent_letter.h).
 void PrintForContact(ByteSpan contact, ConstByteSpan header, store::Handle p6, store::Handle parm);
 
 }  // namespace ov::letters

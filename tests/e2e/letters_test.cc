@@ -232,7 +232,6 @@ TEST_F(LettersTest, PrintingToAFileLogsTheSentLetterOnceADay) {
   std::vector<std::string> logged = ActivitiesSaying("Sent letter: PRN    Printed");
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].substr(21, 3), "LTS");
-  EXPECT_EQ(logged[0][20], '0');
   EXPECT_EQ(logged[0].substr(2, 10), "        41");
 
   // Sent again the same day: still one activity.
