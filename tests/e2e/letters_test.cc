@@ -216,7 +216,7 @@ TEST_F(LettersTest, TheViewShiftsRightForALetterWiderThanTheScreen) {
   EXPECT_NE(screens.find(std::string(70, 'a') + std::string(8, 'b'), shifted), std::string::npos);
 }
 
-TEST_F(LettersTest, PrintingToAFileLogsTheSentLetterOnceADay) {
+TEST_F(LettersTest, APrintedLetterIsLoggedOnceADayAndViewedFromItsActivity) {
   // Sent letters are logged once the preferences say so (the tenth field).
   std::string preferences = "<F9><F2>";
   for (int field = 0; field < 9; ++field) preferences += "<ENTER>";
@@ -233,6 +233,12 @@ TEST_F(LettersTest, PrintingToAFileLogsTheSentLetterOnceADay) {
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].substr(21, 3), "LTS");
   EXPECT_EQ(logged[0].substr(2, 10), "        41");
+
+  // Alt-V on the activity in the contact's listing shows the letter as it is stored.
+  ASSERT_EQ(Run("n41<ENTER><F5><ALTV><SNAP><ESC><ESC><ESC><ESC><ESC><ESC>", "NNN"), 0);
+  const std::string viewed = Screens();
+  EXPECT_NE(viewed.find("Start of Letter PRN"), std::string::npos) << viewed;
+  EXPECT_NE(viewed.find(" Dear [21],"), std::string::npos) << viewed;
 
   // Sent again the same day: still one activity.
   ASSERT_EQ(Run("n<ESC><ESC><ESC><ESC>", "NNN"), 0);  // the task started afresh
