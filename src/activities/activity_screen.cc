@@ -299,7 +299,7 @@ bool ActivityScreen::SaveShown() {
 
 void ActivityScreen::Delete() {
   if (!shown_ || !settings::MayChange(contact_, kContactOwner.offset)) return;
-  if (!IsYes(messages::Ask(kMessageDelete))) return;
+  if (!IsYes(messages::Ask(messages::kMessageDelete))) return;
   if (!is_new_ && DeleteActivity(files_, working_, contact_)) summary_due_ = true;
   Clear();
 }
@@ -436,7 +436,7 @@ forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::s
        .run =
            [this] {
              if (!shown_) return true;
-             if (IsYes(messages::Ask(kMessageDiscard))) Clear();
+             if (IsYes(messages::Ask(messages::kMessageDiscard))) Clear();
              return false;
            }},
       {.key = console::kKeyPgUp, .run = forms::Stay([this] { Neighbour(false); })},

@@ -26,8 +26,6 @@ namespace {
 
 using settings::OptionsField;
 
-constexpr int kMessageRow = 22;
-constexpr int kMessageColumn = 2;
 constexpr char kHelper[] = "wp-tsr.exe";
 
 // The options record of PARM.SYS; nullopt when it cannot be read.
@@ -159,8 +157,7 @@ bool WriteFieldList(std::string_view document, char digit, FieldListFiles* files
   if ((open != 0 && open != store::kAlreadyOpen) ||
       !records::ReadFieldDictionary(records::kContactDictionaryFile, &stored)) {
     if (open == 0) (void)store::CloseFile(dictionary);
-    messages::ShowMessageAt(kMessageRow, kMessageColumn, TheSession().colours.message,
-                            records::kMessageNoDictionary);
+    messages::ShowOnMessageLine(records::kMessageNoDictionary);
     return false;
   }
 

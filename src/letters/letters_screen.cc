@@ -243,7 +243,7 @@ void LettersScreen::Delete() {
     (void)messages::Ask(kMessageLockedNoDelete);
     return;
   }
-  if (!IsYes(messages::Ask(kMessageConfirmDelete))) return;
+  if (!IsYes(messages::Ask(messages::kMessageDelete))) return;
   (void)messages::ShowMessageAt(kPromptRow, 1, TheSession().colours.message, kMessageDeleting);
   (void)store::ReportFileError("delete", p5(), store::DeleteRecord(p5(), Key()));
   if (UsesWordProcessor()) {
@@ -280,7 +280,7 @@ void LettersScreen::EditText() {
   const std::string form_key = records::FormKey(layout::GetText(header_, LetterField("form")));
   if (store::ReportFileError("read", parm_.handle(),
                              store::ReadRecord(parm_.handle(), form_key, form)) != 0) {
-    (void)messages::Ask(kMessageNoForm);
+    (void)messages::Ask(kMessageNoLetterForm);
     return;
   }
   const int lines = layout::GetSignedWord(form, records::FormField("lines per page"));

@@ -10,8 +10,7 @@
 namespace ov::letters {
 
 constexpr int kMessageLetterInUse = 55;
-constexpr int kMessageConfirmDelete = 82;
-constexpr int kMessageNoForm = 168;
+constexpr int kMessageNoLetterForm = 168;
 constexpr int kMessageDeleting = 170;
 constexpr int kMessageNoFurtherLetter = 354;
 constexpr int kMessageFormTooShort = 362;

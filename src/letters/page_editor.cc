@@ -167,7 +167,7 @@ void PageEditor::Show() {
 bool PageEditor::GoTo(int line) {
   if (line < 0) return false;
   if (line >= lines_) {
-    (void)messages::Ask(kMessageBelowLastLine);
+    (void)messages::Ask(messages::kMessageBelowLastLine);
     return false;
   }
   cursor_.line = line;
@@ -362,7 +362,7 @@ bool PageEditor::Handle(KeyCode key) {
       Save();
       return false;
     case console::kKeyEsc: {
-      const KeyCode answer = messages::Ask(kMessageLeaveUnsaved);
+      const KeyCode answer = messages::Ask(messages::kMessageDiscard);
       return answer != 'Y' && answer != 'y';
     }
     default:

@@ -12,8 +12,6 @@
 
 namespace ov::letters {
 
-constexpr int kMessageLeaveUnsaved = 137;
-constexpr int kMessageBelowLastLine = 163;
 constexpr int kMessagePageMenu = 164;
 constexpr int kMessageNoFreePage = 165;
 constexpr int kMessageFirstPage = 166;

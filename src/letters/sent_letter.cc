@@ -77,7 +77,7 @@ bool LogSentLetter(store::Handle p4, ByteSpan contact, ConstByteSpan header, Sen
     const store::Status status = store::ReadRecord(p4, ActivityKey(activity), found);
     if (status == store::kKeyNotFound ||
         (store::ReportFileError("read", p4, status) == 0 && SameActivity(found, stored, length))) {
-      store::ReportFileError(
+      (void)store::ReportFileError(
           "write", p4,
           store::WriteRecord(p4, ActivityKey(activity), ConstByteSpan(stored).first(length)));
       break;
