@@ -346,7 +346,7 @@ void LettersScreen::Send(bool fax) {
   if (fax || (code >= '1' && code <= '5')) {
     ShowNotAvailable();
   } else {
-    PrintForContact(contact_, header_, p6(), parm_.handle());
+    PrintForContact(contact_, header_, p5(), p6(), parm_.handle());
   }
   LoadScreen();
 }

@@ -34,6 +34,7 @@ constexpr int kMessageChooseLastPage = 73;  // the end: a letter chooses, PgUp, 
 constexpr int kMessageDelete = 82;          // delete this record? Y deletes
 constexpr int kMessageSearching = 119;      // searching, please wait
 constexpr int kMessageDiscard = 137;        // leave without saving the changes? Y leaves
+constexpr int kMessagePrinting = 149;       // printing, please wait
 constexpr int kMessageBelowLastLine = 163;  // an editor's cursor below the last line
 constexpr int kMessageInUse = 486;          // record %s is in use by another user
 constexpr int kMessageWriteFailed = 499;    // the output cannot be written
