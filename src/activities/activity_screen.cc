@@ -13,6 +13,7 @@
 #include "activities/activity_summary.h"
 #include "activities/comment_editor.h"
 #include "activities/dialer.h"
+#include "activities/letter_viewer_hook.h"
 #include "forms/dates.h"
 #include "forms/field_entry_edit.h"
 #include "forms/form_fields.h"
@@ -435,7 +436,7 @@ forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::s
        .run =
            [this] {
              if (!shown_) return true;
-             if (IsYes(messages::Ask(kMessageDiscard))) Clear();
+             if (IsYes(messages::Ask(messages::kMessageDiscard))) Clear();
              return false;
            }},
       {.key = console::kKeyPgUp, .run = forms::Stay([this] { Neighbour(false); })},
@@ -444,8 +445,7 @@ forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::s
                                                            const std::string code = layout::GetText(
                                                                working_, kActivityCode);
                                                            if (code == "LTS" || code == "ALS")
-                                                             (void)messages::Ask(
-                                                                 kMessageLetterNotAvailable);
+                                                             ViewSentLetter(working_);
                                                          })},
   };
 }

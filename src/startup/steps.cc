@@ -1,7 +1,9 @@
 #include "startup/steps.h"
 
+#include "activities/letter_viewer_hook.h"
 #include "contacts/letters_hook.h"
 #include "contacts/main_contact_screen.h"
+#include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
 #include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
@@ -25,6 +27,7 @@ int PerformContactStep(const tasks::StepContext& step) {
 
 void InstallSteps() {
   contacts::SetLettersScreen(letters::RunLettersScreen);
+  activities::SetLetterViewer(letters::ViewLetter);
   tasks::SetSelectionBuilder(tasks::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
   tasks::RegisterStep(tasks::StepKind::kUpdate, tasks::PerformUpdate);
