@@ -178,8 +178,8 @@ class File {
   // share one transaction, which makes each of them many times cheaper. Other processes see
   // none of them before EndBulk and cannot write meanwhile (kFileInUse), so EndBulk must come
   // before control returns to the user. A write that fails in bulk work undoes only itself,
-  // except an I/O failure, which may undo the whole group: EndBulk then returns it, and none
-  // of the group is kept. Destroying the File ends bulk work as EndBulk does.
+  // except an I/O failure or a full disk, which may undo the whole group: EndBulk then
+  // fails, and none of the group is kept. Destroying the File ends bulk work as EndBulk does.
   // BeginBulk: kAccessDenied on a read-only File, kInvalidOperation when already begun,
   // kFileInUse when the file stays busy. EndBulk: kInvalidOperation when not begun.
   virtual Status BeginBulk() = 0;

@@ -167,7 +167,7 @@ Status SqliteEngineImpl::Open(const std::string& path, int mode, std::unique_ptr
   if (status == kOk) {
     db->KeepWalFiles();
     int rc = db->Exec(spec.scratch ? kSynchronousScratch : kSynchronousNormal);
-    // Each write of a bulk group keeps a statement journal; in memory it costs no file.
+    // Statement journals and sorts, when SQLite needs them, cost no file.
     if (rc == SQLITE_OK) rc = db->Exec("PRAGMA temp_store = MEMORY");
     if (rc == SQLITE_OK && read_only) rc = db->Exec("PRAGMA query_only = 1");
     if (rc != SQLITE_OK) status = StatusFromSqlite(rc);

@@ -62,9 +62,6 @@ const char* FileSql(int query) {
       "INSERT INTO records(data) VALUES (?1)",             // kInsertRecord
       "UPDATE records SET data = ?2 WHERE position = ?1",  // kUpdateRecord
       "DELETE FROM records WHERE position = ?1",           // kDeleteRecord
-      "SAVEPOINT one_write",                               // kSavepoint
-      "RELEASE one_write",                                 // kRelease
-      "ROLLBACK TO one_write",                             // kRollbackTo
       kCountRecordsSql,                                    // kCountRecords
       "UPDATE file_spec SET deleted = deleted + 1",        // kCountDelete
   };
@@ -81,16 +78,19 @@ int Run(Statement& statement) {
 }  // namespace
 
 // One write: BEGIN IMMEDIATE, then COMMIT, or ROLLBACK when it ends uncommitted. In bulk
-// work a savepoint inside the bulk transaction instead.
+// work the bulk transaction holds it, with no savepoint of its own: a write makes every
+// check that can refuse it before it changes anything (Changing), so that a failure once it
+// has begun changing the file is the storage's, and undoes the whole group.
 class SqliteFile::Transaction {
  public:
   explicit Transaction(SqliteFile& file) : file_(file), bulk_(file.bulk_) {}
   ~Transaction() {
     if (!open_) return;
     if (!bulk_) {
-      RunFileStatement(kRollback, false);
-    } else if (RunFileStatement(kRollbackTo, false) == kOk) {
-      RunFileStatement(kRelease, false);
+      RunFileStatement(kRollback);
+    } else if (changing_ && !file_.db_->autocommit()) {
+      // A write must never stay half done: SQLite may have undone the group already.
+      RunFileStatement(kRollback);
     }
   }
 
@@ -98,24 +98,31 @@ class SqliteFile::Transaction {
     // Once an I/O failure has undone the bulk transaction, nothing more joins the group.
     if (bulk_ && file_.db_->autocommit()) return kIoError;
     ++*file_.writes_;
-    return RunFileStatement(bulk_ ? kSavepoint : kBegin, /*opens=*/true);
+    Status status = bulk_ ? kOk : RunFileStatement(kBegin);
+    open_ = status == kOk;
+    return status;
   }
-  Status Commit() { return RunFileStatement(bulk_ ? kRelease : kCommit, /*opens=*/false); }
+  // The write's checks have passed; its changes follow.
+  void Changing() { changing_ = true; }
+  Status Commit() {
+    Status status = bulk_ ? kOk : RunFileStatement(kCommit);
+    if (status == kOk) open_ = false;
+    return status;
+  }
 
  private:
-  Status RunFileStatement(FileQuery query, bool opens) {
+  Status RunFileStatement(FileQuery query) {
     Statement* statement = nullptr;
     Status status = file_.FileStatement(query, &statement);
     if (status != kOk) return status;
     int rc = Run(*statement);
-    if (rc != SQLITE_OK) return file_.Fail(rc);
-    open_ = opens;
-    return kOk;
+    return rc == SQLITE_OK ? kOk : file_.Fail(rc);
   }
 
   SqliteFile& file_;
   const bool bulk_;
   bool open_ = false;
+  bool changing_ = false;
 };
 
 SqliteFile::SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool read_only,
@@ -272,6 +279,7 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
   Statement* statement;
   status = FileStatement(kInsertRecord, &statement);
   if (status != kOk) return status;
+  transaction.Changing();
   {
     Query query(*statement);
     query.Bind(1, record);
@@ -310,6 +318,7 @@ Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
         status = CheckUnique(key, new_keys[k], position);
       }
     }
+    if (status == kOk) transaction.Changing();
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
       const int key = static_cast<int>(k);
       if (old_keys[k] == new_keys[k]) {
@@ -346,6 +355,7 @@ Status SqliteFile::RemoveRecord(Position position) {
     Transaction transaction(*this);
     status = transaction.Begin();
     if (status == kOk) status = FetchRecord(position, kInvalidPositioning);
+    if (status == kOk) transaction.Changing();
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
       int key = static_cast<int>(k);
       status = ChangeEntry(kDeleteEntry, key, StoredKeyOf(key, AsBytes(record_)), position,

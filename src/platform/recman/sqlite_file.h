@@ -4,8 +4,7 @@
 //
 // Every call runs in its own transaction: reads in one statement's implicit transaction,
 // writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls. In bulk work
-// one transaction spans many calls, and each write is a savepoint inside it; in a read group
-// one read transaction spans the reads. Each write counts in the write count the Files of
+// one transaction spans many calls; in a read group one read transaction spans the reads. Each write counts in the write count the Files of
 // this process open on the same file share, which tells their read-ahead that it no longer
 // holds.
 
@@ -53,9 +52,6 @@ class SqliteFile final : public KeyedFile {
     kInsertRecord,
     kUpdateRecord,
     kDeleteRecord,
-    kSavepoint,
-    kRelease,
-    kRollbackTo,
     kCountRecords,
     kCountDelete,
     kFileQueryCount
