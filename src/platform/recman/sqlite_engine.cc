@@ -1,10 +1,12 @@
 #include "platform/recman/sqlite_engine.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/dos/path_text.h"
 #include "platform/dos/regular_file.h"
 #include "platform/recman/file_mode.h"
 #include "platform/recman/integrity.h"
@@ -68,6 +70,20 @@ Status OpenDatabase(const std::string& path, std::unique_ptr<Database>* db, int*
   return kOk;
 }
 
+// Writes a new file and its name in its directory to the disk: 0 or the host error. Called
+// once SQLite has closed the file: closing a second descriptor of it would drop SQLite's locks.
+int SyncNewFile(const std::string& path) {
+  const std::string_view directory = dos::DirectoryPart(path);
+  for (const std::string& name : {path, directory.empty() ? std::string(".") : std::string(directory)}) {
+    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    if (error != 0) return error;
+  }
+  return 0;
+}
+
 // Removes a file that Create replaces; a missing file is fine.
 bool RemoveIfThere(const std::string& path, int* os_error) {
   if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
@@ -122,7 +138,9 @@ Status SqliteEngineImpl::Create(const std::string& path, const FileSpec& spec) {
       rc = SQLITE_CANTOPEN;
     }
     // The schema is committed through a rollback journal, so the header with our
-    // application id is in the file itself before it changes to WAL.
+    // application id is in the file itself before it changes to WAL. Nothing is synced on
+    // the way: the file is new, and one sync once it is made keeps it (SyncNewFile).
+    if (rc == SQLITE_OK) rc = db->Exec("PRAGMA synchronous = OFF");
     if (rc == SQLITE_OK) rc = db->Exec("BEGIN");
     if (rc == SQLITE_OK) rc = WriteSchema(*db, stored);
     if (rc == SQLITE_OK) rc = db->Exec("COMMIT");
@@ -137,9 +155,12 @@ Status SqliteEngineImpl::Create(const std::string& path, const FileSpec& spec) {
     int fd = OpenBeside(path, path + ".lck");
     if (fd >= 0) {
       close(fd);
-      return kOk;
+      db.reset();
+      os_error = SyncNewFile(path);
+      if (os_error == 0) return kOk;
+    } else {
+      os_error = errno;
     }
-    os_error = errno;
     rc = SQLITE_CANTOPEN;
   }
   RecordOsError(os_error);
