@@ -52,13 +52,10 @@ Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uin
 
   // Another process may insert the record between the look and the insert: the write then
   // looks again and updates what it finds. A second duplicate is another key's.
-  RecordBuffer existing(*fcb);
   Status status = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    status = Retried([&] {
-      std::uint16_t found = existing.capacity();
-      return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &found);
-    });
+    KeyBuffer found = key_buffer;
+    status = Retried([&] { return fcb->file->GetEqualKeyOnly(0, found.data()); });
     if (status != 0 && status != kKeyNotFound) return status;
     const bool update = status == 0;
     status = Retried([&] {

@@ -170,7 +170,23 @@ Status SqliteFile::FileStatement(FileQuery query, Statement** statement) {
   return kOk;
 }
 
+bool SqliteFile::InHand(Position position) const {
+  return bulk_ && in_hand_ != 0 && in_hand_ == position && found_position_ == position &&
+         !db_->autocommit();
+}
+
+Status SqliteFile::Keep(Status status) {
+  in_hand_ = bulk_ && status == kOk ? found_position_ : 0;
+  return status;
+}
+
 Status SqliteFile::Find(int key_number, KeyRead kind, const std::string* from, Status not_found) {
+  // A unique key's value names one record: the one in hand, when it has that value.
+  if (kind == kFindEqual && InHand(found_position_) &&
+      !(spec_.keys[key_number].segments[0].flags & kKeyDuplicates) &&
+      StoredKeyOf(key_number, AsBytes(record_)) == *from) {
+    return kOk;
+  }
   Statement* statement;
   Status status = KeyStatement(key_number, kind, &statement);
   if (status != kOk) return status;
@@ -179,10 +195,11 @@ Status SqliteFile::Find(int key_number, KeyRead kind, const std::string* from, S
   int rc = query.Step();
   if (rc == SQLITE_DONE) return not_found;
   if (rc != SQLITE_ROW) return Fail(rc);
-  return TakeRecord(static_cast<Position>(query.Int(0)), query.Blob(1));
+  return Keep(TakeRecord(static_cast<Position>(query.Int(0)), query.Blob(1)));
 }
 
 Status SqliteFile::FetchRecord(Position position, Status not_found) {
+  if (InHand(position)) return kOk;
   Statement* statement;
   Status status = FileStatement(kFetchRecord, &statement);
   if (status != kOk) return status;
@@ -191,7 +208,7 @@ Status SqliteFile::FetchRecord(Position position, Status not_found) {
   int rc = query.Step();
   if (rc == SQLITE_DONE) return not_found;
   if (rc != SQLITE_ROW) return Fail(rc);
-  return TakeRecord(position, query.Blob(0));
+  return Keep(TakeRecord(position, query.Blob(0)));
 }
 
 Status SqliteFile::FetchAhead(int key_number, bool forward, const std::string& from,
@@ -265,6 +282,11 @@ Status SqliteFile::CheckNotLocked(Position position, bool* taken) {
   int os_error = 0;
   Status status = lock_.LockIfFree(position, taken, &os_error);
   engine_.RecordOsError(os_error);
+  // In bulk work the change is committed only by EndBulk, which releases the lock then.
+  if (*taken && bulk_) {
+    bulk_locks_ = true;
+    *taken = false;
+  }
   return status;
 }
 
@@ -294,6 +316,7 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
     status = ChangeEntry(kInsertEntry, static_cast<int>(k), keys[k], *position, record);
   }
   if (status == kOk) status = transaction.Commit();
+  if (status == kOk) in_hand_ = bulk_ ? *position : 0;
   return status;
 }
 
@@ -341,6 +364,7 @@ Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
       if (rc != SQLITE_DONE) status = Fail(rc);
     }
     if (status == kOk) status = transaction.Commit();
+    if (status == kOk) in_hand_ = bulk_ ? position : 0;
   }
   if (taken) lock_.Unlock(position);
   return status;
@@ -375,6 +399,7 @@ Status SqliteFile::RemoveRecord(Position position) {
       if (rc != SQLITE_OK) status = Fail(rc);
     }
     if (status == kOk) status = transaction.Commit();
+    in_hand_ = 0;
   }
   if (taken) lock_.Unlock(position);
   return status;
@@ -402,21 +427,28 @@ Status SqliteFile::BeginBulk() {
   int rc = Run(*statement);
   if (rc != SQLITE_OK) return Fail(rc);
   bulk_ = true;
+  in_hand_ = 0;  // read before the bulk transaction: another process may have changed it since
   return kOk;
 }
 
 Status SqliteFile::EndBulk() {
   if (!bulk_) return kInvalidOperation;
   bulk_ = false;
+  in_hand_ = 0;
   // The other Files see the group only now, or never when it is undone.
   ++*writes_;
   // SQLite rolls the whole transaction back after some I/O failures.
-  if (db_->autocommit()) return kIoError;
-  Statement* statement;
-  Status status = FileStatement(kCommit, &statement);
-  int rc = status == kOk ? Run(*statement) : SQLITE_OK;
-  if (status == kOk && rc != SQLITE_OK) status = Fail(rc);
-  if (status != kOk && FileStatement(kRollback, &statement) == kOk) Run(*statement);
+  Status status = kIoError;
+  if (!db_->autocommit()) {
+    Statement* statement;
+    status = FileStatement(kCommit, &statement);
+    int rc = status == kOk ? Run(*statement) : SQLITE_OK;
+    if (status == kOk && rc != SQLITE_OK) status = Fail(rc);
+    if (status != kOk && FileStatement(kRollback, &statement) == kOk) Run(*statement);
+  }
+  // The records the group changed stay locked until it is committed or undone.
+  if (bulk_locks_) lock_.UnlockAllBut(locked_ ? locked_position_ : 0);
+  bulk_locks_ = false;
   return status;
 }
 

@@ -4,7 +4,9 @@
 //
 // Every call runs in its own transaction: reads in one statement's implicit transaction,
 // writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls. In bulk work
-// one transaction spans many calls; in a read group one read transaction spans the reads. Each write counts in the write count the Files of
+// one transaction spans many calls; in a read group one read transaction spans the reads.
+// Bulk work keeps every other writer out, so the record last read or written in it stays as
+// stored: a get equal of it on a unique key, or a write of it, does not read it again. Each write counts in the write count the Files of
 // this process open on the same file share, which tells their read-ahead that it no longer
 // holds.
 
@@ -75,6 +77,10 @@ class SqliteFile final : public KeyedFile {
   Status EndGroupRead() override;
 
   Status Fail(int rc);
+  // Whether record_ holds the stored record at position, read or written in this bulk work.
+  bool InHand(Position position) const;
+  // After a read into record_: it is in hand when it is read in bulk work. Returns status.
+  Status Keep(Status status);
   // query is a KeyRead or a KeyQuery.
   Status KeyStatement(int key_number, int query, Statement** statement);
   Status FileStatement(FileQuery query, Statement** statement);
@@ -85,13 +91,16 @@ class SqliteFile final : public KeyedFile {
   Status ChangeEntry(KeyQuery change, int key_number, const std::string& stored, Position position,
                      ConstByteSpan record);
   // Before update or delete of the current record: kRecordInUse when another File holds its
-  // lock. *taken tells whether a lock was taken to find out (release it afterwards).
+  // lock. *taken tells whether a lock was taken to find out (release it afterwards); in bulk
+  // work EndBulk releases it, once the change is committed.
   Status CheckNotLocked(Position position, bool* taken);
 
   SqliteEngineImpl& engine_;
   RecordLock lock_;
   bool bulk_ = false;
   bool read_transaction_ = false;  // a read group's, begun outside bulk work
+  Position in_hand_ = 0;           // see InHand; 0 when none
+  bool bulk_locks_ = false;        // CheckNotLocked kept locks for EndBulk to release
   // The connection outlives its statements (members are destroyed in reverse order).
   std::unique_ptr<Database> db_;
   std::array<Statement, kFileQueryCount> file_statements_;
