@@ -255,7 +255,9 @@ Engine& SqliteEngine();
 // kInvalidFileName for a path whose directory names no server or an unusable setting,
 // kAccessDenied for a setting that holds a password or a server that refuses this user, and
 // kIoError when the server cannot be reached or its connection broke (last_os_error
-// ECONNREFUSED or ECONNRESET). Create makes no files.
+// ECONNREFUSED or ECONNRESET). Create makes no files. The engine is a module the first call
+// loads (pg_module.h); when it cannot be loaded, Open, Create and Check answer
+// kInvalidFileName and PgEngineMessage says why.
 Engine& PgEngine();
 
 // The text of the PostgreSQL engine's last failure beyond its status (why a setting was

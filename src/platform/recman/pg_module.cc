@@ -1,0 +1,102 @@
+// The programs' side of the PostgreSQL module (pg_module.h): loading it at the first use.
+// Only programs link this file; the module defines what it forwards to.
+
+#include "platform/recman/pg_module.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace ov::recman {
+namespace {
+
+struct Loaded {
+  bool tried = false;
+  const PgModule* module = nullptr;
+  std::string why;  // why it could not be loaded
+};
+
+Loaded& State() {
+  static Loaded state;
+  return state;
+}
+
+// ../lib/ov/<module> beside the running program; "" when its place is unknown.
+std::string ModuleBesideProgram() {
+  char program[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+  if (n <= 0) return "";
+  const std::string_view path(program, static_cast<std::size_t>(n));
+  return std::string(path.substr(0, path.rfind('/') + 1)) + "../lib/ov/" + kPgModuleName;
+}
+
+const PgModule* Load() {
+  Loaded& state = State();
+  if (state.tried) return state.module;
+  state.tried = true;
+  const std::string failed = std::string("the PostgreSQL engine (") + kPgModuleName + ") ";
+  const std::string beside = ModuleBesideProgram();
+  const bool there = !beside.empty() && access(beside.c_str(), F_OK) == 0;
+  void* handle = dlopen(there ? beside.c_str() : kPgModuleName, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    state.why = failed + "cannot be loaded: " + dlerror();
+    return nullptr;
+  }
+  auto entry = reinterpret_cast<const PgModule* (*)()>(dlsym(handle, kPgModuleEntry));
+  const PgModule* module = entry != nullptr ? entry() : nullptr;
+  if (module == nullptr || std::strcmp(module->version, OV_VERSION) != 0) {
+    state.why = failed + "is not the one of version " OV_VERSION;
+    return nullptr;
+  }
+  state.module = module;
+  return module;
+}
+
+// The engine of a program whose module could not be loaded: it serves no file.
+class UnavailableEngine final : public Engine {
+ public:
+  Status Create(const std::string&, const FileSpec&) override { return Refuse(); }
+  Status Open(const std::string&, int, std::unique_ptr<File>*) override { return Refuse(); }
+  Status Reset() override { return active_ ? kOk : kInactive; }
+  Status Stop() override {
+    active_ = false;
+    return kOk;
+  }
+  void Start() override { active_ = true; }
+  bool active() const override { return active_; }
+  int last_os_error() const override { return 0; }
+  Status Check(const std::string&, std::vector<std::string>*) override { return Refuse(); }
+
+ private:
+  Status Refuse() const { return active_ ? kInvalidFileName : kInactive; }
+  bool active_ = true;
+};
+
+}  // namespace
+
+bool PgModuleLoaded() { return State().module != nullptr; }
+
+Engine& PgEngine() {
+  if (const PgModule* module = Load()) return *module->engine;
+  // Never destroyed, as the module's engine is not.
+  static UnavailableEngine* const engine = new UnavailableEngine;
+  return *engine;
+}
+
+const std::string& PgEngineMessage() {
+  const PgModule* module = Load();
+  return module != nullptr ? module->message() : State().why;
+}
+
+Status CheckPgConnection(const std::string& connection, const std::string& origin,
+                         std::string* why) {
+  const PgModule* module = Load();
+  if (module != nullptr) return module->check_connection(connection, origin, why);
+  if (why != nullptr) *why = State().why;
+  return kInvalidFileName;
+}
+
+}  // namespace ov::recman
