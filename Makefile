@@ -13,6 +13,8 @@ DEBIAN_PACKAGES := cmake ninja-build g++ libsqlite3-dev libncurses-dev libfmt-de
 DEBIAN_PACKAGES += scdoc dpkg-dev file
 # The e-mail gateway's tests: a local SMTP server and a sendmail-compatible command.
 DEBIAN_PACKAGES += python3-aiosmtpd msmtp
+# The start-up benchmark's baseline: the SQLite shell.
+DEBIAN_PACKAGES += sqlite3
 
 .PHONY: all deps configure build test run bench asan fuzz format clean install package
 

@@ -74,7 +74,8 @@ Status OpenDatabase(const std::string& path, std::unique_ptr<Database>* db, int*
 // once SQLite has closed the file: closing a second descriptor of it would drop SQLite's locks.
 int SyncNewFile(const std::string& path) {
   const std::string_view directory = dos::DirectoryPart(path);
-  for (const std::string& name : {path, directory.empty() ? std::string(".") : std::string(directory)}) {
+  for (const std::string& name :
+       {path, directory.empty() ? std::string(".") : std::string(directory)}) {
     int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     int error = fsync(fd) == 0 ? 0 : errno;
@@ -182,9 +183,13 @@ Status SqliteEngineImpl::Open(const std::string& path, int mode, std::unique_ptr
   if (status != kOk) return status;
   FileSpec spec;
   // A file of the previous format is upgraded by any open that may write it, read-only opens
-  // too: the installation's programs open many files only for reading.
-  status = UpgradeFormat(*db);
-  if (status == kOk) status = ReadSpec(*db, &spec);
+  // too: the installation's programs open many files only for reading. Only a file the
+  // current format's reading refuses is looked at for that: most are of the current format.
+  status = ReadSpec(*db, &spec);
+  if (status == kNotARecordFile) {
+    status = UpgradeFormat(*db);
+    if (status == kOk) status = ReadSpec(*db, &spec);
+  }
   if (status == kOk) {
     db->KeepWalFiles();
     int rc = db->Exec(spec.scratch ? kSynchronousScratch : kSynchronousNormal);

@@ -6,9 +6,9 @@
 // writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls. In bulk work
 // one transaction spans many calls; in a read group one read transaction spans the reads.
 // Bulk work keeps every other writer out, so the record last read or written in it stays as
-// stored: a get equal of it on a unique key, or a write of it, does not read it again. Each write counts in the write count the Files of
-// this process open on the same file share, which tells their read-ahead that it no longer
-// holds.
+// stored: a get equal of it on a unique key, or a write of it, does not read it again. Each write
+// counts in the write count the Files of this process open on the same file share, which tells
+// their read-ahead that it no longer holds.
 
 #ifndef OV_PLATFORM_RECMAN_SQLITE_FILE_H_
 #define OV_PLATFORM_RECMAN_SQLITE_FILE_H_
