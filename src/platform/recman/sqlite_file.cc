@@ -1,5 +1,6 @@
 #include "platform/recman/sqlite_file.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/coding.h"
@@ -48,6 +49,8 @@ const char* KeySql(int query) {
       "DELETE FROM @ WHERE value = ?1 AND position = ?2",
       // kUpdateRaw
       "UPDATE @ SET raw = ?3 WHERE value = ?1 AND position = ?2",
+      // kInsertEntries: the rows follow
+      "INSERT INTO @(value, position, raw) VALUES (?, ?, ?)",
   };
   return kSql[query];
 }
@@ -131,6 +134,8 @@ SqliteFile::SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool r
     : KeyedFile(engine, read_only, std::move(spec), std::move(writes)),
       engine_(engine),
       lock_(path),
+      waiting_(spec_.keys.size()),
+      waiting_values_(spec_.keys.size()),
       db_(std::move(db)),
       key_statements_(spec_.keys.size()) {}
 
@@ -151,6 +156,8 @@ Status SqliteFile::KeyStatement(int key_number, int query, Statement** statement
   Statement& slot = key_statements_[key_number][query];
   if (!slot.prepared()) {
     std::string sql = KeySql(query);
+    for (int row = 1; query == kInsertEntries && row < kEntriesPerInsert; ++row)
+      sql += ", (?, ?, ?)";
     std::string table = KeyTable(key_number);
     for (std::size_t at; (at = sql.find('@')) != std::string::npos;) sql.replace(at, 1, table);
     int rc = db_->Prepare(sql, &slot);
@@ -187,8 +194,10 @@ Status SqliteFile::Find(int key_number, KeyRead kind, const std::string* from, S
       StoredKeyOf(key_number, AsBytes(record_)) == *from) {
     return kOk;
   }
+  Status status = AddWaitingEntries();
+  if (status != kOk) return status;
   Statement* statement;
-  Status status = KeyStatement(key_number, kind, &statement);
+  status = KeyStatement(key_number, kind, &statement);
   if (status != kOk) return status;
   Query query(*statement);
   if (from != nullptr) query.Bind(1, *from);
@@ -216,8 +225,10 @@ Status SqliteFile::FetchAhead(int key_number, bool forward, const std::string& f
                               ReadAheadClock::time_point now) {
   const int read = keys_only ? (forward ? kFetchNextKeys : kFetchPreviousKeys)
                              : (forward ? kFetchNext : kFetchPrevious);
+  Status status = AddWaitingEntries();
+  if (status != kOk) return status;
   Statement* statement;
-  Status status = KeyStatement(key_number, read, &statement);
+  status = KeyStatement(key_number, read, &statement);
   if (status != kOk) return status;
   read_ahead_.Begin(key_number, forward, keys_only, *writes_, now);
   Query query(*statement);
@@ -248,6 +259,7 @@ void SqliteFile::DropLock(Position position) { lock_.Unlock(position); }
 
 Status SqliteFile::CheckUnique(int key_number, const std::string& stored, Position position) {
   if (spec_.keys[key_number].segments[0].flags & kKeyDuplicates) return kOk;
+  if (waiting_values_[key_number].count(stored) != 0) return kDuplicateKey;
   Statement* statement;
   Status status = KeyStatement(key_number, kFindAny, &statement);
   if (status != kOk) return status;
@@ -260,20 +272,57 @@ Status SqliteFile::CheckUnique(int key_number, const std::string& stored, Positi
 }
 
 Status SqliteFile::ChangeEntry(KeyQuery change, int key_number, const std::string& stored,
-                               Position position, ConstByteSpan record) {
+                               Position position, const std::string& raw) {
   Statement* statement;
   Status status = KeyStatement(key_number, change, &statement);
   if (status != kOk) return status;
   Query query(*statement);
   query.Bind(1, stored);
   query.Bind(2, std::int64_t{position});
-  std::string raw;
-  if (change != kDeleteEntry) {
-    raw = RawKey(spec_.keys[key_number], record);
-    query.Bind(3, raw);
-  }
+  if (change != kDeleteEntry) query.Bind(3, raw);
   int rc = query.Step();
   return rc == SQLITE_DONE ? kOk : Fail(rc);
+}
+
+Status SqliteFile::AddWaitingEntries() {
+  if (waiting_count_ == 0) return kOk;
+  Status status = kOk;
+  for (std::size_t k = 0; k < waiting_.size(); ++k) {
+    std::vector<WaitingEntry>& entries = waiting_[k];
+    std::sort(entries.begin(), entries.end(), [](const WaitingEntry& a, const WaitingEntry& b) {
+      return a.stored != b.stored ? a.stored < b.stored : a.position < b.position;
+    });
+    std::size_t i = 0;
+    // Many rows a statement, then the rest one by one.
+    Statement* statement = nullptr;
+    if (entries.size() >= kEntriesPerInsert) {
+      status = KeyStatement(static_cast<int>(k), kInsertEntries, &statement);
+    }
+    for (; status == kOk && entries.size() - i >= kEntriesPerInsert; i += kEntriesPerInsert) {
+      Query query(*statement);
+      for (int row = 0; row < kEntriesPerInsert; ++row) {
+        const WaitingEntry& entry = entries[i + row];
+        query.Bind(3 * row + 1, entry.stored);
+        query.Bind(3 * row + 2, std::int64_t{entry.position});
+        query.Bind(3 * row + 3, entry.raw);
+      }
+      int rc = query.Step();
+      if (rc != SQLITE_DONE) status = Fail(rc);
+    }
+    for (; status == kOk && i < entries.size(); ++i) {
+      status = ChangeEntry(kInsertEntry, static_cast<int>(k), entries[i].stored,
+                           entries[i].position, entries[i].raw);
+    }
+    entries.clear();
+    waiting_values_[k].clear();
+  }
+  waiting_count_ = 0;
+  // Records whose entries are not all in their key tables must not stay.
+  if (status != kOk && !db_->autocommit()) {
+    Statement* statement;
+    if (FileStatement(kRollback, &statement) == kOk) Run(*statement);
+  }
+  return status;
 }
 
 Status SqliteFile::CheckNotLocked(Position position, bool* taken) {
@@ -313,8 +362,16 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
   if (rowid > std::numeric_limits<Position>::max()) return kDiskFull;
   *position = static_cast<Position>(rowid);
   for (std::size_t k = 0; status == kOk && k < keys.size(); ++k) {
-    status = ChangeEntry(kInsertEntry, static_cast<int>(k), keys[k], *position, record);
+    std::string raw = RawKey(spec_.keys[k], record);
+    if (!bulk_) {
+      status = ChangeEntry(kInsertEntry, static_cast<int>(k), keys[k], *position, raw);
+      continue;
+    }
+    if (!(spec_.keys[k].segments[0].flags & kKeyDuplicates)) waiting_values_[k].insert(keys[k]);
+    waiting_[k].push_back({keys[k], *position, std::move(raw)});
+    ++waiting_count_;
   }
+  if (status == kOk && waiting_count_ >= kMaxWaitingEntries) status = AddWaitingEntries();
   if (status == kOk) status = transaction.Commit();
   if (status == kOk) in_hand_ = bulk_ ? *position : 0;
   return status;
@@ -323,7 +380,8 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
 Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
                                  const std::vector<std::string>& new_keys) {
   bool taken = false;
-  Status status = CheckNotLocked(position, &taken);
+  Status status = AddWaitingEntries();
+  if (status == kOk) status = CheckNotLocked(position, &taken);
   if (status != kOk) return status;
 
   {
@@ -346,13 +404,17 @@ Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
       const int key = static_cast<int>(k);
       if (old_keys[k] == new_keys[k]) {
         // The same place in key order may still hold another raw key (a change of case).
-        if (RawKey(spec_.keys[k], AsBytes(record_)) != RawKey(spec_.keys[k], record)) {
-          status = ChangeEntry(kUpdateRaw, key, new_keys[k], position, record);
+        const std::string raw = RawKey(spec_.keys[k], record);
+        if (RawKey(spec_.keys[k], AsBytes(record_)) != raw) {
+          status = ChangeEntry(kUpdateRaw, key, new_keys[k], position, raw);
         }
         continue;
       }
-      status = ChangeEntry(kDeleteEntry, key, old_keys[k], position, record);
-      if (status == kOk) status = ChangeEntry(kInsertEntry, key, new_keys[k], position, record);
+      status = ChangeEntry(kDeleteEntry, key, old_keys[k], position, "");
+      if (status == kOk) {
+        status =
+            ChangeEntry(kInsertEntry, key, new_keys[k], position, RawKey(spec_.keys[k], record));
+      }
     }
     Statement* statement;
     if (status == kOk) status = FileStatement(kUpdateRecord, &statement);
@@ -372,7 +434,8 @@ Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
 
 Status SqliteFile::RemoveRecord(Position position) {
   bool taken = false;
-  Status status = CheckNotLocked(position, &taken);
+  Status status = AddWaitingEntries();
+  if (status == kOk) status = CheckNotLocked(position, &taken);
   if (status != kOk) return status;
 
   {
@@ -382,8 +445,7 @@ Status SqliteFile::RemoveRecord(Position position) {
     if (status == kOk) transaction.Changing();
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
       int key = static_cast<int>(k);
-      status = ChangeEntry(kDeleteEntry, key, StoredKeyOf(key, AsBytes(record_)), position,
-                           AsBytes(record_));
+      status = ChangeEntry(kDeleteEntry, key, StoredKeyOf(key, AsBytes(record_)), position, "");
     }
     Statement* statement;
     if (status == kOk) status = FileStatement(kDeleteRecord, &statement);
@@ -437,8 +499,9 @@ Status SqliteFile::EndBulk() {
   in_hand_ = 0;
   // The other Files see the group only now, or never when it is undone.
   ++*writes_;
+  Status status = AddWaitingEntries();
   // SQLite rolls the whole transaction back after some I/O failures.
-  Status status = kIoError;
+  if (status == kOk) status = kIoError;
   if (!db_->autocommit()) {
     Statement* statement;
     status = FileStatement(kCommit, &statement);

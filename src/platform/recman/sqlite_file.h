@@ -6,7 +6,10 @@
 // writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls. In bulk work
 // one transaction spans many calls; in a read group one read transaction spans the reads.
 // Bulk work keeps every other writer out, so the record last read or written in it stays as
-// stored: a get equal of it on a unique key, or a write of it, does not read it again. Each write
+// stored: a get equal of it on a unique key, or a write of it, does not read it again. The
+// key entries of the records it inserts wait in memory, and are added in key order, which
+// makes them many times cheaper, before anything reads or changes a key table, once
+// kMaxWaitingEntries wait, and at the end of the group. Each write
 // counts in the write count the Files of this process open on the same file share, which tells
 // their read-ahead that it no longer holds.
 
@@ -16,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/recman/keyed_file.h"
@@ -42,7 +46,8 @@ class SqliteFile final : public KeyedFile {
     kFindAny = kKeyReadCount,  // whether a value is there (unique keys)
     kInsertEntry,
     kDeleteEntry,
-    kUpdateRaw,  // the raw key of an entry whose stored key stays
+    kUpdateRaw,      // the raw key of an entry whose stored key stays
+    kInsertEntries,  // kInsertEntry of kEntriesPerInsert entries
     kKeyQueryCount
   };
   enum FileQuery {
@@ -87,9 +92,11 @@ class SqliteFile final : public KeyedFile {
   // Whether a unique key's stored value is taken by a record other than position.
   Status CheckUnique(int key_number, const std::string& stored, Position position);
   // Adds (kInsertEntry) or removes (kDeleteEntry) the key entry of position, or gives it the
-  // raw key of record (kUpdateRaw; kInsertEntry takes it from record too).
+  // raw key raw (kUpdateRaw; kInsertEntry gives it raw too).
   Status ChangeEntry(KeyQuery change, int key_number, const std::string& stored, Position position,
-                     ConstByteSpan record);
+                     const std::string& raw);
+  // Adds the waiting key entries in key order. A failure undoes the bulk work's group.
+  Status AddWaitingEntries();
   // Before update or delete of the current record: kRecordInUse when another File holds its
   // lock. *taken tells whether a lock was taken to find out (release it afterwards); in bulk
   // work EndBulk releases it, once the change is committed.
@@ -101,6 +108,17 @@ class SqliteFile final : public KeyedFile {
   bool read_transaction_ = false;  // a read group's, begun outside bulk work
   Position in_hand_ = 0;           // see InHand; 0 when none
   bool bulk_locks_ = false;        // CheckNotLocked kept locks for EndBulk to release
+  // The waiting key entries of each key, and the values waiting on each unique key.
+  struct WaitingEntry {
+    std::string stored;
+    Position position;
+    std::string raw;
+  };
+  static constexpr std::size_t kMaxWaitingEntries = 100000;
+  static constexpr int kEntriesPerInsert = 64;
+  std::vector<std::vector<WaitingEntry>> waiting_;
+  std::vector<std::unordered_set<std::string>> waiting_values_;
+  std::size_t waiting_count_ = 0;
   // The connection outlives its statements (members are destroyed in reverse order).
   std::unique_ptr<Database> db_;
   std::array<Statement, kFileQueryCount> file_statements_;

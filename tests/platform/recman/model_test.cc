@@ -2,8 +2,8 @@
 // file, with full scans compared every 100 steps and after each reopen. Walks along a key,
 // of records and of keys alone, meet writes through a second File between their steps, with
 // read-ahead lasting as long as nothing ends it; every other stretch of 200 steps is one group
-// of bulk work (where the second File may not write). Set OV_SEED to rerun one seed. It runs
-// on every engine (kEngines).
+// of bulk work (where the second File may not write), begun with a run of inserts. Set OV_SEED
+// to rerun one seed. It runs on every engine (kEngines).
 
 #include <gtest/gtest.h>
 
@@ -298,6 +298,8 @@ class ModelTest : public ::testing::TestWithParam<EngineCase> {
       if (step % 400 == 200) {
         ASSERT_EQ(file_->BeginBulk(), kOk);
         bulk_ = true;
+        // A run of inserts, as an import makes, before anything else meets them.
+        for (int i = 0; i < 150; ++i) ASSERT_NO_FATAL_FAILURE(StepInsert(*file_));
       } else if (step % 400 == 0 && bulk_) {
         ASSERT_EQ(file_->EndBulk(), kOk);
         bulk_ = false;
