@@ -9,14 +9,17 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES := cmake ninja-build g++ libsqlite3-dev libncurses-dev libfmt-dev \
                    libgtest-dev libgmock-dev libbenchmark-dev tmux \
                    pkg-config libpq-dev postgresql
-# The manual pages (scdoc) and the Debian package (dpkg-shlibdeps of dpkg-dev, and file).
-DEBIAN_PACKAGES += scdoc dpkg-dev file
+# The manual pages (scdoc) and the Debian package (dpkg-shlibdeps of dpkg-dev, and file;
+# its test checks it with lintian).
+DEBIAN_PACKAGES += scdoc dpkg-dev file lintian
 # The e-mail gateway's tests: a local SMTP server and a sendmail-compatible command.
 DEBIAN_PACKAGES += python3-aiosmtpd msmtp
 # The start-up benchmark's baseline: the SQLite shell.
 DEBIAN_PACKAGES += sqlite3
+# PDF output: cairo with the DejaVu monospaced font; the PDF tests read it back with pdftotext.
+DEBIAN_PACKAGES += libcairo2-dev fonts-dejavu-core poppler-utils
 
-.PHONY: all deps configure build test run bench asan fuzz format clean install package
+.PHONY: all deps configure build programs test run bench asan fuzz format clean install package
 
 all: build
 
@@ -44,6 +47,11 @@ $(ASAN_BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Only the programs `make run` starts, with what they link: no tests or benchmarks.
+RUN_PROGRAMS := ovmain ov ovsetup
+programs: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_PROGRAMS)
+
 asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
@@ -51,16 +59,17 @@ test: build asan
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# Builds, creates the demo installation when it is missing, and opens it in the terminal.
-run: build
+# Builds the programs, creates the demo installation when it is missing, and opens it in the
+# terminal.
+run: programs
 	@[ -d $(DEMO) ] || $(BUILD)/tools/ovsetup/ovsetup --demo $(DEMO)
 	$(BUILD)/tools/ov/ov --system $(DEMO)
 
-# Installs the release build: programs into PREFIX/bin, data into PREFIX/share/ov, manual
-# pages into PREFIX/share/man/man1; inside DESTDIR when that is given.
+# Installs the release build: programs (stripped) into PREFIX/bin, data into PREFIX/share/ov,
+# manual pages into PREFIX/share/man/man1; inside DESTDIR when that is given.
 PREFIX ?= /usr/local
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # Builds the Debian package of the release build into $(BUILD)/package.
 package: build

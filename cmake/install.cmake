@@ -1,26 +1,61 @@
 # Installing (`make install`, `cmake --install`): the programs into bin/, the PostgreSQL
-# engine's module into lib/ov/, the installation data into share/ov/ (where an installed
-# ovsetup finds it, ../share/ov beside itself) and the manual pages (man/) into
-# share/man/man1/. `make package` builds a Debian package of the
-# same files through CPack, its library dependencies found by dpkg-shlibdeps.
-install(TARGETS ov ovmain ovsetup ovfile ovkeys RUNTIME DESTINATION bin)
-install(TARGETS ovmailgate RUNTIME DESTINATION bin)
-# The PostgreSQL engine's module, which a program loads from ../lib/ov beside it. The
-# programs have no run path (CMake would leave an empty entry in the build tree's, which
-# searches the current directory): in the build tree they find the module through src/lib
-# and tools/lib, links to lib.
-install(TARGETS ov_postgresql LIBRARY DESTINATION lib/ov)
-set_target_properties(ov ovmain ovsetup ovfile ovkeys ovmailgate PROPERTIES SKIP_BUILD_RPATH ON)
-foreach(dir src tools)
-  file(CREATE_LINK ${PROJECT_BINARY_DIR}/lib ${PROJECT_BINARY_DIR}/${dir}/lib SYMBOLIC)
+# engine's module into lib/ov/modules/, the installation data into share/ov/ (where an installed
+# ovsetup finds it, ../share/ov beside itself), the manual pages (man/) into share/man/man1/
+# and the copyright and changelog into share/doc/ov/. `make package` builds a Debian package
+# of the same files through CPack, stripped, its library dependencies found by
+# dpkg-shlibdeps. `cmake --install --strip` strips the programs, and every shared object
+# installed beside them, as `make install` does.
+set(ov_programs ov ovmain ovsetup ovfile ovkeys ovmailgate
+                ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr)
+install(TARGETS ${ov_programs} RUNTIME DESTINATION bin)
+# The PostgreSQL engine's module, which a program loads from ../lib/ov/modules beside it
+# (not lib/ov, for which the package would run ldconfig). The programs have no run path
+# (CMake would leave an empty entry in the build tree's, which searches the current
+# directory): in the build tree they find the module through a link lib beside each
+# program's directory to the tree's lib.
+install(TARGETS ov_postgresql LIBRARY DESTINATION lib/ov/modules)
+set_target_properties(${ov_programs} PROPERTIES SKIP_BUILD_RPATH ON)
+foreach(program IN LISTS ov_programs)
+  get_target_property(dir ${program} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT dir)
+    get_target_property(dir ${program} BINARY_DIR)
+  endif()
+  cmake_path(SET beside NORMALIZE "${dir}/../lib")
+  if(NOT EXISTS ${beside})
+    file(CREATE_LINK ${PROJECT_BINARY_DIR}/lib ${beside} SYMBOLIC)
+  endif()
 endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION share/ov)
+
+# Who maintains the package: the Debian packager's DEBFULLNAME and DEBEMAIL when they are
+# set, else the project's own address.
+if(DEFINED ENV{DEBEMAIL} AND DEFINED ENV{DEBFULLNAME})
+  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(maintainer "ov maintainers <maintainers@users.noreply.c-seed-619ed3c3.example>")
+endif()
+set(OV_PACKAGE_MAINTAINER "${maintainer}" CACHE STRING
+    "Maintainer of the Debian package: Name <address>")
+
+# The changelog in the Debian form, compressed as the manual pages are.
+set(package_docs ${PROJECT_BINARY_DIR}/package-docs)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/package/changelog.in ${package_docs}/changelog @ONLY)
+execute_process(COMMAND gzip -9nf ${package_docs}/changelog COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/package/copyright ${package_docs}/changelog.gz
+        DESTINATION share/doc/ov)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ov)
 set(CPACK_PACKAGE_VENDOR "the ov developers")
-set(CPACK_PACKAGE_CONTACT "the ov developers <ov@localhost>")
+set(CPACK_PACKAGE_CONTACT "${OV_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "contact and sales-activity manager for the terminal")
+# The extended description: the summary's first line is the summary above.
+set(CPACK_PACKAGE_DESCRIPTION "Contacts grouped under companies, with user-defined fields
+from a data dictionary, activities with follow-ups, activity listings, a
+phone dialler, selection criteria, batch tasks, keyboard macros, printing
+and e-mail through a gateway, in text screens of 80 x 25 cells in an
+ordinary terminal. Record files are SQLite databases, or tables on a
+PostgreSQL server that several machines share.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

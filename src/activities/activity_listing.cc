@@ -198,7 +198,7 @@ bool Listing::Open() {
   ui::ClearRect(kMessageRow, 1, kPromptRow, console::kColumns - 2);
   (void)messages::ShowMessageAt(kMessageRow, kMessageColumn, TheSession().colours.message,
                                 kMessageSearching);
-  ui::ClearRect(kTitleRow, 0, kTitleRow + kPageRows, console::kColumns - 1);
+  ui::ClearRect(kTitleRow, 1, kTitleRow + kPageRows, console::kColumns - 2);
   std::string title(78, '\xc4');
   const std::size_t length = std::strlen(setup_.title);
   title.replace((title.size() - length) / 2, length, setup_.title);

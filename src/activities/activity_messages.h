@@ -1,4 +1,4 @@
-// Message numbers of the activity screen and its comment editor.
+// Message numbers and the help page of the activity screen and its comment editor.
 
 #ifndef OV_ACTIVITIES_ACTIVITY_MESSAGES_H_
 #define OV_ACTIVITIES_ACTIVITY_MESSAGES_H_
@@ -12,6 +12,9 @@ constexpr int kMessageDiscard = 137;
 constexpr int kMessageBelowLastLine = 163;
 // Functions this build has no part for yet.
 constexpr int kMessageLetterNotAvailable = 732;
+
+// What F1 shows anywhere on the screen, fields and comment lines alike.
+constexpr char kScreenHelpId[] = "FL-033";
 
 }  // namespace ov::activities
 

@@ -16,6 +16,7 @@
 #include "forms/dates.h"
 #include "forms/field_entry_edit.h"
 #include "forms/form_fields.h"
+#include "forms/screen_keys.h"
 #include "messages/messages.h"
 #include "records/code_record.h"
 #include "session/session.h"
@@ -31,10 +32,9 @@ namespace {
 using console::KeyCode;
 
 constexpr int kNameLineWidth = 65;
-constexpr KeyCode kKeyAltF2 = console::kKeyAltF1 + 0x100;
-constexpr KeyCode kKeyCtrlF7 = console::kKeyCtrlF1 + 0x600;
-constexpr KeyCode kKeyAltF7 = console::kKeyAltF1 + 0x600;
-constexpr int kF2 = 1, kF5 = 4, kF6 = 5;  // label indices
+using console::FunctionKey;
+
+constexpr int kF5 = 4, kF6 = 5;  // label indices
 
 // Where the follow-up and completed-by checks report an unknown code, and the place an
 // empty code clears.
@@ -71,14 +71,6 @@ bool IsMove(KeyCode key) {
 
 std::string Today() { return forms::DateText(forms::Today()); }
 
-void SetLabel(int index, std::string_view text) {
-  const ByteSpan block = ui::CurrentScreenBlock();
-  if (block.size() < ui::kScreenPaintedText) return;
-  PutText(block.subspan(ui::kScreenKeyLabels + index * ui::kScreenKeyLabelWidth,
-                        ui::kScreenKeyLabelWidth),
-          text);
-}
-
 std::string Label(int index) {
   const ByteSpan block = ui::CurrentScreenBlock();
   return block.size() < ui::kScreenPaintedText ? "" : ui::KeyLabel(block, index);
@@ -95,7 +87,7 @@ class ActivityScreen {
     for (ConstByteSpan entry : ui::FieldEntries(ConstByteSpan(ui::CurrentScreenBlock()))) {
       fields_.emplace_back(entry);
     }
-    f6_label_ = Label(kF6);
+    keys_ = Keys(Label(kF5), Label(kF6));
   }
 
   KeyCode Run(int flags);
@@ -121,8 +113,12 @@ class ActivityScreen {
   void ShowChosen(const std::string& date_and_sequence);
   KeyCode EditCurrent();
   int Moved(int field, KeyCode key) const;
+  // The screen's keys; `f5_label` and `f6_label` are its definition's.
+  forms::ScreenKeys Keys(const std::string& f5_label, const std::string& f6_label);
   // Acts on a key that is not a move; returns true when it leaves the screen.
-  bool Act(KeyCode key);
+  bool Act(KeyCode key) { return forms::RunKey(keys_, key); }
+  void Copy();
+  void Complete();
 
   const ActivityFiles& files_;
   const ByteSpan contact_;
@@ -132,12 +128,13 @@ class ActivityScreen {
   std::vector<Byte> name_;
   forms::RecordBuffers buffers_;
   std::vector<forms::FieldEntry> fields_;
-  std::string f6_label_;
+  forms::ScreenKeys keys_;
 
   int field_ = kDateField;
   bool shown_ = false;
   bool is_new_ = false;
   bool copy_mode_ = false;
+  bool saved_labels_ = false;  // since the last save the F6 label reads as F5's, F2 is blank
   std::string last_date_;
   Byte last_sequence_ = kFirstSequence;
   bool summary_due_ = false;  // an activity was saved, completed or deleted
@@ -159,8 +156,8 @@ void ActivityScreen::ClearWorking() {
 }
 
 void ActivityScreen::ShowLabels() {
-  SetLabel(kF2, shown_ && field_ > kDateField ? "Delete" : "");
-  SetLabel(kF6, shown_ ? "Copy" : f6_label_);
+  saved_labels_ = false;
+  forms::PutKeyLabels(keys_);
   ui::ShowFunctionKeyBar();
 }
 
@@ -285,8 +282,8 @@ bool ActivityScreen::SaveShown() {
       summary_due_ = true;
       last_saved_key_ = ActivityKey(working_);
       last_sequence_ = working_[kSequenceOffset];
-      SetLabel(kF6, Label(kF5));
-      SetLabel(kF2, "");
+      saved_labels_ = true;
+      forms::PutKeyLabels(keys_);
       return true;
     case SaveResult::kNothingToSave:
       return true;
@@ -342,7 +339,7 @@ KeyCode ActivityScreen::EditCurrent() {
     return result.key;
   }
   const forms::FieldEntry& entry = fields_[field_];
-  return forms::EditField(entry, buffers_, entry.Row(), entry.Column());
+  return forms::EditField(entry, buffers_, entry.Row(), entry.Column(), 0, kScreenHelpId);
 }
 
 int ActivityScreen::Moved(int field, KeyCode key) const {
@@ -365,68 +362,92 @@ int ActivityScreen::Moved(int field, KeyCode key) const {
   }
 }
 
-bool ActivityScreen::Act(KeyCode key) {
-  const bool at_date = field_ == kDateField;
-  switch (key) {
-    case console::FunctionKey(2):
-      Delete();
-      return false;
-    case console::FunctionKey(3):
-    case console::FunctionKey(4):
-      return SaveShown();
-    case console::FunctionKey(5):
-      if (shown_ && !SaveShown()) return false;
-      StartNew(shown_ && !last_date_.empty() ? last_date_ : Today());
-      return false;
-    case console::FunctionKey(6):
-      if (!shown_) return Act(console::FunctionKey(5));
-      if (SaveShown()) {
-        copy_mode_ = true;
-        field_ = kDateField;
-        SetLabel(kF2, "");
-        ui::ShowFunctionKeyBar();
-      }
-      return false;
-    case console::FunctionKey(7):
-      return at_date && List(ListingKind::kLongForm, true);
-    case kKeyCtrlF7:
-      return at_date && List(ListingKind::kFollowUps, true);
-    case kKeyAltF7:
-      return at_date && List(ListingKind::kShortForm, true);
-    case console::FunctionKey(8):
-      if (TheSession().dialer != 0) DialContact();
-      return false;
-    case console::FunctionKey(9):
-      if (shown_ && !SaveShown()) return false;
-      if (more_keys_) more_keys_();
-      Redisplay();
-      Clear();
-      return false;
-    case kKeyAltF2:
-      if (shown_ && !IsEmptyText(layout::Bytes(ConstByteSpan(working_), kFollowUpDate))) {
-        layout::PutText(working_, kCompletedOn, Today());
-        layout::PutText(working_, kCompletedBy, RepFor(contact_));
-      }
-      return Act(console::FunctionKey(10));
-    case console::FunctionKey(10):
-      if (!shown_) return true;
-      if (SaveShown()) Clear();
-      return false;
-    case console::kKeyEsc:
-      if (!shown_) return true;
-      if (IsYes(messages::Ask(kMessageDiscard))) Clear();
-      return false;
-    case console::kKeyPgUp:
-    case console::kKeyPgDn:
-      Neighbour(key == console::kKeyPgDn);
-      return false;
-    default:
-      if (key == console::AltLetterKey('V') && shown_) {
-        const std::string code = layout::GetText(working_, kActivityCode);
-        if (code == "LTS" || code == "ALS") (void)messages::Ask(kMessageLetterNotAvailable);
-      }
-      return false;
+void ActivityScreen::Copy() {
+  if (!SaveShown()) return;
+  copy_mode_ = true;
+  field_ = kDateField;
+  forms::PutKeyLabels(keys_);
+  ui::ShowFunctionKeyBar();
+}
+
+void ActivityScreen::Complete() {
+  if (shown_ && !IsEmptyText(layout::Bytes(ConstByteSpan(working_), kFollowUpDate))) {
+    layout::PutText(working_, kCompletedOn, Today());
+    layout::PutText(working_, kCompletedBy, RepFor(contact_));
   }
+}
+
+forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::string& f6_label) {
+  const auto listing = [this](ListingKind kind) {
+    return [this, kind] { return field_ == kDateField && List(kind, true); };
+  };
+  const auto del = forms::Stay([this] { Delete(); });
+  const auto copy = [this] {
+    if (!shown_) return Act(FunctionKey(5));
+    Copy();
+    return false;
+  };
+  const auto leave_saved = [this] { return SaveShown(); };
+  const auto saved = [this] { return saved_labels_; };
+  const auto shown = [this] { return shown_; };
+  return {
+      {.key = FunctionKey(2), .label = "", .when = saved, .run = del},
+      {.key = FunctionKey(2),
+       .label = "Delete",
+       .when = [this] { return shown_ && field_ > kDateField; },
+       .run = del},
+      {.key = FunctionKey(2), .label = "", .run = del},
+      {.key = FunctionKey(3), .run = leave_saved},
+      {.key = FunctionKey(4), .run = leave_saved},
+      {.key = FunctionKey(5), .run = forms::Stay([this] {
+                                if (shown_ && !SaveShown()) return;
+                                StartNew(shown_ && !last_date_.empty() ? last_date_ : Today());
+                              })},
+      {.key = FunctionKey(6), .label = f5_label, .when = saved, .run = copy},
+      {.key = FunctionKey(6), .label = "Copy", .when = shown, .run = copy},
+      {.key = FunctionKey(6), .label = f6_label, .run = copy},
+      {.key = FunctionKey(7), .run = listing(ListingKind::kLongForm)},
+      {.key = console::CtrlFunctionKey(7), .run = listing(ListingKind::kFollowUps)},
+      {.key = console::AltFunctionKey(7), .run = listing(ListingKind::kShortForm)},
+      {.key = FunctionKey(8), .run = forms::Stay([this] {
+                                if (TheSession().dialer != 0) DialContact();
+                              })},
+      {.key = FunctionKey(9), .run = forms::Stay([this] {
+                                if (shown_ && !SaveShown()) return;
+                                if (more_keys_) more_keys_();
+                                Redisplay();
+                                Clear();
+                              })},
+      {.key = console::AltFunctionKey(2),
+       .run =
+           [this] {
+             Complete();
+             return Act(console::kKeyF10);
+           }},
+      {.key = console::kKeyF10,
+       .run =
+           [this] {
+             if (!shown_) return true;
+             if (SaveShown()) Clear();
+             return false;
+           }},
+      {.key = console::kKeyEsc,
+       .run =
+           [this] {
+             if (!shown_) return true;
+             if (IsYes(messages::Ask(kMessageDiscard))) Clear();
+             return false;
+           }},
+      {.key = console::kKeyPgUp, .run = forms::Stay([this] { Neighbour(false); })},
+      {.key = console::kKeyPgDn, .run = forms::Stay([this] { Neighbour(true); })},
+      {.key = console::AltLetterKey('V'), .when = shown, .run = forms::Stay([this] {
+                                                           const std::string code = layout::GetText(
+                                                               working_, kActivityCode);
+                                                           if (code == "LTS" || code == "ALS")
+                                                             (void)messages::Ask(
+                                                                 kMessageLetterNotAvailable);
+                                                         })},
+  };
 }
 
 KeyCode ActivityScreen::Run(int flags) {

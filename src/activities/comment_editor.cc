@@ -8,13 +8,14 @@
 #include "activities/activity_messages.h"
 #include "activities/comment_lines.h"
 #include "forms/national.h"
+#include "forms/screen_keys.h"
 #include "messages/help.h"
 #include "messages/messages.h"
 #include "platform/console/console.h"
 #include "session/session.h"
 #include "ui/function_key_bar.h"
 #include "ui/keyboard.h"
-#include "ui/screen_block.h"
+#include "ui/screen_scope.h"
 #include "ui/screen_writer.h"
 
 namespace ov::activities {
@@ -26,57 +27,24 @@ constexpr int kTopRow = 10;
 constexpr int kPageLines = 11;
 constexpr int kLeftColumn = 1;
 constexpr int kTabWidth = 5;
-constexpr KeyCode kKeyAltF2 = console::kKeyAltF1 + 0x100;
-constexpr char kHelpId[] = "FL-033";
+constexpr KeyCode kKeyAltF2 = console::AltFunctionKey(2);
 constexpr int kActivityCodeField = 6;
 constexpr int kCompletedByField = 12;
 
-struct Label {
-  const char* text;
-  const char* help_id;
-};
+using console::FunctionKey;
+
 // F1 ... F10 while the editor runs.
-constexpr std::array<Label, ui::kScreenKeys> kLabels = {{
-    {"Help", kHelpId},
-    {"Delete Line", "FK-079"},
-    {"Fill Line", "FK-080"},
-    {"Insert Line", "FK-081"},
-    {"", ""},
-    {"Para Format", "FK-082"},
-    {"", ""},
-    {"Dial Phone", "FK-017"},
-    {"More F Keys", kHelpId},
-    {"Save / Exit", kHelpId},
-}};
-
-// The labels and help ids of the screen block, replaced by the editor's for its lifetime.
-class EditorLabels {
- public:
-  EditorLabels() {
-    const ByteSpan block = ui::CurrentScreenBlock();
-    if (block.size() < ui::kScreenPaintedText) return;
-    saved_.assign(block.begin() + ui::kScreenKeyLabels, block.begin() + ui::kScreenPaintedText);
-    for (int i = 0; i < ui::kScreenKeys; ++i) {
-      PutText(block.subspan(ui::kScreenKeyLabels + i * ui::kScreenKeyLabelWidth,
-                            ui::kScreenKeyLabelWidth),
-              kLabels[i].text);
-      PutText(block.subspan(ui::kScreenKeyHelpIds + i * ui::kScreenKeyHelpIdWidth,
-                            ui::kScreenKeyHelpIdWidth),
-              kLabels[i].help_id);
-    }
-    ui::ShowFunctionKeyBar();
-  }
-  ~EditorLabels() {
-    const ByteSpan block = ui::CurrentScreenBlock();
-    if (saved_.empty() || block.size() < ui::kScreenPaintedText) return;
-    std::copy(saved_.begin(), saved_.end(), block.begin() + ui::kScreenKeyLabels);
-    ui::ShowFunctionKeyBar();
-  }
-  EditorLabels(const EditorLabels&) = delete;
-  EditorLabels& operator=(const EditorLabels&) = delete;
-
- private:
-  std::vector<Byte> saved_;
+const forms::ScreenKeys kEditorKeys = {
+    {.key = FunctionKey(1), .label = "Help", .help_id = kScreenHelpId},
+    {.key = FunctionKey(2), .label = "Delete Line", .help_id = "FK-079"},
+    {.key = FunctionKey(3), .label = "Fill Line", .help_id = "FK-080"},
+    {.key = FunctionKey(4), .label = "Insert Line", .help_id = "FK-081"},
+    {.key = FunctionKey(5), .label = "", .help_id = ""},
+    {.key = FunctionKey(6), .label = "Para Format", .help_id = "FK-082"},
+    {.key = FunctionKey(7), .label = "", .help_id = ""},
+    {.key = FunctionKey(8), .label = "Dial Phone", .help_id = "FK-017"},
+    {.key = FunctionKey(9), .label = "More F Keys", .help_id = kScreenHelpId},
+    {.key = FunctionKey(10), .label = "Save / Exit", .help_id = kScreenHelpId},
 };
 
 class CommentEditor {
@@ -146,7 +114,10 @@ void CommentEditor::Type(char c) {
 }
 
 CommentEditResult CommentEditor::Run() {
-  const EditorLabels labels;
+  // The screen's labels and help ids give way to the editor's while it runs.
+  const ui::ScreenScope labels(ui::ShowFunctionKeyBar);
+  forms::PutKeyLabels(kEditorKeys);
+  ui::ShowFunctionKeyBar();
   while (true) {
     Show();
     const KeyCode key = ui::GetKey();
@@ -236,7 +207,7 @@ CommentEditResult CommentEditor::Run() {
         break;
       default:
         if (key == console::FunctionKey(1) || console::IsShiftFunctionKey(key)) {
-          (void)messages::ShowHelp(kHelpId);
+          (void)messages::ShowHelp(kScreenHelpId);
         } else if (key == console::AltLetterKey('J')) {
           ReformatParagraph(lines_, line_);
         } else if (key == console::AltLetterKey('S')) {

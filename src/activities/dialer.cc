@@ -90,7 +90,7 @@ bool SendDialCommand(SerialPort& port, const std::string& dial, char mode) {
   const int echo_column =
       messages::ShowMessageAt(kModemRow, 2, s.colours.message, kMessageDialling) + 3;
   for (const std::string& piece : DialPieces(dial, mode)) {
-    ui::ClearRect(kModemRow, echo_column, kModemRow, 79);
+    ui::ClearRect(kModemRow, echo_column, kModemRow, kModemLastColumn);
     if (SendString(port, piece, true, echo_column) != kSent || !AwaitOk(port)) return false;
   }
   return true;
@@ -114,7 +114,7 @@ void DialInWindow(store::Handle codes, ConstByteSpan record, const Phone& phone,
     (void)messages::Ask(kMessageNoModem);
     return;
   }
-  ui::ClearRect(kModemRow, 0, kModemRow, 79);
+  ui::ClearRect(kModemRow, kModemFirstColumn, kModemRow, kModemLastColumn);
   const std::string dial = DialString(*settings, record.subspan(phone.offset, kPhoneWidth),
                                       call_type, phone.international);
   if (SendDialCommand(port, dial, DialMode(*settings))) {
@@ -139,7 +139,7 @@ void Dial(store::Handle codes, ConstByteSpan record, int field_index, std::size_
     (void)messages::Ask(messages::kMessageNoMemory);
     return;
   }
-  ui::ClearRect(kModemRow, 0, kModemRow + 1, 79);
+  ui::ClearRect(kModemRow, kModemFirstColumn, kModemRow + 1, kModemLastColumn);
   DialInWindow(codes, record, phone, call_type, owner_offset);
   ui::RestoreRegion(std::move(window));
 }

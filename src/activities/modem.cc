@@ -71,7 +71,7 @@ bool SendCharacters(SerialPort& port, std::string_view text, bool echo, int echo
       (void)ui::GetKey();
     }
     const int echoed = port.Read();
-    if (echo && echoed >= ' ' && echoed < 0x7f) {
+    if (echo && echoed >= ' ' && echoed < 0x7f && column <= kModemLastColumn) {
       ui::WriteTextAt(kModemRow, column++, s.colours.message,
                       std::string(1, static_cast<char>(echoed)));
     }
@@ -93,7 +93,7 @@ std::string SetupCommand(std::string_view text) {
 bool TryPort(SerialPort& port, int number) {
   const Session& s = TheSession();
   FlushKeys();
-  ui::ClearRect(kModemRow, 0, kModemRow, 79);
+  ui::ClearRect(kModemRow, kModemFirstColumn, kModemRow, kModemLastColumn);
   (void)messages::ShowMessageAt(kModemRow, 2, s.colours.message, kMessageLookingForModem,
                                 {number + 1});
   if (!port.Open(number) || (port.Status() & kAnswering) == 0) return false;

@@ -16,8 +16,9 @@ namespace ov::activities {
 // The result code of a command carried out.
 constexpr char kResultOk = '0';
 
-// The row where the modem's messages and echo are shown.
+// The row where the modem's messages and echo are shown, inside the frame's side bars.
 constexpr int kModemRow = 22;
+constexpr int kModemFirstColumn = 1, kModemLastColumn = 78;
 
 // Message numbers of the modem search.
 constexpr int kMessageLookingForModem = 349;  // "%d": the port number, 1 or 2
@@ -30,8 +31,8 @@ enum SendResult { kSent = 0, kNotSent = 1 };
 // Waits 1 second (Esc meanwhile: kNotSent; other keys are dropped), then for each character
 // of `text`: drops what the port has received, stops (kNotSent, the key taken) when a key is
 // pressed, sends the character and waits up to 0.12 seconds for its echo, reads one
-// character and, with `echo`, shows it on kModemRow from `echo_column` on when it is
-// printable. kNotSent also when the port does not take a character.
+// character and, with `echo`, shows it on kModemRow from `echo_column` on, up to
+// kModemLastColumn, when it is printable. kNotSent also when the port does not take a character.
 SendResult SendString(SerialPort& port, std::string_view text, bool echo, int echo_column);
 
 // Up to 10 times waits up to 0.12 seconds for a character from the port, reads it (7 bits)

@@ -1,22 +1,25 @@
 #include "contacts/company_screen.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <type_traits>
 
 #include "activities/activity_listing.h"
 #include "activities/dialer.h"
 #include "contacts/contact_screen.h"
+#include "contacts/field_hooks.h"
 #include "contacts/not_available.h"
 #include "contacts/propagate.h"
-#include "contacts/record_merge.h"
 #include "contacts/screen_messages.h"
+#include "external/custom_program.h"
+#include "external/run_command.h"
 #include "find/find_record.h"
-#include "forms/field_entry_edit.h"
+#include "forms/dates.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
+#include "forms/record_screen.h"
+#include "forms/screen_keys.h"
 #include "messages/help.h"
 #include "messages/messages.h"
-#include "platform/console/clock.h"
 #include "preferences/preferences.h"
 #include "records/company_record.h"
 #include "records/contact_record.h"
@@ -56,123 +59,97 @@ constexpr int kZipField = 7;
 constexpr int kFaxField = 9;
 constexpr int kOwnerField = 10;
 constexpr int kCustomStartField = 4;
-constexpr int kEmptyScreenLength = 470;
-
-enum class Mode { kMain, kCustom, kSecondCustom };
 
 bool Blank(ConstByteSpan bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](Byte b) { return b == ' ' || b == 0; });
 }
 
-bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
+static_assert(std::is_same_v<records::CompanyRecord, forms::RecordScreenBuffer>);
 
-void PutLabel(int index, std::string_view label, std::string_view help_id) {
-  ByteSpan block = ui::CurrentScreenBlock();
-  if (block.size() < ui::kScreenPaintedText) return;
-  PutText(block.subspan(ui::kScreenKeyLabels + index * ui::kScreenKeyLabelWidth,
-                        ui::kScreenKeyLabelWidth),
-          label);
-  PutText(block.subspan(ui::kScreenKeyHelpIds + index * ui::kScreenKeyHelpIdWidth,
-                        ui::kScreenKeyHelpIdWidth),
-          help_id);
-}
-
-class CompanyScreen {
+class CompanyScreen : public forms::RecordScreen {
  public:
   explicit CompanyScreen(ContactContext& context)
-      : context_(context),
+      : RecordScreen(context.files.p2, kCustomStartField),
+        context_(context),
         find_files_{{context.files.p2, 0, find::Target::kCompanies},
                     context.files.volume,
-                    context.files.control} {}
+                    context.files.control} {
+    keys_ = Keys();
+    menu_keys_ = MenuKeys();
+  }
   KeyCode Run(const std::string& number);
 
  private:
-  forms::RecordBuffers Buffers() { return {ByteSpan(company_), {}, {}, {}}; }
-  std::string Number() const { return Number(company_); }
-  static std::string Number(ConstByteSpan company) { return layout::GetText(company, kNumber); }
-  void LoadScreen();
-  void Draw();
-  void Open(std::string number);
-  // Shows the company now in the buffer, as read (and locked when `locked`).
-  void ShowStored(bool locked);
+  // RecordScreen
+  void LoadDefinition(forms::ScreenMode mode) override;
+  void DrawTitle() override;
+  void Draw() override;
+  void ShowRecord() override { forms::ShowFields(0, 0, Buffers()); }
+  forms::RecordBuffers Buffers() override { return {ByteSpan(record_), {}, {}, {}}; }
+  void ShowRead() override;
+  void StartNew(const std::string& number) override;
+  bool MayRead() override { return settings::MayRead(record_, kOwner.offset); }
+  bool MayChange() const override {
+    return settings::MayChange(is_new_ ? record_ : snapshot_, kOwner.offset);
+  }
+  bool IsEmpty() const override { return Blank(ConstByteSpan(record_).subspan(12, 162)); }
+  void BeforeWrite() override;
+  void AfterWrite() override;
+  void AfterField(int field) override;
+
   // F7 with no company on screen: the company find.
   void Find();
   bool AllocateNumber(std::string* number);
-  void Clear();
-  void Unlock();
-  int Save();
-  void AfterField(int field);
   void MoreKeys();
   void Contacts();
   // F5: the activities of all the company's contacts; C there opens the chosen one's contact.
   void Activities();
   // Takes the company as stored now as the screen's record and snapshot.
   void ReadAgain();
+  // Enter or Tab at the number field: the company typed there.
+  void OpenTyped();
+  // F3 with a company on screen: the main screen from a custom one, else its contacts.
+  void MainOrContacts();
+  void Dial();
+  // The keys of the number field (no company on screen) and of the form (a company on screen).
+  forms::ScreenKeys Keys();
+  forms::ScreenKeys MenuKeys();
 
   ContactContext& context_;
   find::FindFiles find_files_;
   find::BrowseStates browse_states_;
-  records::CompanyRecord company_{};
-  records::CompanyRecord snapshot_{};
-  Mode mode_ = Mode::kMain;
-  bool on_screen_ = false;
-  bool is_new_ = false;
-  std::string locked_;
+  forms::ScreenKeys menu_keys_;
 };
 
-void CompanyScreen::LoadScreen() {
-  const Session& s = TheSession();
+void CompanyScreen::LoadDefinition(forms::ScreenMode mode) {
   std::string_view kind = records::kCompanyScreen;
-  if (mode_ == Mode::kCustom) kind = records::kCustomCompanyScreen;
-  if (mode_ == Mode::kSecondCustom) kind = records::kSecondCustomCompanyScreen;
+  if (mode == forms::ScreenMode::kCustom) kind = records::kCustomCompanyScreen;
+  if (mode == forms::ScreenMode::kSecondCustom) kind = records::kSecondCustomCompanyScreen;
   (void)records::LoadScreenDefinition(context_.files.volume,
-                                      records::VolumeKindKey(kind, s.database_name),
-                                      layout::GetText(company_, kCountry));
-  if (mode_ != Mode::kMain) return;
-  PutLabel(2, "Contacts", "FK-330");
-  if (on_screen_) PutLabel(6, "", "");
-  if (s.dialer == 0) PutLabel(7, "", "");
+                                      records::VolumeKindKey(kind, TheSession().database_name),
+                                      layout::GetText(record_, kCountry));
+}
+
+void CompanyScreen::DrawTitle() {
+  ui::ClearRect(1, 1, 1, 62);
+  ui::WriteTextAt(1, 36, TheSession().colours.normal, "Company ");
 }
 
 void CompanyScreen::Draw() {
-  ui::ClearRect(1, 1, 1, 62);
-  ui::WriteTextAt(1, 36, TheSession().colours.highlight, "Company ");
+  DrawTitle();
   ui::PaintScreen();
   if (on_screen_) {
-    forms::ShowFields(0, 0, Buffers());
+    ShowRecord();
   } else {
     forms::BlankFields(0);
   }
 }
 
-void CompanyScreen::Unlock() {
-  if (locked_.empty()) return;
-  (void)store::ReportFileError("unlock", context_.files.p2,
-                               store::UnlockRecord(context_.files.p2, locked_));
-  locked_.clear();
-}
-
-void CompanyScreen::Clear() {
-  Unlock();
-  company_.fill(0);
-  snapshot_.fill(0);
-  on_screen_ = false;
-  is_new_ = false;
-  mode_ = Mode::kMain;
-  LoadScreen();
-  Draw();
-}
-
-void CompanyScreen::ShowStored(bool locked) {
-  locked_ = locked ? Number() : "";
-  if (!settings::MayRead(company_, kOwner.offset)) {
-    Clear();
-    return;
-  }
-  snapshot_ = company_;
+void CompanyScreen::ShowRead() {
+  snapshot_ = record_;
   is_new_ = false;
   on_screen_ = true;
-  mode_ = Mode::kMain;
+  mode_ = forms::ScreenMode::kMain;
   LoadScreen();
   Draw();
 }
@@ -185,7 +162,7 @@ bool CompanyScreen::AllocateNumber(std::string* number) {
                                                            context_.files.p2, true)) != 0) {
     return false;
   }
-  *number = Number(record);
+  *number = layout::GetText(record, kNumber);
   return true;
 }
 
@@ -199,8 +176,13 @@ void CompanyScreen::Find() {
   switch (found.found) {
     case find::Found::kRecord:
       if (!found.read) break;
-      company_ = record;
-      ShowStored(TheSession().users > 1);
+      record_ = record;
+      locked_ = TheSession().users > 1 ? Number() : "";
+      if (MayRead()) {
+        ShowRead();
+      } else {
+        Clear();
+      }
       return;
     case find::Found::kNewRecord:
       if (!AllocateNumber(&number)) return;
@@ -211,106 +193,53 @@ void CompanyScreen::Find() {
   Open(number);
 }
 
-void CompanyScreen::Open(std::string number) {
+void CompanyScreen::StartNew(const std::string& number) {
   const Session& s = TheSession();
-  const store::Handle p2 = context_.files.p2;
-  number.resize(records::kRecordNumberWidth, ' ');
-  const store::Status lock = store::LockRecord(p2, number);
-  if (lock == store::kRecordInUse) {
-    (void)messages::Ask(kMessageInUse, {number});
-    Clear();
-    return;
-  }
-  (void)store::ReportFileError("read", p2, lock);
-  locked_ = s.users > 1 ? number : "";
-  company_.fill(0);
-  const store::Status status =
-      store::ReportFileError("read", p2, store::ReadRecord(p2, number, company_));
-  if (status == 0) {
-    ShowStored(!locked_.empty());
-    return;
-  }
-  EncodeFixed16(ByteSpan(company_).subspan(0, 2),
+  EncodeFixed16(ByteSpan(record_).subspan(0, 2),
                 static_cast<std::uint16_t>(context_.company_length));
-  mode_ = Mode::kMain;
+  mode_ = forms::ScreenMode::kMain;
   LoadScreen();
   forms::ResetFields(0, 0, Buffers());
-  layout::PutText(company_, kNumber, number);
+  layout::PutText(record_, kNumber, number);
   if (s.owner_checks != 0) {
-    layout::PutText(company_, kOwner, s.user_id);
-    layout::Bytes(company_, layout::Named(kCompanyFields, "owner group"))[0] =
+    layout::PutText(record_, kOwner, s.user_id);
+    layout::Bytes(record_, layout::Named(kCompanyFields, "owner group"))[0] =
         static_cast<Byte>(s.user_group);
   }
-  snapshot_.fill(0xFF);
-  is_new_ = true;
+  MarkNew();
   on_screen_ = true;
-  mode_ = Mode::kMain;
   LoadScreen();
   Draw();
 }
 
-int CompanyScreen::Save() {
-  const Session& s = TheSession();
-  if (!on_screen_ || Blank(layout::Bytes(company_, kNumber))) return kSaved;
-  if (company_ == snapshot_) return kSaved;
-  if (!settings::MayChange(is_new_ ? company_ : snapshot_, kOwner.offset)) {
-    (void)messages::Ask(kMessageNotAllowedToChange);
-    return kNotSaved;
-  }
-  if (Blank(ConstByteSpan(company_).subspan(12, 162)) &&
-      !IsYes(messages::Ask(kMessageEmptyRecord))) {
-    return kNotSaved;
-  }
-  const std::string number = Number();
-  if (s.users > 1 && !is_new_) {
-    records::CompanyRecord stored{};
-    const store::Status status = store::ReportFileError(
-        "read", context_.files.p2, store::ReadRecord(context_.files.p2, number, stored));
-    if (status == 0 && MergeStoredChanges(company_, snapshot_, stored)) {
-      forms::ShowFields(0, 0, Buffers());
-      (void)messages::Ask(kMessageMerged, {number});
-      return kRefreshed;
-    }
-  }
-  const console::DateTime now = console::Now();
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", now.year, now.month, now.day);
-  layout::PutText(company_, kChanged, date);
+void CompanyScreen::BeforeWrite() {
+  layout::PutText(record_, kChanged, forms::DateText(forms::Today()));
+}
+
+// The company is stored first: a user letting go of a contact the propagation had to leave
+// out then finds the new address.
+void CompanyScreen::AfterWrite() {
   const bool moved = is_new_ ||
-                     !std::equal(company_.begin() + kAddressFrom, company_.begin() + kAddressTo,
+                     !std::equal(record_.begin() + kAddressFrom, record_.begin() + kAddressTo,
                                  snapshot_.begin() + kAddressFrom) ||
-                     layout::GetText(company_, kCountry) != layout::GetText(snapshot_, kCountry);
-  if (moved) (void)PropagateCompany(context_, company_);
-  (void)store::ReportFileError("write", context_.files.p2,
-                               store::WriteRecord(context_.files.p2, number, company_));
-  snapshot_ = company_;
-  is_new_ = false;
-  return kSaved;
+                     layout::GetText(record_, kCountry) != layout::GetText(snapshot_, kCountry);
+  if (moved) (void)PropagateCompany(context_, record_);
 }
 
 void CompanyScreen::AfterField(int field) {
-  if (mode_ != Mode::kMain) return;
-  if (field == kZipField && !context_.territories.empty()) {
-    if (is_new_) layout::PutText(company_, kOwner, "");
-    if (Blank(layout::Bytes(company_, kOwner))) {
-      layout::PutText(company_, kOwner,
-                      TerritoryOwner(context_.territories, layout::GetText(company_, kZip)));
-      forms::ShowFields(kOwnerField, kOwnerField, Buffers());
-    }
+  if (mode_ != forms::ScreenMode::kMain) return;
+  if (field == kZipField &&
+      TakeTerritoryOwner(context_.territories, record_, kZip, kOwner, is_new_)) {
+    forms::ShowFields(kOwnerField, kOwnerField, Buffers());
   }
-  if (field == kFaxField) {
-    ByteSpan fax = layout::Bytes(company_, kFax);
-    if (Blank(fax.subspan(0, 3))) {
-      ConstByteSpan phone = layout::Bytes(company_, kPhone);
-      std::copy_n(phone.begin(), 3, fax.begin());
-      forms::ShowFields(kFaxField, kFaxField, Buffers());
-    }
+  if (field == kFaxField && TakePhoneAreaCode(record_, kFax, kPhone)) {
+    forms::ShowFields(kFaxField, kFaxField, Buffers());
   }
 }
 
 void CompanyScreen::Contacts() {
   ContactScreenSetup setup;
-  setup.company = company_;
+  setup.company = record_;
   (void)RunContactScreen(context_, setup);
 }
 
@@ -319,12 +248,12 @@ void CompanyScreen::Activities() {
   activities::CompanyListingResult listed;
   bool ask = false;
   do {
-    listed = activities::ListCompanyActivities(files, company_, ask);
+    listed = activities::ListCompanyActivities(files, record_, ask);
     ask = true;
   } while (listed.key == 'F');
   if (listed.key != 'C' || listed.contact.empty()) return;
   ContactScreenSetup setup;
-  setup.company = company_;
+  setup.company = record_;
   setup.start_number = listed.contact;
   (void)RunContactScreen(context_, setup);
 }
@@ -333,51 +262,136 @@ void CompanyScreen::ReadAgain() {
   records::CompanyRecord stored{};
   if (store::ReportFileError("read", context_.files.p2,
                              store::ReadRecord(context_.files.p2, Number(), stored)) == 0) {
-    company_ = stored;
+    record_ = stored;
     snapshot_ = stored;
   }
 }
 
-void CompanyScreen::MoreKeys() {
-  const Session& s = TheSession();
-  ByteSpan block = ui::CurrentScreenBlock();
-  if (block.size() < ui::kScreenPaintedText) return;
-  std::vector<Byte> saved(block.begin() + ui::kScreenKeyLabels,
-                          block.begin() + ui::kScreenPaintedText);
-  struct Key {
-    const char* label;
-    const char* help;
-    bool shown;
-  };
-  const Key menu[ui::kScreenKeys] = {
-      {"Help", "FK-301", true}, {"Preferences", "FK-325", true},
-      {"", "", false},          {"DOS Commands", "FK-003", s.dos_commands != 0},
-      {"", "", false},          {"Reports", "FK-295", on_screen_},
-      {"", "", false},          {"Other Progs", "FK-298", true},
-      {"Toggle Key", "", true}, {"", "", false},
-  };
-  for (int i = 0; i < ui::kScreenKeys; ++i) {
-    PutLabel(i, menu[i].shown ? menu[i].label : "", menu[i].shown ? menu[i].help : "");
+void CompanyScreen::OpenTyped() {
+  ByteSpan typed = layout::Bytes(record_, kNumber);
+  records::NormaliseRecordNumber(typed, 4, 13);
+  if (!Blank(typed)) Open(GetText(typed));
+  start_field_ = 1;
+}
+
+void CompanyScreen::MainOrContacts() {
+  if (Save() != forms::kSaved) return;
+  if (mode_ != forms::ScreenMode::kMain) {
+    mode_ = forms::ScreenMode::kMain;
+  } else {
+    Contacts();
+    ReadAgain();
   }
-  ui::ShowFunctionKeyBar();
-  const KeyCode key = ui::GetKey();
-  std::copy(saved.begin(), saved.end(), block.begin() + ui::kScreenKeyLabels);
-  ui::ShowFunctionKeyBar();
-  if (key < FunctionKey(1) || key > console::kKeyF10) return;
-  const int index = (key >> 8) - 0x3B;
-  if (!menu[index].shown) return;
-  if (index == 0) {
-    (void)messages::ShowHelp(menu[0].help);
-  } else if (index == 1) {
-    (void)preferences::RunPreferences(context_.files.control);
-    LoadScreen();
-    Draw();
-  } else if (index != 8) {
-    ShowNotAvailable();  // DOS commands, the company report, other programs
-    if (index == 7) (void)Save();
-    Draw();
+  LoadScreen();
+  Draw();
+  start_field_ = 1;
+}
+
+void CompanyScreen::Dial() {
+  if (TheSession().dialer != 0) {
+    activities::Dial(context_.files.p3, record_, field_, kOwner.offset);
+  } else {
+    (void)messages::Ask(kMessageDialNotPossible);
   }
 }
+
+forms::ScreenKeys CompanyScreen::Keys() {
+  const auto none = [this] { return !on_screen_; };
+  const auto shown = [this] { return on_screen_; };
+  const auto open = forms::Stay([this] { OpenTyped(); });
+  const auto dial = forms::Stay([this] {
+    if (on_screen_) Dial();
+  });
+  // With no company on screen there is nothing to save or unlock.
+  const auto leave = [this] {
+    if (Save() != forms::kSaved) return false;
+    Unlock();
+    return true;
+  };
+  return {
+      {.key = console::kKeyEnter, .when = none, .run = open},
+      {.key = console::kKeyTab, .when = none, .run = open},
+      {.key = FunctionKey(3), .label = "Contacts", .help_id = "FK-330", .run = forms::Stay([this] {
+                                                                          if (on_screen_)
+                                                                            MainOrContacts();
+                                                                        })},
+      {.key = FunctionKey(4), .when = none, .run = forms::Stay([this] {
+                                              (void)RunContactScreen(context_, {});
+                                              Clear();
+                                            })},
+      {.key = FunctionKey(4), .run = forms::Stay([this] {
+                                if (Save() == forms::kSaved) NextCustomScreen();
+                              })},
+      {.key = FunctionKey(5), .when = shown, .run = forms::Stay([this] {
+                                               if (Save() != forms::kSaved) return;
+                                               Activities();
+                                               ReadAgain();
+                                               LoadScreen();
+                                               Draw();
+                                             })},
+      {.key = FunctionKey(7), .when = none, .run = forms::Stay([this] { Find(); })},
+      {.key = FunctionKey(7), .label = "", .help_id = ""},
+      {.key = FunctionKey(8),
+       .label = "",
+       .help_id = "",
+       .when = [] { return TheSession().dialer == 0; },
+       .run = dial},
+      {.key = FunctionKey(8), .run = dial},
+      {.key = FunctionKey(9), .run = forms::Stay([this] {
+                                if (Save() == forms::kSaved) MoreKeys();
+                              })},
+      {.key = console::kKeyF10, .run = leave},
+      {.key = console::kKeyEsc,
+       .run =
+           [this] {
+             Unlock();
+             return true;
+           }},
+  };
+}
+
+forms::ScreenKeys CompanyScreen::MenuKeys() {
+  // The company report.
+  const auto not_available = forms::Stay([this] {
+    ShowNotAvailable();
+    Draw();
+  });
+  return {
+      forms::MenuHelpKey("FK-301"),
+      {.key = FunctionKey(2),
+       .label = "Preferences",
+       .help_id = "FK-325",
+       .run = forms::Stay([this] {
+         (void)preferences::RunPreferences(context_.files.control);
+         LoadScreen();
+         Draw();
+       })},
+      {.key = FunctionKey(4),
+       .label = "DOS Commands",
+       .help_id = "FK-003",
+       .when = [] { return TheSession().dos_commands != 0; },
+       .run = forms::Stay([this] {
+         (void)external::RunCommand("");
+         DrawTitle();
+       })},
+      {.key = FunctionKey(6),
+       .label = "Reports",
+       .help_id = "FK-295",
+       .when = [this] { return on_screen_; },
+       .run = not_available},
+      {.key = FunctionKey(8),
+       .label = "Other Progs",
+       .help_id = "FK-298",
+       .run = forms::Stay([this] {
+         (void)external::RunCustomProgram(record_);
+         (void)Save();
+         Draw();
+       })},
+      {.key = FunctionKey(9), .label = "Toggle Key", .help_id = ""},
+  };
+}
+
+void CompanyScreen::MoreKeys() { (void)forms::RunKeyMenu(menu_keys_); }
 
 KeyCode CompanyScreen::Run(const std::string& number) {
   LoadScreen();
@@ -386,83 +400,7 @@ KeyCode CompanyScreen::Run(const std::string& number) {
   } else {
     Draw();
   }
-  int start = 1;
-  while (true) {
-    if (!on_screen_) {
-      const std::vector<ConstByteSpan> entries =
-          ui::FieldEntries(ConstByteSpan(ui::CurrentScreenBlock()));
-      if (entries.empty()) return console::kKeyEsc;
-      const forms::FieldEntry entry(entries[0]);
-      const KeyCode key = forms::EditField(entry, Buffers(), entry.Row(), entry.Column());
-      if (key == console::kKeyEnter || key == console::kKeyTab) {
-        ByteSpan typed = layout::Bytes(company_, kNumber);
-        records::NormaliseRecordNumber(typed, 4, 13);
-        if (!Blank(typed)) Open(GetText(typed));
-        start = 1;
-      } else if (key == console::kKeyEsc || key == console::kKeyF10) {
-        return key;
-      } else if (key == FunctionKey(4)) {
-        (void)RunContactScreen(context_, {});
-        Clear();
-      } else if (key == FunctionKey(7)) {
-        Find();
-      } else if (key == FunctionKey(9)) {
-        MoreKeys();
-      }
-      continue;
-    }
-    const int first = mode_ == Mode::kMain ? 1 : kCustomStartField;
-    forms::FormCursor cursor;
-    const KeyCode key = forms::Form(first, 0, std::max(first, start), cursor, Buffers(),
-                                    [this](int field) { AfterField(field); });
-    start = std::max(first, cursor.next);
-    if (key == FunctionKey(3)) {
-      if (Save() != kSaved) continue;
-      if (mode_ != Mode::kMain) {
-        mode_ = Mode::kMain;
-      } else {
-        Contacts();
-        ReadAgain();
-      }
-      LoadScreen();
-      Draw();
-      start = 1;
-    } else if (key == FunctionKey(4)) {
-      if (Save() != kSaved) continue;
-      mode_ = mode_ == Mode::kCustom ? Mode::kSecondCustom : Mode::kCustom;
-      LoadScreen();
-      if (DecodeFixed16(ConstByteSpan(ui::CurrentScreenBlock()).subspan(0, 2)) <=
-          kEmptyScreenLength) {
-        mode_ = Mode::kMain;
-        LoadScreen();
-      }
-      Draw();
-      start = mode_ == Mode::kMain ? 1 : kCustomStartField;
-    } else if (key == FunctionKey(5)) {
-      if (Save() != kSaved) continue;
-      Activities();
-      ReadAgain();
-      LoadScreen();
-      Draw();
-    } else if (key == FunctionKey(8)) {
-      if (TheSession().dialer != 0) {
-        activities::Dial(context_.files.p3, company_, cursor.edited, kOwner.offset);
-      } else {
-        (void)messages::Ask(kMessageDialNotPossible);
-      }
-    } else if (key == FunctionKey(9)) {
-      if (Save() == kSaved) MoreKeys();
-    } else if (key == console::kKeyF10) {
-      const int saved = Save();
-      if (saved == kSaved) {
-        Unlock();
-        return key;
-      }
-    } else if (key == console::kKeyEsc) {
-      Unlock();
-      return key;
-    }
-  }
+  return RunKeys();
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include "contacts/contact_screen_state.h"
 #include "contacts/not_available.h"
+#include "external/custom_program.h"
+#include "external/run_command.h"
 #include "find/find_record.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
+#include "forms/screen_keys.h"
 #include "messages/help.h"
 #include "messages/messages.h"
 #include "preferences/preferences.h"
@@ -30,35 +33,12 @@ namespace {
 using console::FunctionKey;
 using console::KeyCode;
 
-struct MenuKey {
-  const char* label;
-  const char* help_id;
-};
-
-// F1 ... F10 of the menu.
-constexpr MenuKey kMenu[ui::kScreenKeys] = {
-    {"Help", "FK-301"},        {"Preferences", "FK-325"},
-    {"System Flds", "FK-293"}, {"DOS Commands", "FK-003"},
-    {"Auto Letter", "FK-294"}, {"Reports", "FK-295"},
-    {"Letters", "FK-296"},     {"Other Progs", "FK-298"},
-    {"Orig F-Keys", ""},       {"", ""},
-};
-
 constexpr std::size_t kLabelsFrom = ui::kScreenKeyLabels;
-constexpr std::size_t kLabelsTo = ui::kScreenPaintedText;
 
 constexpr char kSystemScreen[] = "SYSTEM";
 constexpr int kSystemCompanyField = 8;
 constexpr int kCompanyNameRow = 14;
 constexpr int kCompanyNameColumn = 40;
-
-void PutMenuLabel(ByteSpan block, int index, const MenuKey& key) {
-  PutText(block.subspan(kLabelsFrom + index * ui::kScreenKeyLabelWidth, ui::kScreenKeyLabelWidth),
-          key.label);
-  PutText(block.subspan(ui::kScreenKeyHelpIds + index * ui::kScreenKeyHelpIdWidth,
-                        ui::kScreenKeyHelpIdWidth),
-          key.help_id);
-}
 
 }  // namespace
 
@@ -80,23 +60,23 @@ class SystemFieldsScreen {
 // A contact that uses its company's address takes the new company's along.
 void SystemFieldsScreen::TakeNewCompanyAddress(const std::string& number) {
   const store::Handle p2 = screen_.context_.files.p2;
-  if (p2 == 0 || layout::Bytes(screen_.contact_, layout::Named(records::kContactFields,
-                                                               "uses company address"))[0] != 'Y') {
+  if (p2 == 0 || layout::Bytes(screen_.record_, layout::Named(records::kContactFields,
+                                                              "uses company address"))[0] != 'Y') {
     return;
   }
   records::CompanyRecord company{};
   if (store::ReportFileError("read", p2, store::ReadRecord(p2, number, company)) != 0) return;
-  records::CopyCompanyAddress(company, screen_.contact_);
+  records::CopyCompanyAddress(company, screen_.record_);
   std::copy(company.begin(), company.end(), screen_.address_from_.begin());
   screen_.shown_company_name_ =
-      layout::GetText(screen_.contact_, layout::Named(records::kContactFields, "company name"));
+      layout::GetText(screen_.record_, layout::Named(records::kContactFields, "company name"));
   screen_.ReadCompanyOf();
 }
 
 void SystemFieldsScreen::ShowCompanyName() {
   const ContactFiles& f = screen_.context_.files;
   const std::string number =
-      layout::GetText(screen_.contact_, layout::Named(records::kContactFields, "company number"));
+      layout::GetText(screen_.record_, layout::Named(records::kContactFields, "company number"));
   std::string name = "Record Not Found";
   if (f.p2 != 0) {
     records::ContactRecord company{};
@@ -124,7 +104,7 @@ bool SystemFieldsScreen::Draw() {
 void SystemFieldsScreen::Run() {
   constexpr const layout::Field& kCompanyNumber =
       layout::Named(records::kContactFields, "company number");
-  const std::string before = layout::GetText(screen_.contact_, kCompanyNumber);
+  const std::string before = layout::GetText(screen_.record_, kCompanyNumber);
   if (!Draw()) return;
   const store::Handle p2 = screen_.context_.files.p2;
   while (true) {
@@ -132,12 +112,12 @@ void SystemFieldsScreen::Run() {
     const KeyCode key =
         forms::Form(kSystemCompanyField, kSystemCompanyField, kSystemCompanyField, cursor,
                     screen_.Buffers(), [&](int) {
-                      records::NormaliseRecordNumber(
-                          layout::Bytes(screen_.contact_, kCompanyNumber), kCompanyNameRow, 29);
+                      records::NormaliseRecordNumber(layout::Bytes(screen_.record_, kCompanyNumber),
+                                                     kCompanyNameRow, 29);
                       ShowCompanyName();
                     });
     if (key == console::kKeyEsc) {
-      layout::PutText(screen_.contact_, kCompanyNumber, before);
+      layout::PutText(screen_.record_, kCompanyNumber, before);
       return;
     }
     if (key == console::kKeyF10) break;
@@ -147,11 +127,11 @@ void SystemFieldsScreen::Run() {
                                                     screen_.context_.files.volume,
                                                     screen_.context_.files.control},
                                                    company);
-    if (!number.empty()) layout::PutText(screen_.contact_, kCompanyNumber, number);
+    if (!number.empty()) layout::PutText(screen_.record_, kCompanyNumber, number);
     // The lookup used the screen block.
     if (!Draw()) return;
   }
-  const std::string after = layout::GetText(screen_.contact_, kCompanyNumber);
+  const std::string after = layout::GetText(screen_.record_, kCompanyNumber);
   if (after != before) TakeNewCompanyAddress(after);
   if (screen_.Save() != kSaved) return;
   if (after == before) return;
@@ -173,67 +153,68 @@ void SystemFieldsScreen::Run() {
   }
 }
 
-void ContactScreen::MoreKeys() {
-  const Session& s = TheSession();
-  ByteSpan block = ui::CurrentScreenBlock();
-  if (block.size() < kLabelsTo) return;
-  std::vector<Byte> saved(block.begin() + kLabelsFrom, block.begin() + kLabelsTo);
-  for (int i = 0; i < ui::kScreenKeys; ++i) {
-    const bool shown = (i != 2 && i != 4 && i != 5 && i != 6) || on_screen_;
-    const bool dos = i != 3 || s.dos_commands != 0;
-    PutMenuLabel(block, i, shown && dos ? kMenu[i] : MenuKey{"", ""});
-  }
-  ui::ShowFunctionKeyBar();
-  const KeyCode key = ui::GetKey();
-  const auto label_of = [&](int index) {
-    return std::string(reinterpret_cast<const char*>(block.data()) + kLabelsFrom +
-                           index * ui::kScreenKeyLabelWidth,
-                       ui::kScreenKeyLabelWidth);
+forms::ScreenKeys ContactScreen::MenuKeys() {
+  const auto shown = [this] { return on_screen_; };
+  const auto redrawn = [this](auto action) {
+    return forms::Stay([this, action] {
+      action();
+      Redraw();
+    });
   };
-  const bool offered = key >= FunctionKey(1) && key <= console::kKeyF10 &&
-                       label_of((key >> 8) - 0x3B).find_first_not_of(' ') != std::string::npos;
-  std::copy(saved.begin(), saved.end(), block.begin() + kLabelsFrom);
-  ui::ShowFunctionKeyBar();
-  if (key >= console::kKeyShiftF1 && key < console::kKeyShiftF1 + (10 << 8)) {
-    (void)messages::ShowHelp(kMenu[(key - console::kKeyShiftF1) >> 8].help_id);
-    return;
-  }
-  if (!offered) return;
-  switch (key) {
-    case FunctionKey(1):
-      (void)messages::ShowHelp(kMenu[0].help_id);
-      break;
-    case FunctionKey(3): {
-      SystemFieldsScreen(*this).Run();
-      DrawTitle();
-      LoadScreen();
-      Draw();
-      break;
-    }
-    case FunctionKey(5):
-      NextLetter();
-      DrawTitle();
-      LoadScreen();
-      Draw();
-      break;
-    case FunctionKey(2):
-      (void)preferences::RunPreferences(context_.files.control);
-      DrawTitle();
-      LoadScreen();
-      Draw();
-      break;
-    case FunctionKey(8):
-      ShowNotAvailable();  // other programs
-      (void)Save();
-      break;
-    case FunctionKey(9):
-      break;
-    default:
-      // DOS commands, reports and letters.
-      ShowNotAvailable();
-      DrawTitle();
-      break;
-  }
+  // Reports and letters.
+  const auto not_available = forms::Stay([this] {
+    ShowNotAvailable();
+    DrawTitle();
+  });
+  return {
+      forms::MenuHelpKey("FK-301"),
+      {.key = FunctionKey(2),
+       .label = "Preferences",
+       .help_id = "FK-325",
+       .run = redrawn([this] { (void)preferences::RunPreferences(context_.files.control); })},
+      {.key = FunctionKey(3),
+       .label = "System Flds",
+       .help_id = "FK-293",
+       .when = shown,
+       .run = redrawn([this] { SystemFieldsScreen(*this).Run(); })},
+      {.key = FunctionKey(4),
+       .label = "DOS Commands",
+       .help_id = "FK-003",
+       .when = [] { return TheSession().dos_commands != 0; },
+       .run = forms::Stay([this] {
+         (void)external::RunCommand("");
+         DrawTitle();
+       })},
+      {.key = FunctionKey(5),
+       .label = "Auto Letter",
+       .help_id = "FK-294",
+       .when = shown,
+       .run = redrawn([this] { NextLetter(); })},
+      {.key = FunctionKey(6),
+       .label = "Reports",
+       .help_id = "FK-295",
+       .when = shown,
+       .run = not_available},
+      {.key = FunctionKey(7),
+       .label = "Letters",
+       .help_id = "FK-296",
+       .when = shown,
+       .run = not_available},
+      {.key = FunctionKey(8),
+       .label = "Other Progs",
+       .help_id = "FK-298",
+       .run = forms::Stay([this] { OtherPrograms(); })},
+      {.key = FunctionKey(9), .label = "Orig F-Keys", .help_id = ""},
+  };
 }
+
+void ContactScreen::OtherPrograms() {
+  if (external::RunCustomProgram(record_) == external::CustomResult::kTaken && on_screen_) {
+    ShowRecord();
+  }
+  (void)Save();
+}
+
+void ContactScreen::MoreKeys() { (void)forms::RunKeyMenu(menu_keys_); }
 
 }  // namespace ov::contacts

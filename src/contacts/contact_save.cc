@@ -1,18 +1,17 @@
-// Saving, deleting and copying the contact on screen.
+// Saving, deleting and copying the contact on screen: the steps of the record screen's save
+// that are the contact's own.
 
 #include <algorithm>
-#include <cstdio>
 
 #include "activities/activity_store.h"
 #include "contacts/contact_screen_state.h"
-#include "contacts/record_merge.h"
 #include "contacts/screen_messages.h"
 #include "contacts/selection_file.h"
+#include "forms/dates.h"
 #include "forms/editors.h"
 #include "forms/form_fields.h"
+#include "forms/record_merge.h"
 #include "messages/messages.h"
-#include "platform/console/clock.h"
-#include "records/copy_rules.h"
 #include "records/record_number.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
@@ -31,15 +30,8 @@ using records::kContactFields;
 
 constexpr int kNoDeleteLevel = 8;
 
-constexpr const layout::Field& kNumber = layout::Named(kContactFields, "record number");
-constexpr const layout::Field& kOwner = layout::Named(kContactFields, "owner code");
-constexpr const layout::Field& kFirst = layout::Named(kContactFields, "first name");
-constexpr const layout::Field& kInitial = layout::Named(kContactFields, "middle initial");
-constexpr const layout::Field& kLast = layout::Named(kContactFields, "last name");
 constexpr const layout::Field& kChanged = layout::Named(kContactFields, "last change date");
 constexpr const layout::Field& kChangeMark = layout::Named(kContactFields, "change mark");
-constexpr const layout::Field& kUsesAddress = layout::Named(kContactFields, "uses company address");
-constexpr const layout::Field& kCompanyNumber = layout::Named(kContactFields, "company number");
 // The activity summary the activity screen keeps up to date: a user who may not change the
 // contact may still save it.
 constexpr std::size_t kSummaryFrom = layout::Named(kContactFields, "earliest activity date").offset;
@@ -57,77 +49,31 @@ bool Blank(ConstByteSpan bytes) {
 
 bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
 
-std::string Today() {
-  const console::DateTime now = console::Now();
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", now.year, now.month, now.day);
-  return date;
-}
-
 }  // namespace
 
-int ContactScreen::Save() {
-  const Session& s = TheSession();
-  if (!on_screen_ || Blank(layout::Bytes(contact_, kNumber))) return kSaved;
-  if (contact_ == snapshot_) return kSaved;
-  ConstByteSpan owner_record = is_new_ ? ConstByteSpan(contact_) : ConstByteSpan(snapshot_);
-  if (!settings::MayChange(owner_record, kOwner.offset) &&
-      !DiffersOnlyWithin(contact_, snapshot_, kSummaryFrom, kSummaryTo)) {
-    (void)messages::Ask(kMessageNotAllowedToChange);
-    return kNotSaved;
-  }
-  if (Blank(ConstByteSpan(contact_).subspan(kBlockFrom, kBlockCheckedWidth)) &&
-      Blank(layout::Bytes(contact_, kLast)) && !IsYes(messages::Ask(kMessageEmptyRecord))) {
-    return kNotSaved;
-  }
-  if (Blank(layout::Bytes(contact_, kFirst)) && Blank(layout::Bytes(contact_, kInitial)) &&
-      Blank(layout::Bytes(contact_, kLast))) {
-    std::fill_n(contact_.begin() + kNamesOffset, kNamesWidth, ' ');
-  }
-  TakeCompanyAddress();
-  const std::string number = Number();
-  if (s.users > 1 && !is_new_) {
-    records::ContactRecord stored{};
-    const store::Status status = store::ReportFileError(
-        "read", context_.files.p1, store::ReadRecord(context_.files.p1, number, stored));
-    if (status == 0 && MergeStoredChanges(contact_, snapshot_, stored)) {
-      ShowAll();
-      (void)messages::Ask(kMessageMerged, {number});
-      return kRefreshed;
-    }
-  }
-  layout::PutText(contact_, kChanged, Today());
-  layout::Bytes(contact_, kChangeMark)[0] = 'Y';
-  (void)store::ReportFileError("write", context_.files.p1,
-                               store::WriteRecord(context_.files.p1, number, contact_));
-  snapshot_ = contact_;
-  is_new_ = false;
-  std::copy_n(contact_.begin() + kNamesOffset, kNamesWidth, names_.begin());
-  return kSaved;
+bool ContactScreen::MayChange() const {
+  return settings::MayChange(is_new_ ? ConstByteSpan(record_) : ConstByteSpan(snapshot_),
+                             kOwner.offset) ||
+         forms::DiffersOnlyWithin(record_, snapshot_, kSummaryFrom, kSummaryTo);
 }
 
-// A change of the company's address cannot reach a contact another user holds locked; that
-// user's save carries into the contact what the company changed since the contact took its
-// address, keeping what the user typed elsewhere.
-void ContactScreen::TakeCompanyAddress() {
-  const std::string company = layout::GetText(contact_, kCompanyNumber);
-  if (layout::Bytes(contact_, kUsesAddress)[0] != 'Y' || context_.files.p2 == 0 ||
-      layout::GetText(address_from_, kNumber) != company) {
-    return;
+bool ContactScreen::IsEmpty() const {
+  return Blank(ConstByteSpan(record_).subspan(kBlockFrom, kBlockCheckedWidth)) &&
+         Blank(layout::Bytes(record_, kLast));
+}
+
+bool ContactScreen::BeforeMerge() {
+  if (Blank(layout::Bytes(record_, kFirst)) && Blank(layout::Bytes(record_, kInitial)) &&
+      Blank(layout::Bytes(record_, kLast))) {
+    std::fill_n(record_.begin() + kNamesOffset, kNamesWidth, ' ');
   }
-  records::ContactRecord stored{};
-  if (store::ReportFileError("read", context_.files.p2,
-                             store::ReadRecord(context_.files.p2, company, stored)) != 0) {
-    return;
-  }
-  // Both addresses as a contact holds them, to compare byte by byte.
-  records::ContactRecord moved{}, before{};
-  records::CopyCompanyAddress(stored, moved);
-  records::CopyCompanyAddress(address_from_, before);
-  for (std::size_t i = 0; i < contact_.size(); ++i) {
-    if (moved[i] != before[i]) contact_[i] = moved[i];
-  }
-  address_from_ = stored;
+  return TakeCompanyAddress();
+}
+
+void ContactScreen::BeforeWrite() {
+  layout::PutText(record_, kChanged, forms::DateText(forms::Today()));
+  layout::Bytes(record_, kChangeMark)[0] = 'Y';
+  KeepNames();
 }
 
 void ContactScreen::Delete() {
@@ -137,8 +83,8 @@ void ContactScreen::Delete() {
     (void)messages::Ask(kMessageLevelMayNotDelete);
     return;
   }
-  if (!settings::MayChange(is_new_ ? contact_ : snapshot_, kOwner.offset)) {
-    (void)messages::Ask(kMessageNotAllowedToChange);
+  if (!settings::MayChange(is_new_ ? record_ : snapshot_, kOwner.offset)) {
+    (void)messages::Ask(forms::kMessageNotAllowedToChange);
     return;
   }
   if (!IsYes(messages::Ask(kMessageDelete))) return;
@@ -184,7 +130,7 @@ bool ContactScreen::AskNewNumber(ByteSpan record) {
 void ContactScreen::Copy() {
   if (!on_screen_ || Save() != kSaved) return;
   Unlock();
-  records::ContactRecord record = contact_;
+  records::ContactRecord record = record_;
   layout::PutText(record, kNumber, "");
   const bool obtained =
       TheSession().auto_numbering == 'Y' ? AllocateNumber(record) : AskNewNumber(record);
@@ -196,18 +142,17 @@ void ContactScreen::Copy() {
   const std::string number = layout::GetText(record, kNumber);
   const store::Status lock = store::LockRecord(context_.files.p1, number);
   if (lock == store::kRecordInUse) {
-    (void)messages::Ask(486, {number});
+    (void)messages::Ask(forms::kMessageInUse, {number});
     Clear();
     return;
   }
   (void)store::ReportFileError("read", context_.files.p1, lock);
   locked_ = TheSession().users > 1 ? number : "";
-  layout::PutText(contact_, kNumber, number);
-  std::fill(contact_.begin() + kCopyBlankFrom, contact_.begin() + kCopyBlankTo, ' ');
-  layout::Bytes(contact_, kUsesAddress)[0] = static_cast<Byte>(uses);
-  snapshot_.fill(0xFF);
-  is_new_ = true;
-  std::copy_n(contact_.begin() + kNamesOffset, kNamesWidth, names_.begin());
+  layout::PutText(record_, kNumber, number);
+  std::fill(record_.begin() + kCopyBlankFrom, record_.begin() + kCopyBlankTo, ' ');
+  layout::Bytes(record_, kUsesAddress)[0] = static_cast<Byte>(uses);
+  MarkNew();
+  KeepNames();
   Draw();
   start_field_ = uses == 'Y' ? kPrefixField : kAddressField;
 }

@@ -18,11 +18,6 @@
 
 namespace ov::contacts {
 
-// Results of SaveContact.
-constexpr int kSaved = 0;      // saved, or nothing to save
-constexpr int kRefreshed = 1;  // another user's changes were merged in: save again
-constexpr int kNotSaved = 2;   // refused (message 191) or not confirmed (message 123)
-
 struct ContactScreenSetup {
   // The main screen ("02") when company is empty; else the screen "34" for this company.
   ByteSpan company;

@@ -1,7 +1,9 @@
-// The working state of one contact screen, shared by the files that implement its parts
-// (contact_screen.cc: reading, the form and its keys; contact_save.cc: save, delete, copy;
-// contact_more_keys.cc: the more-keys menu and the screens it opens). Internal to
-// src/contacts.
+// The working state of one contact screen, a record screen (forms/record_screen.h), shared by
+// the files that implement its parts by role: contact_screen.cc reading, drawing and the
+// form; contact_save.cc saving, deleting and copying; contact_browse.cc the finds and the
+// browse order; contact_company.cc the contact's company; contact_keys.cc the keys and the
+// screens they open; contact_more_keys.cc the more-keys menu and the system fields screen.
+// Internal to src/contacts.
 
 #ifndef OV_CONTACTS_CONTACT_SCREEN_STATE_H_
 #define OV_CONTACTS_CONTACT_SCREEN_STATE_H_
@@ -9,12 +11,15 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "contacts/contact_screen.h"
 #include "contacts/name_line.h"
 #include "find/find_record.h"
 #include "forms/field_entry.h"
+#include "forms/record_screen.h"
+#include "forms/screen_keys.h"
 #include "records/contact_record.h"
 
 namespace ov::contacts {
@@ -40,55 +45,83 @@ constexpr int kFaxField = 17;
 constexpr int kOwnerField = 18;
 constexpr int kCustomStartField = 5;
 
-// The screen modes: the main screen and the two custom screens of F4.
-enum class ScreenMode { kMain, kCustom, kSecondCustom };
+// The contact fields the screen's parts work with.
+inline constexpr const layout::Field& kNumber =
+    layout::Named(records::kContactFields, "record number");
+inline constexpr const layout::Field& kCompanyName =
+    layout::Named(records::kContactFields, "company name");
+inline constexpr const layout::Field& kZip = layout::Named(records::kContactFields, "zip code");
+inline constexpr const layout::Field& kPhone =
+    layout::Named(records::kContactFields, "company phone");
+inline constexpr const layout::Field& kTitle = layout::Named(records::kContactFields, "job title");
+inline constexpr const layout::Field& kPrefix =
+    layout::Named(records::kContactFields, "name prefix");
+inline constexpr const layout::Field& kFirst = layout::Named(records::kContactFields, "first name");
+inline constexpr const layout::Field& kInitial =
+    layout::Named(records::kContactFields, "middle initial");
+inline constexpr const layout::Field& kLast = layout::Named(records::kContactFields, "last name");
+inline constexpr const layout::Field& kOwner = layout::Named(records::kContactFields, "owner code");
+inline constexpr const layout::Field& kOwnerGroup =
+    layout::Named(records::kContactFields, "owner group");
+inline constexpr const layout::Field& kCountry =
+    layout::Named(records::kContactFields, "country code");
+inline constexpr const layout::Field& kFax = layout::Named(records::kContactFields, "fax number");
+inline constexpr const layout::Field& kUsesAddress =
+    layout::Named(records::kContactFields, "uses company address");
+inline constexpr const layout::Field& kCompanyNumber =
+    layout::Named(records::kContactFields, "company number");
 
-class ContactScreen {
+using forms::kNotSaved;
+using forms::kRefreshed;
+using forms::kSaved;
+using forms::ScreenMode;
+
+static_assert(std::is_same_v<records::ContactRecord, forms::RecordScreenBuffer>);
+
+class ContactScreen : public forms::RecordScreen {
  public:
   ContactScreen(ContactContext& context, const ContactScreenSetup& setup);
   console::KeyCode Run();
-
-  // contact_save.cc
-  int Save();
-  void Delete();
-  void Copy();
-
-  // contact_more_keys.cc
-  void MoreKeys();
-  // next_letter_screen.cc
-  void NextLetter();
 
  private:
   friend class SystemFieldsScreen;
   friend class NextLetterScreen;
 
-  forms::RecordBuffers Buffers();
-  std::string Number() const;
+  // RecordScreen (contact_screen.cc, contact_save.cc)
+  void LoadDefinition(ScreenMode mode) override;
+  void DrawTitle() override;
+  void Draw() override;
+  void ShowRecord() override;
+  forms::RecordBuffers Buffers() override;
+  void ShowRead() override;
+  void StartNew(const std::string& number) override;
+  bool MayRead() override;
+  bool MayChange() const override;
+  bool IsEmpty() const override;
+  bool BeforeMerge() override;
+  void BeforeWrite() override;
+  void ReleaseLock(const std::string& number) override;
+  void AfterField(int field) override;
+
   bool ForCompany() const { return !setup_.company.empty(); }
-  std::string_view ScreenKind() const;
-  // Loads the screen definition of the mode and sets the labels that depend on the state.
-  void LoadScreen();
-  void DrawTitle();
-  void Draw();
-  void ShowAll();
+  // The screen browses the task's selection file (P8.SRT).
+  bool Selection() const { return !ForCompany() && context_.files.p8 != 0; }
+  std::string_view Context() const { return ForCompany() ? "for this company" : ""; }
   // Puts the record count of P1.DAT (P8.SRT when browsing the selection) into the work
   // buffer; false, with nothing done, on a screen that shows no count.
   bool CountRecords();
-  // The screen browses the task's selection file (P8.SRT).
-  bool Selection() const { return !ForCompany() && context_.files.p8 != 0; }
+  // The names as last shown, to tell when the salutation follows them.
+  void KeepNames();
 
-  // contact_screen.cc
-  console::KeyCode EditNumber();
-  void OpenNumber(std::string number, bool stepping);
-  void ShowRead();
-  void StartNew(const std::string& number);
+  // contact_screen.cc: reading and the form
   void StartNewAllocated();
   bool AllocateNumber(ByteSpan record);
   char AskUseCompanyAddress();
-  void ReadCompanyOf();
-  void AfterField(int field);
-  void Clear();
-  void Unlock();
+  void PickText(char kind, const char* title, const layout::Field& into, int field);
+  // Enter or Tab at the number field: the contact typed there.
+  void OpenTyped();
+
+  // contact_browse.cc: finds and the browse order
   void Step(bool forward);
   // Opens the contact `number` as Enter at field 0 does; PgUp and PgDn go on from it.
   void OpenChosen(const std::string& number);
@@ -100,39 +133,50 @@ class ContactScreen {
   void TakeFound(const find::FoundRecord& found, ConstByteSpan record);
   // The contact screen for a company opened without a contact: the company's contacts.
   void CompanyContacts();
-  // The next custom screen ("03", "09", "03" ...; the main screen when it has no fields).
-  void NextCustomScreen();
-  // F5 and Alt-F5: the activity screen of the contact; true when the screen is left.
-  bool Activities(int field);
-  void LoadActivityScreen();
-  std::string_view Context() const { return ForCompany() ? "for this company" : ""; }
-  bool Leave();
-  bool ContactKey(console::KeyCode key, int field);
-  // The pick list of code `kind` on F7 in `field`: the chosen code's text goes into `into`.
-  void PickText(char kind, const char* title, const layout::Field& into, int field);
-  void OpenCompany();
 
-  // contact_save.cc
-  void TakeCompanyAddress();
+  // contact_company.cc: the contact's company
+  void ReadCompanyOf();
+  void OpenCompany();
+  // Carries into the contact what its company's stored address changed since the contact
+  // took it; true when that changed the contact.
+  bool TakeCompanyAddress();
+
+  // contact_save.cc: delete and copy
+  void Delete();
+  void Copy();
   bool AskNewNumber(ByteSpan record);
+
+  // contact_keys.cc: the keys and the screens they open
+  forms::ScreenKeys Keys();
+  forms::ScreenKeys MenuKeys();
+  // F5 and Alt-F5: the activity screen of the contact.
+  void Activities();
+  void LoadActivityScreen();
+  // F3 with a contact on screen.
+  void NewOrCompany();
+  // F7 or Alt-F7 (`again`) with a contact on screen.
+  void PickOrFind(bool again);
+  void Dial();
+  void Close();
+  void Page(bool forward);
+  bool Leave();
+  void MoreKeys();
+  // F8 of the more-keys menu: the custom program over the contact, which is saved after it.
+  void OtherPrograms();
+  // next_letter_screen.cc
+  void NextLetter();
 
   ContactContext& context_;
   ContactScreenSetup setup_;
   find::FindFiles find_files_;
   find::BrowseStates browse_states_;
-  records::ContactRecord contact_{};
-  records::ContactRecord snapshot_{};
   records::ContactRecord own_company_{};  // the contact's company on the main screen
   // The company whose address the contact on screen took, as it was then; zeros when none.
   records::ContactRecord address_from_{};
   std::array<Byte, kWorkSize> work_{};
   std::array<Byte, kNamesWidth> names_{};  // bytes 189..234 as last shown
   std::string shown_company_name_;
-  ScreenMode mode_ = ScreenMode::kMain;
-  bool on_screen_ = false;  // a contact is on screen
-  bool is_new_ = false;     // not stored yet
-  std::string locked_;      // the number locked in P1.DAT; empty when none
-  int start_field_ = 1;
+  forms::ScreenKeys menu_keys_;
 };
 
 }  // namespace ov::contacts

@@ -8,6 +8,7 @@
 #include "contacts/contact_screen.h"
 #include "contacts/step_find_values.h"
 #include "platform/dos/path_text.h"
+#include "records/code_key_padding.h"
 #include "records/company_record.h"
 #include "records/contact_record.h"
 #include "records/volume_records.h"
@@ -68,6 +69,9 @@ int RunMainContactScreen(std::string_view selection_path, ConstByteSpan step_det
   if (s.multi_contact == 'Y')
     p2 = std::make_unique<OpenedFile>(dos::JoinPath(s.database_dir, "P2.DAT"));
   OpenedFile p3(dos::JoinPath(s.database_dir, "P3.DAT"));
+  // Code keys of installations made before are brought to blank padding on the way in; a
+  // user who may only read leaves that to the next who may write.
+  (void)records::PadCodeKeys(p3.handle());
   OpenedFile p4(dos::JoinPath(s.activity_dir, "P4.DAT"));
   std::unique_ptr<OpenedFile> p8;
   if (!selection_path.empty()) p8 = std::make_unique<OpenedFile>(std::string(selection_path));

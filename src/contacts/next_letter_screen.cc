@@ -113,7 +113,7 @@ class NextLetterScreen {
 // The letter's name and description beside the field, or that P5.DAT has no such letter.
 void NextLetterScreen::ShowLetter() {
   const Session& s = TheSession();
-  const std::string name = layout::GetText(screen_.contact_, kNextLetter);
+  const std::string name = layout::GetText(screen_.record_, kNextLetter);
   char shown[64];
   std::snprintf(shown, sizeof shown, "%6.6s", name.c_str());
   ui::WriteTextAt(kLetterRow, kLetterColumn, s.colours.highlight, shown);
@@ -138,7 +138,7 @@ void NextLetterScreen::ShowLetter() {
 }
 
 void NextLetterScreen::Run() {
-  records::ContactRecord& contact = screen_.contact_;
+  records::ContactRecord& contact = screen_.record_;
   const std::string letter_before = layout::GetText(contact, kNextLetter);
   const std::string due_before = layout::GetText(contact, kDue);
   if (records::LoadScreenDefinition(screen_.context_.files.control, kNextLetterScreen, "") != 0) {

@@ -8,13 +8,9 @@ namespace ov::contacts {
 constexpr int kMessageNotAllowedToRead = 24;
 constexpr int kMessageDelete = 82;
 constexpr int kMessageDeletingActivities = 121;
-constexpr int kMessageEmptyRecord = 123;
-constexpr int kMessageMerged = 124;
 constexpr int kMessageLeaveStep = 126;
-constexpr int kMessageNotAllowedToChange = 191;
 constexpr int kMessageDialNotPossible = 361;
 constexpr int kMessageDropFromSelection = 392;
-constexpr int kMessageInUse = 486;
 constexpr int kMessageLevelMayNotDelete = 564;
 constexpr int kMessageCompanyNameChanged = 565;
 

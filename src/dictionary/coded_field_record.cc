@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "forms/code_list.h"
 #include "platform/dos/path_text.h"
 #include "session/session.h"
 #include "ui/text.h"
@@ -32,8 +33,11 @@ std::optional<std::string> CodeDescription(const CodedField& field, std::string_
   const store::Status open = store::OpenFile(path, store::kOpenReadOnly, &handle);
   if (open != 0 && open != store::kAlreadyOpen) return std::nullopt;
   std::array<Byte, kDescriptionOffset + kDescriptionWidth> record{};
-  const std::string key = field.key_prefix.substr(0, 1) + std::string(value);
-  const store::Status status = store::ReadRecord(handle, key, record);
+  forms::CodeLookup lookup;
+  lookup.file = file;
+  lookup.prefix = field.key_prefix.substr(0, 1);
+  const store::Status status =
+      store::ReadRecord(handle, forms::LookupKey(lookup, handle, value), record);
   if (open == 0) (void)store::CloseFile(handle);
   if (status != 0) return std::nullopt;
   return GetText(ConstByteSpan(record).subspan(kDescriptionOffset, kDescriptionWidth));

@@ -60,8 +60,8 @@ std::string CodedFieldKey(std::string_view field_name);
 
 // The description of the coded value `value`: the 20 characters at offset 12 of the record
 // of the code file (in the database directory) whose key is the key prefix's code kind
-// followed by `value`. nullopt when the field has no code kind, the code file cannot be
-// opened or holds no such code.
+// followed by `value` (forms/code_list.h LookupKey). nullopt when the field has no code kind, the
+// code file cannot be opened or holds no such code.
 std::optional<std::string> CodeDescription(const CodedField& field, std::string_view value);
 
 // Reads the CodedFieldRecord of `field_name` from the open dictionary file `handle`.

@@ -20,6 +20,7 @@
 #include "platform/dos/path.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
+#include "ui/function_key_bar.h"
 #include "ui/keyboard.h"
 #include "ui/paint.h"
 #include "ui/text.h"
@@ -47,6 +48,7 @@ void ToScreen() {
 // The e-mail form: F9 with it filled in gives true, Esc false.
 bool FillInForm(EmailForm& form) {
   const forms::RecordBuffers buffers{ByteSpan(form)};
+  ui::ClearFunctionKeyBar();
   ui::PaintScreen();
   forms::ShowFields(0, 0, buffers);
   int start = 0;

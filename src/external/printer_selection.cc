@@ -17,6 +17,7 @@
 #include "records/screen_definition.h"
 #include "session/session.h"
 #include "settings/options_record.h"
+#include "ui/function_key_bar.h"
 #include "ui/paint.h"
 #include "ui/screen_block.h"
 #include "ui/screen_writer.h"
@@ -209,6 +210,7 @@ console::KeyCode Show(int caller) {
                                     TheSession().country_code) != 0) {
     return console::kKeyEsc;
   }
+  ui::ClearFunctionKeyBar();
   ui::PaintScreen();
   TakeLastChoice(parm.handle(), caller);
   forms::ShowFields(0, 0, forms::RecordBuffers{Definition()});

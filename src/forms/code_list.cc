@@ -93,7 +93,7 @@ void CodeListWindow::ChooseKey() {
     char text[256];
     const std::string given = GetText(value_);
     std::snprintf(text, sizeof text, "%*.*s", width_, width_, given.c_str());
-    valid_ = store::ReadRecord(handle_, lookup_.prefix + text, {}) == 0;
+    valid_ = store::ReadRecord(handle_, LookupKey(lookup_, handle_, text), {}) == 0;
     std::string trimmed = given;
     ui::TrimRight(trimmed);
     if (!valid_ || static_cast<int>(trimmed.size()) < width_) start_key_ += trimmed;
@@ -222,6 +222,15 @@ CodeListResult CodeListWindow::Run() {
 }
 
 }  // namespace
+
+std::string LookupKey(const CodeLookup& lookup, store::Handle handle, std::string_view code) {
+  std::string key = lookup.prefix + std::string(code);
+  if (Contains(lookup.file, "P3")) {
+    const auto length = static_cast<std::size_t>(std::max(store::KeyLength(handle), 0));
+    key.resize(std::max(key.size(), length), ' ');
+  }
+  return key;
+}
 
 int DescriptionWidth(const CodeLookup& lookup) {
   if (Contains(lookup.file, "P3")) return 20;

@@ -5,11 +5,13 @@
 #ifndef OV_FORMS_CODE_LIST_H_
 #define OV_FORMS_CODE_LIST_H_
 
+#include <string>
 #include <string_view>
 
 #include "forms/field_entry.h"
 #include "platform/coding.h"
 #include "platform/console/keys.h"
+#include "store/record_manager.h"
 
 namespace ov::forms {
 
@@ -27,6 +29,11 @@ constexpr int kMessageChooseEnd = 73;      // choosing: the end of the list
 // is 0); always 20 for P3.DAT; for CODES.SYS by the key prefix's first character
 // (0 30, 1 23, 6 13, 7 54, 8 22, 9 51, A 47, B 8, C 21, D H W 16, F 15, any other 60).
 int DescriptionWidth(const CodeLookup& lookup);
+
+// The key that finds `code` in the lookup's file, open as `handle`: the key prefix followed
+// by the code. Codes in a P3 file have blank-padded keys (records/code_record.h), so there
+// the key is padded with blanks to the file's key length; other files take it as it is.
+std::string LookupKey(const CodeLookup& lookup, store::Handle handle, std::string_view code);
 
 struct CodeListResult {
   // False when no list was shown: the file did not open, or no memory for the window

@@ -94,9 +94,9 @@ std::string Completed(std::string typed) {
   }
   int year = ReadDatePart(typed.substr(0, 4));
   const int month = ReadDatePart(typed.substr(4, 2)), day = ReadDatePart(typed.substr(6, 2));
+  // A two-digit year with a month or a day is a year of the century; a year alone is a count.
+  if (year > 0 && year < 100 && (month > 0 || day > 0)) year += year <= 50 ? 2000 : 1900;
   if (year > 0 && month > 0 && day > 0) {
-    // Only a whole date has its two-digit year widened; a relative year stays a count.
-    if (year < 100) year += year <= 50 ? 2000 : 1900;
     if (month > 12 || day > 31 || year < 1800 || year > 2999) return "";
     return DateText({year, month, day});
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/code_list.h"
 #include "forms/field_types.h"
 #include "messages/messages.h"
 #include "platform/console/console.h"
@@ -78,7 +79,7 @@ bool LookupCode(const FieldEntry& entry, ConstByteSpan value, std::uint8_t attri
       messages::Ask(messages::kMessageNoMemory);
       return false;
     }
-    found = store::ReadRecord(handle, lookup->prefix + code, record) == 0;
+    found = store::ReadRecord(handle, LookupKey(*lookup, handle, code), record) == 0;
   }
   if (found) {
     ShowDescription(*lookup,

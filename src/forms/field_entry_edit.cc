@@ -9,6 +9,7 @@
 #include "forms/field_entry_checks.h"
 #include "forms/field_entry_format.h"
 #include "forms/field_types.h"
+#include "forms/screen_keys.h"
 #include "messages/help.h"
 #include "platform/console/console.h"
 #include "session/session.h"
@@ -92,31 +93,20 @@ KeyCode EditValue(const FieldEntry& entry, ByteSpan value, int row, int column) 
   }
 }
 
-// The help id of a Shift+F key whose label is not blank on the current screen; "" otherwise.
-std::string ShiftKeyHelpId(KeyCode key) {
-  const ConstByteSpan block = ui::CurrentScreenBlock();
-  if (!console::IsShiftFunctionKey(key) || block.empty()) return "";
-  const int index = console::ShiftFunctionKeyIndex(key);
-  const std::string label = ui::KeyLabel(block, index);
-  if (ui::IsBlank(label.c_str(), ui::kScreenKeyLabelWidth)) return "";
-  return GetText(Field(block, ui::kScreenKeyHelpIds + index * ui::kScreenKeyHelpIdWidth,
-                       ui::kScreenKeyHelpIdWidth));
-}
-
 }  // namespace
 
 KeyCode EditField(const FieldEntry& entry, const RecordBuffers& buffers, int row, int column,
-                  int line) {
+                  int line, std::string_view help_id) {
   const ByteSpan value = entry.Value(buffers, line);
   if (value.empty()) return console::kKeyEnter;
   while (true) {
     KeyCode key = EditValue(entry, value, row, column);
     if (key == console::kKeyF1) {
-      messages::ShowHelp(entry.HelpId());
+      messages::ShowHelp(help_id.empty() ? entry.HelpId() : std::string(help_id));
       continue;
     }
-    if (const std::string help_id = ShiftKeyHelpId(key); !help_id.empty()) {
-      messages::ShowHelp(help_id);
+    if (const std::string key_help = ShiftKeyHelpId(key); !key_help.empty()) {
+      messages::ShowHelp(key_help);
       continue;
     }
     if (key == console::kKeyEsc || key == console::FunctionKey(2)) return key;

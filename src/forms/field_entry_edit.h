@@ -4,6 +4,8 @@
 #ifndef OV_FORMS_FIELD_ENTRY_EDIT_H_
 #define OV_FORMS_FIELD_ENTRY_EDIT_H_
 
+#include <string_view>
+
 #include "forms/field_entry.h"
 #include "platform/console/keys.h"
 
@@ -18,7 +20,8 @@ namespace ov::forms {
 // larger of window length and data width. Characters are echoed as "*" when the input flag
 // is 2 or more.
 //
-// F1 shows the field's help page, Shift+F1-F10 that of a key whose label is not blank (a
+// F1 shows the help page `help_id`, or the field's own when it is empty (a screen whose F1
+// has one page for all its fields), Shift+F1-F10 that of a key whose label is not blank (a
 // Shift key with a blank label is an ordinary key), then the field is edited again. ESC and
 // F2 are returned at once. F7 on a field with a code lookup opens the code list: a chosen
 // code becomes the value and the key is ENTER, else 0 (the form stays on the field); when no
@@ -26,7 +29,7 @@ namespace ov::forms {
 // must pass the field's check (field_entry_checks.h CheckField); when it fails the field is
 // edited again. A value that lies outside its buffer is not edited: ENTER.
 console::KeyCode EditField(const FieldEntry& entry, const RecordBuffers& buffers, int row,
-                           int column, int line = 0);
+                           int column, int line = 0, std::string_view help_id = {});
 
 }  // namespace ov::forms
 

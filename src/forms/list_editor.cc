@@ -12,6 +12,7 @@
 #include "forms/field_entry_edit.h"
 #include "forms/field_entry_format.h"
 #include "forms/field_types.h"
+#include "forms/screen_keys.h"
 #include "messages/messages.h"
 #include "platform/console/console.h"
 #include "session/session.h"
@@ -19,7 +20,7 @@
 #include "ui/boxes.h"
 #include "ui/function_key_bar.h"
 #include "ui/region.h"
-#include "ui/screen_block.h"
+#include "ui/screen_scope.h"
 #include "ui/screen_writer.h"
 
 namespace ov::forms {
@@ -31,43 +32,13 @@ using console::KeyCode;
 constexpr int kTopRow = 4;
 constexpr int kMessageRows = 22;
 
-// The current screen's ten labels and ten help ids, put back when this goes.
-class SavedKeyLabels {
- public:
-  SavedKeyLabels() {
-    const ConstByteSpan block = ui::CurrentScreenBlock();
-    if (!block.empty()) {
-      saved_.assign(block.begin() + ui::kScreenKeyLabels, block.begin() + ui::kScreenPaintedText);
-    }
-  }
-  ~SavedKeyLabels() {
-    const ByteSpan block = ui::CurrentScreenBlock();
-    if (!block.empty() && !saved_.empty()) {
-      std::copy(saved_.begin(), saved_.end(), block.begin() + ui::kScreenKeyLabels);
-    }
-  }
-  SavedKeyLabels(const SavedKeyLabels&) = delete;
-  SavedKeyLabels& operator=(const SavedKeyLabels&) = delete;
-
- private:
-  std::vector<Byte> saved_;
+// The keys the two editors label while open.
+const ScreenKeys kRepeatedFieldKeys = {
+    {.key = console::FunctionKey(2), .label = "Delete Field"},
+    {.key = console::FunctionKey(4), .label = "Insert Field"},
+    {.key = console::kKeyF10, .label = "Exit"},
 };
-
-// Puts a label into slot `index` (0-9) of the current screen.
-void PutKeyLabel(int index, std::string_view label) {
-  const ByteSpan block = ui::CurrentScreenBlock();
-  if (block.empty()) return;
-  PutText(Field(block, ui::kScreenKeyLabels + index * ui::kScreenKeyLabelWidth,
-                ui::kScreenKeyLabelWidth),
-          label);
-}
-
-// Blanks every label and help id of the current screen.
-void ClearKeyLabels() {
-  const ByteSpan block = ui::CurrentScreenBlock();
-  if (block.empty()) return;
-  std::fill(block.begin() + ui::kScreenKeyLabels, block.begin() + ui::kScreenPaintedText, ' ');
-}
+const ScreenKeys kLineListKeys = {{.key = console::kKeyF10, .label = "Exit"}};
 
 std::uint8_t FieldAttribute() { return ui::CellAttribute(TheSession().colours.highlight); }
 
@@ -132,10 +103,8 @@ KeyCode RepeatedFieldEditor(const FieldEntry& field, const RecordBuffers& buffer
   const int lines = static_cast<int>(values.size());
   if (lines == 0) return console::kKeyEnter;
 
-  SavedKeyLabels labels;
-  PutKeyLabel(1, "Delete Field");
-  PutKeyLabel(3, "Insert Field");
-  PutKeyLabel(9, "Exit        ");
+  const ui::ScreenScope labels;
+  PutKeyLabels(kRepeatedFieldKeys);
 
   const bool wide_text = (field.Type() == kAlpha || field.Type() == kAlphaUpper) &&
                          field.DataWidth() > field.WindowLength();
@@ -227,9 +196,9 @@ KeyCode LineListEditor(const FieldEntry& field, const RecordBuffers& buffers) {
   const int width = field.Length();
   if (value.empty() || width == 0) return console::kKeyEnter;
 
-  SavedKeyLabels labels;
+  const ui::ScreenScope labels;
   ClearKeyLabels();
-  PutKeyLabel(9, "Exit        ");
+  PutKeyLabels(kLineListKeys);
   const int column = width == 76 ? 2 : 3;
   std::unique_ptr<ui::SavedRegion> window =
       ui::SaveRegion(column - 2, kTopRow - 1, lines + 2, width + 4);

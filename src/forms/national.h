@@ -14,11 +14,13 @@ bool EuroPhone();
 bool EuroChar();
 
 // True for a key that no editor takes as a character and that ends every editor: a code
-// above 127, or above 191 with EUROCHAR (every function and cursor key is one of them).
+// above 127, or above 191 with EUROCHAR (every function and cursor key is one of them). Keys
+// typed as text (console::KeysAreText) end it only above 255: there a code from 128 on is a
+// character that was typed.
 bool EndsEditing(console::KeyCode key);
 
 // True for a character the text editors take as printable: codes 32-126, or 31-176 with
-// EUROCHAR.
+// EUROCHAR; keys typed as text add every code from 128 to 255.
 bool IsPrintable(console::KeyCode key);
 
 }  // namespace ov::forms

@@ -1,15 +1,12 @@
 #include "records/code_record.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "ui/text.h"
 
 namespace ov::records {
-namespace {
 
-// The code width of the kinds keyed "%c%W.Ws"; 0 for kinds keyed by kind and code as given.
-int FormattedWidth(char kind) {
+std::size_t CodeWidth(char kind) {
   switch (kind) {
     case kActivityCodes:
     case kFollowUpCodes:
@@ -18,15 +15,10 @@ int FormattedWidth(char kind) {
     case kStates:
     case kCountries:
       return 2;
-    case kTitles:
-    case kNamePrefixes:
-      return 9;
     default:
-      return 0;
+      return kCodeKeyWidth - 1;
   }
 }
-
-}  // namespace
 
 std::span<const layout::Field> CodeFieldsOf(char kind) {
   switch (kind) {
@@ -44,15 +36,10 @@ std::span<const layout::Field> CodeFieldsOf(char kind) {
 }
 
 std::string CodeKey(char kind, std::string_view code) {
-  constexpr int kMaxCode = static_cast<int>(kCodeKeyWidth) - 1;
-  const std::string text(code.substr(0, code.find('\0')));
-  const int width = FormattedWidth(kind);
-  char key[kCodeKeyWidth + 1];
-  if (width > 0) {
-    std::snprintf(key, sizeof key, "%c%*.*s", kind, width, width, text.c_str());
-  } else {
-    std::snprintf(key, sizeof key, "%c%.*s", kind, kMaxCode, text.c_str());
-  }
+  const std::string_view text = code.substr(0, code.find('\0'));
+  std::string key(kCodeKeyWidth, ' ');
+  key[0] = kind;
+  text.copy(key.data() + 1, std::min(text.size(), CodeWidth(kind)));
   return key;
 }
 

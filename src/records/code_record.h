@@ -87,14 +87,18 @@ static_assert(layout::IsValidLayout(kRepCodeFields, 327));
 // merge fields, the countries' address templates, kCodeFields for every other kind.
 std::span<const layout::Field> CodeFieldsOf(char kind);
 
-// Key 0 of the code `code` of `kind`, as C formats it: "0%3.3s", "1%3.3s", "2%3.3s" (3
-// characters), "3%2.2s", "6%2.2s" (2), "7%9.9s", "9%9.9s" (9); for letter folders and every
-// other kind the kind followed by the code as given, at most 9 characters of it. Callers pass
-// fixed-width fields, so codes come blank-padded; a shorter code is right-aligned, as "%3.3s"
-// does.
+// The width of the codes of `kind`: 3 for "0", "1", "2"; 2 for "3", "6"; 9 for "7", "9",
+// letter folders and every other kind.
+std::size_t CodeWidth(char kind);
+
+// Key 0 of the code `code` of `kind`, as P3.DAT holds it: the kind, the code (up to a NUL)
+// cut to its kind's width (CodeWidth), then blanks to kCodeKeyWidth. A code stands left-aligned,
+// as the fixed-width fields that hold codes have it, so a code shorter than its width is
+// found whether it comes trimmed or blank-padded.
 std::string CodeKey(char kind, std::string_view code);
 
-// The key of a country's record; "6US" for an empty country code (blanks or NUL first).
+// The key of a country's record; that of "US" for an empty country code (blanks or NUL
+// first).
 std::string CountryKey(std::string_view country_code);
 
 // The description of a code record (its kind from the key), without trailing blanks; ""

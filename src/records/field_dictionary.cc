@@ -48,13 +48,17 @@ bool IsCompany(std::string_view file_name) { return file_name == kCompanyDiction
 }  // namespace
 
 bool ReadFieldDictionary(std::string_view file_name, DictionaryBlock* block) {
-  std::string path = dos::JoinPath(TheSession().database_dir, file_name);
+  return ReadFieldDictionaryAt(dos::JoinPath(TheSession().database_dir, file_name),
+                               IsCompany(file_name), block);
+}
+
+bool ReadFieldDictionaryAt(std::string path, bool company, DictionaryBlock* block) {
   store::Handle handle = 0;
   const store::Status open = store::OpenFile(path, store::kOpenReadOnly, &handle);
   if (open != 0 && open != store::kAlreadyOpen) return false;
   DictionaryBlock read{};
-  const store::Status status = store::ReadRecord(
-      handle, IsCompany(file_name) ? kCompanyDictionaryKey : kContactDictionaryKey, read);
+  const store::Status status =
+      store::ReadRecord(handle, company ? kCompanyDictionaryKey : kContactDictionaryKey, read);
   if (open == 0) (void)store::CloseFile(handle);
   if (status != 0) return false;
   const int count = layout::GetSignedWord(read, kCount);

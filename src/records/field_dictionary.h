@@ -86,6 +86,9 @@ constexpr bool IsActivityField(int number) {
 // cannot be opened, holds no such record, or its entry count lies outside 0 to 200.
 // A file that was open already stays open; one opened here is closed again.
 bool ReadFieldDictionary(std::string_view file_name, DictionaryBlock* block);
+// The same for the dictionary file at `path` (host or DOS form): the key "fCOMPANY   " when
+// `company`, else "fPROSPECT  ".
+bool ReadFieldDictionaryAt(std::string path, bool company, DictionaryBlock* block);
 
 // Extends a stored dictionary for use: entries move 21 slots up and the count grows by 21;
 // slots 0 to 20 are cleared; with `contact` slots 12 to 20 get the activity fields. Entries

@@ -17,12 +17,38 @@ namespace {
 
 constexpr std::size_t kRecordKeyOffset = 2;  // key 0 follows the record envelope
 
-Status LockedGet(FileControlBlock& fcb) {
+// The placeholder for a key: a record of the file's record length, zero but its envelope
+// and the key.
+std::vector<std::uint8_t> Placeholder(const FileControlBlock& fcb, const KeyBuffer& key) {
+  std::vector<std::uint8_t> record(
+      std::max<std::size_t>(fcb.record_buffer_length, kRecordKeyOffset + fcb.key_length), 0);
+  EncodeFixed16(ByteSpan(record), static_cast<std::uint16_t>(record.size()));
+  std::memcpy(record.data() + kRecordKeyOffset, key.data(), fcb.key_length);
+  return record;
+}
+
+// Whether a record read is a placeholder: of that length, and zero but its envelope and its
+// key. Whoever inserted it, the workstation that locks it treats it as its own, since the
+// one that inserted it may have lost the race for its lock.
+bool IsPlaceholder(const FileControlBlock& fcb, const std::uint8_t* record, std::uint16_t length) {
+  const std::size_t size =
+      std::max<std::size_t>(fcb.record_buffer_length, kRecordKeyOffset + fcb.key_length);
+  if (length != size || DecodeFixed16(ConstByteSpan(record, 2)) != size) return false;
+  return std::all_of(record + kRecordKeyOffset + fcb.key_length, record + size,
+                     [](std::uint8_t byte) { return byte == 0; });
+}
+
+// Get equal with a no-wait lock on the handle's key buffer; on 0 *placeholder says whether
+// the record locked is a placeholder.
+Status LockedGet(FileControlBlock& fcb, bool* placeholder) {
   RecordBuffer record(fcb);
-  return Retried([&] {
-    std::uint16_t length = record.capacity();
+  std::uint16_t length = 0;
+  const Status status = Retried([&] {
+    length = record.capacity();
     return fcb.file->GetEqualLock(0, fcb.key_buffer.data(), record.data(), &length);
   });
+  *placeholder = status == 0 && IsPlaceholder(fcb, record.data(), length);
+  return status;
 }
 
 }  // namespace
@@ -36,36 +62,25 @@ Status LockRecord(Handle handle, std::string_view key) {
   fcb->key_buffer = key_buffer;
   fcb->read_record_first = false;
 
-  Status status = LockedGet(*fcb);
+  bool placeholder = false;
+  Status status = LockedGet(*fcb, &placeholder);
   if (status == kKeyNotFound) {
-    // A placeholder: zero but its envelope and the key.
-    std::vector<std::uint8_t> record(
-        std::max<std::size_t>(fcb->record_buffer_length, kRecordKeyOffset + fcb->key_length), 0);
-    EncodeFixed16(ByteSpan(record), static_cast<std::uint16_t>(record.size()));
-    std::memcpy(record.data() + kRecordKeyOffset, key_buffer.data(), fcb->key_length);
+    const std::vector<std::uint8_t> record = Placeholder(*fcb, key_buffer);
     status = Retried([&] {
       return fcb->file->Insert(record.data(), static_cast<std::uint16_t>(record.size()), 0,
                                fcb->key_buffer.data());
     });
-    if (status == 0) {
-      fcb->key_buffer = key_buffer;
-      status = LockedGet(*fcb);
-      if (status == kRecordInUse) return status;  // another workstation locked it first
-      fcb->locked_key = key_buffer;
-      fcb->lock_held = true;
-      fcb->placeholder = true;
-      return status;
-    }
-    // Another workstation inserted the record meanwhile: lock that real record instead of
-    // taking it for a placeholder (which unlock would delete).
-    if (status != kDuplicateKey) return status;
+    if (status != 0 && status != kDuplicateKey) return status;
+    // Lock what is there now: this placeholder, or the record another workstation inserted
+    // meanwhile. Gone again means another workstation locked the placeholder and let it go.
     fcb->key_buffer = key_buffer;
-    status = LockedGet(*fcb);
+    status = LockedGet(*fcb, &placeholder);
+    if (status == kKeyNotFound) return kRecordInUse;
   }
   if (status == kRecordInUse) return status;
   fcb->locked_key = key_buffer;
   fcb->lock_held = true;
-  fcb->placeholder = false;
+  fcb->placeholder = placeholder;
   return status;
 }
 

@@ -177,7 +177,9 @@ long RecordCount(Handle handle);
 int RecordLength(Handle handle);
 // With users 1: 0 without doing anything. Otherwise a no-wait lock on the record with that
 // key (84 when another process holds it); an absent key gets a placeholder record (zero but
-// its envelope and key), which unlock or close deletes again unless it was written first.
+// its envelope and key), which unlock or close deletes again unless it was written first. A
+// record of that shape is a placeholder to whoever locks it, also one another workstation
+// inserted (it may have lost the race for the lock): reads give 4 and unlock deletes it.
 Status LockRecord(Handle handle, std::string_view key);
 // With users 1: 0. Deletes a remaining placeholder and releases the handle's lock.
 Status UnlockRecord(Handle handle, std::string_view key);

@@ -27,10 +27,7 @@ namespace {
 
 using namespace activities;
 
-constexpr std::uint16_t kDetailEnvelope = 256;
 constexpr std::uint16_t kOlderEnvelopes[] = {118, 128};
-constexpr std::size_t kTemplateOffset = 14;
-constexpr std::size_t kTemplateShift = 2;
 constexpr std::size_t kNumberWidth = 10;
 constexpr std::size_t kLastChangeOffset = 343;
 // The contact's activity summary: earliest and latest date, latest code, next follow-up.
@@ -43,10 +40,10 @@ constexpr char kRunningUser[] = "~~~";
 // The activity of the detail at its own offsets, with only its first comment line.
 records::ActivityWorkingForm TemplateOf(ConstByteSpan detail) {
   records::ActivityWorkingForm read{};
-  constexpr std::size_t kAt = kTemplateOffset - kTemplateShift;
-  if (detail.size() > kTemplateOffset) {
-    const std::size_t n = std::min(detail.size() - kTemplateOffset, read.size() - kAt);
-    std::copy_n(detail.begin() + kTemplateOffset, n, read.begin() + kAt);
+  constexpr std::size_t kAt = kActivityTemplateOffset - kActivityTemplateShift;
+  if (detail.size() > kActivityTemplateOffset) {
+    const std::size_t n = std::min(detail.size() - kActivityTemplateOffset, read.size() - kAt);
+    std::copy_n(detail.begin() + kActivityTemplateOffset, n, read.begin() + kAt);
   }
   records::ActivityWorkingForm activity = records::EmptyActivity();
   std::copy(read.begin() + kActivityDate.offset, read.begin() + records::kActivityFixedSize,
@@ -254,17 +251,17 @@ bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
     Tell(step.attended, kMessageActivityMissing);
     return false;
   }
-  detail->assign(std::max<std::size_t>(step.detail.size(), kDetailEnvelope), 0);
+  detail->assign(std::max<std::size_t>(step.detail.size(), kActivityDetailSize), 0);
   std::copy(step.detail.begin(), step.detail.end(), detail->begin());
   const std::uint16_t envelope = DecodeFixed16(*detail);
   if (std::find(std::begin(kOlderEnvelopes), std::end(kOlderEnvelopes), envelope) !=
       std::end(kOlderEnvelopes)) {
-    EncodeFixed16(*detail, kDetailEnvelope);
+    EncodeFixed16(*detail, kActivityDetailSize);
     const std::string id = layout::GetText(step.header, Named(kTaskHeaderLayout, "task id"));
     store::ReportFileError("write", step.p7,
                            store::WriteRecord(step.p7, StepDetailKey(id, step.step_number),
-                                              ConstByteSpan(*detail).first(kDetailEnvelope)));
-  } else if (envelope != kDetailEnvelope) {
+                                              ConstByteSpan(*detail).first(kActivityDetailSize)));
+  } else if (envelope != kActivityDetailSize) {
     Tell(step.attended, kMessageActivityOldForm);
     return false;
   }

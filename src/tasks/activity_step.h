@@ -6,9 +6,17 @@
 #ifndef OV_TASKS_ACTIVITY_STEP_H_
 #define OV_TASKS_ACTIVITY_STEP_H_
 
+#include <cstddef>
+#include <cstdint>
+
 #include "tasks/step_registry.h"
 
 namespace ov::tasks {
+
+constexpr std::uint16_t kActivityDetailSize = 256;
+constexpr std::size_t kActivityTemplateOffset = 14;
+// Detail byte k is the activity's byte k - kActivityTemplateShift.
+constexpr std::size_t kActivityTemplateShift = 2;
 
 constexpr int kMessageAddingActivity = 200;
 constexpr int kMessageActivityMissing = 209;

@@ -34,7 +34,6 @@ namespace {
 using layout::Named;
 using records::kActivityFields;
 
-constexpr std::size_t kCriteriaOffset = 54;
 constexpr std::size_t kOwnerOffset = 325;
 constexpr std::size_t kLastActivityOffset = 303;
 constexpr std::size_t kLastCodeOffset = 311;
@@ -157,9 +156,9 @@ class DeleteActivities {
 
 int PerformDeleteActivities(const StepContext& step) {
   std::vector<Byte> block(criteria::kCriteriaBlockSize, 0);
-  if (step.detail.size() > kCriteriaOffset) {
-    const std::size_t n = std::min(block.size(), step.detail.size() - kCriteriaOffset);
-    std::copy_n(step.detail.begin() + kCriteriaOffset, n, block.begin());
+  if (step.detail.size() > kActivityCriteriaOffset) {
+    const std::size_t n = std::min(block.size(), step.detail.size() - kActivityCriteriaOffset);
+    std::copy_n(step.detail.begin() + kActivityCriteriaOffset, n, block.begin());
   }
   criteria::Criteria c = criteria::DecodeCriteria(block, {});
   std::string compiled;

@@ -5,9 +5,14 @@
 #ifndef OV_TASKS_DELETE_ACTIVITIES_STEP_H_
 #define OV_TASKS_DELETE_ACTIVITIES_STEP_H_
 
+#include <cstddef>
+
 #include "tasks/step_registry.h"
 
 namespace ov::tasks {
+
+// Where the criteria block lies in the step detail.
+constexpr std::size_t kActivityCriteriaOffset = 54;
 
 // Compiles the criteria (message 113 and result 0 when they do not compile: nothing is
 // deleted) and asks their dates ("Delete activity records if"; Esc stops with 27). Then for

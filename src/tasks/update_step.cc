@@ -24,9 +24,6 @@
 namespace ov::tasks {
 namespace {
 
-constexpr std::size_t kDetailSize = 2560;
-constexpr std::size_t kActionsOffset = 35;
-constexpr std::size_t kImageOffset = 212;
 constexpr std::size_t kLastChangeOffset = 343;
 constexpr std::size_t kCompanyNumberOffset = 396;
 constexpr std::size_t kActivityCompanyOffset = 57;
@@ -53,11 +50,11 @@ class Update {
         contact_(std::make_unique<records::ContactRecord>()),
         before_(std::make_unique<records::ContactRecord>()) {
     const records::DictionaryBlock& dictionary = *step.contacts;
-    image_ =
-        dictionary::BuildFieldPointers(dictionary, ByteSpan(detail_).subspan(kImageOffset), {});
+    image_ = dictionary::BuildFieldPointers(dictionary,
+                                            ByteSpan(detail_).subspan(kUpdateImageOffset), {});
     fields_ = dictionary::BuildFieldPointers(dictionary, *contact_, {});
     for (int f = records::kFirstOwnField; f < records::FieldCount(dictionary); ++f) {
-      const std::size_t at = kActionsOffset + f - records::kFirstOwnField;
+      const std::size_t at = kUpdateActionsOffset + f - records::kFirstOwnField;
       const Byte action = at < detail_.size() ? detail_[at] : ' ';
       const records::FieldEntry e = records::EntryAt(dictionary, f);
       if (static_cast<std::size_t>(e.position) + kEnvelope == kLastChangeOffset && action == 'Y')
@@ -290,7 +287,7 @@ int PerformUpdate(const StepContext& step) {
     s.abort_flag = 1;
     return 1;
   }
-  std::vector<Byte> detail(std::max(kDetailSize, step.detail.size()), 0);
+  std::vector<Byte> detail(std::max(kUpdateDetailSize, step.detail.size()), 0);
   std::copy(step.detail.begin(), step.detail.end(), detail.begin());
   Update update(step, std::move(detail));
   if (!update.AskDates()) {

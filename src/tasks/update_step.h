@@ -13,6 +13,11 @@
 
 namespace ov::tasks {
 
+// The detail's size, and where its actions and its image lie.
+constexpr std::size_t kUpdateDetailSize = 2560;
+constexpr std::size_t kUpdateActionsOffset = 35;
+constexpr std::size_t kUpdateImageOffset = 212;
+
 constexpr int kMessageUpdating = 196;
 constexpr int kMessageAnyKeyInterrupts = 197;
 constexpr int kMessageUpdateDetailMissing = 207;

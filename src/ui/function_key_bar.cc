@@ -23,7 +23,7 @@ constexpr int kFirstSlotColumn = 2;
 void ShowFunctionKeyBar() {
   const ConstByteSpan block = CurrentScreenBlock();
   if (block.empty()) {
-    ClearRect(kBarRow, 1, kBarRow + 1, console::kColumns - 2);
+    ClearFunctionKeyBar();
     return;
   }
   const Session& session = TheSession();
@@ -43,5 +43,7 @@ void ShowFunctionKeyBar() {
                TextAttribute(label_colour));
   }
 }
+
+void ClearFunctionKeyBar() { ClearRect(kBarRow, 1, kBarRow + 1, console::kColumns - 2); }
 
 }  // namespace ov::ui

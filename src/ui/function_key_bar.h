@@ -10,8 +10,12 @@ namespace ov::ui {
 // columns 2, 17, 32, 47 and 62, each "F<n>" in the normal colour followed by " " and the
 // 12-character label in the highlight colour for the session's highlighted key, else the
 // normal colour. Cells between the slots keep what was there. With no screen definition
-// loaded it clears rows 22-23, columns 1-78, to the window attribute instead.
+// loaded it clears the two rows as ClearFunctionKeyBar does instead.
 void ShowFunctionKeyBar();
+
+// Clears rows 22-23, columns 1-78, to the window attribute: for a screen that takes over the
+// whole screen, so that the cells its bar does not cover keep nothing of the screen below.
+void ClearFunctionKeyBar();
 
 }  // namespace ov::ui
 

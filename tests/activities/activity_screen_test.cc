@@ -117,6 +117,23 @@ TEST_F(ActivityScreenTest, TwoActivitiesOnOneDateGetNextSequenceCharacters) {
   EXPECT_EQ(Summary().substr(0, 19), "2026060220261201CAL");
 }
 
+TEST_F(ActivityScreenTest, F1ShowsTheScreensHelpOnEveryField) {
+  // The date field, the code field of a shown activity, its comment lines.
+  for (const char* to_field : {"", "07192026", "07192026<DN><DN><DN><DN>"}) {
+    const std::string screens = Run(std::string(to_field) + "<F1><SNAP><ESC><F10><F10>");
+    const std::string help = screens.substr(0, screens.find("\n\n"));
+    EXPECT_NE(help.find("\n Activity screen  "), std::string::npos) << to_field << help;
+  }
+}
+
+TEST_F(ActivityScreenTest, AnActivityWithoutACodeIsNotSaved) {
+  const std::string screens = Run("12012026<DN><DN><DN><DN>hello<F10><SNAP><ENTER><ESC>Y<F3>");
+  // The code comes only from the list: the message says where.
+  EXPECT_NE(screens.find("The activity code is empty: press F7 to choose one"), std::string::npos)
+      << screens;
+  EXPECT_EQ(Activity("20261201A"), "");
+}
+
 TEST_F(ActivityScreenTest, CommentTextOnlyOnTheSecondLineIsNotSaved) {
   // No code, nothing on the first line: down to the comments (Down on the follow-up code), a
   // line lower, text, F10.

@@ -1,5 +1,6 @@
 // A company's address carried to its contacts, on the files of a demo installation: the
-// progress window on rows 22-23 is shown from the second contact on.
+// progress window on rows 22-23 is shown from the second contact on, and a contact another
+// process holds takes the change when it is let go.
 
 #include "contacts/propagate.h"
 
@@ -42,7 +43,10 @@ class PropagateTest : public ::testing::Test {
     std::copy(street.begin(), street.end(), company_.begin() + 42);
     console::Video() = console::CellGrid();
   }
-  void TearDown() override { (void)store::CloseAll(); }
+  void TearDown() override {
+    (void)store::CloseAll();
+    TheSession().users = 1;
+  }
 
   store::Handle Open(const std::string& name) {
     std::string path = dir_ / ("demo/SALES/" + name);
@@ -85,6 +89,42 @@ TEST_F(PropagateTest, OneContactIsRewrittenWithoutTheWindow) {
   EXPECT_EQ(PropagateCompany(context_, company_), 1);
   EXPECT_EQ(console::Video().RowText(22).find("Update in progress"), std::string::npos);
   EXPECT_EQ(Street(41), "1 New Street");
+}
+
+// A contact another process holds cannot be rewritten; when this process holds it later and
+// lets it go, what the company changed is carried in, and what the contact holds of its own
+// stays.
+TEST_F(PropagateTest, AContactHeldElsewhereTakesTheChangeWhenItIsLetGo) {
+  TheSession().users = 2;
+  records::CompanyRecord before{};
+  ASSERT_EQ(store::ReadRecord(context_.files.p2, kCompany, before), 0);
+  std::vector<Byte> contact(records::kContactBufferSize, 0);
+  ASSERT_EQ(store::ReadRecord(context_.files.p1, Number(121), contact), 0);
+  const std::string old_street(contact.begin() + 42, contact.begin() + 54);
+  const std::string floor = "Floor 2";
+  std::copy(floor.begin(), floor.end(), contact.begin() + 72);
+  ASSERT_EQ(store::WriteRecord(context_.files.p1, Number(121), contact), 0);
+
+  testing::ChildProcess holder(
+      {STORE_TEST_HELPER, "lock", dir_ / "demo/SALES", dir_ / "demo/SALES/P1.DAT", Number(121)});
+  ASSERT_EQ(holder.ReadLine(), "0");
+  // The company is stored before it is propagated, as the company screen does.
+  ASSERT_EQ(store::WriteRecord(context_.files.p2, kCompany, company_), 0);
+  EXPECT_EQ(PropagateCompany(context_, company_), 4);
+  EXPECT_EQ(Street(121), old_street);
+  holder.Write("unlock\n");
+  ASSERT_EQ(holder.ReadLine(), "0");
+
+  ASSERT_EQ(store::LockRecord(context_.files.p1, Number(121)), 0);
+  ReleaseContact(context_, Number(121), before);
+  EXPECT_EQ(Street(121), "1 New Street");
+  ASSERT_EQ(store::ReadRecord(context_.files.p1, Number(121), contact), 0);
+  EXPECT_EQ(std::string(contact.begin() + 72, contact.begin() + 79), floor);
+  // Let go: another process may lock it now.
+  testing::ChildProcess next(
+      {STORE_TEST_HELPER, "lock", dir_ / "demo/SALES", dir_ / "demo/SALES/P1.DAT", Number(121)});
+  EXPECT_EQ(next.ReadLine(), "0");
+  next.Write("exit\n");
 }
 
 }  // namespace

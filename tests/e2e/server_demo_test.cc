@@ -82,7 +82,9 @@ TEST_F(ServerDemoTest, RunsFromTheServerAsFromFiles) {
 TEST_F(ServerDemoTest, OvsetupBuildsStraightOntoTheServer) {
   const std::string url = "OV_DATABASE_URL=" + cluster_->connection();
   const std::string direct = dir_ / "direct";
-  ASSERT_EQ(RunProgram({OvSetupPath(), "--demo", direct}, {"/", {url}, dir_ / "setup.out"}), 0)
+  // Another test of this server may have used the schema of SALES: --force takes it over.
+  ASSERT_EQ(
+      RunProgram({OvSetupPath(), "--demo", direct, "--force"}, {"/", {url}, dir_ / "setup.out"}), 0)
       << ReadFile(dir_ / "setup.out.err");
   EXPECT_FALSE(fs::exists(direct + "/VOLUME.SYS"));  // on the server, not beside it
   const std::string keys = "<SNAP><ENTER><SNAP>";
@@ -94,6 +96,42 @@ TEST_F(ServerDemoTest, OvsetupBuildsStraightOntoTheServer) {
   EXPECT_EQ(ReadFile(dir_ / "out.err"), "");
   EXPECT_EQ(WithoutClock(ReadFile(dir_ / "out")), expected);
   EXPECT_EQ(from_server, from_files);
+}
+
+// Installations whose database directories have the same name share that name's schema on a
+// server: a second one is refused unless --force, naming the schema, and a schema line of its
+// own in the directory's SERVER.SYS keeps it apart.
+TEST_F(ServerDemoTest, OvsetupRefusesASchemaAnotherInstallationUses) {
+  const std::string url = "OV_DATABASE_URL=" + cluster_->connection();
+  auto setup = [&](const std::string& contacts, const std::string& sys, bool force) {
+    std::vector<std::string> argv = {OvSetupPath(), "--generate", contacts, sys};
+    if (force) argv.push_back("--force");
+    return RunProgram(argv, {"/", {url}, dir_ / "setup.out"});
+  };
+  auto contacts = [&](const std::string& sys) {
+    RunProgram({OvFilePath(), "stat", sys + "/SALES/P1.DAT"}, {"/", {url}, dir_ / "stat.out"});
+    const std::string stat = ReadFile(dir_ / "stat.out");
+    return stat.substr(0, stat.find('\n'));
+  };
+  const std::string first = dir_ / "first/one", second = dir_ / "second/two";
+  // Another test of this server may have used the schema: the first installation takes it.
+  ASSERT_EQ(setup("5", first, true), 0) << ReadFile(dir_ / "setup.out.err");
+  EXPECT_EQ(setup("9", second, false), 1);
+  EXPECT_NE(
+      ReadFile(dir_ / "setup.out.err")
+          .find(second + "/SALES would keep its record files in the schema sales on its server"),
+      std::string::npos)
+      << ReadFile(dir_ / "setup.out.err");
+  EXPECT_EQ(contacts(first), "records:        5");
+
+  fs::create_directories(second + "/SALES");
+  WriteFile(second + "/SALES/SERVER.SYS", cluster_->connection() + "\nschema sales_two\n");
+  ASSERT_EQ(setup("9", second, false), 0) << ReadFile(dir_ / "setup.out.err");
+  EXPECT_EQ(contacts(second), "records:        9");
+  EXPECT_EQ(contacts(first), "records:        5");
+  EXPECT_EQ(setup("7", second, true), 0) << ReadFile(dir_ / "setup.out.err");
+  EXPECT_EQ(contacts(second), "records:        7");
+  EXPECT_EQ(contacts(first), "records:        5");
 }
 
 }  // namespace

@@ -108,7 +108,9 @@ TEST_F(CodeListTest, TheLetterOfAnEmptyRowIsNoChoice) {
 }
 
 TEST_F(CodeListTest, WhereTheListStarts) {
-  MakeCodes(NumberedCodes(20));
+  std::vector<std::pair<std::string, std::string>> codes = NumberedCodes(20);
+  codes.emplace_back("0X", "Short code");
+  MakeCodes(codes);
   struct Case {
     std::string value;
     std::string first_row;
@@ -120,6 +122,8 @@ TEST_F(CodeListTest, WhereTheListStarts) {
       // A value that is no code: the codes beginning with it; Esc blanks the value.
       {"C1 ", "A  C10 Code 10             ", "   "},
       {"C2 ", "A  C20 Code 20             ", "   "},
+      // A valid code shorter than the width: the codes beginning with it.
+      {"X  ", "A  X   Short code          ", "X  "},
   };
   for (const Case& c : cases) {
     std::string value = c.value;

@@ -27,6 +27,11 @@ TEST_F(EditDateTest, TypedDates) {
       {{2024, 1, 17}, "        ", "1" + kEnter + "1" + kEnter + "51" + kEnter, "19510101"},
       {{2024, 1, 17}, "        ", "2" + kEnter + "311994", "19940231"},
       {{2024, 1, 17}, "        ", kEnter + kEnter + kEnter, "        "},
+      // A two-digit year with only a month or only a day is widened all the same, and the
+      // date, not whole, is counted from today; a year alone stays a count of years.
+      {{2024, 1, 17}, "        ", "1" + kEnter + kEnter + "1" + kEnter, "40250217"},
+      {{2024, 1, 17}, "        ", kEnter + "2" + kEnter + "1" + kEnter, "40250120"},
+      {{2024, 1, 17}, "        ", kEnter + kEnter + "1" + kEnter, "20250117"},
       {{2024, 1, 17}, "20240301", kF5, "20240117"},
       // Only the day: today plus the days, off a weekend in their direction.
       {{2024, 1, 15}, "        ", kEnter + "5" + kEnter + kEnter, "20240122"},

@@ -130,13 +130,14 @@ class FormsTest : public ui::MessagesTest {
     store::Handle handle = 0;
     ASSERT_EQ(store::OpenFile(name, store::kOpenNormal, &handle), 0);
     for (const auto& [key, description] : codes) {
-      // Keys are written as the system writes them: the key text, then zero bytes.
+      // Keys are written as the system writes them: the key text, then blanks.
       std::vector<Byte> record(kRecordSize, ' ');
       EncodeFixed16(ByteSpan(record), kRecordSize);
-      std::fill_n(record.begin() + 2, 10, 0);
       std::copy(key.begin(), key.end(), record.begin() + 2);
       PutText(ByteSpan(record).subspan(12, 20), description);
-      ASSERT_EQ(store::WriteRecord(handle, key, record), 0);
+      ASSERT_EQ(
+          store::WriteRecord(handle, std::string(record.begin() + 2, record.begin() + 12), record),
+          0);
     }
     ASSERT_EQ(store::CloseFile(handle), 0);
   }

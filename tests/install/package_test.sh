@@ -1,23 +1,26 @@
 #!/bin/sh
 # The Debian package of a built tree, unpacked into a scratch root as `dpkg -x` does: it
-# declares its library dependencies, holds every program, the data and the manual pages,
-# and its ovsetup and ov work from there (ovsetup on the data beside it, ov on the ovmain
-# beside it). Also `cmake --install` with a prefix and DESTDIR.
+# declares its library dependencies, holds every program stripped, the data, the compressed
+# manual pages, the copyright and the changelog, lintian (when it is installed) finds nothing
+# to say, and its ovsetup and ov work from there (ovsetup on the data beside it, ov on the
+# ovmain beside it) without naming the build's directories. Also `cmake --install --strip`
+# with a prefix and DESTDIR, as `make install` runs it.
 #
-#   package_test.sh BINARY_DIR SCRATCH_DIR
-# Exit code 77 (skipped) when cpack or dpkg-deb is missing.
+#   package_test.sh SOURCE_DIR BINARY_DIR SCRATCH_DIR
+# Exit code 77 (skipped) when cpack, dpkg-deb or file is missing.
 
 set -u
-bin=$1
-scratch=$2
-programs="ov ovmain ovsetup ovfile ovkeys ovmailgate"
+source=$1
+bin=$2
+scratch=$3
+programs="ov ovmain ovsetup ovfile ovkeys ovmailgate ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr"
 
 fail() {
   echo "FAILED: $*"
   exit 1
 }
 
-for tool in cpack dpkg-deb; do
+for tool in cpack dpkg-deb file; do
   command -v $tool >/dev/null 2>&1 ||
     { echo "SKIPPED: $tool is not installed (make deps installs it)"; exit 77; }
 done
@@ -31,16 +34,36 @@ for library in libc6 libsqlite3 libncursesw libfmt libpq5; do
   case $depends in *$library*) ;; *) fail "Depends names no $library: $depends" ;; esac
 done
 
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log"; fail "lintian"; }
+else
+  echo "lintian is not installed: the package is not checked by it"
+fi
+
+# Every ELF file installed is stripped: "file" says "not stripped" for one with symbols.
+stripped() {
+  find "$1" -type f -exec file {} + | grep ELF | grep 'not stripped' &&
+    fail "$2 installs files that are not stripped"
+  find "$1" -type f -exec file {} + | grep -q ELF || fail "$2 installs no programs"
+}
+
 root=$scratch/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 usr=$root/usr
+stripped "$root" "the package"
 for p in $programs; do
   [ -x "$usr/bin/$p" ] || fail "the package has no usr/bin/$p"
-  if [ -f "$bin/man/$p.1" ]; then
-    [ -f "$usr/share/man/man1/$p.1" ] || fail "the package has no manual page $p.1"
+  if [ -f "$bin/man/ov.1.gz" ]; then
+    [ -f "$usr/share/man/man1/$p.1.gz" ] || fail "the package has no manual page $p.1.gz"
   fi
 done
-[ -f "$usr/share/ov/messages.txt" ] || fail "the package has no usr/share/ov/messages.txt"
+for file in ov/messages.txt doc/ov/copyright doc/ov/changelog.gz; do
+  [ -f "$usr/share/$file" ] || fail "the package has no usr/share/$file"
+done
+
+help=$("$usr/bin/ovsetup" --help) || fail "ovsetup --help"
+case $help in *"$source"* | *"$bin"*) fail "ovsetup --help names the build's directories: $help" ;; esac
 
 # The PostgreSQL engine's module loads from beside the programs: a server that is not there
 # is a failed connection, not a missing engine.
@@ -59,9 +82,10 @@ code=$?
 case $code in 0 | 3) ;; *) cat "$scratch/ov.out"; fail "headless ov ended with $code" ;; esac
 grep -q "Database: SALES" "$scratch/dump" || fail "headless ov showed no screen of SALES"
 
-DESTDIR=$scratch/destdir cmake --install "$bin" --prefix /opt/ov >"$scratch/install.log" 2>&1 ||
+DESTDIR=$scratch/destdir cmake --install "$bin" --prefix /opt/ov --strip >"$scratch/install.log" 2>&1 ||
   { cat "$scratch/install.log"; fail "cmake --install"; }
-for file in bin/ov bin/ovmain lib/ov/ov-postgresql.so share/ov/messages.txt share/ov/OV3.MAC; do
+for file in bin/ov bin/ovmain lib/ov/modules/ov-postgresql.so share/ov/messages.txt share/ov/OV3.MAC; do
   [ -f "$scratch/destdir/opt/ov/$file" ] || fail "cmake --install made no /opt/ov/$file"
 done
+stripped "$scratch/destdir" "cmake --install --strip"
 echo "package $(basename "$deb") installs and runs"

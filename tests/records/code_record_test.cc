@@ -7,27 +7,30 @@
 namespace ov::records {
 namespace {
 
-TEST(CodeRecordTest, KeysAreFormattedByKind) {
+TEST(CodeRecordTest, KeysAreTheKindAndTheCodeBlankPadded) {
   struct Case {
     char kind;
     std::string code, key;
   } cases[] = {
-      {'0', "CAL", "0CAL"},
-      {'1', "FU ", "1FU "},
-      {'2', "JS", "2 JS"},
-      {'2', "ABCD", "2ABC"},
-      {'3', "TX", "3TX"},
-      {'6', "DEU", "6DE"},
-      {'7', "Manager", "7  Manager"},
+      {'0', "CAL", "0CAL      "},
+      {'1', "FU ", "1FU       "},
+      {'2', "JS", "2JS       "},
+      {'2', "ABCD", "2ABC      "},
+      {'3', "TX", "3TX       "},
+      {'6', "DEU", "6DE       "},
+      {'7', "Manager", "7Manager  "},
+      {'7', "  Manager", "7  Manager"},  // as keys made before hold titles
       {'9', "Dr.      ", "9Dr.      "},
-      {'8', "LETTRS", "8LETTRS"},
+      {'8', "LETTRS", "8LETTRS   "},
+      {'G', "LD", "GLD       "},  // a coded field's value, shorter than the field
+      {'G', "LD ", "GLD       "},
       {'X', "ABCDEFGHIJK", "XABCDEFGHI"},
-      {'0', std::string("A\0B", 3), "0  A"},
+      {'0', std::string("A\0B", 3), "0A        "},
   };
   for (const Case& c : cases) EXPECT_EQ(CodeKey(c.kind, c.code), c.key) << c.kind << c.code;
-  EXPECT_EQ(CountryKey("  "), "6US");
-  EXPECT_EQ(CountryKey(std::string("\0\0", 2)), "6US");
-  EXPECT_EQ(CountryKey("DE"), "6DE");
+  EXPECT_EQ(CountryKey("  "), "6US       ");
+  EXPECT_EQ(CountryKey(std::string("\0\0", 2)), "6US       ");
+  EXPECT_EQ(CountryKey("DE"), "6DE       ");
 }
 
 TEST(CodeRecordTest, TheDescriptionHasTheWidthOfItsKind) {

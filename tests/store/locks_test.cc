@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <thread>
 
@@ -129,6 +130,24 @@ TEST_P(LockTest, LocksOfAnotherProcess) {
     }
   }
   EXPECT_EQ(status, 0);
+}
+
+// Workstations taking turns on the same absent keys: under its lock each finds no record
+// (whoever inserted the placeholder it locked), and none is left behind.
+TEST_P(LockTest, WorkstationsOnTheSameAbsentKeysLeaveNoRecords) {
+  std::deque<ChildProcess> children;
+  for (int i = 0; i < 4; ++i) {
+    children.emplace_back(std::vector<std::string>{STORE_TEST_HELPER, "churn", dir_.path().string(),
+                                                   "C:\\DATA\\P1.DAT", "250", "A1", "A2"});
+  }
+  for (ChildProcess& child : children) ASSERT_EQ(child.ReadLine(), "ready");
+  for (ChildProcess& child : children) child.Write("go\n");
+  for (ChildProcess& child : children) {
+    EXPECT_EQ(child.ReadLine(), "found 0 status 0");
+    EXPECT_EQ(child.Wait(), 0);
+  }
+  EXPECT_EQ(Outside("A1"), "4");
+  EXPECT_EQ(Outside("A2"), "4");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LockTest, ::testing::ValuesIn(ov::testing::kEngines),

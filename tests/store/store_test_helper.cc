@@ -2,6 +2,11 @@
 //   lock DIR PATH KEY     opens PATH with users 2 and locks KEY, prints the status, then on
 //                         the input line "unlock" unlocks (printing the status) and closes,
 //                         on "exit" ends at once, keeping nothing
+//   churn DIR PATH ROUNDS KEY...
+//                         opens PATH with users 2, prints "ready", and after a line locks
+//                         each KEY in turn ROUNDS times (again while 84), reads it under
+//                         the lock and unlocks it; prints how many reads found a record and
+//                         the first other status, as "found N status S"
 //   busy HOSTPATH         holds an SQLite write transaction on the file from "ready" until a
 //                         line arrives
 //   error DIR STATUS COMM ERRNO
@@ -18,6 +23,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console/console.h"
 #include "platform/dos/host_error.h"
@@ -48,6 +54,33 @@ int Lock(const std::string& path_arg, const std::string& key) {
     return 0;
   }
   _exit(0);
+}
+
+int Churn(const std::string& path_arg, int rounds, const std::vector<std::string>& keys) {
+  ov::TheSession().users = 2;
+  Initialise();
+  std::string path = path_arg;
+  Handle handle = 0;
+  Status status = OpenFile(path, kOpenNormal, &handle);
+  std::cout << "ready" << std::endl;
+  WaitForLine();
+  int found = 0;
+  std::vector<std::uint8_t> record(100, 0);
+  for (int round = 0; round < rounds && status == 0; ++round) {
+    for (const std::string& key : keys) {
+      while ((status = LockRecord(handle, key)) == 84) {
+      }
+      if (status != 0) break;
+      Status read = ReadRecord(handle, key, record);
+      if (read == 0) ++found;
+      if (read != 0 && read != 4) status = read;
+      if (Status unlock = UnlockRecord(handle, key); status == 0) status = unlock;
+      if (status != 0) break;
+    }
+  }
+  CloseAll();
+  std::cout << "found " << found << " status " << status << std::endl;
+  return 0;
 }
 
 int Busy(const std::string& host_path) {
@@ -83,10 +116,13 @@ int Error(int status, const std::string& comm_path, int error) {
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   if (command == "lock" && argc == 5 && chdir(argv[2]) == 0) return Lock(argv[3], argv[4]);
+  if (command == "churn" && argc > 5 && chdir(argv[2]) == 0) {
+    return Churn(argv[3], std::atoi(argv[4]), std::vector<std::string>(argv + 5, argv + argc));
+  }
   if (command == "busy" && argc == 3) return Busy(argv[2]);
   if (command == "error" && argc == 6 && chdir(argv[2]) == 0) {
     return Error(std::atoi(argv[3]), argv[4], std::atoi(argv[5]));
   }
-  std::fprintf(stderr, "usage: store_test_helper lock|busy|error ...\n");
+  std::fprintf(stderr, "usage: store_test_helper lock|churn|busy|error ...\n");
   return 2;
 }

@@ -14,6 +14,7 @@ inline std::string OvPath() { return OV_BINARY_DIR "/tools/ov/ov"; }
 inline std::string OvSetupPath() { return OV_BINARY_DIR "/tools/ovsetup/ovsetup"; }
 inline std::string OvFilePath() { return OV_BINARY_DIR "/tools/ovfile/ovfile"; }
 inline std::string OvKeysPath() { return OV_BINARY_DIR "/tools/ovkeys/ovkeys"; }
+inline std::string OvMailGatePath() { return OV_BINARY_DIR "/tools/ovmailgate/ovmailgate"; }
 
 // Makes the demo installation in `directory` with ovsetup; its exit code.
 inline int MakeDemo(const std::string& directory) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -133,6 +134,54 @@ class TmuxSession {
   std::string socket_;
   std::string socket_path_;
 };
+
+// The cells of one row of a screen captured with colour codes, as "foreground/background"
+// in the terminal's colour numbers (-1: the terminal's own) with "+bold", "+blink",
+// "+underline" and "+reverse"; one entry per character. (The codes only mark changes, so the
+// whole screen up to the row is read.)
+inline std::vector<std::string> CellColours(const std::string& screen, int row) {
+  std::vector<std::string> cells;
+  int foreground = -1, background = -1;
+  bool bold = false, blink = false, underline = false, reverse = false;
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] != '\x1b') {
+      if (screen[i] == '\n' && row-- == 0) break;
+      // One entry per character: the continuation bytes of UTF-8 add none.
+      if (row == 0 && screen[i] != '\n' && (screen[i] & 0xC0) != 0x80)
+        cells.push_back(std::to_string(foreground) + "/" + std::to_string(background) +
+                        (bold ? "+bold" : "") + (blink ? "+blink" : "") +
+                        (underline ? "+underline" : "") + (reverse ? "+reverse" : ""));
+      continue;
+    }
+    std::size_t end = screen.find('m', i);
+    std::vector<int> codes;
+    std::string parameters = screen.substr(i + 2, end - i - 2);
+    std::size_t start = 0;
+    do {
+      std::size_t semicolon = parameters.find(';', start);
+      codes.push_back(std::atoi(parameters.substr(start, semicolon - start).c_str()));
+      start = semicolon == std::string::npos ? semicolon : semicolon + 1;
+    } while (start != std::string::npos);
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      int c = codes[k];
+      if (c == 0) foreground = background = -1, bold = blink = underline = reverse = false;
+      if (c == 1) bold = true;
+      if (c == 4) underline = true;
+      if (c == 5) blink = true;
+      if (c == 7) reverse = true;
+      if (c >= 30 && c <= 37) foreground = c - 30;
+      if (c >= 40 && c <= 47) background = c - 40;
+      if (c >= 90 && c <= 97) foreground = c - 90 + 8;
+      if (c >= 100 && c <= 107) background = c - 100 + 8;
+      if ((c == 38 || c == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
+        (c == 38 ? foreground : background) = codes[k + 2];
+        k += 2;
+      }
+    }
+    i = end;
+  }
+  return cells;
+}
 
 // A shell command that runs `program` in the given terminal type and afterwards shows its
 // exit status and the terminal modes that must be back (flow control, line editing, echo):

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "program/comm_file.h"
 #include "records/counter_record.h"
 #include "records/volume_records.h"
-#include "startup/comm_file.h"
 #include "store/record_manager.h"
 #include "ui/text.h"
 
@@ -13,7 +13,7 @@ namespace ov::launcher {
 
 namespace {
 
-using namespace ov::startup;
+using namespace ov::program;
 
 constexpr int kBlue = 1;
 
@@ -135,6 +135,9 @@ std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSetti
   if (launch.colours) s.colours = *launch.colours;
   if (launch.owner_checks) s.owner_checks = *launch.owner_checks ? 1 : 0;
   s.colours.window_attribute = (s.colours.background & 7) << 4;
+  if (launch.modem_setup1) s.modem_setup1 = *launch.modem_setup1;
+  if (launch.modem_setup2) s.modem_setup2 = *launch.modem_setup2;
+  if (launch.modem_setup1 || launch.modem_setup2) s.modem_ready = 0;
 
   ConstByteSpan record(database.record);
   s.id_prefix = database.id_prefix;

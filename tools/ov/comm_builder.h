@@ -28,6 +28,10 @@ struct LaunchSettings {
   std::string task_id;
   std::optional<bool> owner_checks;  // unset: as the earlier run left it (first run: off)
   std::optional<Colours> colours;    // unset: as the earlier run left them (first run: blue)
+  // The modem's set-up commands; unset: as the earlier run left them (first run: none, which
+  // the dialler takes as "AT" for the first). A new one makes the dialler set up the modem
+  // again.
+  std::optional<std::string> modem_setup1, modem_setup2;
   // Unset: the pending keys an earlier run handed back (in `previous`) stay for this one.
   std::optional<std::vector<console::KeyCode>> keys;
 };

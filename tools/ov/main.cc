@@ -3,11 +3,10 @@
 // code on.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -19,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/executor.h"
 #include "platform/dos/path.h"
 #include "platform/dos/regular_file.h"
 #include "platform/own_directory.h"
+#include "program/comm_file.h"
 #include "records/volume_records.h"
-#include "startup/comm_file.h"
 #include "store/record_manager.h"
 #include "tools/ov/comm_builder.h"
 #include "tools/ov/pending_keys.h"
@@ -58,6 +58,10 @@ constexpr char kUsage[] =
     "  --colours blue|plain\n"
     "                   blue: white and cyan on blue; plain: grey and white on black;\n"
     "                   default: as the last run left them (first run: blue)\n"
+    "  --modem-init TEXT, --modem-init2 TEXT\n"
+    "                   the commands that set up the dialler's modem (up to 45 characters\n"
+    "                   each; \"\" for none); default: as the last run left them (first run:\n"
+    "                   AT and none); a new one is sent before the next dial\n"
     "  --comm FILE      use FILE as the comm file of this run instead of the user's own\n"
     "                   (a new file, or a comm file of 2752 bytes whose settings are taken\n"
     "                   over; anything else is refused), and remove it afterwards\n"
@@ -77,6 +81,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 constexpr std::size_t kTaskIdWidth = 10;
 constexpr std::size_t kUserIdWidth = 3;
+constexpr std::size_t kModemCommandWidth = ov::program::CommFileField("modem set-up 1").width;
 constexpr char kDefaultTask[] = "DAILY";
 
 struct Options {
@@ -118,6 +123,12 @@ bool IsCode(const std::string& text, std::size_t width) {
   return true;
 }
 
+// A modem set-up command as the comm file holds it: printable ASCII, at most its width.
+bool IsModemCommand(const std::string& text) {
+  if (text.size() > kModemCommandWidth) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
 // Parses the command line; "" or what is wrong.
 std::string Parse(int argc, char** argv, Options* o, bool* help) {
   LaunchSettings& l = o->launch;
@@ -133,15 +144,17 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
       o->keep_comm = true;
       continue;
     }
-    if (arg.rfind("--", 0) != 0) {
+    // Whatever begins with "-" is an option: no program of the system is named so.
+    if (arg.empty() || arg[0] != '-') {
       if (program_given) return "more than one program: " + arg;
       o->program = arg;
       program_given = true;
       continue;
     }
     static const std::set<std::string> kValueOptions = {
-        "--system", "--database", "--user", "--group",   "--level",  "--owner-checks",
-        "--users",  "--task",     "--keys", "--colours", "--colors", "--comm"};
+        "--system",       "--database", "--user",       "--group",      "--level",
+        "--owner-checks", "--users",    "--task",       "--keys",       "--colours",
+        "--colors",       "--comm",     "--modem-init", "--modem-init2"};
     if (kValueOptions.count(arg) == 0) return "unknown option " + arg;
     if (i + 1 >= argc) return arg + " needs a value";
     const std::string value = argv[++i];
@@ -169,6 +182,12 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
     } else if (arg == "--keys") {
       std::string problem = ParsePendingKeys(value, &l.keys.emplace());
       if (!problem.empty()) return "--keys: " + problem;
+    } else if (arg == "--modem-init" || arg == "--modem-init2") {
+      if (!IsModemCommand(value)) {
+        return arg + " takes up to " + std::to_string(kModemCommandWidth) +
+               " printable characters: " + value;
+      }
+      (arg == "--modem-init" ? l.modem_setup1 : l.modem_setup2) = value;
     } else if (arg == "--colours" || arg == "--colors") {
       if (value != "blue" && value != "plain") return "--colours takes blue or plain";
       l.colours = value == "blue" ? BlueColours() : PlainColours();
@@ -191,7 +210,7 @@ bool Exists(const std::string& path) {
 
 // The database's directories that do not exist; "" when all do.
 std::string MissingDirectories(const DatabaseEntry& database) {
-  using namespace ov::startup;
+  using namespace ov::program;
   std::string missing;
   for (const ov::layout::Field& field : {ov::records::DatabaseField("database directory"),
                                          ov::records::DatabaseField("activity directory"),
@@ -223,15 +242,15 @@ std::string ReadCommFile(const std::string& path, bool any_size, std::vector<ov:
   const int error = errno;
   close(fd);
   if (n < 0) return "cannot read the comm file " + path + ": " + std::strerror(error);
-  if (!any_size && bytes->size() != ov::startup::kCommFileSize) {
+  if (!any_size && bytes->size() != ov::program::kCommFileSize) {
     return path + " is not a comm file (a comm file has exactly " +
-           std::to_string(ov::startup::kCommFileSize) + " bytes); it is left as it is";
+           std::to_string(ov::program::kCommFileSize) + " bytes); it is left as it is";
   }
   return "";
 }
 
 bool WriteCommFile(const std::string& path, const std::vector<ov::Byte>& bytes) {
-  const int fd = ov::dos::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+  const int fd = ov::dos::OpenFileToWrite(path, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -246,36 +265,15 @@ bool WriteCommFile(const std::string& path, const std::vector<ov::Byte>& bytes) 
 // Runs the program and returns its exit code (128 + the signal when a signal ended it).
 // Ctrl-C belongs to the program while it runs.
 int Run(const std::string& program, const std::vector<std::string>& args) {
-  struct sigaction ignore {
-  }, old_int{}, old_quit{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &old_int);
-  sigaction(SIGQUIT, &ignore, &old_quit);
-  const pid_t child = fork();
-  if (child == 0) {
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    std::fprintf(stderr, "ov: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
-    _exit(127);
+  ov::dos::ChildSpec spec{.argv = {program}};
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  int status = kExitFailure;
+  if (const int result = ov::dos::RunChild(spec, &status); result != ov::dos::kStarted) {
+    std::fprintf(stderr, "ov: cannot start %s: %s\n", program.c_str(),
+                 ov::dos::StartErrorText(result).c_str());
+    return kExitFailure;
   }
-  int status = 0;
-  int code = kExitFailure;
-  if (child < 0) {
-    std::fprintf(stderr, "ov: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
-  } else {
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGQUIT, &old_quit, nullptr);
-  return code;
+  return status;
 }
 
 }  // namespace

@@ -288,12 +288,18 @@ int Get(const std::string& path, const std::string& key_text, int key_number, bo
                        std::to_string(key_length) + " bytes)");
     return kExitUsage;
   }
-  key.resize(key_length, ' ');
-  std::uint8_t key_buffer[recman::kMaxKeyLength];
-  std::copy(key.begin(), key.end(), key_buffer);
+  // A short key is padded as the file's keys are: with blanks, else with zero bytes.
   std::vector<std::uint8_t> data(kMaxRecord);
-  std::uint16_t length = static_cast<std::uint16_t>(data.size());
-  Status status = file->GetEqual(key_number, key_buffer, data.data(), &length);
+  std::uint16_t length = 0;
+  Status status = recman::kKeyNotFound;
+  for (char pad : {' ', '\0'}) {
+    std::uint8_t key_buffer[recman::kMaxKeyLength] = {};
+    std::copy(key.begin(), key.end(), key_buffer);
+    std::fill(key_buffer + key.size(), key_buffer + key_length, static_cast<std::uint8_t>(pad));
+    length = static_cast<std::uint16_t>(data.size());
+    status = file->GetEqual(key_number, key_buffer, data.data(), &length);
+    if (status != recman::kKeyNotFound || key.size() == key_length) break;
+  }
   if (status != recman::kOk) {
     Complain(path, StatusText(status));
     return kExitFailure;
@@ -316,16 +322,30 @@ int Load(const std::string& path, bool hex, int input_fd) {
   std::size_t group_bytes = 0;
   bool bulk = false;
   int failed = 0;
+  // A full disk ends the load after the line it happened at: what follows could not be
+  // stored either.
+  int full_at = 0;
   auto end_group = [&] {
     Status status = bulk ? file->EndBulk() : recman::kOk;
     bulk = false;
-    for (Report& report : group) {
-      // A group that failed to commit keeps none of its records.
-      if (report.loaded && status != recman::kOk) {
-        report = {report.line, false, "not stored: " + FailureText(path, status)};
+    if (status == recman::kDiskFull && full_at == 0 && !group.empty()) full_at = group.back().line;
+    // A group that failed to commit keeps none of its records: each run of lines it undid
+    // is reported on one line.
+    const std::string undone = "not stored: " + FailureText(path, status);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      if (!group[i].loaded || status == recman::kOk) {
+        if (!group[i].loaded) ++failed;
+        std::printf("line %d: %s\n", group[i].line, group[i].text.c_str());
+        continue;
       }
-      if (!report.loaded) ++failed;
-      std::printf("line %d: %s\n", report.line, report.text.c_str());
+      const std::size_t first = i;
+      while (i + 1 < group.size() && group[i + 1].loaded) ++i;
+      failed += static_cast<int>(i - first + 1);
+      if (i == first) {
+        std::printf("line %d: %s\n", group[i].line, undone.c_str());
+      } else {
+        std::printf("lines %d-%d: %s\n", group[first].line, group[i].line, undone.c_str());
+      }
     }
     std::fflush(stdout);
     group.clear();
@@ -334,7 +354,7 @@ int Load(const std::string& path, bool hex, int input_fd) {
 
   LineReader reader(input_fd);
   std::string line, record;
-  for (int number = 1; reader.Next(&line); ++number) {
+  for (int number = 1; full_at == 0 && reader.Next(&line); ++number) {
     // The dump form never holds a raw carriage return: it comes from a CR LF line end.
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // Without bulk work (the file stays busy) each record commits on its own.
@@ -354,6 +374,7 @@ int Load(const std::string& path, bool hex, int input_fd) {
       report.loaded = status == recman::kOk;
       report.text = report.loaded ? StatusText(status) : FailureText(path, status);
       broken = status == recman::kIoError || status == recman::kDiskFull;
+      if (status == recman::kDiskFull) full_at = number;
       group_bytes += record.size();
     }
     group.push_back(std::move(report));
@@ -366,11 +387,14 @@ int Load(const std::string& path, bool hex, int input_fd) {
     Complain(path, "reading the input stopped: " + dos::HostErrorText(reader.error()));
     return kExitFailure;
   }
+  if (full_at != 0) {
+    Complain(path, "the disk is full: the load stopped after line " + std::to_string(full_at));
+  }
   if (failed > 0) {
     Complain(path, std::to_string(failed) + " line(s) not loaded");
     return kExitFailure;
   }
-  return kExitOk;
+  return full_at != 0 ? kExitFailure : kExitOk;
 }
 
 int Check(const std::string& path) {

@@ -39,11 +39,16 @@ Commands:
       Every record in the order of key N (default 0), one line each.
   get FILE KEY [--key N] [--hex]
       The record whose key N (default 0) equals KEY, as dump writes it. KEY is
-      written as records are; a shorter KEY is padded with blanks to the key's
-      length.
+      written as records are; a shorter KEY is padded to the key's length as
+      the file's keys are: with blanks, or with zero bytes when no record has
+      the key padded with blanks. Write the padding out (\x00 for a zero byte)
+      to look for one form only.
   load FILE [--hex]
       Inserts the records given one per line on standard input, as dump writes
-      them, and writes "line N: status S (meaning)" for every line.
+      them, and writes "line N: status S (meaning)" for every line; lines whose
+      stored records one failure undid together are written as one line
+      "lines N-M: not stored: status S (meaning)". A full disk (status 18) ends
+      the load after the line it happened at.
   check FILE
       Checks the file through and through: its storage, its description, its
       record count, and every key against the records. Writes each difference

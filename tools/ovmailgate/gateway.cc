@@ -15,7 +15,9 @@
 #include "ovmailgate/log_entry.h"
 #include "ovmailgate/mail_text.h"
 #include "ovmailgate/spool.h"
+#include "platform/dos/executor.h"
 #include "platform/dos/path.h"
+#include "platform/dos/regular_file.h"
 
 namespace ov::mailgate {
 
@@ -30,11 +32,18 @@ std::string Upper(std::string text) {
 }
 
 // The logs of a directory: every EMAIL*.LOG (any case), and the log of every spool whose log
-// is gone, so that what a spool holds still goes.
-std::vector<std::string> LogsOf(const std::string& directory) {
+// is gone, so that what a spool holds still goes. "" in *problem, or why the directory cannot
+// be read.
+std::vector<std::string> LogsOf(const std::string& directory, std::string* problem) {
   std::vector<std::string> logs;
   std::error_code error;
-  for (const auto& item : fs::directory_iterator(directory, error)) {
+  if (!fs::is_directory(directory, error)) {
+    *problem = fs::exists(directory, error) ? "is not a directory" : "no such directory";
+    return logs;
+  }
+  fs::directory_iterator items(directory, error);
+  if (error) *problem = error.message();
+  for (const auto& item : items) {
     const std::string path = item.path().string();
     const std::string name = Upper(item.path().filename().string());
     if (!item.is_regular_file(error) || !name.starts_with("EMAIL")) continue;
@@ -95,12 +104,48 @@ std::string ReadMessageFile(const Entry& entry, const std::string& log, std::str
   return "";
 }
 
+// What a run does with an entry of a log or of its spool. A dry run and a real run decide
+// through this one function, so that what the one shows is what the other does.
+struct Decision {
+  enum Kind { kSkip, kSend, kSetAside, kWait } kind = kSkip;
+  std::string why;      // kSetAside, kWait: the reason
+  Entry entry;          // kSend, kWait
+  std::string message;  // kSend: the message file's text
+};
+
+// The decision for an entry's text, given the journal's last letter for it (0 for none, and
+// for an entry still in the log).
+Decision Decide(const std::string& text, char letter, const std::string& log) {
+  Decision d;
+  if (letter == 'E' || letter == 'X') return d;
+  if (letter == 'B') {
+    d.kind = Decision::kSetAside;
+    d.why = "it was being sent when a run was stopped and may have gone out";
+    return d;
+  }
+  d.why = ParseEntry(text, &d.entry);
+  bool busy = false;
+  if (d.why.empty()) d.why = ReadMessageFile(d.entry, log, &d.message, &busy);
+  if (!d.why.empty()) {
+    d.kind = Decision::kSetAside;
+  } else if (busy) {
+    d.kind = Decision::kWait;
+    d.why = d.entry.file + " is still being written";
+  } else {
+    d.kind = Decision::kSend;
+  }
+  return d;
+}
+
 // Sends one mail through the command from a sender process of its own, which writes the "B"
-// line before the command starts and the "E" or "F" line when it has ended; a gateway killed
-// meanwhile leaves the sender to finish (it keeps the journal locked until then). True when
-// the command took the mail (exit status 0).
-bool Send(const std::vector<std::string>& command, const std::string& mail, int journal,
-          std::size_t offset, std::string* why) {
+// line before the command starts and, when it has ended, removes the sent mail's message file
+// and writes the "E" line, or writes the "F" line. A gateway killed meanwhile leaves the
+// sender to finish (it keeps the journal locked until then). The file goes before the "E"
+// line: once it is gone the programs may give its name to a new message file, which nothing
+// may remove on the strength of an old entry. True when the command took the mail (exit
+// status 0).
+bool Send(const std::vector<std::string>& command, const std::string& mail,
+          const std::string& message_file, int journal, std::size_t offset, std::string* why) {
   const pid_t sender = fork();
   if (sender < 0) {
     *why = "cannot start a sender";
@@ -111,34 +156,26 @@ bool Send(const std::vector<std::string>& command, const std::string& mail, int 
     if (!AppendDurably(journal, "B " + at + "\n")) _exit(1);
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) _exit(1);
-    const pid_t child = fork();
-    if (child == 0) {
-      dup2(pipe_fds[0], 0);
-      std::vector<char*> argv;
-      for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
+    ov::dos::Child child;
+    const int started = child.Start({.argv = command, .search_path = true, .input = pipe_fds[0]});
     close(pipe_fds[0]);
     signal(SIGPIPE, SIG_IGN);
     std::string_view rest = mail;
-    while (child > 0 && !rest.empty()) {
+    while (started == ov::dos::kStarted && !rest.empty()) {
       const ssize_t n = write(pipe_fds[1], rest.data(), rest.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       rest.remove_prefix(static_cast<std::size_t>(n));
     }
     close(pipe_fds[1]);
-    int status = 0;
-    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    const bool ok = child > 0 && rest.empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int status = child.Wait();
+    const bool ok = started == ov::dos::kStarted && rest.empty() && status == 0;
+    if (ok) (void)unlink(message_file.c_str());
     const std::string result =
         ok ? "E " + at + "\n"
            : "F " + at + " " +
-                 (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                    : std::string("ended by a signal")) +
+                 (started != ov::dos::kStarted ? "cannot start: " + ov::dos::StartErrorText(started)
+                                               : "exit status " + std::to_string(status)) +
                  "\n";
     _exit(AppendDurably(journal, result) && ok ? 0 : 1);
   }
@@ -164,37 +201,55 @@ class LogRun {
 
  private:
   int DryRun() {
+    // A run waits for one that holds the journal (another run, or the sender of a stopped
+    // one), after which the journal says more: nothing can be told before.
+    const int journal = open(files_.journal.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool held = journal >= 0 && flock(journal, LOCK_SH | LOCK_NB) != 0;
+    if (journal >= 0) close(journal);
+    if (held) {
+      std::fprintf(out_, "%s: would wait for the run or sender still at work on it\n",
+                   name_.c_str());
+      return 0;
+    }
     bool emptying = false;
     const std::map<std::size_t, char> states = ReadJournal(files_.journal, &emptying);
     const std::string spool = emptying ? "" : ReadWhole(files_.spool);
+    const std::string log = ClosedEntries(ReadWhole(files_.log));
     std::size_t rest = 0;
+    // The spool's entries, then the log's, which a real run moves behind them.
+    std::vector<std::pair<std::string, char>> entries;
     for (const EntrySpan& span : SplitEntries(spool, &rest)) {
       const auto state = states.find(span.offset);
-      if (state == states.end() || state->second == 'F')
-        Show(spool.substr(span.offset, span.length));
+      entries.emplace_back(spool.substr(span.offset, span.length),
+                           state == states.end() ? 0 : state->second);
     }
-    const std::string log = ReadWhole(files_.log);
-    for (const EntrySpan& span : SplitEntries(log, &rest))
-      Show(log.substr(span.offset, span.length));
+    for (const EntrySpan& span : SplitEntries(log, &rest)) {
+      entries.emplace_back(log.substr(span.offset, span.length), 0);
+    }
+    for (const auto& [text, letter] : entries) {
+      const Decision d = Decide(text, letter, files_.log);
+      if (d.kind == Decision::kSend) {
+        std::fprintf(out_, "%s: would send \"%s\" to %s (%s)\n", name_.c_str(),
+                     d.entry.subject.c_str(), Addresses(d.entry).c_str(), d.entry.file.c_str());
+      } else if (d.kind == Decision::kSetAside) {
+        std::fprintf(out_, "%s: would set aside an entry (%s)\n", name_.c_str(), d.why.c_str());
+      } else if (d.kind == Decision::kWait) {
+        std::fprintf(out_, "%s: would leave \"%s\" and what follows for the next run (%s)\n",
+                     name_.c_str(), d.entry.subject.c_str(), d.why.c_str());
+        break;
+      }
+    }
     return 0;
   }
 
-  void Show(const std::string& text) {
-    Entry entry;
-    const std::string why = ParseEntry(text, &entry);
-    if (!why.empty()) {
-      std::fprintf(out_, "%s: would set aside an entry (%s)\n", name_.c_str(), why.c_str());
-    } else {
-      std::fprintf(out_, "%s: would send \"%s\" to %s (%s)\n", name_.c_str(), entry.subject.c_str(),
-                   Addresses(entry).c_str(), entry.file.c_str());
-    }
-  }
-
   int Deliver() {
-    const int journal = open(files_.journal.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int journal = dos::OpenFileToWrite(files_.journal, O_RDWR | O_CREAT | O_APPEND, 0644);
     // Another gateway, or the sender of a stopped one, holds it until it is done.
-    if (journal < 0 || flock(journal, LOCK_EX) != 0)
-      return Problem("cannot open " + files_.journal);
+    if (journal < 0 || flock(journal, LOCK_EX) != 0) {
+      const std::string why = dos::OpenErrorText(errno);
+      if (journal >= 0) close(journal);
+      return Problem("cannot open " + files_.journal + ": " + why);
+    }
     const int result = DeliverLocked(journal);
     close(journal);
     return result;
@@ -213,13 +268,13 @@ class LogRun {
     bool all_done = true;
     for (const EntrySpan& span : spans) {
       const auto state = states.find(span.offset);
-      const char letter = state == states.end() ? 0 : state->second;
-      if (letter == 'E' || letter == 'X') continue;
       const std::string text = spool.substr(span.offset, span.length);
-      const Step step = letter == 'B' ? SetAside(journal, span.offset, text,
-                                                 "it was being sent when a run was stopped and "
-                                                 "may have gone out")
-                                      : SendEntry(journal, span.offset, text);
+      const Decision d = Decide(text, state == states.end() ? 0 : state->second, files_.log);
+      const Step step = d.kind == Decision::kSkip ? Step::kDone
+                        : d.kind == Decision::kSetAside
+                            ? SetAside(journal, span.offset, text, d.why)
+                        : d.kind == Decision::kWait ? Wait(d)
+                                                    : SendEntry(journal, span.offset, text, d);
       if (step == Step::kDone) continue;
       result = 1;
       if (step == Step::kStop) {
@@ -235,31 +290,27 @@ class LogRun {
 
   enum class Step { kDone, kSetAside, kStop };
 
-  Step SendEntry(int journal, std::size_t offset, const std::string& text) {
-    Entry entry;
-    std::string why = ParseEntry(text, &entry);
-    std::string message;
-    bool busy = false;
-    if (why.empty()) why = ReadMessageFile(entry, files_.log, &message, &busy);
-    if (!why.empty()) return SetAside(journal, offset, text, why);
-    if (busy) {
-      (void)Problem(entry.file + " is still being written; left for the next run");
-      return Step::kStop;
-    }
+  Step Wait(const Decision& d) {
+    (void)Problem(d.why + "; left for the next run");
+    return Step::kStop;
+  }
+
+  Step SendEntry(int journal, std::size_t offset, const std::string& text, const Decision& d) {
     const MailHeaders headers{options_.from, MailDate(),
                               EntryId(name_ + text) + ".ovmailgate@" + HostName()};
-    if (!Send(options_.command, MailText(entry, message, headers), journal, offset, &why)) {
-      (void)Problem("\"" + entry.subject + "\" not sent: " + why + "; tried again next run");
+    std::string why;
+    if (!Send(options_.command, MailText(d.entry, d.message, headers), dos::HostPath(d.entry.file),
+              journal, offset, &why)) {
+      (void)Problem("\"" + d.entry.subject + "\" not sent: " + why + "; tried again next run");
       return Step::kStop;
     }
-    (void)unlink(dos::HostPath(entry.file).c_str());
-    std::fprintf(out_, "%s: sent \"%s\" to %s\n", name_.c_str(), entry.subject.c_str(),
-                 Addresses(entry).c_str());
+    std::fprintf(out_, "%s: sent \"%s\" to %s\n", name_.c_str(), d.entry.subject.c_str(),
+                 Addresses(d.entry).c_str());
     return Step::kDone;
   }
 
   Step SetAside(int journal, std::size_t offset, const std::string& text, const std::string& why) {
-    const int bad = open(files_.set_aside.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int bad = dos::OpenFileToWrite(files_.set_aside, O_WRONLY | O_CREAT | O_APPEND, 0644);
     const bool kept = bad >= 0 && AppendDurably(bad, text);
     if (bad >= 0) close(bad);
     if (!kept) {
@@ -287,10 +338,14 @@ class LogRun {
 }  // namespace
 
 int RunGateway(const GatewayOptions& options, std::FILE* out, std::FILE* err) {
-  int result = 0;
-  for (const std::string& log : LogsOf(options.directory)) {
-    result |= LogRun(options, log, out, err).Run();
+  std::string problem;
+  const std::vector<std::string> logs = LogsOf(options.directory, &problem);
+  if (!problem.empty()) {
+    std::fprintf(err, "ovmailgate: %s: %s\n", options.directory.c_str(), problem.c_str());
+    return 1;
   }
+  int result = 0;
+  for (const std::string& log : logs) result |= LogRun(options, log, out, err).Run();
   return result;
 }
 

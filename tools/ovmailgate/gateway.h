@@ -18,13 +18,16 @@ struct GatewayOptions {
   bool dry_run = false;              // show what would be sent; change nothing
 };
 
-// Runs the gateway once. Reports each mail sent (or, for a dry run, that would be sent) on
-// `out` and each problem on `err`. An entry is set aside (copied to the .BAD file and
-// reported) when it is malformed, has no usable recipient, names no readable message file or
-// one outside the log's directory, or was being sent when a run was stopped (it may have
-// gone out). An entry whose message file is still being written is left for the next run, as
-// is everything after an entry the command failed on.
-// Returns 0 when everything went, 1 when something was set aside or not sent.
+// Runs the gateway once. Reports each mail sent on `out` and each problem on `err`; a dry run
+// reports on `out` what a run would do with each entry, decided as a run decides. An entry
+// is set aside (copied to the .BAD file and reported) when it is malformed, has no usable
+// recipient, names no readable message file or one outside the log's directory, or was being
+// sent when a run and its sender were stopped (it may have gone out; its message file is
+// kept). An entry whose message file is still being written is left for the next run, as is
+// everything after an entry the command failed on. A sent entry's message file is removed.
+// Returns 0 when everything went (always, for a dry run that could read the directory), 1
+// when something was set aside or not sent, or when the directory is missing or cannot be
+// read (reported on `err`).
 int RunGateway(const GatewayOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace ov::mailgate

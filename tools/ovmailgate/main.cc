@@ -24,13 +24,25 @@ message file and its recipients, through a sendmail-compatible command that
 reads the recipients from the mail's headers.
 
 Entries are taken out of a log under the lock the programs use while they
-write it. What was sent is recorded beside the log (EMAILxxx.GWS, .GWJ), so a
-run stopped at any moment sends nothing twice and loses nothing: a new run
-finishes what it left. An entry that cannot be sent as it is (malformed, no
-usable address, no message file) is reported and set aside in EMAILxxx.BAD; an
-entry whose message file is still being written waits for the next run.
+write it, and every step is recorded beside the log (EMAILxxx.GWS, .GWJ):
+no entry is lost and none is sent twice. A run stopped at any moment, killed
+included, leaves the mail it was sending to the sender process that started
+the command; the sender finishes it and removes its message file, and the
+next run waits for the sender, then sends the rest. Only when the sender dies
+too while the command runs (killed with the run, or the machine stops) can no
+run know whether that mail went: the next run sets the entry aside in
+EMAILxxx.BAD as "may have gone out", keeping its message file, rather than
+risk a second copy. Such an entry went out once or not at all; ask its
+recipients before sending it again.
 
-  --dry-run            show what would be sent; change nothing
+An entry that cannot be sent as it is (malformed, no usable address, no
+message file, a message file outside DIRECTORY) is reported and set aside in
+EMAILxxx.BAD; an entry whose message file is still being written waits, with
+the entries after it, for the next run. A sent entry's message file is
+removed.
+
+  --dry-run            show what a run would send, set aside or leave for the
+                       next run; change nothing
   --sendmail COMMAND   the command and its arguments, split at blanks and run
                        without a shell (default: the variable OV_SENDMAIL, else
                        "/usr/sbin/sendmail -t -i")
@@ -39,8 +51,9 @@ entry whose message file is still being written waits for the next run.
   --help               this text
   --version            the version
 
-Exit status: 0 when everything went, 1 when an entry was set aside or not sent,
-2 for a wrong command line.
+Exit status: 0 when everything went, 1 when an entry was set aside or not sent
+or DIRECTORY cannot be read (a missing directory, a file), 2 for a wrong
+command line.
 )HELP";
 
 int Usage(const std::string& message) {

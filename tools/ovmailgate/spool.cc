@@ -11,6 +11,7 @@
 #include "external/file_locks.h"
 #include "external/gateway_log.h"
 #include "ovmailgate/log_entry.h"
+#include "platform/dos/regular_file.h"
 
 namespace ov::mailgate {
 
@@ -48,7 +49,7 @@ long long FileSize(const std::string& path) {
 // Replaces a small file through a new file renamed over it.
 bool ReplaceDurably(const std::string& path, std::string_view text) {
   const std::string temporary = path + ".new";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = dos::OpenFileToWrite(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   const bool ok = WriteAll(fd, text) && fsync(fd) == 0;
   close(fd);
@@ -102,9 +103,19 @@ std::string ReadWhole(const std::string& path) {
   return text;
 }
 
+std::string ClosedEntries(std::string text) {
+  std::size_t rest = 0;
+  (void)SplitEntries(text, &rest);
+  if (rest < text.size()) {
+    text += text.ends_with('\n') ? "" : "\r\n";
+    text += std::string(external::kEntryEnd) + "\r\n";
+  }
+  return text;
+}
+
 std::string TakeLog(const GatewayFiles& files) {
-  const int log = open(files.log.c_str(), O_RDWR | O_CLOEXEC);
-  if (log < 0) return errno == ENOENT ? "" : "cannot open the log";
+  const int log = dos::OpenFileToWrite(files.log, O_RDWR);
+  if (log < 0) return errno == ENOENT ? "" : "cannot open the log: " + dos::OpenErrorText(errno);
   if (!external::LockFirstByte(log)) {
     close(log);
     return "the log stays in use by another program; left for the next run";
@@ -115,19 +126,13 @@ std::string TakeLog(const GatewayFiles& files) {
   if (start < 0) {
     error = "cannot repair the spool";
   } else {
-    std::string moved = log_text.substr(static_cast<std::size_t>(start));
-    const std::size_t log_bytes = moved.size();
-    std::size_t rest = 0;
-    (void)SplitEntries(moved, &rest);
-    if (rest < moved.size()) {
-      moved += moved.ends_with('\n') ? "" : "\r\n";
-      moved += std::string(external::kEntryEnd) + "\r\n";
-    }
+    const std::size_t log_bytes = log_text.size() - static_cast<std::size_t>(start);
+    const std::string moved = ClosedEntries(log_text.substr(static_cast<std::size_t>(start)));
     if (!moved.empty()) {
       const std::string record = std::to_string(FileSize(files.spool)) + " " +
                                  std::to_string(start) + " " + std::to_string(log_bytes) + " " +
                                  std::to_string(moved.size()) + "\n";
-      const int spool = open(files.spool.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      const int spool = dos::OpenFileToWrite(files.spool, O_WRONLY | O_CREAT | O_APPEND, 0644);
       if (!ReplaceDurably(files.take, record) || spool < 0 || !WriteAll(spool, moved) ||
           fsync(spool) != 0) {
         error = "cannot write the spool " + files.spool;
@@ -162,7 +167,7 @@ std::map<std::size_t, char> ReadJournal(const std::string& path, bool* emptying)
 bool EmptySpool(const GatewayFiles& files, int journal_fd) {
   if (!AppendDurably(journal_fd, "C\n")) return false;
   // The spool must be empty for good before the journal that says what in it was sent goes.
-  const int spool = open(files.spool.c_str(), O_WRONLY | O_CLOEXEC);
+  const int spool = dos::OpenFileToWrite(files.spool, O_WRONLY);
   if (spool >= 0) {
     const bool emptied = ftruncate(spool, 0) == 0 && fsync(spool) == 0;
     close(spool);

@@ -31,11 +31,15 @@ GatewayFiles FilesFor(const std::string& log_path);
 // The whole content of a file; "" when it is missing.
 std::string ReadWhole(const std::string& path);
 
+// The log text with a part at its end that is not a whole entry (left by a writer that died)
+// closed with a "ZTerminate" line, so that it becomes an entry of its own (one that will be
+// set aside).
+std::string ClosedEntries(std::string text);
+
 // Moves every byte of the log into the spool under the log's first-byte lock, finishing a
-// move that a stopped run left half done first. A part at the log's end that is not a whole
-// entry (left by a writer that died) is closed with a "ZTerminate" line, so that it becomes an
-// entry of its own (one that will be set aside). Returns "" or what went wrong (the log
-// stays locked by another program: left for the next run).
+// move that a stopped run left half done first; the bytes moved are ClosedEntries of the
+// log's. Returns "" or what went wrong (the log stays locked by another program: left for the
+// next run).
 [[nodiscard]] std::string TakeLog(const GatewayFiles& files);
 
 // Appends a line to the open journal and makes it durable. False when that failed.

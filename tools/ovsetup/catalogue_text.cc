@@ -72,6 +72,13 @@ std::vector<std::string> Columns(std::string_view line, std::size_t count) {
   }
 }
 
+std::string_view NextWord(std::string_view* rest) {
+  const std::size_t blank = rest->find(' ');
+  std::string_view word = rest->substr(0, blank);
+  *rest = blank == std::string_view::npos ? std::string_view() : rest->substr(blank + 1);
+  return word;
+}
+
 bool Number(std::string_view text, int low, int high, int* value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc() && end == text.data() + text.size() && *value >= low &&

@@ -31,6 +31,9 @@ std::string_view Trimmed(std::string_view text);
 // takes the rest of the line, "|" included.
 std::vector<std::string> Columns(std::string_view line, std::size_t count = std::string_view::npos);
 
+// The first blank-separated word of *rest, removed from it with the one blank after it.
+std::string_view NextWord(std::string_view* rest);
+
 // True when the whole text is a decimal number from low to high, stored in *value.
 bool Number(std::string_view text, int low, int high, int* value);
 

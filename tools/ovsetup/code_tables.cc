@@ -11,6 +11,10 @@ namespace ov::setup {
 
 namespace {
 
+constexpr char kSystemKinds[] = {
+    records::kActivityCodes, records::kFollowUpCodes, records::kAccountReps,
+    records::kStates,        records::kCountries,     records::kTitles,
+    records::kLetterFolders, records::kNamePrefixes,  '\0'};
 constexpr std::size_t kRepColumns = 10;      // kind, code, description and the rep's 7 fields
 constexpr std::size_t kCountryColumns = 11;  // kind, code, name and 8 template lines
 
@@ -39,7 +43,8 @@ std::string TrimmedText(const std::vector<Byte>& record, const layout::Field& fi
 
 }  // namespace
 
-std::string ParseCodeTables(std::string_view text, std::vector<std::vector<Byte>>* records) {
+std::string ParseCodeTables(std::string_view text, std::string_view field_kinds,
+                            std::vector<std::vector<Byte>>* records) {
   std::set<std::string> keys;
   int line_number = 0;
   for (std::string_view line : SplitLines(text)) {
@@ -49,17 +54,24 @@ std::string ParseCodeTables(std::string_view text, std::vector<std::vector<Byte>
     const std::vector<std::string> columns = Columns(line);
     if (columns[0].size() != 1) return where + "the kind is one character";
     const char kind = columns[0][0];
+    if (std::string_view(kSystemKinds).find(kind) == std::string_view::npos &&
+        field_kinds.find(kind) == std::string_view::npos) {
+      return where + "unknown code kind " + columns[0] +
+             ": neither the system's own nor the kind of a coded dictionary field";
+    }
     const std::size_t wanted = kind == records::kAccountReps ? kRepColumns : 3;
     const bool with_template = kind == records::kCountries && columns.size() == kCountryColumns;
     if (columns.size() != wanted && !with_template) {
       return where + "a code of kind " + columns[0] + " has " + std::to_string(wanted) +
              " columns" + (kind == records::kCountries ? ", or 11 with its address template" : "");
     }
-    const std::string key = records::CodeKey(kind, columns[1]);
-    if (columns[1].empty() || key.size() - 1 < columns[1].size()) {
+    if (columns[1].empty() || columns[1].size() > records::CodeWidth(kind)) {
       return where + "the code " + columns[1] + " does not fit its kind's width";
     }
-    if (!keys.insert(key).second) return where + "the code " + key + " is given twice";
+    const std::string key = records::CodeKey(kind, columns[1]);
+    if (!keys.insert(key).second) {
+      return where + "the code " + columns[0] + columns[1] + " is given twice";
+    }
     std::vector<Byte> record(kCodeRecordLength, 0);
     EncodeFixed16(ByteSpan(record), static_cast<std::uint16_t>(record.size()));
     std::copy(key.begin(), key.end(), record.begin() + 2);

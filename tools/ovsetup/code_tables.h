@@ -30,8 +30,10 @@
 namespace ov::setup {
 
 // Parses the text form into code records of kCodeRecordLength bytes, in the order given.
-// Returns "" or what is wrong, as "line N: ..."; a code given twice is wrong.
-[[nodiscard]] std::string ParseCodeTables(std::string_view text,
+// `field_kinds` holds the code kinds of the dictionaries' coded fields. Returns "" or what is
+// wrong, as "line N: ..."; a code given twice is wrong, and so is a kind that is neither the
+// system's own nor one of field_kinds.
+[[nodiscard]] std::string ParseCodeTables(std::string_view text, std::string_view field_kinds,
                                           std::vector<std::vector<Byte>>* records);
 
 // The text form of code records (in the order given).

@@ -149,6 +149,9 @@ std::string ParseDictionary(std::string_view text, std::string_view dictionary_k
     layout::PutWord(entry, layout::Named(kFieldEntryLayout, "position"),
                     static_cast<std::uint16_t>(offset - 2));
   }
+  if (count == 0) {
+    return "line " + std::to_string(std::max(line_number, 1)) + ": the dictionary has no fields";
+  }
   layout::PutWord(dictionary, layout::Named(kFieldDictionaryLayout, "entry count"),
                   static_cast<std::uint16_t>(count));
   (*records)[StoredKey(dictionary_key)] = std::move(dictionary);
@@ -200,7 +203,8 @@ std::string DictionaryText(const DictionaryRecords& records, std::string* error)
 }
 
 std::string CompileDictionary(const std::string& text_path, const std::string& directory,
-                              const std::string& file_name, int record_length) {
+                              const std::string& file_name, int record_length,
+                              std::string* code_kinds) {
   std::string text;
   if (!ReadTextFile(text_path, &text)) return "cannot read " + text_path;
   const std::string key = file_name == records::kCompanyDictionaryFile
@@ -209,6 +213,9 @@ std::string CompileDictionary(const std::string& text_path, const std::string& d
   DictionaryRecords records;
   if (std::string failure = ParseDictionary(text, key, record_length, &records); !failure.empty()) {
     return text_path + ", " + failure;
+  }
+  for (const auto& [record_key, record] : records) {
+    if (record_key[0] == 'F') *code_kinds += layout::GetText(record, kCodePrefix).substr(0, 1);
   }
   const std::string path = RecordFilePath(directory, file_name);
   if (store::Status s =

@@ -38,7 +38,8 @@ int StorageWidth(int type, int length);
 
 // Parses the text form of the dictionary of a record of `record_length` bytes into *records
 // (the FieldDictionary under `dictionary_key`, "fPROSPECT  " or "fCOMPANY   ", and the coded
-// field records). Returns "" or what is wrong, as "line N: ...".
+// field records). Returns "" or what is wrong, as "line N: ..."; a dictionary of no fields is
+// wrong.
 [[nodiscard]] std::string ParseDictionary(std::string_view text, std::string_view dictionary_key,
                                           int record_length, DictionaryRecords* records);
 
@@ -51,11 +52,12 @@ std::string CodeKind(const DictionaryRecords& records, std::string_view name);
 std::string DictionaryText(const DictionaryRecords& records, std::string* error);
 
 // Compiles `text_path` into the dictionary file `file_name` (DDB.SYS or DCB.SYS) of
-// `directory`, made anew, for records of `record_length` bytes. "" or the failure, naming
-// the file.
+// `directory`, made anew, for records of `record_length` bytes, and adds the code kinds of
+// its coded fields to *code_kinds. "" or the failure, naming the file.
 [[nodiscard]] std::string CompileDictionary(const std::string& text_path,
                                             const std::string& directory,
-                                            const std::string& file_name, int record_length);
+                                            const std::string& file_name, int record_length,
+                                            std::string* code_kinds);
 
 // Writes the dictionary file `file_name` of `directory` to the text file `text_path`.
 // "" or the failure.

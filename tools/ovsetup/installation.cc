@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/recman/file_mode.h"
 #include "platform/recman/pg_setting.h"
 #include "records/browse_layout.h"
 #include "records/counter_record.h"
@@ -21,6 +23,7 @@
 #include "store/file_table.h"
 #include "store/parameter_file.h"
 #include "store/record_manager.h"
+#include "tools/ovsetup/build_directory.h"
 #include "tools/ovsetup/catalogue_text.h"
 #include "tools/ovsetup/code_lists.h"
 #include "tools/ovsetup/code_tables.h"
@@ -121,19 +124,52 @@ std::string MakeDirectory(const fs::path& path) {
   return error ? "cannot make the directory " + path.string() + ": " + error.message() : "";
 }
 
+// A directory of the installation (relative to the current directory, or beside it), made
+// when missing, shared as its parent is (platform/recman/file_mode.h).
+std::string MakeInstallationDirectory(const fs::path& path) {
+  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code error;
+  if (fs::is_directory(path, error)) return "";
+  if (mkdir(path.c_str(), 0700) != 0 || chmod(path.c_str(), recman::DirectoryMode(parent)) != 0) {
+    return "cannot make the directory " + path.string() + ": " + std::strerror(errno);
+  }
+  return "";
+}
+
+// The macro file is text: a byte below 32 other than a tab or a line end (or a DOS end of file
+// mark that ends the file) is taken for a binary file given by mistake. "" or the line that
+// holds one.
+std::string CheckMacroText(const fs::path& path, std::string_view text) {
+  if (text.ends_with('\x1a')) text.remove_suffix(1);
+  int line = 1;
+  for (const char c : text) {
+    if (c == '\n') ++line;
+    if (static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\r' || c == '\t') continue;
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(c));
+    return path.string() + ", line " + std::to_string(line) + ": the byte " + byte +
+           " is no text; the macro file is a text file of definitions";
+  }
+  return "";
+}
+
 std::string CopyMacroFile(const fs::path& data_dir) {
   const fs::path source = data_dir / kMacroFileName;
+  std::string text;
+  if (!ReadTextFile(source.string(), &text)) return "cannot read " + source.string();
+  if (std::string failure = CheckMacroText(source, text); !failure.empty()) return failure;
   std::error_code error;
   fs::copy_file(source, fs::path(kDemoDatabaseDir) / kMacroFileName,
                 fs::copy_options::overwrite_existing, error);
   return error ? "cannot copy " + source.string() + ": " + error.message() : "";
 }
 
-std::string ReadCodeTables(const fs::path& data, std::vector<std::vector<Byte>>* codes) {
+std::string ReadCodeTables(const fs::path& data, std::string_view field_kinds,
+                           std::vector<std::vector<Byte>>* codes) {
   const fs::path path = data / kCodeTablesText;
   std::string text;
   if (!ReadTextFile(path.string(), &text)) return "cannot read " + path.string();
-  const std::string failure = ParseCodeTables(text, codes);
+  const std::string failure = ParseCodeTables(text, field_kinds, codes);
   return failure.empty() ? "" : path.string() + ", " + failure;
 }
 
@@ -183,7 +219,10 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (std::string failure = WriteFile(kCollatingFileName, collating); !failure.empty()) {
     return failure;
   }
+  // On a server the parameter file Initialise opens may be the one of the installation being
+  // replaced, still open as it is made anew below: closed first.
   (void)store::Initialise();
+  (void)store::CloseAll();
 
   const DemoCounts counts = CountsFor(contacts);
   std::vector<std::pair<std::string, std::vector<Byte>>> volume;
@@ -237,22 +276,25 @@ std::string MakeFiles(const fs::path& data, long contacts) {
     }
   }
   if (failure.empty()) failure = CompileScreens((data / "screens").string(), kDemoDatabaseName);
-  if (failure.empty()) failure = MakeDirectory(kDemoDatabaseDir);
+  if (failure.empty()) failure = MakeInstallationDirectory(kDemoDatabaseDir);
   if (failure.empty()) failure = MakeDatabaseFiles(kDemoDatabaseDir);
+  std::string field_kinds;
   if (failure.empty()) {
-    failure = CompileDictionary((data / kContactDictionaryText).string(), kDemoDatabaseDir,
-                                records::kContactDictionaryFile, kContactRecordLength);
+    failure =
+        CompileDictionary((data / kContactDictionaryText).string(), kDemoDatabaseDir,
+                          records::kContactDictionaryFile, kContactRecordLength, &field_kinds);
   }
   if (failure.empty()) {
-    failure = CompileDictionary((data / kCompanyDictionaryText).string(), kDemoDatabaseDir,
-                                records::kCompanyDictionaryFile, kContactRecordLength);
+    failure =
+        CompileDictionary((data / kCompanyDictionaryText).string(), kDemoDatabaseDir,
+                          records::kCompanyDictionaryFile, kContactRecordLength, &field_kinds);
   }
   std::vector<std::vector<Byte>> codes;
-  if (failure.empty()) failure = ReadCodeTables(data, &codes);
+  if (failure.empty()) failure = ReadCodeTables(data, field_kinds, &codes);
   if (failure.empty()) {
     failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts, codes);
   }
-  if (failure.empty()) failure = MakeDirectory(kDemoDocumentsDir);
+  if (failure.empty()) failure = MakeInstallationDirectory(kDemoDocumentsDir);
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
   if (failure.empty()) failure = CompilePrinterDriver(data);
@@ -260,24 +302,6 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   const store::Status status = store::CloseAll();
   if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
   return failure;
-}
-
-// Moves everything in `from` into `to`, replacing files of the same name and keeping every
-// other file of `to`.
-std::string MoveInto(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
-    const fs::path target = to / entry.path().filename();
-    if (entry.is_directory(error) && fs::is_directory(target, error)) {
-      if (std::string failure = MoveInto(entry.path(), target); !failure.empty()) return failure;
-      continue;
-    }
-    fs::rename(entry.path(), target, error);
-    if (error)
-      return "cannot move " + entry.path().string() + " to " + target.string() + ": " +
-             error.message();
-  }
-  return error ? "cannot read " + from.string() + ": " + error.message() : "";
 }
 
 // `text` with every occurrence of `from` replaced by `to`.
@@ -291,19 +315,40 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // A target kept on a PostgreSQL server (its SERVER.SYS, or OV_DATABASE_URL) keeps its record
 // files in the schema its own name gives. The installation is built in `work` under another
 // name, so `work` gets a SERVER.SYS naming the target's server and schema; it moves in with
-// the rest. "" or the failure.
+// the rest. The database directory keeps its name: a setting file of its own only has to be
+// there before its record files are made. "" or the failure.
 std::string PinServerSchema(const fs::path& target, const fs::path& work) {
   recman::PgSetting setting;
   std::string why;
   const recman::Status status =
       recman::ReadPgSetting((target / records::kVolumeFileName).string(), &setting, &why);
-  if (status == recman::kFileNotFound) return "";
-  if (status != recman::kOk) return why;
+  if (status != recman::kOk && status != recman::kFileNotFound) return why;
   const fs::path file = work / recman::kServerSettingFile;
-  if (!WriteTextFile(file.string(), setting.connection + "\nschema " + setting.schema + "\n")) {
+  if (status == recman::kOk &&
+      !WriteTextFile(file.string(), setting.connection + "\nschema " + setting.schema + "\n")) {
     return "cannot write " + file.string();
   }
-  return "";
+  const fs::path database_setting = target / kDemoDatabaseDir / recman::kServerSettingFile;
+  std::error_code error;
+  if (!fs::exists(database_setting, error)) return "";
+  if (std::string failure = MakeInstallationDirectory(work / kDemoDatabaseDir); !failure.empty()) {
+    return failure;
+  }
+  fs::copy_file(database_setting, work / kDemoDatabaseDir / recman::kServerSettingFile, error);
+  return error ? "cannot copy " + database_setting.string() + ": " + error.message() : "";
+}
+
+// The schema of `directory` on its server when that schema holds record files already
+// (those of an installation in a directory of the same name); "" when it is not on a
+// server, or its schema holds none.
+std::string SchemaInUse(const fs::path& directory) {
+  const std::string parameters = (directory / store::kParameterFileName).string();
+  recman::PgSetting setting;
+  if (recman::ReadPgSetting(parameters, &setting) != recman::kOk) return "";
+  std::unique_ptr<recman::File> file;
+  const recman::Status status =
+      store::EngineFor(parameters).Open(parameters, recman::kOpenReadOnly, &file);
+  return status == recman::kOk ? setting.schema : "";
 }
 
 }  // namespace
@@ -487,8 +532,13 @@ std::string MakeDemoInstallation(const std::string& directory, const std::string
                                  bool force, long contacts) {
   const fs::path data = fs::absolute(data_dir);
   if (std::string failure = CheckData(data); !failure.empty()) return failure;
-  const fs::path target = fs::absolute(directory).lexically_normal();
+  fs::path target = fs::absolute(directory).lexically_normal();
   std::error_code error;
+  // Through a link it is the directory linked to that is replaced.
+  if (fs::is_symlink(target, error)) {
+    target = fs::canonical(target, error);
+    if (error) return "cannot follow the link " + directory + ": " + error.message();
+  }
   const bool target_exists = fs::exists(target, error);
   if (target_exists && !fs::is_directory(target, error)) {
     return directory + " is not a directory";
@@ -496,40 +546,37 @@ std::string MakeDemoInstallation(const std::string& directory, const std::string
   if (fs::exists(target / records::kVolumeFileName, error) && !force) {
     return directory + " already holds an installation (VOLUME.SYS); --force replaces it";
   }
+  for (const fs::path& part : {target, target / kDemoDatabaseDir}) {
+    if (force) break;
+    const std::string schema = SchemaInUse(part);
+    if (schema.empty()) continue;
+    return part.string() + " would keep its record files in the schema " + schema +
+           " on its server, which holds record files already (of an installation in a " +
+           "directory of the same name): --force replaces them; a line \"schema NAME\" in " +
+           (part / recman::kServerSettingFile).string() +
+           " gives the directory a schema of its own";
+  }
 
-  // Built beside the target and moved there once complete, so that a failure leaves nothing
-  // behind: neither a part of an installation nor the directories made for it.
+  // Built beside the target and put in its place once complete (build_directory.h), so that a
+  // failure leaves nothing behind: neither a part of an installation nor the directories made
+  // for it.
   fs::path made = target.parent_path();
   while (!fs::exists(made.parent_path(), error) && made.has_relative_path())
     made = made.parent_path();
   const bool parent_made = !fs::exists(made, error);
   if (std::string failure = MakeDirectory(target.parent_path()); !failure.empty()) return failure;
-  std::string pattern = (target.parent_path() / ".ovsetup-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    return "cannot make a directory in " + target.parent_path().string() + ": " +
-           std::strerror(errno);
-  }
-  const fs::path work = pattern;
-  std::string failure = PinServerSchema(target, work);
+  BuildDirectory work;
+  std::string failure = work.Make(target);
+  if (failure.empty()) failure = PinServerSchema(target, work.path());
   if (!failure.empty()) {
     failure = "in " + target.string() + ": " + failure;
-  } else if (chdir(work.c_str()) != 0) {
-    failure = "cannot change to " + work.string() + ": " + std::strerror(errno);
+  } else if (chdir(work.path().c_str()) != 0) {
+    failure = "cannot change to " + work.path().string() + ": " + std::strerror(errno);
   } else {
-    failure = Replaced(MakeFiles(data, contacts), work.string(), target.string());
+    failure = Replaced(MakeFiles(data, contacts), work.path().string(), target.string());
     if (!failure.empty()) failure = "in " + target.string() + ": " + failure;
   }
-  if (failure.empty()) {
-    if (!target_exists) {
-      fs::rename(work, target, error);
-      if (error)
-        failure =
-            "cannot rename " + work.string() + " to " + target.string() + ": " + error.message();
-    } else {
-      failure = MoveInto(work, target);
-    }
-  }
-  fs::remove_all(work, error);
+  if (failure.empty()) failure = work.MoveTo(target);
   if (!failure.empty() && parent_made) fs::remove_all(made, error);
   if (failure.empty() && chdir(target.c_str()) != 0) {
     failure = "cannot change to " + target.string() + ": " + std::strerror(errno);

@@ -55,9 +55,12 @@ std::vector<std::vector<Byte>> DemoVolumeRecords(long last_number);
 // Makes the demo installation in `directory` (created when missing), from the installation
 // data in `data_dir` and with `contacts` contacts (demo_data.h), which must hold messages.txt,
 // help/ and OV3.MAC. An existing installation (a VOLUME.SYS in the directory) is replaced only when
-// `force` is set; other files of the directory are kept. The installation is built in a new
-// directory beside `directory` and moved into place when complete, so a failure leaves nothing
-// behind. Leaves `directory` as the current directory. Returns "" or what failed.
+// `force` is set; other files of the directory are kept. So is a directory that a server
+// would serve from a schema holding record files already (those of an installation in a
+// directory of the same name). The installation is built in a new directory beside
+// `directory` and put in its place in one step when complete (build_directory.h), so a
+// failure leaves nothing behind, and a kill the old installation or the new one whole.
+// Leaves `directory` as the current directory. Returns "" or what failed.
 [[nodiscard]] std::string MakeDemoInstallation(const std::string& directory,
                                                const std::string& data_dir, bool force,
                                                long contacts = kDemoContacts);

@@ -36,8 +36,7 @@ constexpr char kUsage[] =
     "               dictionary/); default\n"
     "               ../share/ov beside ovsetup's executable when it holds them (an\n"
     "               installed ovsetup), else the data of the source tree it was built\n"
-    "               from (" OV_DATA_DIR
-    ")\n"
+    "               from\n"
     "  --help       this text\n"
     "  --version    the name and version of ovsetup\n"
     "\n"

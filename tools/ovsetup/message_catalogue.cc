@@ -188,6 +188,10 @@ std::string CompileMessages(const std::string& source_path, std::string_view dir
   if (std::string error = ParseMessageCatalogue(source, &catalogue); !error.empty()) {
     return source_path + ": " + error;
   }
+  if (catalogue.empty()) {
+    const std::size_t lines = std::max<std::size_t>(SplitLines(source).size(), 1);
+    return source_path + ": line " + std::to_string(lines) + ": the file holds no messages";
+  }
   return WriteMessageFile(directory, catalogue);
 }
 

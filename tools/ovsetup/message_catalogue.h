@@ -41,7 +41,8 @@ std::string MessageCatalogueText(const MessageCatalogue& catalogue);
 [[nodiscard]] std::string ReadMessageFile(std::string_view directory, MessageCatalogue* catalogue);
 
 // The text file at `source_path` into MESSAGES.SYS of `directory`, and back out into the text
-// file at `text_path`. Return "" or the failure, naming the file.
+// file at `text_path`. Return "" or the failure, naming the file; a text file of no messages
+// is one.
 [[nodiscard]] std::string CompileMessages(const std::string& source_path,
                                           std::string_view directory);
 [[nodiscard]] std::string DecompileMessages(std::string_view directory,

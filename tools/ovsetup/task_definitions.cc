@@ -7,9 +7,11 @@
 
 #include "ovfile/escape.h"
 #include "store/record_manager.h"
+#include "tasks/pause_step.h"
 #include "tasks/step_kinds.h"
 #include "tasks/task_records.h"
 #include "tools/ovsetup/catalogue_text.h"
+#include "tools/ovsetup/step_detail_text.h"
 
 namespace ov::setup {
 namespace {
@@ -26,6 +28,7 @@ constexpr const char* kOperators[] = {"PM", "NE", "LT", "GT", "LE", "GE", "EQ", 
 constexpr std::size_t kMinDetailSize = 256;
 constexpr int kFixedLength = 2 + static_cast<int>(kTaskKeyLength);
 constexpr std::size_t kKeyOffset = 2;
+constexpr char kStepIndent[] = "  ";
 
 constexpr const layout::Field& kId = Named(kTaskHeaderLayout, "task id");
 constexpr const layout::Field& kDescription = Named(kTaskHeaderLayout, "description");
@@ -46,14 +49,6 @@ std::string_view TrimRight(std::string_view text) {
   return text;
 }
 
-// The first blank-separated word of *rest, removed from it with one blank after it.
-std::string_view NextWord(std::string_view* rest) {
-  const std::size_t blank = rest->find(' ');
-  std::string_view word = rest->substr(0, blank);
-  *rest = blank == std::string_view::npos ? std::string_view() : rest->substr(blank + 1);
-  return word;
-}
-
 std::optional<long> Number(std::string_view text, long low, long high) {
   long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -63,12 +58,8 @@ std::optional<long> Number(std::string_view text, long low, long high) {
   return value;
 }
 
-// A record of `size` zero bytes with its envelope and the 12 key bytes.
-std::vector<Byte> NewRecord(std::size_t size, const std::string& key) {
-  std::vector<Byte> record(size, 0);
-  EncodeFixed16(record, static_cast<std::uint16_t>(size));
-  std::copy(key.begin(), key.end(), record.begin() + kKeyOffset);
-  return record;
+std::string AtLine(int line, const std::string& what) {
+  return "line " + std::to_string(line) + ": " + what;
 }
 
 // The 12 key bytes of a key text (zero bytes after it).
@@ -85,6 +76,13 @@ std::string Contents(const std::vector<Byte>& record) {
   return bytes;
 }
 
+// "a PAUSE step", "an UPDATE step".
+std::string AStep(StepKind kind) {
+  const std::string name(TrimRight(InfoOf(kind).name));
+  return (std::string_view("AEIOU").find(name[0]) != std::string_view::npos ? "an " : "a ") + name +
+         " step";
+}
+
 // One task while its lines are read.
 struct TaskText {
   std::string id;
@@ -92,12 +90,105 @@ struct TaskText {
   std::vector<Byte> step_list;  // empty until a step line comes
   std::vector<Byte> criteria;   // empty when there is none
   std::map<int, std::vector<Byte>> details;
+  std::map<int, int> detail_lines;   // the line of each step's "detail"
+  std::map<std::string, int> lines;  // the line of each setting of the task's own
   int sorts = 0;
-  bool no_selection = false;
+  int step = 0;  // the step the lines belong to: 0 before the first step line
+  std::optional<StepKind> kind;
 };
 
-// Parses one setting of the task; "" or what is wrong.
-std::string ParseSetting(std::string_view keyword, std::string_view rest, TaskText* task) {
+// The task's selection criteria; "" or what is wrong.
+std::string ParseSelectionCriteria(std::string_view rest, const Dictionaries& dictionaries,
+                                   TaskText* task) {
+  if (rest.find_first_not_of(' ') != rest.npos && dictionaries.contacts == nullptr) {
+    return "criteria need the contact dictionary (DDB.SYS)";
+  }
+  if (!task->criteria.empty()) return "the selection criteria are given twice";
+  criteria::Criteria c;
+  if (std::string why = ParseCriteria(rest, dictionaries, &c); !why.empty()) return why;
+  task->criteria = KeyedRecord(kCriteriaSize, FullKey(CriteriaKey(task->id)));
+  std::copy(c.classes.begin(), c.classes.end(),
+            task->criteria.begin() + criteria::kTaskClassesOffset);
+  criteria::EncodeCriteria(c, ByteSpan(task->criteria).subspan(criteria::kTaskCriteriaOffset));
+  return "";
+}
+
+std::string ParseStep(std::string_view rest, TaskText* task) {
+  const auto n = Number(NextWord(&rest), 1, kMaxSteps);
+  if (!n) return "step takes a step number 1-12, a step kind and its argument";
+  std::optional<StepKind> kind;
+  std::size_t matched = 0;
+  for (int k = 0; k < kStepKinds; ++k) {
+    const std::string_view name = TrimRight(kStepKindTable[k].name);
+    if (name.size() > matched && rest.substr(0, name.size()) == name &&
+        (rest.size() == name.size() || rest[name.size()] == ' ')) {
+      kind = static_cast<StepKind>(k);
+      matched = name.size();
+    }
+  }
+  if (!kind) return "no step kind of that name: " + std::string(rest);
+  std::string_view argument = rest.substr(std::min(rest.size(), matched + 1));
+  if (argument.size() > kStepArgumentWidth) return "a step argument has at most 6 characters";
+  if (task->step_list.empty()) {
+    task->step_list = KeyedRecord(kStepListSize, FullKey(StepListKey(task->id)));
+    for (int i = 1; i <= kMaxSteps; ++i) {
+      layout::PutText(StepEntry(ByteSpan(task->step_list), i), kEntryKind, "");
+      layout::PutText(StepEntry(ByteSpan(task->step_list), i), kEntryArgument, "");
+    }
+  }
+  ByteSpan entry = StepEntry(ByteSpan(task->step_list), static_cast<int>(*n));
+  if (layout::GetText(entry, kEntryKind) != "          ")
+    return "step " + std::to_string(*n) + " is given twice";
+  layout::PutText(entry, kEntryKind, InfoOf(*kind).name);
+  layout::PutText(entry, kEntryArgument, argument);
+  task->step = static_cast<int>(*n);
+  task->kind = kind;
+  return "";
+}
+
+std::string ParseDetail(std::string_view rest, int line, TaskText* task) {
+  const auto n = Number(NextWord(&rest), 1, kMaxSteps);
+  std::string bytes;
+  if (!n || !ovfile::UnescapeBytes(rest, &bytes) ||
+      bytes.size() + kDetailTextOffset + 1 > kStepDetailSize) {
+    return "detail takes a step number 1-12 and at most 4792 bytes, written as text";
+  }
+  if (task->details.count(static_cast<int>(*n)) != 0) {
+    return "the detail of step " + std::to_string(*n) + " is given twice";
+  }
+  std::vector<Byte> record =
+      KeyedRecord(std::max(kMinDetailSize, kDetailTextOffset + bytes.size() + 1),
+                  FullKey(StepDetailKey(task->id, static_cast<int>(*n))));
+  std::copy(bytes.begin(), bytes.end(), record.begin() + kDetailTextOffset);
+  task->details[static_cast<int>(*n)] = std::move(record);
+  task->detail_lines[static_cast<int>(*n)] = line;
+  return "";
+}
+
+// The lines that belong to a step; "" or what is wrong.
+std::string ParseStepLine(std::string_view keyword, std::string_view rest, int line,
+                          const Dictionaries& dictionaries, TaskText* task) {
+  if (keyword == "detail") return ParseDetail(rest, line, task);
+  for (const StepKind kind :
+       {StepKind::kUpdate, StepKind::kActivity, StepKind::kDeleteActivities}) {
+    if (keyword != DetailKeyword(kind)) continue;
+    if (task->kind != kind) {
+      return std::string(keyword) + " lines belong to " + AStep(kind) + ": step " +
+             std::to_string(task->step) + " is " + AStep(*task->kind);
+    }
+    if (dictionaries.contacts == nullptr) {
+      return std::string(keyword) + " lines need the contact dictionary (DDB.SYS)";
+    }
+    return ParseDetailLine(kind, rest, *dictionaries.contacts,
+                           FullKey(StepDetailKey(task->id, task->step)),
+                           &task->details[task->step]);
+  }
+  return "the task's settings come before its steps; not a line of a step: " + std::string(keyword);
+}
+
+// Parses one setting of the task's own; "" or what is wrong.
+std::string ParseSetting(std::string_view keyword, std::string_view rest,
+                         const Dictionaries& dictionaries, TaskText* task) {
   ByteSpan header(task->header);
   if (keyword == "description") {
     if (rest.size() > kDescription.width) return "a description has at most 30 characters";
@@ -108,7 +199,7 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, TaskTe
     }
     layout::PutByte(header, kKind, static_cast<Byte>(rest[0]));
   } else if (keyword == "no-selection-file" && rest.empty()) {
-    task->no_selection = true;
+    // Marked in the range's value once the task's lines are all read.
   } else if (keyword == "sample") {
     for (std::size_t i = 0; i < kSample.count; ++i) {
       const auto value = Number(NextWord(&rest), 0, 32767);
@@ -148,67 +239,71 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, TaskTe
   } else if (keyword == "unattended" && rest.empty()) {
     layout::PutByte(header, kUnattended, 'Y');
   } else if (keyword == "criteria") {
-    std::string bytes;
-    if (!ovfile::UnescapeBytes(rest, &bytes) || bytes.size() > kCriteriaSize - kDetailTextOffset) {
-      return "criteria take at most 894 bytes, written as text";
-    }
-    task->criteria = NewRecord(kCriteriaSize, FullKey(CriteriaKey(task->id)));
-    std::copy(bytes.begin(), bytes.end(), task->criteria.begin() + kDetailTextOffset);
-  } else if (keyword == "step") {
-    const auto n = Number(NextWord(&rest), 1, kMaxSteps);
-    if (!n) return "step takes a step number 1-12, a step kind and its argument";
-    std::optional<StepKind> kind;
-    std::size_t matched = 0;
-    for (int k = 0; k < kStepKinds; ++k) {
-      const std::string_view name = TrimRight(kStepKindTable[k].name);
-      if (name.size() > matched && rest.substr(0, name.size()) == name &&
-          (rest.size() == name.size() || rest[name.size()] == ' ')) {
-        kind = static_cast<StepKind>(k);
-        matched = name.size();
-      }
-    }
-    if (!kind) return "no step kind of that name: " + std::string(rest);
-    std::string_view argument = rest.substr(std::min(rest.size(), matched + 1));
-    if (argument.size() > kStepArgumentWidth) return "a step argument has at most 6 characters";
-    if (task->step_list.empty()) {
-      task->step_list = NewRecord(kStepListSize, FullKey(StepListKey(task->id)));
-      for (int i = 1; i <= kMaxSteps; ++i) {
-        layout::PutText(StepEntry(ByteSpan(task->step_list), i), kEntryKind, "");
-        layout::PutText(StepEntry(ByteSpan(task->step_list), i), kEntryArgument, "");
-      }
-    }
-    ByteSpan entry = StepEntry(ByteSpan(task->step_list), static_cast<int>(*n));
-    if (layout::GetText(entry, kEntryKind) != "          ")
-      return "step " + std::to_string(*n) + " is given twice";
-    layout::PutText(entry, kEntryKind, InfoOf(*kind).name);
-    layout::PutText(entry, kEntryArgument, argument);
-  } else if (keyword == "detail") {
-    const auto n = Number(NextWord(&rest), 1, kMaxSteps);
-    std::string bytes;
-    if (!n || !ovfile::UnescapeBytes(rest, &bytes) ||
-        bytes.size() + kDetailTextOffset + 1 > kStepDetailSize) {
-      return "detail takes a step number 1-12 and at most 4792 bytes, written as text";
-    }
-    if (task->details.count(static_cast<int>(*n)) != 0) {
-      return "the detail of step " + std::to_string(*n) + " is given twice";
-    }
-    std::vector<Byte> record =
-        NewRecord(std::max(kMinDetailSize, kDetailTextOffset + bytes.size() + 1),
-                  FullKey(StepDetailKey(task->id, static_cast<int>(*n))));
-    std::copy(bytes.begin(), bytes.end(), record.begin() + kDetailTextOffset);
-    task->details[static_cast<int>(*n)] = std::move(record);
+    return ParseSelectionCriteria(rest, dictionaries, task);
   } else {
     return "unknown setting: " + std::string(keyword);
   }
   return "";
 }
 
-// Adds the records of a parsed task; "" or what is wrong.
+// The line of a setting of the task's own; 0 when the task has none.
+int LineOf(const TaskText& task, const std::string& setting) {
+  const auto it = task.lines.find(setting);
+  return it == task.lines.end() ? 0 : it->second;
+}
+
+// What is wrong with a setting that needs another selection kind; "" when nothing is.
+std::string SelectionConflict(const TaskText& task, const std::string& setting, Byte wanted) {
+  const int line = LineOf(task, setting);
+  const Byte kind = layout::GetByte(task.header, kKind);
+  if (line == 0 || kind == wanted) return "";
+  const int selection = LineOf(task, "selection");
+  return AtLine(
+      line, setting + " needs selection " + std::string(1, static_cast<char>(wanted)) + ", not " +
+                std::string(1, static_cast<char>(kind)) +
+                (selection != 0 ? " (line " + std::to_string(selection) + ")" : " (the default)"));
+}
+
+// Checks the settings of a parsed task against each other and adds its records; "" or what
+// is wrong.
 std::string Finish(TaskText& task, TaskRecords* records) {
-  if (task.no_selection) {
-    if (layout::GetByte(task.header, kKind) != kSelectAll) {
-      return "task " + std::string(TrimRight(task.id)) + ": no-selection-file needs selection A";
+  const std::pair<const char*, Byte> needs[] = {{"no-selection-file", kSelectAll},
+                                                {"criteria", kSelectByCriteria},
+                                                {"maximum", kSelectByCriteria},
+                                                {"sample", kSelectSample}};
+  for (const auto& [setting, kind] : needs) {
+    if (std::string why = SelectionConflict(task, setting, kind); !why.empty()) return why;
+  }
+  if (const int range = LineOf(task, "range"); range != 0) {
+    if (const int none = LineOf(task, "no-selection-file"); none != 0) {
+      return AtLine(std::max(range, none),
+                    "range and no-selection-file (lines " + std::to_string(std::min(range, none)) +
+                        " and " + std::to_string(std::max(range, none)) +
+                        ") cannot go together: the mark of a task without a selection file "
+                        "lies in the range's value");
     }
+    if (layout::GetByte(task.header, kKind) == kSelectByHand) {
+      return AtLine(range,
+                    "a range does not go with selection R: contacts picked by hand "
+                    "take no key range");
+    }
+  }
+  for (const auto& [n, line] : task.detail_lines) {
+    if (task.step_list.empty()) break;
+    const auto kind =
+        FindStepKind(layout::GetText(StepEntry(ConstByteSpan(task.step_list), n), kEntryKind));
+    if (kind == StepKind::kUpdate || kind == StepKind::kActivity ||
+        kind == StepKind::kDeleteActivities) {
+      return AtLine(line, "step " + std::to_string(n) + " is " + AStep(*kind) +
+                              ": its detail is given by the lines after its step line");
+    }
+    if (kind == StepKind::kPause &&
+        GetText(ConstByteSpan(task.details[n]).subspan(kDetailTextOffset)).size() >
+            kPauseTextWidth) {
+      return AtLine(line, "a PAUSE text has at most 77 characters: it is shown inside the frame");
+    }
+  }
+  if (LineOf(task, "no-selection-file") != 0) {
     layout::Bytes(ByteSpan(task.header), kValue)[kNoSelectionIndex] = kNoSelectionMark;
   }
   (*records)[FullKey(HeaderKey(task.id))] = task.header;
@@ -221,7 +316,7 @@ std::string Finish(TaskText& task, TaskRecords* records) {
 TaskText NewTask(std::string_view id) {
   TaskText task;
   task.id = TaskId(id);
-  task.header = NewRecord(kTaskHeaderSize, FullKey(HeaderKey(id)));
+  task.header = KeyedRecord(kTaskHeaderSize, FullKey(HeaderKey(id)));
   ByteSpan header(task.header);
   layout::PutText(header, kId, task.id);
   layout::PutText(header, kDescription, "");
@@ -233,14 +328,8 @@ TaskText NewTask(std::string_view id) {
   return task;
 }
 
-// The text of one task's records (header first).
-std::string TaskLines(const std::vector<const std::vector<Byte>*>& records, std::string* error) {
-  const std::vector<Byte>& header = *records.front();
-  if (header.size() < kTaskHeaderSize) {
-    *error = "a task header is shorter than 146 bytes";
-    return "";
-  }
-  const ConstByteSpan h(header);
+// The lines of the header's settings.
+std::string HeaderLines(const ConstByteSpan h) {
   std::string text = "task " + std::string(TrimRight(layout::GetText(h, kId))) + "\n";
   const std::string description(TrimRight(layout::GetText(h, kDescription)));
   if (!description.empty()) text += "description " + description + "\n";
@@ -275,41 +364,107 @@ std::string TaskLines(const std::vector<const std::vector<Byte>*>& records, std:
   const std::string next(TrimRight(layout::GetText(h, kNext)));
   if (!next.empty()) text += "next " + next + "\n";
   if (IsUnattended(h)) text += "unattended\n";
+  return text;
+}
 
-  std::string details;
+// The lines of step n's detail record.
+std::string DetailLines(StepKind kind, int n, const std::vector<Byte>& detail,
+                        const Dictionaries& dictionaries, std::string* error) {
+  if (DetailKeyword(kind).empty()) {
+    return kStepIndent + std::string("detail ") + std::to_string(n) + " " +
+           ovfile::EscapeBytes(Contents(detail)) + "\n";
+  }
+  if (dictionaries.contacts == nullptr) {
+    *error = "step " + std::to_string(n) + " needs the contact dictionary (DDB.SYS)";
+    return "";
+  }
+  const std::string text =
+      DetailLinesText(kind, detail, *dictionaries.contacts, kStepIndent, error);
+  if (!error->empty()) *error = "step " + std::to_string(n) + ": " + *error;
+  return text;
+}
+
+// The text of one task's records (header first).
+std::string TaskLines(const std::vector<const std::vector<Byte>*>& records,
+                      const Dictionaries& dictionaries, std::string* error) {
+  const std::vector<Byte>& header = *records.front();
+  if (header.size() < kTaskHeaderSize) {
+    *error = "a task header is shorter than 146 bytes";
+    return "";
+  }
+  std::string text = HeaderLines(header);
+  const std::vector<Byte>* step_list = nullptr;
+  std::map<int, const std::vector<Byte>*> details;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const std::vector<Byte>& record = *records[r];
     const std::string suffix(record.begin() + kKeyOffset + kTaskIdWidth,
                              record.begin() + kKeyOffset + kTaskKeyLength);
     if (suffix == "01") {
-      text += "criteria " + ovfile::EscapeBytes(Contents(record)) + "\n";
+      const ConstByteSpan bytes(record);
+      const criteria::Criteria c = criteria::DecodeCriteria(
+          bytes.subspan(std::min(bytes.size(), criteria::kTaskCriteriaOffset)),
+          bytes.subspan(std::min(bytes.size(), criteria::kTaskClassesOffset)));
+      const std::string criteria = CriteriaText(c, dictionaries, error);
+      text += criteria.empty() ? "criteria\n" : "criteria " + criteria + "\n";
     } else if (suffix == "02" && record.size() >= kStepListSize) {
-      for (int n = 1; n <= kMaxSteps; ++n) {
-        const ConstByteSpan entry = StepEntry(ConstByteSpan(record), n);
-        const std::string name(TrimRight(layout::GetText(entry, kEntryKind)));
-        if (name.empty()) continue;
-        const std::string argument(TrimRight(layout::GetText(entry, kEntryArgument)));
-        text += "step " + std::to_string(n) + " " + name +
-                (argument.empty() ? "" : " " + argument) + "\n";
-      }
+      step_list = &record;
     } else if (const auto n = Number(TrimRight(suffix), 10, 21)) {
-      details +=
-          "detail " + std::to_string(*n - 9) + " " + ovfile::EscapeBytes(Contents(record)) + "\n";
+      details[static_cast<int>(*n) - 9] = &record;
     } else if (suffix != "RS") {
       *error = "P7.DAT holds a record that is no task record: " + ovfile::EscapeBytes(suffix);
-      return "";
     }
+    if (!error->empty()) return "";
   }
-  return text + details;
+  for (int n = 1; n <= kMaxSteps && step_list != nullptr; ++n) {
+    const ConstByteSpan entry = StepEntry(ConstByteSpan(*step_list), n);
+    const std::string name(TrimRight(layout::GetText(entry, kEntryKind)));
+    if (name.empty()) continue;
+    const std::string argument(TrimRight(layout::GetText(entry, kEntryArgument)));
+    text +=
+        "step " + std::to_string(n) + " " + name + (argument.empty() ? "" : " " + argument) + "\n";
+    const auto detail = details.find(n);
+    if (detail == details.end()) continue;
+    const auto kind = FindStepKind(name);
+    text += DetailLines(kind.value_or(StepKind::kDos), n, *detail->second, dictionaries, error);
+    if (!error->empty()) return "";
+    details.erase(detail);
+  }
+  // Details of steps the list leaves empty.
+  for (const auto& [n, detail] : details) {
+    text += DetailLines(StepKind::kDos, n, *detail, dictionaries, error);
+  }
+  return text;
+}
+
+// The loaded dictionaries of a directory; those it does not have stay empty.
+struct LoadedDictionaries {
+  records::DictionaryBlock contacts{};
+  records::DictionaryBlock companies{};
+  Dictionaries in_use;
+};
+
+void LoadDictionaries(std::string_view directory, LoadedDictionaries* loaded) {
+  if (records::ReadFieldDictionaryAt(RecordFilePath(directory, records::kContactDictionaryFile),
+                                     false, &loaded->contacts)) {
+    records::ExtendDictionary(loaded->contacts, true);
+    loaded->in_use.contacts = &loaded->contacts;
+  }
+  if (records::ReadFieldDictionaryAt(RecordFilePath(directory, records::kCompanyDictionaryFile),
+                                     true, &loaded->companies)) {
+    records::ExtendDictionary(loaded->companies, false);
+    loaded->in_use.companies = &loaded->companies;
+  }
 }
 
 }  // namespace
 
-std::string ParseTaskDefinitions(std::string_view text, TaskRecords* records) {
+std::string ParseTaskDefinitions(std::string_view text, TaskRecords* records,
+                                 const Dictionaries& dictionaries) {
   std::optional<TaskText> task;
   int line_number = 0;
   for (std::string_view line : SplitLines(text)) {
     ++line_number;
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
     if (line.empty() || line[0] == '#') continue;
     std::string_view rest = line;
     const std::string_view keyword = NextWord(&rest);
@@ -318,7 +473,7 @@ std::string ParseTaskDefinitions(std::string_view text, TaskRecords* records) {
       if (rest.empty() || rest.size() > kTaskIdWidth) {
         error = "a task id has 1 to 10 characters";
       } else if (task) {
-        error = Finish(*task, records);
+        if (std::string why = Finish(*task, records); !why.empty()) return why;
       }
       if (error.empty() && records->count(FullKey(HeaderKey(rest))) != 0) {
         error = "task " + std::string(rest) + " is defined twice";
@@ -326,15 +481,21 @@ std::string ParseTaskDefinitions(std::string_view text, TaskRecords* records) {
       if (error.empty()) task = NewTask(rest);
     } else if (!task) {
       error = "a task begins with \"task ID\"";
+    } else if (keyword == "step") {
+      error = ParseStep(rest, &*task);
+    } else if (task->step != 0) {
+      error = ParseStepLine(keyword, rest, line_number, dictionaries, &*task);
     } else {
-      error = ParseSetting(keyword, rest, &*task);
+      error = ParseSetting(keyword, rest, dictionaries, &*task);
+      task->lines.emplace(std::string(keyword), line_number);
     }
-    if (!error.empty()) return "line " + std::to_string(line_number) + ": " + error;
+    if (!error.empty()) return AtLine(line_number, error);
   }
   return task ? Finish(*task, records) : "";
 }
 
-std::string TaskDefinitionsText(const TaskRecords& records, std::string* error) {
+std::string TaskDefinitionsText(const TaskRecords& records, std::string* error,
+                                const Dictionaries& dictionaries) {
   std::string text = kHeader;
   error->clear();
   // Records of one task lie together, the header first: its key has zero bytes after the id.
@@ -349,8 +510,11 @@ std::string TaskDefinitionsText(const TaskRecords& records, std::string* error) 
       *error = "task " + id + " has records but no header";
       return "";
     }
-    text += "\n" + TaskLines(task, error);
-    if (!error->empty()) return "";
+    text += "\n" + TaskLines(task, dictionaries, error);
+    if (!error->empty()) {
+      *error = "task " + std::string(TrimRight(id)) + ": " + *error;
+      return "";
+    }
   }
   return text;
 }
@@ -401,12 +565,15 @@ std::string CompileTasks(const std::string& source_dir, std::string_view directo
     }
   }
   std::sort(files.begin(), files.end());
+  LoadedDictionaries dictionaries;
+  LoadDictionaries(directory, &dictionaries);
   TaskRecords records;
   for (const fs::path& file : files) {
     std::string text;
     if (!ReadTextFile(file.string(), &text)) return file.string() + ": cannot be read";
-    if (std::string error = ParseTaskDefinitions(text, &records); !error.empty()) {
-      return file.string() + ": " + error;
+    if (std::string error = ParseTaskDefinitions(text, &records, dictionaries.in_use);
+        !error.empty()) {
+      return file.string() + ", " + error;
     }
   }
   return WriteTaskFile(directory, records);
@@ -415,8 +582,10 @@ std::string CompileTasks(const std::string& source_dir, std::string_view directo
 std::string DecompileTasks(std::string_view directory, const std::string& text_path) {
   TaskRecords records;
   if (std::string error = ReadTaskFile(directory, &records); !error.empty()) return error;
+  LoadedDictionaries dictionaries;
+  LoadDictionaries(directory, &dictionaries);
   std::string error;
-  const std::string text = TaskDefinitionsText(records, &error);
+  const std::string text = TaskDefinitionsText(records, &error, dictionaries.in_use);
   if (!error.empty()) return error;
   if (!WriteTextFile(text_path, text)) return text_path + ": cannot be written";
   return "";

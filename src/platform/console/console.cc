@@ -45,18 +45,22 @@ void Open() {
   registered = true;
 }
 
+bool KeysAreText() { return backend != nullptr; }
+
 void Close() {
   if (!backend) return;
   std::unique_ptr<Backend> closing = std::move(backend);
   closing->Close();
 }
 
+bool OnTerminal() { return backend && backend->OnTerminal(); }
+
 void Suspend() {
   if (backend) backend->Suspend();
 }
 
-void Resume() {
-  if (backend) backend->Resume();
+void Resume(std::string_view prompt) {
+  if (backend) backend->Resume(prompt);
 }
 
 void Present() {

@@ -23,6 +23,8 @@
 #ifndef OV_PLATFORM_CONSOLE_CONSOLE_H_
 #define OV_PLATFORM_CONSOLE_CONSOLE_H_
 
+#include <string_view>
+
 #include "platform/console/cell_grid.h"
 #include "platform/console/keys.h"
 
@@ -39,9 +41,16 @@ CellGrid& Video();
 void Open();
 // Restores the terminal (or flushes the dump stream). Idempotent.
 void Close();
-// Leaves the terminal to a child program and takes it back afterwards, redrawing the screen.
+// Whether the console is presented on a terminal that a child program can be given: the
+// terminal backend is open. False headless and before Open().
+bool OnTerminal();
+// Leaves the terminal to a child program (the terminal's own modes and screen back) and takes
+// it back afterwards: the screen cleared and drawn again in full, at the terminal's size as it
+// is now. With a `prompt`, Resume first writes it on a new line under what the child left on
+// the terminal and waits there for one key, which is taken (not handed to the program).
+// Headless both do nothing.
 void Suspend();
-void Resume();
+void Resume(std::string_view prompt = {});
 
 // Shows the grid and the cursor now.
 void Present();
@@ -63,6 +72,12 @@ KeyCode ReadKey();
 // Sleeps in the meantime. Headless, at the end of the input the run ends as in ReadKey. Opens
 // the console when it is not open.
 void WaitForInput(int timeout_ms);
+
+// True once the console is open. Its keys are typed text (the terminal's characters, the
+// headless key syntax), so a code from 128 to 255 it gives is a character of code page 437
+// that was typed. A character the code page does not hold never arrives; the terminal
+// sounds its bell for it.
+bool KeysAreText();
 
 // The terminal bell (frequency and duration are the caller's wish; a terminal has one bell).
 void Tone(int frequency_hz, int duration_ticks);

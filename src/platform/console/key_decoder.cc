@@ -276,9 +276,13 @@ KeyCode KeyDecoder::Utf8Byte(int byte) {
     case Utf8Decoder::Result::kMore:
       state_ = State::kUtf8;
       return kKeyNone;
-    case Utf8Decoder::Result::kDone:
+    case Utf8Decoder::Result::kDone: {
       state_ = State::kGround;
-      return drop_utf8_ ? kKeyNone : Character(utf8_.character());
+      if (drop_utf8_) return kKeyNone;
+      const KeyCode key = Character(utf8_.character());
+      refused_ = key == kKeyNone;
+      return key;
+    }
     case Utf8Decoder::Result::kInvalid:
       break;
   }
@@ -299,6 +303,7 @@ KeyCode KeyDecoder::Ground(int byte) {
 }
 
 KeyCode KeyDecoder::Feed(int input) {
+  refused_ = false;
   if (input > 0xFF) {
     // A key ncurses recognised; after a lone ESC it carries Alt (the meta prefix).
     int extra = state_ == State::kEscape ? kModAlt : 0;
@@ -363,6 +368,7 @@ KeyCode KeyDecoder::Feed(int input) {
 }
 
 KeyCode KeyDecoder::Flush() {
+  refused_ = false;
   KeyCode key = kKeyNone;
   if (state_ == State::kEscape) key = kKeyEsc;
   if (state_ == State::kSs3) key = ModifiedCharacter('O', kModAlt);

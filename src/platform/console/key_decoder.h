@@ -48,6 +48,10 @@ class KeyDecoder {
   // dropped.
   KeyCode Feed(int input);
 
+  // True when the input just fed completed a character that code page 437 does not hold
+  // (it gives no key): the terminal sounds its bell for it.
+  bool Refused() const { return refused_; }
+
   // True inside an escape sequence or a UTF-8 character. The caller then waits the escape
   // delay for more input and, when none comes, calls Flush.
   bool Pending() const { return state_ != State::kGround; }
@@ -67,6 +71,7 @@ class KeyDecoder {
   State state_ = State::kGround;
   std::string csi_;         // parameter and intermediate bytes of a CSI sequence
   bool drop_utf8_ = false;  // the character being read had Alt with it: not a key
+  bool refused_ = false;
   Utf8Decoder utf8_;
   std::map<int, std::pair<KeyCode, int>> extended_;  // curses key -> plain key, modifiers
 };

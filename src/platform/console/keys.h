@@ -73,6 +73,16 @@ constexpr KeyCode kKeyMacroVfldEnd = 0xFE;
 
 // F1 ... F10 by number 1-10.
 constexpr KeyCode FunctionKey(int n) { return static_cast<KeyCode>((n + 0x3A) << 8); }
+// Ctrl+F1 ... Ctrl+F10 and Alt+F1 ... Alt+F10 by number 1-10.
+constexpr KeyCode CtrlFunctionKey(int n) {
+  return static_cast<KeyCode>(kKeyCtrlF1 + ((n - 1) << 8));
+}
+constexpr KeyCode AltFunctionKey(int n) { return static_cast<KeyCode>(kKeyAltF1 + ((n - 1) << 8)); }
+
+// The index 0-9 of F1 ... F10; -1 for every other code.
+constexpr int FunctionKeyIndex(KeyCode code) {
+  return code >= kKeyF1 && code <= kKeyF10 && (code & 0xFF) == 0 ? (code >> 8) - 0x3B : -1;
+}
 
 // Shift+F1 ... Shift+F10 form a group: 0x5400 <= code <= 0x5DFF; the key index is 0-9.
 constexpr bool IsShiftFunctionKey(KeyCode code) { return code >= 0x5400 && code <= 0x5DFF; }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace ov::dos {
 namespace {
@@ -34,6 +35,27 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
   return "";
 }
 
+// The path below a drive's root with its "." and ".." components resolved as DOS does: ".."
+// at the root stays at the root, so that no path on a drive leads out of it. A trailing
+// separator stays.
+std::string BelowRoot(std::string_view rest) {
+  std::vector<std::string_view> names;
+  for (std::size_t i = 0; i < rest.size();) {
+    const std::size_t end = std::min(rest.find_first_of("\\/", i), rest.size());
+    const std::string_view name = rest.substr(i, end - i);
+    i = end + 1;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+  }
+  std::string below;
+  for (std::string_view name : names) below += (below.empty() ? "" : "/") + std::string(name);
+  if (!below.empty() && (rest.ends_with('\\') || rest.ends_with('/'))) below += '/';
+  return below;
+}
+
 // Replaces a leading drive "X:" by OV_DRIVE_X, or drops it when that is not set.
 std::string MapDrive(std::string_view path) {
   if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0]))) {
@@ -45,7 +67,7 @@ std::string MapDrive(std::string_view path) {
   const char* root = std::getenv(variable.c_str());
   if (root == nullptr || *root == '\0') return rest.empty() ? "." : rest;
   std::string mapped = root;
-  rest.erase(0, rest.find_first_not_of("\\/"));
+  rest = BelowRoot(rest);
   if (rest.empty()) return mapped;
   if (mapped.back() != '/') mapped += '/';
   return mapped + rest;

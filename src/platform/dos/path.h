@@ -12,9 +12,11 @@ namespace ov::dos {
 
 // The host path for a DOS-style path:
 //   - every "\" becomes "/";
-//   - a leading drive "X:" becomes the directory named by OV_DRIVE_X; when that variable is
-//     unset or empty the drive is dropped and the rest is relative to the current directory
-//     (absolute when it starts with "\");
+//   - a leading drive "X:" becomes the directory named by OV_DRIVE_X, the rest taken from
+//     that root whether or not it starts with "\", its "." and ".." components resolved as
+//     DOS does (".." at the root stays at the root: no path on the drive leads out of it);
+//     when that variable is unset or empty the drive is dropped and the rest is relative to
+//     the current directory (absolute when it starts with "\");
 //   - a path that starts with "/" after that is a host path (mixed forms such as
 //     "/work/db\P1.DAT", made by joining a host directory with "\", are fine);
 //   - each component is matched against what exists: the name as given when it exists, else

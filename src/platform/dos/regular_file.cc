@@ -33,6 +33,10 @@ int OpenRegularFile(const std::string& host_path, int flags, mode_t mode) {
   return fd;
 }
 
+int OpenFileToWrite(const std::string& host_path, int flags, mode_t mode) {
+  return OpenRegularFile(host_path, flags | O_NOFOLLOW, mode);
+}
+
 int CheckRegularFile(const std::string& host_path) {
   struct stat st;
   if (stat(host_path.c_str(), &st) != 0) return 0;
@@ -42,6 +46,7 @@ int CheckRegularFile(const std::string& host_path) {
 std::string OpenErrorText(int error_number) {
   if (error_number == EISDIR) return "is a directory";
   if (error_number == ENODEV) return "is not a regular file";
+  if (error_number == ELOOP) return "is a symbolic link";
   return HostErrorText(error_number);
 }
 

@@ -42,7 +42,10 @@ int Close(std::FILE* stream) {
 }  // namespace
 
 std::FILE* OpenStream(std::string_view dos_path, const char* mode) {
-  int fd = OpenRegularFile(HostPath(dos_path), ModeFlags(mode));
+  const int flags = ModeFlags(mode);
+  const std::string host_path = HostPath(dos_path);
+  int fd = (flags & O_ACCMODE) == O_RDONLY ? OpenRegularFile(host_path, flags)
+                                           : OpenFileToWrite(host_path, flags);
   std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, mode);
   if (stream == nullptr) {
     SetLastHostError(errno);

@@ -11,7 +11,8 @@
 namespace ov::dos {
 
 // fopen of HostPath(dos_path) with the stdio mode, close-on-exec and only for a regular file
-// (regular_file.h); the stream is registered. Null on failure, with the host error kept as
+// (regular_file.h), never through a symbolic link when the mode writes; the stream is
+// registered. Null on failure, with the host error kept as
 // the last host error (host_error.h).
 std::FILE* OpenStream(std::string_view dos_path, const char* mode);
 

@@ -11,17 +11,32 @@
 
 namespace ov::recman {
 
-mode_t RecordFileMode(const std::string& path) {
+namespace {
+
+mode_t Umask() {
   const mode_t mask = umask(0);
   umask(mask);
-  mode_t mode = 0666 & ~mask;
+  return mask;
+}
+
+// Whether the directory is setgid and group-writable: the sign of a shared installation.
+bool Shared(const std::string& directory) {
   struct stat dir;
+  return stat(directory.c_str(), &dir) == 0 && (dir.st_mode & S_ISGID) && (dir.st_mode & S_IWGRP);
+}
+
+}  // namespace
+
+mode_t RecordFileMode(const std::string& path) {
   const std::string_view part = dos::DirectoryPart(path);
-  const std::string directory = part.empty() ? std::string(".") : std::string(part);
-  if (stat(directory.c_str(), &dir) == 0 && (dir.st_mode & S_ISGID) && (dir.st_mode & S_IWGRP)) {
-    mode |= S_IRGRP | S_IWGRP;
-  }
-  return mode;
+  const mode_t mode = 0666 & ~Umask();
+  return Shared(part.empty() ? std::string(".") : std::string(part)) ? mode | S_IRGRP | S_IWGRP
+                                                                     : mode;
+}
+
+mode_t DirectoryMode(const std::string& parent) {
+  const mode_t mode = 0777 & ~Umask();
+  return Shared(parent) ? mode | S_IRWXG | S_ISGID : mode;
 }
 
 bool MayWrite(const std::string& path) {

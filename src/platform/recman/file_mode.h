@@ -17,6 +17,11 @@ namespace ov::recman {
 // added when the directory is setgid and group-writable.
 mode_t RecordFileMode(const std::string& path);
 
+// The mode for a new directory in `parent` that holds record files: 0777 less the umask,
+// with group read, write and search and setgid added when parent is setgid and
+// group-writable, so that the directory is shared as its parent is.
+mode_t DirectoryMode(const std::string& parent);
+
 // Whether this process may write the file at path (its effective ids).
 bool MayWrite(const std::string& path);
 

@@ -24,13 +24,13 @@ Loaded& State() {
   return state;
 }
 
-// ../lib/ov/<module> beside the running program; "" when its place is unknown.
+// ../lib/ov/modules/<module> beside the running program; "" when its place is unknown.
 std::string ModuleBesideProgram() {
   char program[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
   if (n <= 0) return "";
   const std::string_view path(program, static_cast<std::size_t>(n));
-  return std::string(path.substr(0, path.rfind('/') + 1)) + "../lib/ov/" + kPgModuleName;
+  return std::string(path.substr(0, path.rfind('/') + 1)) + "../lib/ov/modules/" + kPgModuleName;
 }
 
 const PgModule* Load() {

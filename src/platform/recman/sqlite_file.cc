@@ -91,15 +91,15 @@ class SqliteFile::Transaction {
     if (!open_) return;
     if (!bulk_) {
       RunFileStatement(kRollback);
-    } else if (changing_ && !file_.db_->autocommit()) {
+    } else if (changing_) {
       // A write must never stay half done: SQLite may have undone the group already.
-      RunFileStatement(kRollback);
+      file_.UndoGroup();
     }
   }
 
   Status Begin() {
     // Once an I/O failure has undone the bulk transaction, nothing more joins the group.
-    if (bulk_ && file_.db_->autocommit()) return kIoError;
+    if (bulk_ && file_.db_->autocommit()) return file_.UndoneStatus();
     ++*file_.writes_;
     Status status = bulk_ ? kOk : RunFileStatement(kBegin);
     open_ = status == kOk;
@@ -149,8 +149,25 @@ Status SqliteFile::Fail(int rc) {
   if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) {
     engine_.RecordOsError(db_->system_errno());
   }
-  return StatusFromSqlite(rc);
+  return Failed(StatusFromSqlite(rc));
 }
+
+Status SqliteFile::Failed(Status status) {
+  if (!bulk_) return status;
+  last_failure_ = status;
+  if (undone_by_ == kOk && db_->autocommit()) undone_by_ = status;
+  return status;
+}
+
+void SqliteFile::UndoGroup() {
+  if (!db_->autocommit()) {
+    Statement* statement;
+    if (FileStatement(kRollback, &statement) == kOk) Run(*statement);
+  }
+  if (undone_by_ == kOk) undone_by_ = last_failure_ != kOk ? last_failure_ : kIoError;
+}
+
+Status SqliteFile::UndoneStatus() const { return undone_by_ != kOk ? undone_by_ : kIoError; }
 
 Status SqliteFile::KeyStatement(int key_number, int query, Statement** statement) {
   Statement& slot = key_statements_[key_number][query];
@@ -318,10 +335,7 @@ Status SqliteFile::AddWaitingEntries() {
   }
   waiting_count_ = 0;
   // Records whose entries are not all in their key tables must not stay.
-  if (status != kOk && !db_->autocommit()) {
-    Statement* statement;
-    if (FileStatement(kRollback, &statement) == kOk) Run(*statement);
-  }
+  if (status != kOk) UndoGroup();
   return status;
 }
 
@@ -359,7 +373,7 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
   }
   std::int64_t rowid = db_->last_insert_rowid();
   // Positions are 4 bytes wide; a file that has handed them all out is full.
-  if (rowid > std::numeric_limits<Position>::max()) return kDiskFull;
+  if (rowid > std::numeric_limits<Position>::max()) return Failed(kDiskFull);
   *position = static_cast<Position>(rowid);
   for (std::size_t k = 0; status == kOk && k < keys.size(); ++k) {
     std::string raw = RawKey(spec_.keys[k], record);
@@ -489,20 +503,22 @@ Status SqliteFile::BeginBulk() {
   int rc = Run(*statement);
   if (rc != SQLITE_OK) return Fail(rc);
   bulk_ = true;
+  undone_by_ = last_failure_ = kOk;
   in_hand_ = 0;  // read before the bulk transaction: another process may have changed it since
   return kOk;
 }
 
 Status SqliteFile::EndBulk() {
   if (!bulk_) return kInvalidOperation;
+  Status status = AddWaitingEntries();
   bulk_ = false;
   in_hand_ = 0;
   // The other Files see the group only now, or never when it is undone.
   ++*writes_;
-  Status status = AddWaitingEntries();
-  // SQLite rolls the whole transaction back after some I/O failures.
-  if (status == kOk) status = kIoError;
-  if (!db_->autocommit()) {
+  // SQLite rolls the whole transaction back after some I/O failures (a full disk among them).
+  if (db_->autocommit()) {
+    status = UndoneStatus();
+  } else {
     Statement* statement;
     status = FileStatement(kCommit, &statement);
     int rc = status == kOk ? Run(*statement) : SQLITE_OK;

@@ -81,7 +81,17 @@ class SqliteFile final : public KeyedFile {
   Status BeginGroupRead() override;
   Status EndGroupRead() override;
 
+  // The status of a failed SQLite call, its host error kept; in bulk work, the first failure
+  // after which the bulk transaction is gone is kept too.
   Status Fail(int rc);
+  // In bulk work keeps status as the last failure (and, when the bulk transaction is gone,
+  // as the failure that undid it). Returns status.
+  Status Failed(Status status);
+  // Undoes the bulk transaction (when SQLite has not yet), a write of it having failed
+  // halfway: the last failure is the one that undid it.
+  void UndoGroup();
+  // Why the bulk transaction is gone: that failure (kDiskFull for a full disk), else kIoError.
+  Status UndoneStatus() const;
   // Whether record_ holds the stored record at position, read or written in this bulk work.
   bool InHand(Position position) const;
   // After a read into record_: it is in hand when it is read in bulk work. Returns status.
@@ -105,6 +115,8 @@ class SqliteFile final : public KeyedFile {
   SqliteEngineImpl& engine_;
   RecordLock lock_;
   bool bulk_ = false;
+  Status undone_by_ = kOk;         // the failure that undid the bulk transaction
+  Status last_failure_ = kOk;      // in bulk work
   bool read_transaction_ = false;  // a read group's, begun outside bulk work
   Position in_hand_ = 0;           // see InHand; 0 when none
   bool bulk_locks_ = false;        // CheckNotLocked kept locks for EndBulk to release

@@ -156,6 +156,33 @@ TEST(KeyDecoder, RawSequences) {
   for (const Case& c : cases) EXPECT_EQ(DecodeBytes(c.bytes), c.keys) << Escaped(c.bytes);
 }
 
+// A character typed that the code page does not hold is refused (the terminal rings its
+// bell); dropped sequences and bytes that are no character are not.
+TEST(KeyDecoder, CharactersOutsideTheCodePageAreRefused) {
+  const struct {
+    const char* bytes;
+    int refused;
+  } cases[] = {
+      {"M\xc3\xbcller", 0},             // ü is in the code page
+      {"\xc5\x81x", 1},                 // Ł is not
+      {"\xe2\x82\xac\xe2\x82\xac", 2},  // nor €
+      {"\x1b\xc3\xa9", 0},              // Alt+é: no key, but not a character typed
+      {"\xff\xc0\x80", 0},              // not UTF-8
+      {"\x1b[99~", 0},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    int refused = 0;
+    for (const char* b = c.bytes; *b != '\0'; ++b) {
+      (void)decoder.Feed(static_cast<unsigned char>(*b));
+      refused += decoder.Refused() ? 1 : 0;
+    }
+    (void)decoder.Flush();
+    refused += decoder.Refused() ? 1 : 0;
+    EXPECT_EQ(refused, c.refused) << Escaped(c.bytes);
+  }
+}
+
 TEST(KeyDecoder, UndecodableInputIsDropped) {
   struct Case {
     const char* bytes;

@@ -63,6 +63,19 @@ TEST_F(PathTest, MapsDosPaths) {
       {r + "/Data/p1.dat", r + "/Data/p1.dat"},    // native paths pass through
       {r + "/DATA/P1.DAT", r + "/Data/p1.dat"},    // ... and are matched ignoring case
       {r + "\\DATA\\P1.DAT", r + "/Data/p1.dat"},  // a host directory joined with "\"
+      // ".." at a mapped drive's root stays there, as on DOS.
+      {"C:\\..\\..\\etc\\passwd", r + "/etc/passwd"},
+      {"C:..\\BTPARMS.SYS", r + "/BTPARMS.SYS"},
+      {"C:\\DATA\\..\\..\\..\\DATA\\P1.DAT", r + "/Data/p1.dat"},
+      {"C:\\DATA\\SUB\\..\\.\\P1.DAT", r + "/Data/p1.dat"},
+      {"C:/../../etc/passwd", r + "/etc/passwd"},
+      {"C:\\..", r},
+      {"C:\\DATA\\..\\", r},
+      {"C:\\DATA\\SUB\\..\\", r + "/Data/"},
+      // Without a mapping the drive is dropped: the host's own root, where ".." stays too, or
+      // the current directory.
+      {"D:\\..\\..\\NOWHERE", "/../../NOWHERE"},
+      {"D:..\\X.DAT", "../X.DAT"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;

@@ -80,8 +80,10 @@ class FaultTest : public ::testing::Test {
     Status ended = bulk ? file->EndBulk() : kOk;
     *met_fault = vfs_.injected();
     vfs_.FailAt(0, 0, false);
+    // A fault is reported as what it is, also by the operations after one that undid the
+    // bulk work.
     for (Status status : {begun, inserted, updated, deleted, ended}) {
-      EXPECT_TRUE(status == kOk || status == fault.status || status == kIoError) << status;
+      EXPECT_TRUE(status == kOk || status == fault.status) << status;
     }
     // A failed end of bulk work keeps none of the group.
     if (begun == kOk && ended != kOk) inserted = updated = deleted = ended;

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/coding.h"
+#include "program/comm_file.h"
 #include "records/volume_records.h"
 #include "session/session.h"
-#include "startup/comm_file.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
 
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using ov::testing::ReadFile;
 using ov::testing::WriteFile;
-using namespace ov::startup;
+using namespace ov::program;
 
 class OvTest : public ::testing::Test {
  protected:
@@ -136,6 +137,30 @@ TEST_F(OvTest, UsersOwnCommFileCarriesWrittenBackSettingsToTheNextRun) {
   EXPECT_EQ(Pending(own), (std::vector<console::KeyCode>{'z'}));
 }
 
+TEST_F(OvTest, ModemCommandsStayForLaterRunsAndANewOneSetsTheModemUpAgain) {
+  const std::string own = Sys() + "/OVCOMM.NNN";
+  ASSERT_EQ(Ov({"--system", Sys(), probe_}), 7);
+  EXPECT_EQ(Decoded(own).modem_setup1, std::string(45, ' '));  // none: the dialler sends AT
+
+  // A run found the modem and said so.
+  std::string bytes = ReadFile(own);
+  std::vector<Byte> image(bytes.begin(), bytes.end());
+  Session s;
+  DecodeCommFile(image, &s);
+  s.modem_ready = 1;
+  EncodeCommFile(s, image);
+  WriteFile(own, std::string(image.begin(), image.end()));
+
+  ASSERT_EQ(Ov({"--system", Sys(), "--modem-init", "ATZ", "--modem-init2", "AT&K0", probe_}), 7);
+  for (int run = 0; run < 2; ++run) {
+    const Session next = Decoded(own);
+    EXPECT_EQ(next.modem_setup1, "ATZ" + std::string(42, ' ')) << run;
+    EXPECT_EQ(next.modem_setup2, "AT&K0" + std::string(40, ' ')) << run;
+    EXPECT_EQ(next.modem_ready, 0) << run;
+    ASSERT_EQ(Ov({"--system", Sys(), probe_}), 7);
+  }
+}
+
 // A --comm file that is there already must be a comm file; nothing else is ever overwritten
 // or removed, and a directory or FIFO where a file belongs is refused with a message.
 TEST_F(OvTest, RefusesWhatIsNotACommFile) {
@@ -199,10 +224,19 @@ TEST_F(OvTest, SaysWhatIsWrong) {
       {{"--user", "ABCD"}, 2, "a user id has 1-3 letters or digits"},
       {{"--level"}, 2, "--level needs a value"},
       {{"--frobnicate", "1"}, 2, "unknown option --frobnicate"},
+      {{"--modem-init", std::string(46, 'A')}, 2, "--modem-init takes up to 45 printable"},
+      {{"--modem-init2", "AT\rZ"}, 2, "--modem-init2 takes up to 45 printable"},
+      // A short option is an option too, never the name of a program.
+      {{"--system", Sys(), "-x"}, 2, "unknown option -x"},
+      {{"-", "--system", Sys()}, 2, "unknown option -"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Ov(c.args), c.code) << c.message;
-    EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
+    const std::string errors = Errors();
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    if (c.code == 2) {
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;  // one line
+    }
   }
 
   // VOLUME.SYS is there but the parameter file it needs is not: that one is named.
@@ -229,8 +263,9 @@ TEST_F(OvTest, HelpDescribesTheOptions) {
   EXPECT_EQ(ReadFile(dir_ / "out"), "ov " OV_VERSION "\n");
   EXPECT_EQ(Ov({"--help"}), 0);
   const std::string help = ReadFile(dir_ / "out");
-  for (const char* option : {"--system", "--database", "--user", "--group", "--level", "--users",
-                             "--task", "--keys", "--comm", "--keep-comm", "--colours"}) {
+  for (const char* option :
+       {"--system", "--database", "--user", "--group", "--level", "--users", "--task", "--keys",
+        "--comm", "--keep-comm", "--colours", "--modem-init", "--modem-init2"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +141,37 @@ TEST_F(OvfileTest, CreateLoadDumpGetAndStat) {
             "  segment 0: offset 12, length 4, integer, flags di\n");
 }
 
+// A short key is padded as the file's keys are: with blanks, else with zero bytes; a key
+// written out to its length is looked up as it is.
+TEST_F(OvfileTest, GetPadsAShortKeyAsTheFileDoes) {
+  ASSERT_EQ(Create(file_), 0);
+  ASSERT_EQ(Run({"load", file_},
+                "\\x10\\x00brown\\x00\\x00\\x00\\x00\\x00zero\n"
+                "\\x10\\x00green     blnk\n"
+                "\\x10\\x00grey      blnk\n"
+                "\\x10\\x00grey\\x00\\x00\\x00\\x00\\x00\\x00zero\n")
+                .exit_code,
+            0);
+  const struct {
+    const char* key;
+    const char* found;  // the last 4 bytes of the record found; "" for none
+  } cases[] = {
+      {"brown", "zero"},
+      {"green", "blnk"},
+      {"grey", "blnk"},  // blanks first
+      {"grey\\x00\\x00\\x00\\x00\\x00\\x00", "zero"},
+      {"brown     ", ""},
+      {"blue", ""},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run({"get", file_, c.key});
+    EXPECT_EQ(r.exit_code, *c.found ? 0 : 1) << c.key << r.err;
+    if (*c.found) {
+      EXPECT_EQ(r.out.substr(r.out.size() - 5, 4), c.found) << c.key;
+    }
+  }
+}
+
 TEST_F(OvfileTest, LoadReportsEveryLine) {
   ASSERT_EQ(
       Run({"create", file_, "--record-length", "4", "--variable", "--key", "0:2,2:2:b"}).exit_code,
@@ -186,6 +218,72 @@ TEST_F(OvfileTest, LoadManyLines) {
   r = Run({"stat", file_});
   EXPECT_NE(r.out.find("records:        " + std::to_string(kLines - 2) + "\n"), std::string::npos)
       << r.out;
+}
+
+// A tmpfs of a given size mounted on a new directory while it lives.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& directory, const std::string& size) : directory_(directory) {
+    std::filesystem::create_directory(directory);
+    mounted_ = mount("tmpfs", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                     ("size=" + size).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string directory_;
+  bool mounted_;
+};
+
+// A load that fills the disk reports status 18 for every line it could not store and stops
+// there; what it reported stored is in the file, whole. With the input a file, groups are as
+// large as they get: on the smaller disk an insert of the first group finds the disk full, on
+// the larger one the first group is stored and the commit of the next one fails.
+TEST_F(OvfileTest, LoadStopsAtAFullDiskWithStatus18) {
+  std::string input;
+  for (int i = 0; i < 30000; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%010d", i);
+    input += "l\\x00" + std::string(key) + std::string(96, 'x') + "\n";  // 108 bytes
+  }
+  const std::string input_file = dir_ / "input";
+  ov::testing::WriteFile(input_file, input);
+  struct Case {
+    const char* size;
+    bool some_stored;
+  } cases[] = {{"1m", false}, {"4m", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    SmallDisk disk(dir_ / "disk", c.size);
+    if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted (needs root)";
+    const std::string file = dir_ / "disk/P1.DAT";
+    ASSERT_EQ(Run({"create", file, "--record-length", "108", "--key", "2:10"}).exit_code, 0);
+    Result r = RunCommand({"/bin/sh", "-c", "exec \"$0\" load \"$1\" < \"$2\"",
+                           ov::testing::OvFilePath(), file, input_file},
+                          "");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out.find("status 2 "), std::string::npos) << r.out.substr(0, 2000);
+    const std::string stop = "the disk is full: the load stopped after line ";
+    const std::size_t at = r.err.find(stop);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const int last = std::stoi(r.err.substr(at + stop.size()));
+    // Lines up to the last one read are reported, its own report last; no more were read.
+    const std::string final_report = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+    EXPECT_NE(final_report.find(std::to_string(last) + ": "), std::string::npos) << final_report;
+    EXPECT_NE(final_report.find("status 18 (disk full)"), std::string::npos) << final_report;
+    EXPECT_EQ(r.err.find(std::to_string(last + 1)), std::string::npos) << r.err;
+    int stored = 0;
+    for (std::size_t p = 0; (p = r.out.find("status 0 (success)", p)) != std::string::npos; ++p) {
+      ++stored;
+    }
+    EXPECT_EQ(stored > 0, c.some_stored);
+    EXPECT_NE(Run({"stat", file}).out.find("records:        " + std::to_string(stored) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(Run({"check", file}).out, "no problems found\n");
+  }
 }
 
 // A load that waits for more input has committed what it loaded: other programs see it and

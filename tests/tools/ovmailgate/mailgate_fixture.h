@@ -15,14 +15,14 @@
 
 #include "external/gateway_log.h"
 #include "testing/child_process.h"
+#include "testing/programs.h"
 #include "testing/temp_dir.h"
 
 namespace ov::mailgate {
 
 using ov::testing::ChildProcess;
+using ov::testing::OvMailGatePath;
 using ov::testing::ReadFile;
-
-inline std::string OvMailGatePath() { return OV_BINARY_DIR "/tools/ovmailgate/ovmailgate"; }
 
 struct Address {
   std::string id, name, address;

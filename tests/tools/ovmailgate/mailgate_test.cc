@@ -102,6 +102,13 @@ TEST_F(MailGateDeliveryTest, AGatewayKilledWhileSendingAndRunAgainSendsEachEntry
       ASSERT_EQ(::flock(journal, LOCK_EX), 0);
       close(journal);
     }
+    // A dry run tells what the second run will do: wait for the sender, or set the entry
+    // aside.
+    std::string planned;
+    EXPECT_EQ(Gateway({"--dry-run"}, &planned), 0);
+    EXPECT_TRUE(Has(planned, c.kill_sender ? "would set aside an entry (it was being sent"
+                                           : "would wait for the run or sender still at work"))
+        << planned;
     // A second run waits for a sender still at work; the gate opens; the first mail goes.
     ChildProcess second({OvMailGatePath(), "--sendmail", Sendmail(), logs_},
                         {"", {}, dir_ / "second.out"});
@@ -119,10 +126,29 @@ TEST_F(MailGateDeliveryTest, AGatewayKilledWhileSendingAndRunAgainSendsEachEntry
     }
     EXPECT_EQ(WithSubject("Weekly figures"), c.kill_sender ? WithSubject("Weekly figures") : 1);
     EXPECT_LE(WithSubject("Weekly figures"), 1);
+    // Every sent entry's message file is gone, the one the sender finished included; the
+    // entry set aside keeps its own, to be sent again by hand.
+    EXPECT_EQ(fs::exists(logs_ + "/e001mABC.txt"), c.kill_sender);
+    EXPECT_FALSE(fs::exists(logs_ + "/e002mABC.txt"));
+    EXPECT_FALSE(fs::exists(logs_ + "/e003mXYZ.txt"));
     fs::remove(gate);
   }
 }
 
+// The reasons in lines of `text` that hold `marker` followed by the reason up to `end`.
+std::vector<std::string> Reasons(const std::string& text, const std::string& marker,
+                                 const std::string& end) {
+  std::vector<std::string> reasons;
+  for (std::size_t at = 0; (at = text.find(marker, at)) != std::string::npos;) {
+    at += marker.size();
+    reasons.push_back(text.substr(at, text.find(end, at) - at));
+  }
+  std::sort(reasons.begin(), reasons.end());
+  return reasons;
+}
+
+// Bad entries go to the .BAD file with their reasons, the good one goes; a dry run first
+// tells exactly what the run then does.
 TEST_F(MailGateTest, BadEntriesAreSetAsideAndReportedWhileTheGoodOnesGo) {
   const std::string outside = dir_ / "secret.txt";
   ov::testing::WriteFile(outside, "not for mail\r\n");
@@ -136,8 +162,15 @@ TEST_F(MailGateTest, BadEntriesAreSetAsideAndReportedWhileTheGoodOnesGo) {
   WriteEntry("ABC", 5, "Missing file", {kJane}, "");
   fs::remove(logs_ + "/e005mABC.txt");
   AppendLog("ABC", "Fhalf an entry of a writer that died\r\nSCut");
-  std::string out, err;
+  std::string planned, out, err;
+  EXPECT_EQ(Gateway({"--dry-run"}, &planned), 0);
   EXPECT_EQ(Send(&out, &err), 1);
+  EXPECT_EQ(Reasons(planned, "would send \"", "\""), std::vector<std::string>{"Good one"})
+      << planned;
+  EXPECT_EQ(Reasons(out, "sent \"", "\""), std::vector<std::string>{"Good one"}) << out;
+  const std::vector<std::string> set_aside = Reasons(planned, "would set aside an entry (", ")\n");
+  EXPECT_EQ(set_aside.size(), 5u) << planned;
+  EXPECT_EQ(set_aside, Reasons(err, "set aside into EMAILABC.BAD: ", "\n")) << planned << err;
   EXPECT_EQ(Mails().size(), 1u);
   EXPECT_EQ(WithSubject("Good one"), 1);
   for (const char* reason :
@@ -157,7 +190,11 @@ TEST_F(MailGateTest, AMessageFileStillBeingWrittenWaitsForTheNextRun) {
   WriteEntry("ABC", 2, "After it", {kJane}, "done");
   const int writer = open((logs_ + "/e001mABC.txt").c_str(), O_WRONLY);
   ASSERT_TRUE(external::LockWholeFile(writer));
-  std::string err;
+  std::string planned, err;
+  EXPECT_EQ(Gateway({"--dry-run"}, &planned), 0);
+  EXPECT_TRUE(Has(planned, "would leave \"Being written\" and what follows for the next run"))
+      << planned;
+  EXPECT_FALSE(Has(planned, "After it")) << planned;
   EXPECT_EQ(Send(nullptr, &err), 1);
   EXPECT_TRUE(Has(err, "still being written")) << err;
   EXPECT_TRUE(Mails().empty()) << "the entries keep their order";
@@ -227,12 +264,16 @@ TEST_F(MailGateTest, ACommandThatFailsKeepsTheEntryForTheNextRun) {
 TEST(MailGateCommandLineTest, HelpVersionAndUnknownOptions) {
   ov::testing::TempDir dir;
   const std::string output = dir / "out";
+  const std::string missing = dir / "missing", plain = dir / "plain";
+  ov::testing::WriteFile(plain, "EMAIL.LOG is a directory, not this\n");
   struct Case {
     std::vector<std::string> args;
     int code;
     std::string out_has, err;
   } cases[] = {
       {{"--help"}, 0, "usage: ovmailgate", ""},
+      {{missing}, 1, "", "ovmailgate: " + missing + ": no such directory\n"},
+      {{plain}, 1, "", "ovmailgate: " + plain + ": is not a directory\n"},
       {{"--version"}, 0, "ovmailgate " OV_VERSION "\n", ""},
       {{"--frobnicate"},
        2,

@@ -15,20 +15,23 @@
 namespace ov::setup {
 namespace {
 
+constexpr char kFieldKinds[] = "GIS";  // the kinds of the demo dictionaries' coded fields
+
 TEST(CodeTablesTest, InstalledTablesRoundTrip) {
   std::string text;
   ASSERT_TRUE(ReadTextFile(std::string(OV_SOURCE_DIR) + "/data/codes.txt", &text));
   std::vector<std::vector<Byte>> records;
-  ASSERT_EQ(ParseCodeTables(text, &records), "");
+  ASSERT_EQ(ParseCodeTables(text, kFieldKinds, &records), "");
   std::vector<std::vector<Byte>> again;
-  ASSERT_EQ(ParseCodeTables(CodeTablesText(records), &again), "");
+  ASSERT_EQ(ParseCodeTables(CodeTablesText(records), kFieldKinds, &again), "");
   EXPECT_EQ(again, records);
 
   // Keys as the lookups build them, and a rep with the fields the merge reads.
   bool rep_seen = false;
   for (const std::vector<Byte>& record : records) {
+    // Blank-padded: no zero byte ends a key early.
     const std::string key = layout::GetText(record, records::kCodeFields[1]);
-    ASSERT_FALSE(key.empty());
+    ASSERT_EQ(key.size(), records::kCodeKeyWidth) << key;
     if (key == records::CodeKey(records::kAccountReps, "JSM")) {
       rep_seen = true;
       EXPECT_EQ(layout::GetText(record, layout::Named(records::kRepCodeFields, "rep phone")),
@@ -55,7 +58,7 @@ TEST(CodeTablesTest, EveryCountryHasAnAddressTemplateOverTheContactFields) {
   std::string text;
   ASSERT_TRUE(ReadTextFile(std::string(OV_SOURCE_DIR) + "/data/codes.txt", &text));
   std::vector<std::vector<Byte>> records;
-  ASSERT_EQ(ParseCodeTables(text, &records), "");
+  ASSERT_EQ(ParseCodeTables(text, kFieldKinds, &records), "");
   const std::map<int, std::string> fields = ContactFieldNumbers();
   const layout::Field& lines = layout::Named(records::kCountryCodeFields, "address template");
   std::map<std::string, std::string> templates;  // country key: the template's lines
@@ -96,6 +99,7 @@ TEST(CodeTablesTest, BadLinesAreNamed) {
       {"0 | CAL", "line 1: a code of kind 0 has 3 columns"},
       {"2 | JSM | Jane", "line 1: a code of kind 2 has 10 columns"},
       {"03 | CAL | Call", "line 1: the kind is one character"},
+      {"# a comment\nX | AB | Unknown", "line 2: unknown code kind X"},
       {"0 | CALL | Call", "line 1: the code CALL does not fit"},
       {"0 | CAL | A description longer than twenty", "line 1: the description has at most 20"},
       {"0 | CAL | Call\n# again\n0 | CAL | Call", "line 3: the code 0CAL is given twice"},
@@ -106,7 +110,7 @@ TEST(CodeTablesTest, BadLinesAreNamed) {
   };
   for (const auto& c : cases) {
     std::vector<std::vector<Byte>> records;
-    const std::string result = ParseCodeTables(c.text, &records);
+    const std::string result = ParseCodeTables(c.text, kFieldKinds, &records);
     EXPECT_EQ(result.rfind(c.message, 0), 0u) << c.text << ": " << result;
   }
 }

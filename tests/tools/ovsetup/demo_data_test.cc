@@ -216,7 +216,9 @@ TEST_F(DemoDataTest, CodeTablesHoldWhatTheRecordsUse) {
     codes.insert(layout::GetText(code, layout::Named(records::kCodeFields, "key")));
   }
   const auto& cf = records::kContactFields;
+  std::set<std::string> owners;
   for (const Record& contact : Walk(Db("P1.DAT"), 0)) {
+    owners.insert(records::CodeKey('2', layout::GetText(contact, layout::Named(cf, "owner code"))));
     for (const auto& [kind, field] :
          {std::pair{'2', layout::Named(cf, "owner code")},
           std::pair{'0', layout::Named(cf, "latest activity code")},
@@ -226,10 +228,15 @@ TEST_F(DemoDataTest, CodeTablesHoldWhatTheRecordsUse) {
           std::pair{'S', layout::Named(kDemoContactFields, "source")},
           std::pair{'I', layout::Named(kDemoContactFields, "industry")},
           std::pair{'G', layout::Named(kDemoContactFields, "sales stage")}}) {
-      // Lookups trim the value's trailing blanks.
-      std::string key = kind + layout::GetText(contact, field);
-      key.erase(key.find_last_not_of(' ') + 1);
+      // The key a lookup of the field's value builds.
+      const std::string key = records::CodeKey(kind, layout::GetText(contact, field));
       EXPECT_TRUE(codes.contains(key)) << key;
+    }
+  }
+  // And the other way: the account reps are the people who own the contacts.
+  for (const std::string& code : codes) {
+    if (code[0] == '2') {
+      EXPECT_TRUE(owners.contains(code)) << code;
     }
   }
 }

@@ -2,6 +2,7 @@
 // manager.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -119,6 +120,91 @@ TEST_F(OvSetupTest, MissingOrIncompleteDataIsRefused) {
     EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
     EXPECT_FALSE(fs::exists(dir_ / "new")) << c.data;
   }
+}
+
+// Installation data that parses but would make a broken installation is refused, naming the
+// file and line, and nothing is made.
+TEST_F(OvSetupTest, BadDataIsRefusedWithItsFileAndLine) {
+  const struct {
+    const char* file;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"messages.txt", "", "messages.txt: line 1: the file holds no messages"},
+      {"messages.txt", "# only a comment\n\n", "messages.txt: line 2: the file holds no messages"},
+      {"dictionary/DDB.txt", "", "dictionary/DDB.txt, line 1: the dictionary has no fields"},
+      {"dictionary/DCB.txt", "# name | type\n",
+       "dictionary/DCB.txt, line 1: the dictionary has no fields"},
+      {"OV3.MAC",
+       "<BEGDEF><ALTD>\n\x7f"
+       "ELF\x02\x01\x01\x00",
+       "OV3.MAC, line 2: the byte 0x02 is no text"},
+      {"codes.txt", "0 | CAL | Phone call\nQ | AB | A code of no field\n",
+       "codes.txt, line 2: unknown code kind Q"},
+  };
+  for (const auto& c : cases) {
+    const fs::path data = dir_ / "data";
+    fs::remove_all(data);
+    fs::copy(OV_SOURCE_DIR "/data", data, fs::copy_options::recursive);
+    ov::testing::WriteFile(data / c.file, c.bytes);
+    EXPECT_EQ(Setup({"--demo", dir_ / "new/sys", "--data", data}), 1) << c.file;
+    EXPECT_NE(Errors().find((data / c.message).string()), std::string::npos)
+        << c.file << ": " << Errors();
+    EXPECT_FALSE(fs::exists(dir_ / "new")) << c.file;
+  }
+  // A DOS end-of-file mark ends a macro file that is text.
+  ov::testing::WriteFile(dir_ / "data/codes.txt", "0 | CAL | Phone call\n");
+  ov::testing::WriteFile(dir_ / "data/OV3.MAC", "<BEGDEF><ALTD><DATE><ENDDEF>\r\n\x1a");
+  EXPECT_EQ(Setup({"--demo", dir_ / "new/sys", "--data", dir_ / "data"}), 0) << Errors();
+}
+
+// The directories made take the umask; in a setgid group directory they are shared as it is
+// (group-writable, setgid, its group) and so are the record files in them. Replacing an
+// installation keeps the modes and group its directories were given.
+TEST_F(OvSetupTest, DirectoriesTakeTheUmaskAndASharedParent) {
+  // A group of this user's to share the parent in (for root any group will do).
+  const gid_t group = geteuid() == 0 ? 65534 : getegid();
+  const struct {
+    const char* name;
+    mode_t parent, mask, directory, record;
+  } cases[] = {
+      {"umask 022", 0755, 022, 0755, 0644},
+      {"umask 077", 0755, 077, 0700, 0600},
+      {"shared", 02775, 022, 02775, 0664},
+  };
+  auto mode_of = [](const fs::path& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  };
+  auto group_of = [](const fs::path& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_gid : static_cast<gid_t>(-1);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path parent = dir_ / c.name;
+    fs::create_directory(parent);
+    const bool shared = c.parent & S_ISGID;
+    ASSERT_EQ(chown(parent.c_str(), static_cast<uid_t>(-1), shared ? group : getegid()), 0);
+    ASSERT_EQ(chmod(parent.c_str(), c.parent), 0);
+    const mode_t old_mask = umask(c.mask);
+    const int code = Setup({"--demo", parent / "sys"});
+    umask(old_mask);
+    ASSERT_EQ(code, 0) << Errors();
+    for (const char* made : {"sys", "sys/SALES", "sys/DOCS"}) {
+      EXPECT_EQ(mode_of(parent / made), c.directory) << made;
+      if (shared) {
+        EXPECT_EQ(group_of(parent / made), group) << made;
+      }
+    }
+    EXPECT_EQ(mode_of(parent / "sys/SALES/P1.DAT"), c.record);
+  }
+  const fs::path sys = dir_ / "shared/sys";
+  ASSERT_EQ(chmod(sys.c_str(), 02770), 0);
+  ASSERT_EQ(Setup({"--demo", sys, "--force"}), 0) << Errors();
+  EXPECT_EQ(mode_of(sys), 02770);
+  EXPECT_EQ(mode_of(sys / "SALES"), 02775);
+  EXPECT_EQ(group_of(sys), group);
 }
 
 // A path too long for the record engine: the message names the file that could not be made,

@@ -1,0 +1,49 @@
+// The step details that the task definitions (task_definitions.h) write as lines of their
+// own after the step line, one line each:
+//
+//   UPDATE      update FIELD VALUE     a field from 21 up and its new value; for a number or
+//                                      date field +V adds V, -V subtracts it, =V sets it (V
+//                                      of a date is a count YYYYMMDD of years, months, days)
+//   ACTIVITY    activity FIELD VALUE   an activity field (12 to 20) of the activity added
+//   DELETE ACT  criteria ...           the activity criteria (criteria_text.h)
+//
+// Values as field_values.h writes them. The detail records (tasks/update_step.h,
+// activity_step.h, delete_activities_step.h) are made blank before the lines fill them:
+// an activity's sequence and amount zero, its first comment line blanks, the rest zero.
+
+#ifndef OV_TOOLS_OVSETUP_STEP_DETAIL_TEXT_H_
+#define OV_TOOLS_OVSETUP_STEP_DETAIL_TEXT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/coding.h"
+#include "records/field_dictionary.h"
+#include "tasks/step_kinds.h"
+
+namespace ov::setup {
+
+// A record of `size` zero bytes with its envelope and the 12 key bytes.
+std::vector<Byte> KeyedRecord(std::size_t size, const std::string& key);
+
+// The keyword of the lines of a kind's detail; "" for the kinds whose detail is written as
+// bytes ("detail N ...").
+std::string_view DetailKeyword(tasks::StepKind kind);
+
+// Adds one line (the words after its keyword) to the detail of a step of `kind`, which has
+// detail lines; an empty *detail is first made for the 12-byte `key`. `contacts` is the
+// loaded contact dictionary. "" or what is wrong.
+[[nodiscard]] std::string ParseDetailLine(tasks::StepKind kind, std::string_view rest,
+                                          const records::DictionaryBlock& contacts,
+                                          const std::string& key, std::vector<Byte>* detail);
+
+// The lines of a detail of a step of `kind`, which has detail lines, each begun by `indent`.
+// Sets *error ("" when none) when the detail cannot be written so.
+std::string DetailLinesText(tasks::StepKind kind, std::vector<Byte> detail,
+                            const records::DictionaryBlock& contacts, std::string_view indent,
+                            std::string* error);
+
+}  // namespace ov::setup
+
+#endif  // OV_TOOLS_OVSETUP_STEP_DETAIL_TEXT_H_
