@@ -9,22 +9,8 @@ set(ov_programs ov ovmain ovsetup ovfile ovkeys ovmailgate
                 ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr)
 install(TARGETS ${ov_programs} RUNTIME DESTINATION bin)
 # The PostgreSQL engine's module, which a program loads from ../lib/ov/modules beside it
-# (not lib/ov, for which the package would run ldconfig). The programs have no run path
-# (CMake would leave an empty entry in the build tree's, which searches the current
-# directory): in the build tree they find the module through a link lib beside each
-# program's directory to the tree's lib.
+# (not lib/ov, for which the package would run ldconfig).
 install(TARGETS ov_postgresql LIBRARY DESTINATION lib/ov/modules)
-set_target_properties(${ov_programs} PROPERTIES SKIP_BUILD_RPATH ON)
-foreach(program IN LISTS ov_programs)
-  get_target_property(dir ${program} RUNTIME_OUTPUT_DIRECTORY)
-  if(NOT dir)
-    get_target_property(dir ${program} BINARY_DIR)
-  endif()
-  cmake_path(SET beside NORMALIZE "${dir}/../lib")
-  if(NOT EXISTS ${beside})
-    file(CREATE_LINK ${PROJECT_BINARY_DIR}/lib ${beside} SYMBOLIC)
-  endif()
-endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION share/ov)
 
 # Who maintains the package: the Debian packager's DEBFULLNAME and DEBEMAIL when they are

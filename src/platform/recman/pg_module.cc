@@ -38,11 +38,11 @@ const PgModule* Load() {
   if (state.tried) return state.module;
   state.tried = true;
   const std::string failed = std::string("the PostgreSQL engine (") + kPgModuleName + ") ";
-  const std::string beside = ModuleBesideProgram();
-  const bool there = !beside.empty() && access(beside.c_str(), F_OK) == 0;
-  void* handle = dlopen(there ? beside.c_str() : kPgModuleName, RTLD_NOW | RTLD_LOCAL);
+  const std::string path = ModuleBesideProgram();
+  void* handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    state.why = failed + "cannot be loaded: " + dlerror();
+    state.why = failed + "cannot be loaded: " +
+                (path.empty() ? "the program's place is unknown" : dlerror());
     return nullptr;
   }
   auto entry = reinterpret_cast<const PgModule* (*)()>(dlsym(handle, kPgModuleEntry));

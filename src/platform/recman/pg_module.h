@@ -1,8 +1,8 @@
 // The PostgreSQL engine (pg_engine.h) is a module of its own, kPgModuleName, which a program
 // loads the first time a directory names a server (pg_setting.h), and only then: the engine
 // brings libpq and the twenty-odd libraries libpq needs, which most installations never use.
-// A program loads the module from ../lib/ov/modules beside it (where it is installed), or by
-// name through the library search path (the run path of the build tree's tests and tools).
+// A program loads the module from ../lib/ov/modules beside it: where it is installed, and in
+// the build tree, where lib beside each program's directory is a link to the tree's lib.
 //
 // The module holds the engine's own code alone: the rest of the record manager it uses is
 // the program's, which exports its symbols for it (CMAKE_ENABLE_EXPORTS); so one last host
