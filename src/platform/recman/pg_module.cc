@@ -3,12 +3,7 @@
 
 #include "platform/recman/pg_module.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <string_view>
+#include "platform/program_module.h"
 
 namespace ov::recman {
 namespace {
@@ -24,35 +19,14 @@ Loaded& State() {
   return state;
 }
 
-// ../lib/ov/modules/<module> beside the running program; "" when its place is unknown.
-std::string ModuleBesideProgram() {
-  char program[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
-  if (n <= 0) return "";
-  const std::string_view path(program, static_cast<std::size_t>(n));
-  return std::string(path.substr(0, path.rfind('/') + 1)) + "../lib/ov/modules/" + kPgModuleName;
-}
-
 const PgModule* Load() {
   Loaded& state = State();
-  if (state.tried) return state.module;
-  state.tried = true;
-  const std::string failed = std::string("the PostgreSQL engine (") + kPgModuleName + ") ";
-  const std::string path = ModuleBesideProgram();
-  void* handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    state.why = failed + "cannot be loaded: " +
-                (path.empty() ? "the program's place is unknown" : dlerror());
-    return nullptr;
+  if (!state.tried) {
+    state.tried = true;
+    state.module = LoadProgramModule<PgModule>(kPgModuleName, kPgModuleEntry, &state.why);
+    if (state.module == nullptr) state.why = "the PostgreSQL engine: " + state.why;
   }
-  auto entry = reinterpret_cast<const PgModule* (*)()>(dlsym(handle, kPgModuleEntry));
-  const PgModule* module = entry != nullptr ? entry() : nullptr;
-  if (module == nullptr || std::strcmp(module->version, OV_VERSION) != 0) {
-    state.why = failed + "is not the one of version " OV_VERSION;
-    return nullptr;
-  }
-  state.module = module;
-  return module;
+  return state.module;
 }
 
 // The engine of a program whose module could not be loaded: it serves no file.

@@ -1,14 +1,12 @@
-// The PostgreSQL engine (pg_engine.h) is a module of its own, kPgModuleName, which a program
-// loads the first time a directory names a server (pg_setting.h), and only then: the engine
-// brings libpq and the twenty-odd libraries libpq needs, which most installations never use.
-// A program loads the module from ../lib/ov/modules beside it: where it is installed, and in
-// the build tree, where lib beside each program's directory is a link to the tree's lib.
+// The PostgreSQL engine (pg_engine.h) is a module of the programs (platform/program_module.h),
+// kPgModuleName, loaded the first time a directory names a server (pg_setting.h), and only
+// then: the engine brings libpq and the twenty-odd libraries libpq needs, which most
+// installations never use.
 //
 // The module holds the engine's own code alone: the rest of the record manager it uses is
-// the program's, which exports its symbols for it (CMAKE_ENABLE_EXPORTS); so one last host
-// error and one set of test hooks serve both. Its entry, kPgModuleEntry, is a function
-// returning its PgModule. Programs reach it through PgEngine(), PgEngineMessage() (engine.h)
-// and CheckPgConnection below, which load it.
+// the program's, which exports the record manager's symbols for it; so one last host error
+// and one set of test hooks serve both. Programs reach it through PgEngine(),
+// PgEngineMessage() (engine.h) and CheckPgConnection below, which load it.
 
 #ifndef OV_PLATFORM_RECMAN_PG_MODULE_H_
 #define OV_PLATFORM_RECMAN_PG_MODULE_H_
