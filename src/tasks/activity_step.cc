@@ -140,7 +140,7 @@ class AddActivity {
       SetProgressKey(step_.restart, last);
     }
     ClearPendingGroup(step_.restart);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+    WriteRestart(step_.restarts, step_.header, step_.restart);
   }
 
   static std::string NumberOf(ConstByteSpan contact) {
@@ -222,7 +222,7 @@ class AddActivity {
     }
     ++groups_;
     SetPendingGroup(step_.restart, pending);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+    WriteRestart(step_.restarts, step_.header, step_.restart);
     TEST_KillInCommit("pending", groups_);
     store::ReportFileError("write", files_.p4(), EndBulkIfBegun(files_.p4()));
     TEST_KillInCommit("activities", groups_);
@@ -230,7 +230,7 @@ class AddActivity {
     TEST_KillInCommit("committed", groups_);
     SetProgressKey(step_.restart, last);
     ClearPendingGroup(step_.restart);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+    WriteRestart(step_.restarts, step_.header, step_.restart);
   }
 
   const StepContext& step_;

@@ -79,7 +79,7 @@ class DeleteActivities {
     store::ReportFileError("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
     if (contacts > 0) {
       SetProgressKey(step_.restart, last);
-      WriteRestart(step_.p7, step_.header, step_.restart);
+      WriteRestart(step_.restarts, step_.header, step_.restart);
     }
   }
 

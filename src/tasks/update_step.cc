@@ -132,7 +132,7 @@ class Update {
       SetProgressKey(step_.restart, last);
     }
     ClearPendingGroup(step_.restart);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+    WriteRestart(step_.restarts, step_.header, step_.restart);
   }
 
   void UpdateContact(PendingGroup* pending) {
@@ -240,13 +240,13 @@ class Update {
     }
     ++groups_;
     SetPendingGroup(step_.restart, pending);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+    WriteRestart(step_.restarts, step_.header, step_.restart);
     TEST_KillInCommit("pending", groups_);
     store::ReportFileError("write", files_.p1(), store::EndBulk(files_.p1()));
     TEST_KillInCommit("committed", groups_);
     SetProgressKey(step_.restart, last);
     ClearPendingGroup(step_.restart);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+    WriteRestart(step_.restarts, step_.header, step_.restart);
   }
 
   const StepContext& step_;

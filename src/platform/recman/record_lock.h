@@ -38,13 +38,16 @@ class RecordLock {
   // Releases every lock taken through this RecordLock but the one on keep (0: every one).
   void UnlockAllBut(Position keep);
 
-  // Whether another RecordLock holds position. Like Lock, but a lock taken here to find out
-  // is kept: the caller releases it with Unlock when it did not hold one before. No lock file
-  // yet means no lock anywhere, and nothing is created.
+  // Whether another RecordLock holds position. Like Lock, but the lock taken here to find out
+  // is a shared one, kept until the caller releases it with Unlock: while it lasts nobody
+  // else may Lock position, yet others may find out too. No lock file yet means no lock
+  // anywhere, and nothing is created.
+  // REQUIRES: this RecordLock does not hold position through Lock (it may through LockIfFree).
   Status LockIfFree(Position position, bool* taken, int* os_error);
 
  private:
   Status OpenFile(bool create, int* os_error);
+  Status Take(short type, Position position, int* os_error);
   // Sets the lock type on length bytes from start (0: to the end of the file): 0 or errno.
   int SetLock(short type, off_t start, off_t length = 1);
 
