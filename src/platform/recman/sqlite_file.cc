@@ -51,6 +51,8 @@ const char* KeySql(int query) {
       "UPDATE @ SET raw = ?3 WHERE value = ?1 AND position = ?2",
       // kInsertEntries: the rows follow
       "INSERT INTO @(value, position, raw) VALUES (?, ?, ?)",
+      // kGreatest
+      "SELECT max(value) FROM @",
   };
   return kSql[query];
 }
@@ -135,7 +137,6 @@ SqliteFile::SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool r
       engine_(engine),
       lock_(path),
       waiting_(spec_.keys.size()),
-      waiting_values_(spec_.keys.size()),
       db_(std::move(db)),
       key_statements_(spec_.keys.size()) {}
 
@@ -276,9 +277,26 @@ void SqliteFile::DropLock(Position position) { lock_.Unlock(position); }
 
 Status SqliteFile::CheckUnique(int key_number, const std::string& stored, Position position) {
   if (spec_.keys[key_number].segments[0].flags & kKeyDuplicates) return kOk;
-  if (waiting_values_[key_number].count(stored) != 0) return kDuplicateKey;
+  WaitingEntries& bulk = waiting_[key_number];
+  if (bulk.values.count(stored) != 0) return kDuplicateKey;
   Statement* statement;
-  Status status = KeyStatement(key_number, kFindAny, &statement);
+  Status status = kOk;
+  if (bulk_ && !bulk.greatest_known) {
+    status = KeyStatement(key_number, kGreatest, &statement);
+    if (status != kOk) return status;
+    Query query(*statement);
+    int rc = query.Step();
+    if (rc != SQLITE_ROW) return Fail(rc);
+    if (query.IsNull(0)) {
+      bulk.greatest.reset();
+    } else {
+      const ConstByteSpan value = query.Blob(0);
+      bulk.greatest.emplace(reinterpret_cast<const char*>(value.data()), value.size());
+    }
+    bulk.greatest_known = true;
+  }
+  if (bulk_ && (!bulk.greatest || stored > *bulk.greatest)) return kOk;
+  status = KeyStatement(key_number, kFindAny, &statement);
   if (status != kOk) return status;
   Query query(*statement);
   query.Bind(1, stored);
@@ -288,8 +306,8 @@ Status SqliteFile::CheckUnique(int key_number, const std::string& stored, Positi
   return static_cast<Position>(query.Int(0)) == position ? kOk : kDuplicateKey;
 }
 
-Status SqliteFile::ChangeEntry(KeyQuery change, int key_number, const std::string& stored,
-                               Position position, const std::string& raw) {
+Status SqliteFile::ChangeEntry(KeyQuery change, int key_number, std::string_view stored,
+                               Position position, std::string_view raw) {
   Statement* statement;
   Status status = KeyStatement(key_number, change, &statement);
   if (status != kOk) return status;
@@ -298,16 +316,31 @@ Status SqliteFile::ChangeEntry(KeyQuery change, int key_number, const std::strin
   query.Bind(2, std::int64_t{position});
   if (change != kDeleteEntry) query.Bind(3, raw);
   int rc = query.Step();
-  return rc == SQLITE_DONE ? kOk : Fail(rc);
+  if (rc != SQLITE_DONE) return Fail(rc);
+  if (change == kInsertEntry) NoteGreatest(key_number, stored);
+  return kOk;
+}
+
+void SqliteFile::NoteGreatest(int key_number, std::string_view stored) {
+  WaitingEntries& bulk = waiting_[key_number];
+  if (bulk.greatest_known && (!bulk.greatest || stored > *bulk.greatest)) bulk.greatest = stored;
 }
 
 Status SqliteFile::AddWaitingEntries() {
   if (waiting_count_ == 0) return kOk;
   Status status = kOk;
   for (std::size_t k = 0; k < waiting_.size(); ++k) {
-    std::vector<WaitingEntry>& entries = waiting_[k];
-    std::sort(entries.begin(), entries.end(), [](const WaitingEntry& a, const WaitingEntry& b) {
-      return a.stored != b.stored ? a.stored < b.stored : a.position < b.position;
+    WaitingEntries& waiting = waiting_[k];
+    using Entry = WaitingEntries::Entry;
+    const std::string_view bytes = waiting.bytes;
+    const auto stored = [&](const Entry& e) { return bytes.substr(e.at, e.stored_length); };
+    const auto raw = [&](const Entry& e) {
+      return bytes.substr(e.at + e.stored_length, e.raw_length);
+    };
+    std::vector<Entry>& entries = waiting.entries;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+      const int order = stored(a).compare(stored(b));
+      return order != 0 ? order < 0 : a.position < b.position;
     });
     std::size_t i = 0;
     // Many rows a statement, then the rest one by one.
@@ -318,20 +351,23 @@ Status SqliteFile::AddWaitingEntries() {
     for (; status == kOk && entries.size() - i >= kEntriesPerInsert; i += kEntriesPerInsert) {
       Query query(*statement);
       for (int row = 0; row < kEntriesPerInsert; ++row) {
-        const WaitingEntry& entry = entries[i + row];
-        query.Bind(3 * row + 1, entry.stored);
+        const Entry& entry = entries[i + row];
+        query.Bind(3 * row + 1, stored(entry));
         query.Bind(3 * row + 2, std::int64_t{entry.position});
-        query.Bind(3 * row + 3, entry.raw);
+        query.Bind(3 * row + 3, raw(entry));
       }
       int rc = query.Step();
       if (rc != SQLITE_DONE) status = Fail(rc);
+      if (status == kOk)
+        NoteGreatest(static_cast<int>(k), stored(entries[i + kEntriesPerInsert - 1]));
     }
     for (; status == kOk && i < entries.size(); ++i) {
-      status = ChangeEntry(kInsertEntry, static_cast<int>(k), entries[i].stored,
-                           entries[i].position, entries[i].raw);
+      status = ChangeEntry(kInsertEntry, static_cast<int>(k), stored(entries[i]),
+                           entries[i].position, raw(entries[i]));
     }
     entries.clear();
-    waiting_values_[k].clear();
+    waiting.bytes.clear();
+    waiting.values.clear();
   }
   waiting_count_ = 0;
   // Records whose entries are not all in their key tables must not stay.
@@ -381,8 +417,13 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
       status = ChangeEntry(kInsertEntry, static_cast<int>(k), keys[k], *position, raw);
       continue;
     }
-    if (!(spec_.keys[k].segments[0].flags & kKeyDuplicates)) waiting_values_[k].insert(keys[k]);
-    waiting_[k].push_back({keys[k], *position, std::move(raw)});
+    WaitingEntries& waiting = waiting_[k];
+    if (!(spec_.keys[k].segments[0].flags & kKeyDuplicates)) waiting.values.insert(keys[k]);
+    waiting.entries.push_back({static_cast<std::uint32_t>(waiting.bytes.size()),
+                               static_cast<std::uint16_t>(keys[k].size()),
+                               static_cast<std::uint16_t>(raw.size()), *position});
+    waiting.bytes += keys[k];
+    waiting.bytes += raw;
     ++waiting_count_;
   }
   if (status == kOk && waiting_count_ >= kMaxWaitingEntries) status = AddWaitingEntries();
@@ -504,6 +545,7 @@ Status SqliteFile::BeginBulk() {
   if (rc != SQLITE_OK) return Fail(rc);
   bulk_ = true;
   undone_by_ = last_failure_ = kOk;
+  for (WaitingEntries& bulk : waiting_) bulk.greatest_known = false;
   in_hand_ = 0;  // read before the bulk transaction: another process may have changed it since
   return kOk;
 }

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -48,6 +49,7 @@ class SqliteFile final : public KeyedFile {
     kDeleteEntry,
     kUpdateRaw,      // the raw key of an entry whose stored key stays
     kInsertEntries,  // kInsertEntry of kEntriesPerInsert entries
+    kGreatest,       // the greatest stored key
     kKeyQueryCount
   };
   enum FileQuery {
@@ -103,10 +105,12 @@ class SqliteFile final : public KeyedFile {
   Status CheckUnique(int key_number, const std::string& stored, Position position);
   // Adds (kInsertEntry) or removes (kDeleteEntry) the key entry of position, or gives it the
   // raw key raw (kUpdateRaw; kInsertEntry gives it raw too).
-  Status ChangeEntry(KeyQuery change, int key_number, const std::string& stored, Position position,
-                     const std::string& raw);
+  Status ChangeEntry(KeyQuery change, int key_number, std::string_view stored, Position position,
+                     std::string_view raw);
   // Adds the waiting key entries in key order. A failure undoes the bulk work's group.
   Status AddWaitingEntries();
+  // A stored key just added to the key table: the greatest, when it is greater.
+  void NoteGreatest(int key_number, std::string_view stored);
   // Before update or delete of the current record: kRecordInUse when another File holds its
   // lock. *taken tells whether a lock was taken to find out (release it afterwards); in bulk
   // work EndBulk releases it, once the change is committed.
@@ -120,16 +124,25 @@ class SqliteFile final : public KeyedFile {
   bool read_transaction_ = false;  // a read group's, begun outside bulk work
   Position in_hand_ = 0;           // see InHand; 0 when none
   bool bulk_locks_ = false;        // CheckNotLocked kept locks for EndBulk to release
-  // The waiting key entries of each key, and the values waiting on each unique key.
-  struct WaitingEntry {
-    std::string stored;
-    Position position;
-    std::string raw;
+  // What bulk work keeps of one key: the key entries waiting (their stored and raw keys one
+  // after the other in bytes), for a unique key the stored keys waiting, and, once looked up,
+  // the greatest stored key in the key table or none: a greater one is taken by no record
+  // in the table, which no one else writes meanwhile.
+  struct WaitingEntries {
+    struct Entry {
+      std::uint32_t at;  // in bytes: the stored key, then the raw key
+      std::uint16_t stored_length, raw_length;
+      Position position;
+    };
+    std::string bytes;
+    std::vector<Entry> entries;
+    std::unordered_set<std::string> values;
+    bool greatest_known = false;
+    std::optional<std::string> greatest;
   };
   static constexpr std::size_t kMaxWaitingEntries = 100000;
   static constexpr int kEntriesPerInsert = 64;
-  std::vector<std::vector<WaitingEntry>> waiting_;
-  std::vector<std::unordered_set<std::string>> waiting_values_;
+  std::vector<WaitingEntries> waiting_;  // one for each key
   std::size_t waiting_count_ = 0;
   // The connection outlives its statements (members are destroyed in reverse order).
   std::unique_ptr<Database> db_;
