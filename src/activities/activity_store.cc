@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "activities/activity_messages.h"
 #include "messages/messages.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
@@ -9,10 +10,7 @@
 namespace ov::activities {
 namespace {
 
-constexpr int kMessageSaving = 120;
 constexpr int kMessageNoCode = 132;
-constexpr int kMessageRow = 22;
-constexpr int kMessageColumn = 2;
 
 // Code, follow-up date and follow-up code: bytes 21..34.
 constexpr std::size_t kCodesOffset = 21;
@@ -76,19 +74,31 @@ SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm
     (void)messages::Ask(kMessageNoCode);
     return SaveResult::kNoCode;
   }
-  (void)messages::ShowMessageAt(kMessageRow, kMessageColumn, TheSession().colours.message,
-                                kMessageSaving);
+  (void)messages::ShowOnMessageLine(kMessageSavingActivity);
   for (std::size_t i = kCodesOffset; i < kCodesOffset + kCodesWidth; ++i) {
     if (working[i] < ' ') working[i] = ' ';
   }
-  if (is_new && TheSession().users > 1) (void)FindFreeKey(files.activities, working);
   std::copy_n(layout::Bytes(ConstByteSpan(contact), kContactCompany).begin(),
               kActivityCompany.width, layout::Bytes(ByteSpan(working), kActivityCompany).begin());
   records::ActivityStoredForm stored{};
-  const std::size_t length = records::ToStoredForm(working, {}, stored);
-  (void)store::ReportFileError("write", files.activities,
-                               store::WriteRecord(files.activities, ActivityKey(working),
-                                                  ConstByteSpan(stored).first(length)));
+  std::size_t length = 0;
+  for (;;) {
+    // Another workstation may take the free key between the look and the write: the insert
+    // then fails and a later key is tried. With every key of the date taken the activity is
+    // written under the key it has.
+    const bool claim = is_new && TheSession().users > 1 && FindFreeKey(files.activities, working);
+    length = records::ToStoredForm(working, {}, stored);
+    const ConstByteSpan record = ConstByteSpan(stored).first(length);
+    const std::string key = ActivityKey(working);
+    const store::Status status = claim ? store::InsertRecord(files.activities, key, record)
+                                       : store::WriteRecord(files.activities, key, record);
+    if (claim && status == store::kDuplicateKey && working[kSequenceOffset] < 255) {
+      ++working[kSequenceOffset];
+      continue;
+    }
+    (void)store::ReportFileError("write", files.activities, status);
+    break;
+  }
   working = records::FromStoredForm(ConstByteSpan(stored).first(length));
 
   const std::string date = Text(working, kActivityDate);

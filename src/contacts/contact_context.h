@@ -6,13 +6,13 @@
 
 #include <cstddef>
 
-#include "contacts/contact_files.h"
+#include "contacts/screen_files.h"
 #include "contacts/territories.h"
 
 namespace ov::contacts {
 
 struct ContactContext {
-  ContactFiles files;
+  ScreenFiles files;
   TerritoryTable territories;
   int company_key = 0;  // the key of P1.DAT that orders contacts by company number
   // Bytes a new record is given: its file's record length.

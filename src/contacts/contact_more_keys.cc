@@ -75,7 +75,7 @@ void SystemFieldsScreen::TakeNewCompanyAddress(const std::string& number) {
 }
 
 void SystemFieldsScreen::ShowCompanyName() {
-  const ContactFiles& f = screen_.context_.files;
+  const ScreenFiles& f = screen_.context_.files;
   const std::string number =
       layout::GetText(screen_.record_, layout::Named(records::kContactFields, "company number"));
   std::string name = "Record Not Found";

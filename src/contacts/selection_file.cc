@@ -13,7 +13,7 @@ constexpr const layout::Field& kNumber = layout::Named(records::kContactFields, 
 }  // namespace
 
 bool DropFromSelection(const ContactContext& context, const std::string& number) {
-  const ContactFiles& f = context.files;
+  const ScreenFiles& f = context.files;
   (void)store::ReportFileError("start", f.p8, store::Start(f.p8, 0, ""));
   records::ContactRecord contact{};
   while (true) {

@@ -27,7 +27,6 @@ namespace ov::external {
 
 namespace {
 
-constexpr int kMessageNoMemory = 30;
 constexpr int kMessageNoPrinter = 44;
 constexpr int kMessageNoFileName = 490;
 constexpr char kSelectionScreen[] = "PRINTR";
@@ -83,9 +82,9 @@ void TakePortDefault(store::Handle parm, char destination) {
                       static_cast<std::size_t>(port)));
 }
 
-// Copies the printer definition's codes and ready test; false (codes cleared, message 44)
-// when it is missing.
-bool TakePrinter(store::Handle parm) {
+}  // namespace
+
+bool TakePrinterCodes(store::Handle parm, bool ask) {
   const std::string id = layout::GetText(Definition(), PrinterField("printer id"));
   std::vector<Byte> record(kParmRecordMax, 0);
   const layout::Field& codes = PrinterField("codes");
@@ -94,13 +93,19 @@ bool TakePrinter(store::Handle parm) {
   if (store::ReadRecord(parm, PrinterKey(id), record) != 0) {
     std::fill(code_bytes.begin(), code_bytes.end(), Byte{0});
     layout::PutByte(Definition(), ready, 0);
-    (void)messages::Ask(kMessageNoPrinter, {id});
+    if (ask) {
+      (void)messages::Ask(kMessageNoPrinter, {id});
+    } else {
+      messages::ShowMessageAt(22, 1, TheSession().colours.message, kMessageNoPrinter, {id});
+    }
     return false;
   }
   std::copy_n(record.begin() + codes.offset, codes.Size(), code_bytes.begin());
   layout::PutByte(Definition(), ready, record[ready.offset]);
   return true;
 }
+
+namespace {
 
 void StoreChoice(store::Handle parm, int caller) {
   const std::string key = ChoicesKey(TheSession().user_id);
@@ -176,7 +181,7 @@ console::KeyCode Select(store::Handle parm, int caller) {
     if (key != kKeyF9 || destination == ' ' || destination == 0) continue;
     if (destination == kToScreen || destination == kToEmail) {
       SetPlainLineCodes();
-    } else if (!TakePrinter(parm)) {
+    } else if (!TakePrinterCodes(parm, true)) {
       start = kPrinterIdField;
       continue;
     }
@@ -198,7 +203,7 @@ console::KeyCode Select(store::Handle parm, int caller) {
 console::KeyCode Show(int caller) {
   SavedScreen saved;
   if (!saved.ok()) {
-    (void)messages::Ask(kMessageNoMemory);
+    (void)messages::Ask(messages::kMessageNoMemory);
     return kNoMemory;
   }
   OpenedFile control("CONTROL.SYS", store::kOpenReadOnly);
@@ -223,7 +228,7 @@ console::KeyCode PrinterSelectionScreen(int caller) {
   try {
     return Show(caller);
   } catch (const std::bad_alloc&) {
-    (void)messages::Ask(kMessageNoMemory);
+    (void)messages::Ask(messages::kMessageNoMemory);
     return kNoMemory;
   }
 }

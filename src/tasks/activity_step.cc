@@ -13,9 +13,9 @@
 #include "forms/editors.h"
 #include "session/session.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "tasks/task_records.h"
 #include "tasks/update_step.h"
@@ -132,11 +132,12 @@ class AddActivity {
       for (int i = 0; i < group.entries && walk.Next(*contact_, &progress); ++i) {
         last = progress;
         const std::string number = NumberOf(*contact_);
-        const bool locked = LockAndRead(number);
+        bool locked = false;
+        if (!LockAndRead(number, &locked)) continue;
         UpdateSummary(number, "", Summary());
         if (locked) (void)store::UnlockRecord(files_.p1(), number);
       }
-      store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
+      store::ReportIfFailed("write", files_.p1(), EndBulkIfBegun(files_.p1()));
       SetProgressKey(step_.restart, last);
     }
     ClearPendingGroup(step_.restart);
@@ -149,17 +150,26 @@ class AddActivity {
   }
 
   // Locks the contact in shared use and reads it again under the lock (the walk's copy may
-  // be older than another workstation's save). True when it holds the lock.
-  bool LockAndRead(const std::string& number) {
-    if (TheSession().users <= 1) return false;
-    const bool locked = store::LockRecord(files_.p1(), number) == 0;
-    store::ReportFileError("read", files_.p1(), store::ReadRecord(files_.p1(), number, *contact_));
-    return locked;
+  // be older than another workstation's save); *locked says whether it holds the lock. False,
+  // nothing locked, when another workstation deleted the contact since the walk read it: the
+  // contact is passed over, so that neither an activity nor its summary brings it back.
+  bool LockAndRead(const std::string& number, bool* locked) {
+    *locked = false;
+    if (TheSession().users <= 1) return true;
+    *locked = store::LockRecord(files_.p1(), number) == 0;
+    if (store::ReportFileError("read", files_.p1(),
+                               store::ReadRecord(files_.p1(), number, *contact_)) == 0) {
+      return true;
+    }
+    if (*locked) (void)store::UnlockRecord(files_.p1(), number);
+    *locked = false;
+    return false;
   }
 
   void AddTo(PendingGroup* pending) {
     const std::string number = NumberOf(*contact_);
-    const bool locked = LockAndRead(number);
+    bool locked = false;
+    if (!LockAndRead(number, &locked)) return;
     records::ActivityWorkingForm& activity = *working_;
     activity = template_;
     layout::PutText(activity, kActivityContact, number);
@@ -208,7 +218,7 @@ class AddActivity {
     if (status == store::kRecordInUse) {
       ++in_use_;
     } else {
-      store::ReportFileError("write", files_.p1(), status);
+      store::ReportIfFailed("write", files_.p1(), status);
     }
   }
 
@@ -224,9 +234,9 @@ class AddActivity {
     SetPendingGroup(step_.restart, pending);
     WriteRestart(step_.restarts, step_.header, step_.restart);
     TEST_KillInCommit("pending", groups_);
-    store::ReportFileError("write", files_.p4(), EndBulkIfBegun(files_.p4()));
+    store::ReportIfFailed("write", files_.p4(), EndBulkIfBegun(files_.p4()));
     TEST_KillInCommit("activities", groups_);
-    store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
+    store::ReportIfFailed("write", files_.p1(), EndBulkIfBegun(files_.p1()));
     TEST_KillInCommit("committed", groups_);
     SetProgressKey(step_.restart, last);
     ClearPendingGroup(step_.restart);
@@ -239,7 +249,7 @@ class AddActivity {
   const std::string today_;
   std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ActivityWorkingForm> working_;
-  ContactFiles files_;
+  StepFiles files_;
   long in_use_ = 0;
   int groups_ = 0;
 };
@@ -258,9 +268,9 @@ bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
       std::end(kOlderEnvelopes)) {
     EncodeFixed16(*detail, kActivityDetailSize);
     const std::string id = layout::GetText(step.header, Named(kTaskHeaderLayout, "task id"));
-    store::ReportFileError("write", step.p7,
-                           store::WriteRecord(step.p7, StepDetailKey(id, step.step_number),
-                                              ConstByteSpan(*detail).first(kActivityDetailSize)));
+    store::ReportIfFailed("write", step.p7,
+                          store::WriteRecord(step.p7, StepDetailKey(id, step.step_number),
+                                             ConstByteSpan(*detail).first(kActivityDetailSize)));
   } else if (envelope != kActivityDetailSize) {
     Tell(step.attended, kMessageActivityOldForm);
     return false;

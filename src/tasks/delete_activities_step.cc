@@ -21,9 +21,9 @@
 #include "session/session.h"
 #include "settings/access_rules.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
 #include "ui/screen_writer.h"
@@ -45,7 +45,7 @@ constexpr int kContactsPerGroup = 100;
 
 class DeleteActivities {
  public:
-  DeleteActivities(const StepContext& step, criteria::Matcher matcher)
+  DeleteActivities(const StepContext& step, criteria::CriteriaMatcher matcher)
       : step_(step),
         matcher_(std::move(matcher)),
         contact_(std::make_unique<records::ContactRecord>()),
@@ -75,8 +75,8 @@ class DeleteActivities {
  private:
   // The contacts first: their summaries never count activities that are gone.
   void Commit(int contacts, const std::string& last) {
-    store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
-    store::ReportFileError("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
+    store::ReportIfFailed("write", files_.p1(), EndBulkIfBegun(files_.p1()));
+    store::ReportIfFailed("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
     if (contacts > 0) {
       SetProgressKey(step_.restart, last);
       WriteRestart(step_.restarts, step_.header, step_.restart);
@@ -135,21 +135,21 @@ class DeleteActivities {
         PutText(ByteSpan(*contact_).subspan(kNextFollowUpOffset, next->size()), *next);
       }
       const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
-      if (status != store::kRecordInUse) store::ReportFileError("write", files_.p1(), status);
+      if (status != store::kRecordInUse) store::ReportIfFailed("write", files_.p1(), status);
     }
     if (locked) (void)store::UnlockRecord(files_.p1(), number);
     for (const std::string& key : doomed) {
       const store::Status status = store::DeleteRecord(p4, key);
-      if (status != store::kKeyNotFound) store::ReportFileError("delete", p4, status);
+      if (status != store::kKeyNotFound) store::ReportIfFailed("delete", p4, status);
     }
   }
 
   const StepContext& step_;
-  criteria::Matcher matcher_;
+  criteria::CriteriaMatcher matcher_;
   std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ActivityWorkingForm> activity_;
   dictionary::FieldPointers fields_;
-  ContactFiles files_;
+  StepFiles files_;
 };
 
 }  // namespace
@@ -168,7 +168,7 @@ int PerformDeleteActivities(const StepContext& step) {
                                   criteria::kDeleteActivitiesIf, step.attended)) {
     return kStepStopped;
   }
-  DeleteActivities run(step, criteria::Matcher(c, compiled));
+  DeleteActivities run(step, criteria::CriteriaMatcher(c, compiled));
   return run.Run();
 }
 

@@ -10,9 +10,9 @@
 #include "session/session.h"
 #include "settings/access_rules.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
 #include "ui/keyboard.h"
@@ -88,7 +88,7 @@ class Delete {
     ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
     (void)activities::DeleteActivitiesOf({files_.p1(), 0, files_.p4()}, number);
     const store::Status status = store::DeleteRecord(files_.p1(), number);
-    if (status != store::kKeyNotFound) store::ReportFileError("delete", files_.p1(), status);
+    if (status != store::kKeyNotFound) store::ReportIfFailed("delete", files_.p1(), status);
     (void)store::UnlockRecord(files_.p1(), number);
     return true;
   }
@@ -96,19 +96,19 @@ class Delete {
   // The activities first, then the contacts, then their selection entries: a stop between
   // any two leaves contacts to delete again, never activities or entries without them.
   void Commit(ContactWalk& walk, const std::vector<std::string>& deleted) {
-    store::ReportFileError("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
+    store::ReportIfFailed("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
     ++groups_;
     TEST_KillInCommit("activities", groups_);
-    store::ReportFileError("delete", files_.p1(), EndBulkIfBegun(files_.p1()));
+    store::ReportIfFailed("delete", files_.p1(), EndBulkIfBegun(files_.p1()));
     if (deleted.empty() || walk.selection() == 0) return;
     (void)store::BeginBulk(walk.selection());
     walk.DeleteEntries(deleted);
-    store::ReportFileError("delete", walk.selection(), EndBulkIfBegun(walk.selection()));
+    store::ReportIfFailed("delete", walk.selection(), EndBulkIfBegun(walk.selection()));
   }
 
   const StepContext& step_;
   std::unique_ptr<records::ContactRecord> contact_;
-  ContactFiles files_;
+  StepFiles files_;
   long in_use_ = 0, refused_ = 0;
   int groups_ = 0;
 };

@@ -21,10 +21,10 @@
 #include "session/session.h"
 #include "settings/access_rules.h"
 #include "store/sort_entries.h"
-#include "tasks/contact_files.h"
 #include "tasks/hand_entry.h"
 #include "tasks/key_range.h"
 #include "tasks/sort_key.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "tasks/task_records.h"
 #include "ui/keyboard.h"
@@ -72,7 +72,7 @@ int ClearOldSelection(const SelectionRequest& request, const std::string& path) 
 // The scan over the key range of P1.DAT.
 class Scan {
  public:
-  Scan(const SelectionRequest& request, ContactFiles& files, store::Handle selection)
+  Scan(const SelectionRequest& request, StepFiles& files, store::Handle selection)
       : request_(request),
         files_(files),
         selection_(selection),
@@ -88,7 +88,7 @@ class Scan {
     }
   }
 
-  void SetMatcher(criteria::Matcher* matcher) { matcher_ = matcher; }
+  void SetMatcher(criteria::CriteriaMatcher* matcher) { matcher_ = matcher; }
   void SetSample(int every, int first) { every_ = every, first_ = first; }
   void SetMaximum(long maximum) { maximum_ = maximum; }
 
@@ -97,8 +97,8 @@ class Scan {
   int Run() {
     Session& s = TheSession();
     const KeyRange range = RangeOf(request_.header);
-    store::ReportFileError("start", files_.p1(),
-                           store::Start(files_.p1(), range.key_number, RangeStartKey(range)));
+    store::ReportIfFailed("start", files_.p1(),
+                          store::Start(files_.p1(), range.key_number, RangeStartKey(range)));
     int result = 0;
     for (;;) {
       const store::Status status =
@@ -222,16 +222,15 @@ class Scan {
         BuildSortKey(sort_fields_, *request_.contacts, table_, *contact_,
                      with_activity ? ConstByteSpan(*activity_) : ConstByteSpan());
     // The record read last from P1.DAT is the contact: activities are read through P4.DAT.
-    store::ReportFileError("add sort entry", selection_,
-                           gathered_.Add(files_.p1(), selection_, key));
+    store::ReportIfFailed("add sort entry", selection_, gathered_.Add(files_.p1(), selection_, key));
   }
 
   void AddGathered() {
-    store::ReportFileError("add sort entry", selection_, gathered_.Flush(selection_));
+    store::ReportIfFailed("add sort entry", selection_, gathered_.Flush(selection_));
   }
 
   const SelectionRequest& request_;
-  ContactFiles& files_;
+  StepFiles& files_;
   store::Handle selection_;
   std::vector<SortField> sort_fields_;
   bool activity_sort_;
@@ -239,7 +238,7 @@ class Scan {
   std::unique_ptr<records::ActivityWorkingForm> activity_;
   std::unique_ptr<records::ActivityStoredForm> stored_;
   dictionary::FieldPointers table_, company_table_;
-  criteria::Matcher* matcher_ = nullptr;
+  criteria::CriteriaMatcher* matcher_ = nullptr;
   int every_ = 0, first_ = 0;
   long maximum_ = 0;
   long read_ = 0, selected_ = 0;
@@ -251,8 +250,8 @@ class Scan {
 
 // The task's criteria, compiled and with their dates asked. Nothing when the task selects
 // without criteria (kind A from here on); *failed when they do not compile or Esc was pressed.
-std::optional<criteria::Matcher> TaskCriteria(const SelectionRequest& request, bool* missing,
-                                              bool* failed) {
+std::optional<criteria::CriteriaMatcher> TaskCriteria(const SelectionRequest& request,
+                                                      bool* missing, bool* failed) {
   *missing = false;
   *failed = false;
   const std::string id = layout::GetText(request.header, Named(kTaskHeaderLayout, "task id"));
@@ -274,7 +273,7 @@ std::optional<criteria::Matcher> TaskCriteria(const SelectionRequest& request, b
     *failed = true;
     return std::nullopt;
   }
-  return criteria::Matcher(c, compiled);
+  return criteria::CriteriaMatcher(c, compiled);
 }
 
 }  // namespace
@@ -300,13 +299,13 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   const int old = ClearOldSelection(request, *path);
   if (old != 0) return old == 1 ? 0 : 1;
 
-  store::ReportFileError("create P8.SRT", 0, store::CreateFile(*path, key_length, 0, 0));
-  ContactFiles files;
+  store::ReportIfFailed("create P8.SRT", 0, store::CreateFile(*path, key_length, 0, 0));
+  StepFiles files;
   files.OpenForReading();
   store::Handle selection = 0;
   std::string open_path = *path;
-  store::ReportFileError("open P8.SRT", 0,
-                         store::OpenFile(open_path, store::kOpenNormal, &selection));
+  store::ReportIfFailed("open P8.SRT", 0,
+                        store::OpenFile(open_path, store::kOpenNormal, &selection));
   const auto fail = [&] {
     (void)store::CloseFile(selection);
     files.Close();
@@ -327,7 +326,7 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   messages::ShowMessageAt(14, 10, s.colours.label, kCaptionRead);
   messages::ShowMessageAt(15, 10, s.colours.label, kCaptionSelected);
 
-  std::optional<criteria::Matcher> matcher;
+  std::optional<criteria::CriteriaMatcher> matcher;
   long maximum = 0;
   if (kind == kSelectByCriteria) {
     bool missing = false, failed = false;
@@ -361,11 +360,11 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   const int stopped = scan.Run();
   // The scan ends its bulk work itself when it asks the user something.
   const store::Status ended = store::EndBulk(selection);
-  if (ended != recman::kInvalidOperation) store::ReportFileError("write", selection, ended);
+  if (ended != recman::kInvalidOperation) store::ReportIfFailed("write", selection, ended);
   if (stopped != 0) return fail();
   (void)store::CloseFile(selection);
   files.Close();
-  if (request.attended && messages::Ask(kMessageGoOnOrStop) == console::kKeyEsc) return 1;
+  if (request.attended && messages::Ask(messages::kMessageGoOnOrStop) == console::kKeyEsc) return 1;
   return scan.selected() > 0 ? 0 : 1;
 }
 

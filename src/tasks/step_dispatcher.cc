@@ -75,8 +75,8 @@ int PerformStep(const DispatchRequest& request, StepKind kind, int n, ConstByteS
 void WriteRestart(const DispatchRequest& request) {
   if (request.restarts == 0) return;
   const std::string id = layout::GetText(request.header, Named(kTaskHeaderLayout, "task id"));
-  store::ReportFileError("write", request.restarts,
-                         store::WriteRecord(request.restarts, RestartKey(id), request.restart));
+  store::ReportIfFailed("write", request.restarts,
+                        store::WriteRecord(request.restarts, RestartKey(id), request.restart));
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ int DispatchSteps(const DispatchRequest& request) {
     const std::optional<StepKind> kind = FindStepKind(name);
     result = kind.has_value() ? PerformStep(request, *kind, n, entry) : kStepDone;
 
-    ui::ClearRect(22, 1, 23, 78);
+    messages::ClearMessageLines();
     if (result != kStepStop && result != kStepKeepRestart) result = kStepDone;
     if (s.abort_flag != 0) {
       const console::KeyCode answer = Upper(messages::Ask(kMessageInterrupted));

@@ -30,7 +30,7 @@ constexpr char kPriorTask[] = "Prior Task: ";
 class TaskFile {
  public:
   TaskFile() : path_(dos::JoinPath(TheSession().definitions_dir, kP7FileName)) { Open(); }
-  ~TaskFile() { store::ReportFileError("close", handle_, store::CloseFile(handle_)); }
+  ~TaskFile() { store::ReportIfFailed("close", handle_, store::CloseFile(handle_)); }
   TaskFile(const TaskFile&) = delete;
   TaskFile& operator=(const TaskFile&) = delete;
 
@@ -38,15 +38,15 @@ class TaskFile {
 
   // Closes and opens the file again, so that what was written is on disk.
   void Reopen() {
-    store::ReportFileError("close output", handle_, store::CloseFile(handle_));
+    store::ReportIfFailed("close output", handle_, store::CloseFile(handle_));
     Open();
   }
 
  private:
   void Open() {
     std::string path = path_;
-    store::ReportFileError("open p7.dat", handle_,
-                           store::OpenFile(path, store::kOpenNormal, &handle_));
+    store::ReportIfFailed("open p7.dat", handle_,
+                          store::OpenFile(path, store::kOpenNormal, &handle_));
   }
 
   std::string path_;
@@ -137,7 +137,7 @@ void RunTaskRunner() {
     }
 
     if (!selection_failed) {
-      ui::ClearRect(22, 1, 23, 78);
+      messages::ClearMessageLines();
       if (store::ReportFileError("read", p7.handle(),
                                  store::ReadRecord(p7.handle(), StepListKey(id), step_list)) != 0) {
         Tell(attended, kMessageNoSteps);

@@ -13,9 +13,9 @@
 #include "records/contact_record.h"
 #include "session/session.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
+#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "ui/keyboard.h"
 #include "ui/progress_pace.h"
@@ -158,7 +158,7 @@ class Update {
     if (status == store::kRecordInUse) {
       ++in_use_;
     } else {
-      store::ReportFileError("write", files_.p1(), status);
+      store::ReportIfFailed("write", files_.p1(), status);
       // The group's probe: its first contact the step changed.
       if (pending->probe.empty() && Changed()) {
         pending->probe = number;
@@ -227,7 +227,7 @@ class Update {
       if (std::memcmp(activity.data() + kEnvelope, number.data(), kNumberWidth) != 0) break;
       std::memcpy(activity.data() + kActivityCompanyOffset, company.data(), kNumberWidth);
       const std::string key(activity.begin() + kEnvelope, activity.begin() + kEnvelope + 19);
-      store::ReportFileError("write", p4, store::WriteRecord(p4, key, activity));
+      store::ReportIfFailed("write", p4, store::WriteRecord(p4, key, activity));
     }
   }
 
@@ -242,7 +242,7 @@ class Update {
     SetPendingGroup(step_.restart, pending);
     WriteRestart(step_.restarts, step_.header, step_.restart);
     TEST_KillInCommit("pending", groups_);
-    store::ReportFileError("write", files_.p1(), store::EndBulk(files_.p1()));
+    store::ReportIfFailed("write", files_.p1(), store::EndBulk(files_.p1()));
     TEST_KillInCommit("committed", groups_);
     SetProgressKey(step_.restart, last);
     ClearPendingGroup(step_.restart);
@@ -259,7 +259,7 @@ class Update {
   std::string today_;  // the date stamped, as of the group's beginning
   std::string shown_;
   ui::ProgressPace pace_;
-  ContactFiles files_;
+  StepFiles files_;
   long in_use_ = 0;
   int groups_ = 0;
 };

@@ -56,7 +56,7 @@ bool ReadJournal(store::Handle volume, std::string* old_number, std::string* new
   std::array<Byte, kJournalSize> journal{};
   const store::Status status = store::ReadRecord(volume, JournalKey(), journal);
   if (status == store::kKeyNotFound) return false;
-  store::ReportFileError("read", volume, status);
+  store::ReportIfFailed("read", volume, status);
   *old_number = Raw(journal, kJournalOld);
   *new_number = Raw(journal, kJournalNew);
   return old_number->find_first_not_of(std::string(" \0", 2)) != std::string::npos;
@@ -70,19 +70,19 @@ void WriteJournal(store::Handle volume, const std::string& old_number,
   layout::PutText(journal, kJournalOld, old_number);
   layout::PutText(journal, kJournalArrow, " -> ");
   layout::PutText(journal, kJournalNew, new_number);
-  store::ReportFileError("write", volume, store::WriteRecord(volume, JournalKey(), journal));
+  store::ReportIfFailed("write", volume, store::WriteRecord(volume, JournalKey(), journal));
 }
 
 // False when another process holds the journal (a change is running there).
 bool LockJournal(store::Handle volume) {
   const store::Status status = store::LockRecord(volume, JournalKey());
   if (status == store::kRecordInUse) return false;
-  store::ReportFileError("lock", volume, status);
+  store::ReportIfFailed("lock", volume, status);
   return true;
 }
 
 void UnlockJournal(store::Handle volume) {
-  store::ReportFileError("unlock", volume, store::UnlockRecord(volume, JournalKey()));
+  store::ReportIfFailed("unlock", volume, store::UnlockRecord(volume, JournalKey()));
 }
 
 void ShowChanging(const std::string& old_number, const std::string& new_number) {
@@ -105,27 +105,27 @@ ChangeResult Carry(store::Handle file, int key_number, const layout::Field& comp
   while (true) {
     std::vector<Record> group;
     const store::Status start = store::Start(file, key_number, old_number);
-    if (start != store::kKeyNotFound) store::ReportFileError("start", file, start);
+    if (start != store::kKeyNotFound) store::ReportIfFailed("start", file, start);
     while (group.size() < kGroupSize) {
       const store::Status read = store::ReadNext(file, buffer);
       if (read == store::kEndOfFile) break;
-      store::ReportFileError("read forward", file, read);
+      store::ReportIfFailed("read forward", file, read);
       if (Raw(buffer, company) != old_number) break;
       group.push_back(Held(buffer));
     }
     if (group.empty()) return {};
 
-    store::ReportFileError("begin", file, store::BeginBulk(file));
+    store::ReportIfFailed("begin", file, store::BeginBulk(file));
     for (Record& record : group) {
       layout::PutText(record, company, new_number);
       const store::Status write = store::WriteRecord(file, Raw(record, key), record);
       if (write == store::kRecordInUse) {
-        store::ReportFileError("end", file, store::EndBulk(file));
+        store::ReportIfFailed("end", file, store::EndBulk(file));
         return InUse(what, Raw(record, kNumber));
       }
-      store::ReportFileError("write", file, write);
+      store::ReportIfFailed("write", file, write);
     }
-    store::ReportFileError("end", file, store::EndBulk(file));
+    store::ReportIfFailed("end", file, store::EndBulk(file));
   }
 }
 
@@ -135,7 +135,7 @@ ChangeResult WriteUnderNewNumber(const ChangeFiles& files, Record company,
   layout::PutText(company, kNumber, new_number);
   const store::Status write = store::WriteRecord(files.companies, new_number, company);
   if (write == store::kRecordInUse) return InUse("Company", new_number);
-  store::ReportFileError("write", files.companies, write);
+  store::ReportIfFailed("write", files.companies, write);
   return {};
 }
 
@@ -146,10 +146,10 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
   std::vector<Byte> buffer(std::max(store::RecordLength(files.companies), 5290), 0);
   store::Status read = store::ReadRecord(files.companies, old_number, buffer);
   const bool old_exists = read == 0;
-  if (read != store::kKeyNotFound) store::ReportFileError("read", files.companies, read);
+  if (read != store::kKeyNotFound) store::ReportIfFailed("read", files.companies, read);
   if (old_exists && copied == nullptr) {
     const store::Status found = store::ReadRecord(files.companies, new_number, {});
-    if (found != store::kKeyNotFound) store::ReportFileError("read", files.companies, found);
+    if (found != store::kKeyNotFound) store::ReportIfFailed("read", files.companies, found);
     if (found == store::kKeyNotFound) {
       if (ChangeResult r = WriteUnderNewNumber(files, Held(buffer), new_number); r.message)
         return r;
@@ -171,9 +171,9 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
   if (old_exists) {
     const store::Status lock = store::LockRecord(files.companies, old_number);
     if (lock == store::kRecordInUse) return InUse("Company", old_number);
-    store::ReportFileError("lock", files.companies, lock);
+    store::ReportIfFailed("lock", files.companies, lock);
     read = store::ReadRecord(files.companies, old_number, buffer);
-    if (read != store::kKeyNotFound) store::ReportFileError("read", files.companies, read);
+    if (read != store::kKeyNotFound) store::ReportIfFailed("read", files.companies, read);
     if (read == 0) {
       // A change another user saved to the old company since it was copied goes along.
       if (copied != nullptr && Held(buffer) != *copied) {
@@ -181,13 +181,13 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
           return r;
         }
       }
-      store::ReportFileError("delete", files.companies,
-                             store::DeleteRecord(files.companies, old_number));
+      store::ReportIfFailed("delete", files.companies,
+                            store::DeleteRecord(files.companies, old_number));
     }
-    store::ReportFileError("unlock", files.companies,
-                           store::UnlockRecord(files.companies, old_number));
+    store::ReportIfFailed("unlock", files.companies,
+                          store::UnlockRecord(files.companies, old_number));
   }
-  store::ReportFileError("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
+  store::ReportIfFailed("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
   return {};
 }
 
@@ -217,23 +217,23 @@ ChangeResult ChangeCompanyNumber(const ChangeFiles& files, const std::string& ol
   std::vector<Byte> buffer(std::max(store::RecordLength(files.companies), 5290), 0);
   store::Status status = store::ReadRecord(files.companies, old_number, buffer);
   if (status == store::kKeyNotFound) return {kMessageNoOldCompany, "", ""};
-  store::ReportFileError("read", files.companies, status);
+  store::ReportIfFailed("read", files.companies, status);
   status = store::LockRecord(files.companies, old_number);
   if (status == store::kRecordInUse) return {kMessageOldInUse, "", ""};
-  store::ReportFileError("lock", files.companies, status);
+  store::ReportIfFailed("lock", files.companies, status);
   // Read again under the lock: what is copied is what the last save left.
-  store::ReportFileError("read", files.companies,
-                         store::ReadRecord(files.companies, old_number, buffer));
+  store::ReportIfFailed("read", files.companies,
+                        store::ReadRecord(files.companies, old_number, buffer));
   const Record company = Held(buffer);
 
   auto refuse = [&](int message) {
-    store::ReportFileError("unlock", files.companies,
-                           store::UnlockRecord(files.companies, old_number));
+    store::ReportIfFailed("unlock", files.companies,
+                          store::UnlockRecord(files.companies, old_number));
     return ChangeResult{message, "", ""};
   };
   status = store::ReadRecord(files.companies, new_number, {});
   if (status == 0 || old_number == new_number) return refuse(kMessageNewExists);
-  store::ReportFileError("read", files.companies, status);
+  store::ReportIfFailed("read", files.companies, status);
   if (!LockJournal(files.volume)) return refuse(kMessageChangeRunning);
   WriteJournal(files.volume, old_number, new_number);
 
@@ -241,19 +241,19 @@ ChangeResult ChangeCompanyNumber(const ChangeFiles& files, const std::string& ol
   // place of the old one's: a handle holds one lock.
   status = store::LockRecord(files.companies, new_number);
   if (status == store::kRecordInUse || store::ReadRecord(files.companies, new_number, {}) == 0) {
-    store::ReportFileError("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
+    store::ReportIfFailed("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
     UnlockJournal(files.volume);
-    store::ReportFileError("unlock", files.companies,
-                           store::UnlockRecord(files.companies, new_number));
+    store::ReportIfFailed("unlock", files.companies,
+                          store::UnlockRecord(files.companies, new_number));
     return {status == store::kRecordInUse ? kMessageNewInUse : kMessageNewExists, "", ""};
   }
-  store::ReportFileError("lock", files.companies, status);
+  store::ReportIfFailed("lock", files.companies, status);
 
   ShowChanging(old_number, new_number);
   ChangeResult result = WriteUnderNewNumber(files, company, new_number);
   if (result.message == 0) result = Finish(files, old_number, new_number, &company);
-  store::ReportFileError("unlock", files.companies,
-                         store::UnlockRecord(files.companies, old_number));
+  store::ReportIfFailed("unlock", files.companies,
+                        store::UnlockRecord(files.companies, old_number));
   UnlockJournal(files.volume);
   return result;
 }

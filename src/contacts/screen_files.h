@@ -1,14 +1,14 @@
 // The open database files the contact, company and activity screens work with. Handles the
 // screens do not have are 0.
 
-#ifndef OV_CONTACTS_CONTACT_FILES_H_
-#define OV_CONTACTS_CONTACT_FILES_H_
+#ifndef OV_CONTACTS_SCREEN_FILES_H_
+#define OV_CONTACTS_SCREEN_FILES_H_
 
 #include "store/record_manager.h"
 
 namespace ov::contacts {
 
-struct ContactFiles {
+struct ScreenFiles {
   store::Handle control = 0;  // CONTROL.SYS: the system screens
   store::Handle help = 0;     // HELP.SYS
   store::Handle volume = 0;   // VOLUME.SYS: screens, counter, territories, key table
@@ -21,4 +21,4 @@ struct ContactFiles {
 
 }  // namespace ov::contacts
 
-#endif  // OV_CONTACTS_CONTACT_FILES_H_
+#endif  // OV_CONTACTS_SCREEN_FILES_H_

@@ -2,19 +2,19 @@
 // closed again: P1.DAT and P2.DAT of the database directory, P4.DAT of the activity
 // directory. Open failures go to the file-error screen.
 
-#ifndef OV_TASKS_CONTACT_FILES_H_
-#define OV_TASKS_CONTACT_FILES_H_
+#ifndef OV_TASKS_STEP_FILES_H_
+#define OV_TASKS_STEP_FILES_H_
 
 #include "store/record_manager.h"
 
 namespace ov::tasks {
 
-class ContactFiles {
+class StepFiles {
  public:
-  ContactFiles() = default;
-  ContactFiles(const ContactFiles&) = delete;
-  ContactFiles& operator=(const ContactFiles&) = delete;
-  ~ContactFiles() { Close(); }
+  StepFiles() = default;
+  StepFiles(const StepFiles&) = delete;
+  StepFiles& operator=(const StepFiles&) = delete;
+  ~StepFiles() { Close(); }
 
   // P1.DAT and P4.DAT, read-only.
   void OpenForReading();
@@ -36,4 +36,4 @@ class ContactFiles {
 
 }  // namespace ov::tasks
 
-#endif  // OV_TASKS_CONTACT_FILES_H_
+#endif  // OV_TASKS_STEP_FILES_H_
