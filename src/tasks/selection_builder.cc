@@ -222,7 +222,8 @@ class Scan {
         BuildSortKey(sort_fields_, *request_.contacts, table_, *contact_,
                      with_activity ? ConstByteSpan(*activity_) : ConstByteSpan());
     // The record read last from P1.DAT is the contact: activities are read through P4.DAT.
-    store::ReportIfFailed("add sort entry", selection_, gathered_.Add(files_.p1(), selection_, key));
+    store::ReportIfFailed("add sort entry", selection_,
+                          gathered_.Add(files_.p1(), selection_, key));
   }
 
   void AddGathered() {

@@ -18,10 +18,15 @@ TEST(ProgressPaceTest, DueAtFirstThenOnceEveryIntervalOfTheConsoleClock) {
     bool due;
   };
   const Look kLooks[] = {
-      {0, true},      {0, false},    {0.049, false}, {0.001, true},
-      {0.030, false}, {0.030, true},  // 60 ms after the last display, though only 30 after the look
-                                      // before
-      {5, true},      {0, false},
+      {0, true},
+      {0, false},
+      {0.049, false},
+      {0.001, true},
+      {0.030, false},
+      {0.030, true},  // 60 ms after the last display, though only 30 after the look
+                      // before
+      {5, true},
+      {0, false},
   };
   ProgressPace pace;
   for (std::size_t i = 0; i < std::size(kLooks); ++i) {

@@ -120,8 +120,7 @@ TEST(PgServerTest, AServerThatGoesAwayGivesAnIoErrorAtOnceAndIsUsableOnceBack) {
   ASSERT_TRUE(cluster->Stop());
   auto begun = std::chrono::steady_clock::now();
   EXPECT_EQ(Get(*file, Op::kEqual, 0, "00000001"), "status 2");
-  EXPECT_EQ(PgEngine().last_os_error(), ECONNRESET)
-      << PgEngineMessage();
+  EXPECT_EQ(PgEngine().last_os_error(), ECONNRESET) << PgEngineMessage();
   EXPECT_EQ(Insert(*file, "00000002"), kIoError);
   std::unique_ptr<File> other;
   EXPECT_EQ(PgEngine().Open(path, kOpenNormal, &other), kIoError);
