@@ -18,6 +18,7 @@
 #include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "ui/keyboard.h"
+#include "ui/progress_pace.h"
 #include "ui/screen_writer.h"
 
 namespace ov::tasks {
@@ -46,7 +47,8 @@ class Update {
   Update(const StepContext& step, std::vector<Byte> detail)
       : step_(step),
         detail_(std::move(detail)),
-        contact_(std::make_unique<records::ContactRecord>()) {
+        contact_(std::make_unique<records::ContactRecord>()),
+        before_(std::make_unique<records::ContactRecord>()) {
     const records::DictionaryBlock& dictionary = *step.contacts;
     image_ = dictionary::BuildFieldPointers(dictionary,
                                             ByteSpan(detail_).subspan(kUpdateImageOffset), {});
@@ -91,11 +93,13 @@ class Update {
                                      [&] {
                                        (void)store::BeginBulk(files_.p1());
                                        pending = {};
+                                       today_ = forms::DateText(forms::Today());
                                      },
                                      [&](const std::string&) { UpdateContact(&pending); },
                                      [&](int entries, const std::string& last) {
                                        pending.entries = entries;
                                        Commit(pending, last);
+                                       ShowProgress();
                                      }});
     files_.Close();
     if (in_use_ > 0) Tell(step_.attended, kMessageNotUpdatedInUse, {in_use_});
@@ -142,14 +146,11 @@ class Update {
       if (locked) (void)store::UnlockRecord(files_.p1(), number);
       return;
     }
-    const std::uint64_t before = Fingerprint(*contact_);
+    *before_ = *contact_;
     const std::string company(contact_->begin() + kCompanyNumberOffset,
                               contact_->begin() + kCompanyNumberOffset + kNumberWidth);
     Apply();
-    if (stamp_today_) {
-      const std::string today = forms::DateText(forms::Today());
-      std::memcpy(contact_->data() + kLastChangeOffset, today.data(), 8);
-    }
+    if (stamp_today_) std::memcpy(contact_->data() + kLastChangeOffset, today_.data(), 8);
     const std::string new_company(contact_->begin() + kCompanyNumberOffset,
                                   contact_->begin() + kCompanyNumberOffset + kNumberWidth);
     if (new_company != company) MoveActivities(number, new_company);
@@ -158,18 +159,29 @@ class Update {
       ++in_use_;
     } else {
       store::ReportIfFailed("write", files_.p1(), status);
-      const std::uint64_t after = Fingerprint(*contact_);
-      if (pending->probe.empty() && after != before) {
+      // The group's probe: its first contact the step changed.
+      if (pending->probe.empty() && Changed()) {
         pending->probe = number;
-        pending->before = before;
-        pending->after = after;
+        pending->before = Fingerprint(*before_);
+        pending->after = Fingerprint(*contact_);
       }
     }
-    char line[48];
-    std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  Text(ConstByteSpan(*contact_).subspan(12, 30)).c_str());
-    ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
+    shown_ = number + " " + Text(ConstByteSpan(*contact_).subspan(12, 30));
+    if (pace_.Due()) ShowProgress();
     if (locked) (void)store::UnlockRecord(files_.p1(), number);
+  }
+
+  // Whether the contact differs from its copy before the change, in the bytes its envelope
+  // counts (those its fingerprint is taken of).
+  bool Changed() const {
+    const std::size_t length = std::min<std::size_t>(DecodeFixed16(*contact_), contact_->size());
+    return DecodeFixed16(*before_) != DecodeFixed16(*contact_) ||
+           !std::equal(contact_->begin(), contact_->begin() + length, before_->begin());
+  }
+
+  // The contact changed last, as the record number, a blank and the company name.
+  void ShowProgress() {
+    if (!shown_.empty()) ui::WriteTextAt(12, 10, TheSession().colours.highlight, shown_);
   }
 
   void Apply() {
@@ -240,9 +252,13 @@ class Update {
   const StepContext& step_;
   std::vector<Byte> detail_;
   std::unique_ptr<records::ContactRecord> contact_;
+  std::unique_ptr<records::ContactRecord> before_;  // the contact as read, before the change
   dictionary::FieldPointers image_, fields_;
   std::vector<Action> actions_;
   bool stamp_today_ = true;
+  std::string today_;  // the date stamped, as of the group's beginning
+  std::string shown_;
+  ui::ProgressPace pace_;
   StepFiles files_;
   long in_use_ = 0;
   int groups_ = 0;
