@@ -64,11 +64,6 @@ constexpr std::size_t kCompanyOffset = 57;
 constexpr std::size_t kDatePartOffset = 12;
 constexpr std::size_t kDatePartWidth = 9;  // date and sequence character
 
-inline constexpr const layout::Field& kCommentLinesField =
-    layout::Named(records::kActivityFields, "comment lines");
-inline constexpr const layout::Field& kCompanyNumber =
-    layout::Named(records::kCompanyFields, "record number");
-
 // IsEmptyText for a comment line of a working form, quick for the usual all-blank line.
 bool IsEmptyComment(ConstByteSpan line) {
   static const std::string blanks(records::kCommentWidth, ' ');
@@ -236,7 +231,7 @@ void Listing::WriteActivityLines(records::ActivityWorkingForm& activity, ConstBy
   if (!entries_.empty()) lines.push_back(SeparatorLine(kinds_, activity));
   entry.activity_line = Lines() + static_cast<int>(lines.size());
   entry.key = ActivityKey(activity);
-  entry.code = layout::GetText(activity, kActivityCode);
+  entry.code = layout::GetText(activity, records::activity::kActivityCode);
   lines.push_back(ActivityLine(kinds_, activity, codes_));
   entry.open = lines.back()[kOpenMarkOffset] == kOpenMark;
   if (setup_.company) lines.push_back(ContactLine(kinds_, activity, contact));
@@ -244,7 +239,9 @@ void Listing::WriteActivityLines(records::ActivityWorkingForm& activity, ConstBy
   lines.push_back(CompletionLine(kinds_, activity, codes_));
   if (setup_.kind == ListingKind::kLongForm) {
     for (int i = 0; i < records::kCommentLines; ++i) {
-      if (IsEmptyComment(layout::Bytes(ConstByteSpan(activity), kCommentLinesField, i))) continue;
+      if (IsEmptyComment(
+              layout::Bytes(ConstByteSpan(activity), records::activity::kCommentLines, i)))
+        continue;
       lines.push_back(CommentLine(kinds_, activity, records::CommentLine(activity, i)));
     }
   }
@@ -271,9 +268,10 @@ bool Listing::Produce(int wanted) {
     const store::Status status = store::ReportFileError(
         "read f/b", handle,
         oldest_first_ ? store::ReadNext(handle, stored) : store::ReadPrevious(handle, stored));
-    const std::string key = setup_.company ? Bytes(stored, kCompanyOffset, kNumberWidth) +
-                                                 Bytes(stored, kDatePartOffset, kDatePartWidth)
-                                           : Bytes(stored, kActivityContact.offset, kKeyWidth);
+    const std::string key =
+        setup_.company ? Bytes(stored, kCompanyOffset, kNumberWidth) +
+                             Bytes(stored, kDatePartOffset, kDatePartWidth)
+                       : Bytes(stored, records::activity::kContactNumber.offset, kKeyWidth);
     if (status != 0 || key.compare(0, kNumberWidth, setup_.number) != 0) {
       done_ = true;
       lines.push_back(EndLine(kinds_));
@@ -289,22 +287,23 @@ bool Listing::Produce(int wanted) {
     records::ActivityWorkingForm activity = records::FromStoredForm(stored);
     ConstByteSpan shown_contact = setup_.contact;
     if (setup_.company) {
-      const std::string number = layout::GetText(activity, kActivityContact);
+      const std::string number = layout::GetText(activity, records::activity::kContactNumber);
       if (number != contact_number) {
         contact_number = number;
         contact_found = ReadContact(number, contact);
       }
       shown_contact = contact_found ? ConstByteSpan(contact) : ConstByteSpan();
     }
-    const std::string code = layout::GetText(activity, kActivityCode);
+    const std::string code = layout::GetText(activity, records::activity::kActivityCode);
     if (code == kPrivateCode &&
-        (shown_contact.empty() || !settings::MayChange(shown_contact, kContactOwner.offset))) {
+        (shown_contact.empty() ||
+         !settings::MayChange(shown_contact, records::contact::kOwnerCode))) {
       continue;
     }
     if (code.compare(0, filter_.size(), filter_) != 0) continue;
     if (setup_.kind == ListingKind::kFollowUps &&
-        (IsEmptyText(layout::Bytes(ConstByteSpan(activity), kFollowUpDate)) ||
-         !IsEmptyText(layout::Bytes(ConstByteSpan(activity), kCompletedOn)))) {
+        (IsEmptyText(layout::Bytes(ConstByteSpan(activity), records::activity::kFollowUpDate)) ||
+         !IsEmptyText(layout::Bytes(ConstByteSpan(activity), records::activity::kCompletedOn)))) {
       continue;
     }
     WriteActivityLines(activity, shown_contact, lines);
@@ -414,14 +413,16 @@ bool Listing::ReadEntry(int index, records::ActivityWorkingForm& activity) {
 }
 
 void Listing::Complete(int index) {
-  if (!settings::MayChange(setup_.contact, kContactOwner.offset)) return;
+  if (!settings::MayChange(setup_.contact, records::contact::kOwnerCode)) return;
   records::ActivityWorkingForm activity{};
   if (!ReadEntry(index, activity)) return;
-  if (IsEmptyText(layout::Bytes(ConstByteSpan(activity), kFollowUpDate))) return;
-  layout::PutText(activity, kCompletedOn, Today());
-  layout::PutText(activity, kCompletedBy, RepFor(setup_.contact));
-  std::copy_n(layout::Bytes(ConstByteSpan(setup_.contact), kContactCompany).begin(),
-              kActivityCompany.width, layout::Bytes(ByteSpan(activity), kActivityCompany).begin());
+  if (IsEmptyText(layout::Bytes(ConstByteSpan(activity), records::activity::kFollowUpDate))) return;
+  layout::PutText(activity, records::activity::kCompletedOn, Today());
+  layout::PutText(activity, records::activity::kCompletedBy, RepFor(setup_.contact));
+  std::copy_n(
+      layout::Bytes(ConstByteSpan(setup_.contact), records::contact::kCompanyNumber).begin(),
+      records::activity::kCompanyNumber.width,
+      layout::Bytes(ByteSpan(activity), records::activity::kCompanyNumber).begin());
   records::ActivityStoredForm stored{};
   const std::size_t length = records::ToStoredForm(activity, {}, stored);
   (void)store::ReportFileError("write", setup_.files.activities,
@@ -436,7 +437,7 @@ void Listing::Complete(int index) {
 }
 
 void Listing::Delete(int index) {
-  if (!settings::MayChange(setup_.contact, kContactOwner.offset) ||
+  if (!settings::MayChange(setup_.contact, records::contact::kOwnerCode) ||
       TheSession().access_level == kNoActivityLevel) {
     return;
   }
@@ -470,7 +471,7 @@ void Listing::Print(int index) {
   std::vector<Byte> contact;
   ConstByteSpan printed = setup_.contact;
   if (setup_.company) {
-    printed = ReadContact(layout::GetText(activity, kActivityContact), contact)
+    printed = ReadContact(layout::GetText(activity, records::activity::kContactNumber), contact)
                   ? ConstByteSpan(contact)
                   : ConstByteSpan();
   }
@@ -552,7 +553,7 @@ bool Listing::Act(KeyCode key) {
   } else if (IsKey(key, 'D') || key == console::FunctionKey(2)) {
     Delete(current);
   } else if (key == console::FunctionKey(8) && TheSession().dialer != 0) {
-    Dial(setup_.files.codes, setup_.contact, -1, kContactOwner.offset);
+    Dial(setup_.files.codes, setup_.contact, -1, records::contact::kOwnerCode);
   }
   return false;
 }
@@ -602,7 +603,7 @@ ContactListingResult ListContactActivities(const ActivityFiles& files, ByteSpan 
                                             " Activity Listing - Short Form "};
   ListingSetup setup(files);
   setup.kind = kind;
-  setup.number = layout::GetText(contact, kContactNumber);
+  setup.number = layout::GetText(contact, records::contact::kNumber);
   setup.contact = contact;
   setup.title = kTitles[static_cast<int>(kind)];
   setup.keys_message = kMessageContactKeys;
@@ -625,7 +626,7 @@ CompanyListingResult ListCompanyActivities(const ActivityFiles& files, ConstByte
                                            bool ask) {
   ListingSetup setup(files);
   setup.company = true;
-  setup.number = layout::GetText(company, kCompanyNumber);
+  setup.number = layout::GetText(company, records::company::kNumber);
   setup.title = " Activity Listing - Long Form ";
   setup.keys_message = kMessageCompanyKeys;
   setup.keys_message2 = kMessageCompanyKeys2;

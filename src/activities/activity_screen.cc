@@ -107,7 +107,7 @@ class ActivityScreen {
   bool SaveShown();
   void Delete();
   void Neighbour(bool forward);
-  void DialContact() { Dial(files_.codes, contact_, field_, kContactOwner.offset); }
+  void DialContact() { Dial(files_.codes, contact_, field_, records::contact::kOwnerCode); }
   // Runs a listing and acts on what it returns; true when that leaves the screen.
   bool List(ListingKind kind, bool ask);
   void ShowChosen(const std::string& date_and_sequence);
@@ -149,9 +149,9 @@ void ActivityScreen::Redisplay() {
 }
 
 void ActivityScreen::ClearWorking() {
-  const std::string number = layout::GetText(contact_, kContactNumber);
+  const std::string number = layout::GetText(contact_, records::contact::kNumber);
   working_ = records::EmptyActivity();
-  layout::PutText(working_, kActivityContact, number);
+  layout::PutText(working_, records::activity::kContactNumber, number);
   forms::ResetFields(kDateField, 0, buffers_);
 }
 
@@ -172,8 +172,8 @@ void ActivityScreen::Clear() {
 void ActivityScreen::Show() {
   forms::ShowFields(kDateField, 0, buffers_);
   snapshot_ = working_;
-  last_date_ = layout::GetText(working_, kActivityDate);
-  last_sequence_ = working_[kSequenceOffset];
+  last_date_ = layout::GetText(working_, records::activity::kActivityDate);
+  last_sequence_ = working_[records::activity::kSequence.offset];
   shown_ = true;
   field_ = kCodeField;
   ShowLabels();
@@ -183,29 +183,29 @@ void ActivityScreen::Show() {
 // the rep the user's.
 void ActivityScreen::StartNew(const std::string& date) {
   ClearWorking();
-  layout::PutText(working_, kActivityDate, date);
-  working_[kSequenceOffset] = kFirstSequence;
+  layout::PutText(working_, records::activity::kActivityDate, date);
+  working_[records::activity::kSequence.offset] = kFirstSequence;
   (void)FindFreeKey(files_.activities, working_);
-  layout::PutText(working_, kAccountRep, RepFor(contact_));
+  layout::PutText(working_, records::activity::kAccountRep, RepFor(contact_));
   forms::BlankFields(kDateField);
   Show();
   is_new_ = true;
 }
 
 void ActivityScreen::EnterDate() {
-  const std::string date = layout::GetText(working_, kActivityDate);
-  if (IsEmptyText(layout::Bytes(ConstByteSpan(working_), kActivityDate))) return;
+  const std::string date = layout::GetText(working_, records::activity::kActivityDate);
+  if (IsEmptyText(layout::Bytes(ConstByteSpan(working_), records::activity::kActivityDate))) return;
   if (copy_mode_) {
     // The copy keeps everything but its key: a new date and a free sequence character. The
     // activity copied is never read back over it, even when the new date is its own.
-    working_[kSequenceOffset] = kFirstSequence;
+    working_[records::activity::kSequence.offset] = kFirstSequence;
     (void)FindFreeKey(files_.activities, working_);
     Show();
     is_new_ = true;
     copy_mode_ = false;
     return;
   }
-  working_[kSequenceOffset] = last_sequence_;
+  working_[records::activity::kSequence.offset] = last_sequence_;
   records::ActivityWorkingForm read{};
   switch (ReadActivity(files_, contact_, ActivityKey(working_), read)) {
     case ReadResult::kFound:
@@ -223,7 +223,7 @@ void ActivityScreen::EnterDate() {
 }
 
 void ActivityScreen::ShowChosen(const std::string& date_and_sequence) {
-  const std::string key = layout::GetText(contact_, kContactNumber) + date_and_sequence;
+  const std::string key = layout::GetText(contact_, records::contact::kNumber) + date_and_sequence;
   records::ActivityWorkingForm read{};
   if (ReadActivity(files_, contact_, key, read) != ReadResult::kFound) return;
   working_ = read;
@@ -281,7 +281,7 @@ bool ActivityScreen::SaveShown() {
       snapshot_ = working_;
       summary_due_ = true;
       last_saved_key_ = ActivityKey(working_);
-      last_sequence_ = working_[kSequenceOffset];
+      last_sequence_ = working_[records::activity::kSequence.offset];
       saved_labels_ = true;
       forms::PutKeyLabels(keys_);
       return true;
@@ -297,7 +297,7 @@ bool ActivityScreen::SaveShown() {
 }
 
 void ActivityScreen::Delete() {
-  if (!shown_ || !settings::MayChange(contact_, kContactOwner.offset)) return;
+  if (!shown_ || !settings::MayChange(contact_, records::contact::kOwnerCode)) return;
   if (!IsYes(messages::Ask(kMessageDelete))) return;
   if (!is_new_ && DeleteActivity(files_, working_, contact_)) summary_due_ = true;
   Clear();
@@ -305,7 +305,7 @@ void ActivityScreen::Delete() {
 
 void ActivityScreen::Neighbour(bool forward) {
   if (shown_ && Changed() && !SaveShown()) return;
-  const std::string number = layout::GetText(contact_, kContactNumber);
+  const std::string number = layout::GetText(contact_, records::contact::kNumber);
   const std::string from = shown_ ? ActivityKey(working_)
                            : forward
                                ? number
@@ -318,7 +318,9 @@ void ActivityScreen::Neighbour(bool forward) {
         store::ReportFileError("read f/b", files_.activities,
                                forward ? store::ReadNext(files_.activities, stored)
                                        : store::ReadPrevious(files_.activities, stored));
-    if (status != 0 || layout::GetText(ConstByteSpan(stored), kActivityContact) != number) break;
+    if (status != 0 ||
+        layout::GetText(ConstByteSpan(stored), records::activity::kContactNumber) != number)
+      break;
     if (ActivityKey(stored) == from) continue;
     records::ActivityWorkingForm read = records::FromStoredForm(stored);
     if (!MayShow(read, contact_)) continue;
@@ -371,9 +373,10 @@ void ActivityScreen::Copy() {
 }
 
 void ActivityScreen::Complete() {
-  if (shown_ && !IsEmptyText(layout::Bytes(ConstByteSpan(working_), kFollowUpDate))) {
-    layout::PutText(working_, kCompletedOn, Today());
-    layout::PutText(working_, kCompletedBy, RepFor(contact_));
+  if (shown_ &&
+      !IsEmptyText(layout::Bytes(ConstByteSpan(working_), records::activity::kFollowUpDate))) {
+    layout::PutText(working_, records::activity::kCompletedOn, Today());
+    layout::PutText(working_, records::activity::kCompletedBy, RepFor(contact_));
   }
 }
 
@@ -440,13 +443,12 @@ forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::s
            }},
       {.key = console::kKeyPgUp, .run = forms::Stay([this] { Neighbour(false); })},
       {.key = console::kKeyPgDn, .run = forms::Stay([this] { Neighbour(true); })},
-      {.key = console::AltLetterKey('V'), .when = shown, .run = forms::Stay([this] {
-                                                           const std::string code = layout::GetText(
-                                                               working_, kActivityCode);
-                                                           if (code == "LTS" || code == "ALS")
-                                                             (void)messages::Ask(
-                                                                 kMessageLetterNotAvailable);
-                                                         })},
+      {.key = console::AltLetterKey('V'),
+       .when = shown,
+       .run = forms::Stay([this] {
+         const std::string code = layout::GetText(working_, records::activity::kActivityCode);
+         if (code == "LTS" || code == "ALS") (void)messages::Ask(kMessageLetterNotAvailable);
+       })},
   };
 }
 

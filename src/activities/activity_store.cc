@@ -17,7 +17,8 @@ constexpr int kMessageColumn = 2;
 // Code, follow-up date and follow-up code: bytes 21..34.
 constexpr std::size_t kCodesOffset = 21;
 constexpr std::size_t kCodesWidth = 14;
-static_assert(kActivityCode.offset == kCodesOffset && kFollowUpCode.End() == 35);
+static_assert(records::activity::kActivityCode.offset == kCodesOffset &&
+              records::activity::kFollowUpCode.End() == 35);
 
 std::string Text(ConstByteSpan record, const layout::Field& field) {
   return layout::GetText(record, field);
@@ -30,8 +31,8 @@ bool IsEmptyField(ConstByteSpan record, const layout::Field& field) {
 }  // namespace
 
 bool MayShow(ConstByteSpan activity, ConstByteSpan contact) {
-  return Text(activity, kActivityCode) != kPrivateCode ||
-         settings::MayChange(contact, kContactOwner.offset);
+  return Text(activity, records::activity::kActivityCode) != kPrivateCode ||
+         settings::MayChange(contact, records::contact::kOwnerCode);
 }
 
 ReadResult ReadActivity(const ActivityFiles& files, ConstByteSpan contact, std::string_view key,
@@ -47,32 +48,33 @@ ReadResult ReadActivity(const ActivityFiles& files, ConstByteSpan contact, std::
 }
 
 bool FindFreeKey(store::Handle activities, records::ActivityWorkingForm& activity) {
-  const Byte first = activity[kSequenceOffset];
+  const Byte first = activity[records::activity::kSequence.offset];
   for (int c = first; c <= 255; ++c) {
-    activity[kSequenceOffset] = static_cast<Byte>(c);
+    activity[records::activity::kSequence.offset] = static_cast<Byte>(c);
     const std::string key = ActivityKey(activity);
     const store::Status status =
         store::ReportFileError("read", activities, store::ReadRecord(activities, key, {}));
     if (status != 0) return true;
   }
-  activity[kSequenceOffset] = first;
+  activity[records::activity::kSequence.offset] = first;
   return false;
 }
 
 std::string RepFor(ConstByteSpan contact) {
   const std::string& user = TheSession().user_id;
-  return user == "NNN" ? Text(contact, kContactOwner) : user;
+  return user == "NNN" ? Text(contact, records::contact::kOwnerCode) : user;
 }
 
 SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm& working,
                         ByteSpan contact, bool is_new) {
-  if (!is_new && !settings::MayChange(contact, kContactOwner.offset)) return SaveResult::kRefused;
+  if (!is_new && !settings::MayChange(contact, records::contact::kOwnerCode))
+    return SaveResult::kRefused;
   if (IsEmptyText(ConstByteSpan(working).subspan(kCodesOffset, kCodesWidth)) &&
       IsEmptyText(
           ConstByteSpan(working).subspan(records::kActivityFixedSize, records::kCommentWidth))) {
     return SaveResult::kNothingToSave;
   }
-  if (IsEmptyField(working, kActivityCode)) {
+  if (IsEmptyField(working, records::activity::kActivityCode)) {
     (void)messages::Ask(kMessageNoCode);
     return SaveResult::kNoCode;
   }
@@ -82,8 +84,9 @@ SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm
     if (working[i] < ' ') working[i] = ' ';
   }
   if (is_new && TheSession().users > 1) (void)FindFreeKey(files.activities, working);
-  std::copy_n(layout::Bytes(ConstByteSpan(contact), kContactCompany).begin(),
-              kActivityCompany.width, layout::Bytes(ByteSpan(working), kActivityCompany).begin());
+  std::copy_n(layout::Bytes(ConstByteSpan(contact), records::contact::kCompanyNumber).begin(),
+              records::activity::kCompanyNumber.width,
+              layout::Bytes(ByteSpan(working), records::activity::kCompanyNumber).begin());
   records::ActivityStoredForm stored{};
   const std::size_t length = records::ToStoredForm(working, {}, stored);
   (void)store::ReportFileError("write", files.activities,
@@ -91,15 +94,16 @@ SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm
                                                   ConstByteSpan(stored).first(length)));
   working = records::FromStoredForm(ConstByteSpan(stored).first(length));
 
-  const std::string date = Text(working, kActivityDate);
-  const std::string earliest = Text(contact, kEarliestDate);
-  if (IsEmptyField(contact, kEarliestDate) || date <= earliest) {
-    layout::PutText(contact, kEarliestDate, date);
+  const std::string date = Text(working, records::activity::kActivityDate);
+  const std::string earliest = Text(contact, records::contact::kEarliestActivityDate);
+  if (IsEmptyField(contact, records::contact::kEarliestActivityDate) || date <= earliest) {
+    layout::PutText(contact, records::contact::kEarliestActivityDate, date);
   }
-  const std::string latest = Text(contact, kLatestDate);
-  if (IsEmptyField(contact, kLatestDate) || date >= latest) {
-    layout::PutText(contact, kLatestDate, date);
-    layout::PutText(contact, kLatestCode, Text(working, kActivityCode));
+  const std::string latest = Text(contact, records::contact::kLatestActivityDate);
+  if (IsEmptyField(contact, records::contact::kLatestActivityDate) || date >= latest) {
+    layout::PutText(contact, records::contact::kLatestActivityDate, date);
+    layout::PutText(contact, records::contact::kLatestActivityCode,
+                    Text(working, records::activity::kActivityCode));
   }
   return SaveResult::kSaved;
 }
@@ -109,12 +113,13 @@ bool DeleteActivity(const ActivityFiles& files, const records::ActivityWorkingFo
   const store::Status status = store::ReportFileError(
       "delete", files.activities, store::DeleteRecord(files.activities, ActivityKey(working)));
   if (status != 0) return false;
-  const std::string date = Text(working, kActivityDate);
-  if (Text(contact, kLatestDate) == date) {
-    layout::PutText(contact, kLatestDate, "");
-    layout::PutText(contact, kLatestCode, "");
+  const std::string date = Text(working, records::activity::kActivityDate);
+  if (Text(contact, records::contact::kLatestActivityDate) == date) {
+    layout::PutText(contact, records::contact::kLatestActivityDate, "");
+    layout::PutText(contact, records::contact::kLatestActivityCode, "");
   }
-  if (Text(contact, kEarliestDate) == date) layout::PutText(contact, kEarliestDate, "");
+  if (Text(contact, records::contact::kEarliestActivityDate) == date)
+    layout::PutText(contact, records::contact::kEarliestActivityDate, "");
   return true;
 }
 
@@ -125,7 +130,7 @@ int DeleteActivitiesOf(const ActivityFiles& files, std::string_view number) {
   for (;;) {
     (void)store::ReportFileError("start", p4, store::Start(p4, 0, number));
     if (store::ReportFileError("read", p4, store::ReadNext(p4, stored)) != 0) break;
-    if (layout::GetText(stored, kActivityContact) != number) break;
+    if (layout::GetText(stored, records::activity::kContactNumber) != number) break;
     const store::Status status = store::DeleteRecord(p4, ActivityKey(stored));
     if (status == store::kKeyNotFound) continue;  // deleted by another workstation
     if (store::ReportFileError("delete", p4, status) != 0) break;

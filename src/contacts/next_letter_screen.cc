@@ -38,9 +38,6 @@ constexpr int kDescriptionColumn = 36;
 // At this access level the user may look at the next letter but never change it.
 constexpr int kLookOnlyLevel = 12;
 
-constexpr const layout::Field& kNextLetter = layout::Named(records::kContactFields, "next letter");
-constexpr const layout::Field& kDue = layout::Named(records::kContactFields, "next letter date");
-
 // Letter records of P5.DAT: key "L" + the 6-character name, its description at 9. Key 1 puts
 // the folder (6 characters) after the "L", and the name after that.
 constexpr char kLetterKind = 'L';
@@ -113,7 +110,7 @@ class NextLetterScreen {
 // The letter's name and description beside the field, or that P5.DAT has no such letter.
 void NextLetterScreen::ShowLetter() {
   const Session& s = TheSession();
-  const std::string name = layout::GetText(screen_.record_, kNextLetter);
+  const std::string name = layout::GetText(screen_.record_, records::contact::kNextLetter);
   char shown[64];
   std::snprintf(shown, sizeof shown, "%6.6s", name.c_str());
   ui::WriteTextAt(kLetterRow, kLetterColumn, s.colours.highlight, shown);
@@ -139,8 +136,8 @@ void NextLetterScreen::ShowLetter() {
 
 void NextLetterScreen::Run() {
   records::ContactRecord& contact = screen_.record_;
-  const std::string letter_before = layout::GetText(contact, kNextLetter);
-  const std::string due_before = layout::GetText(contact, kDue);
+  const std::string letter_before = layout::GetText(contact, records::contact::kNextLetter);
+  const std::string due_before = layout::GetText(contact, records::contact::kNextLetterDate);
   if (records::LoadScreenDefinition(screen_.context_.files.control, kNextLetterScreen, "") != 0) {
     return;
   }
@@ -162,19 +159,19 @@ void NextLetterScreen::Run() {
       break;
     }
     if (key == FunctionKey(2)) {
-      layout::PutText(contact, kNextLetter, "");
-      layout::PutText(contact, kDue, "");
+      layout::PutText(contact, records::contact::kNextLetter, "");
+      layout::PutText(contact, records::contact::kNextLetterDate, "");
       forms::ShowFields(kLetterField, kDueField, screen_.Buffers());
       ShowLetter();
     } else if (key == FunctionKey(7) && cursor.edited == kLetterField &&
-               ChooseLetter(layout::Bytes(contact, kNextLetter))) {
+               ChooseLetter(layout::Bytes(contact, records::contact::kNextLetter))) {
       forms::ShowFields(kLetterField, kLetterField, screen_.Buffers());
       ShowLetter();
     }
   }
   if (!save || TheSession().access_level % 20 == kLookOnlyLevel) {
-    layout::PutText(contact, kNextLetter, letter_before);
-    layout::PutText(contact, kDue, due_before);
+    layout::PutText(contact, records::contact::kNextLetter, letter_before);
+    layout::PutText(contact, records::contact::kNextLetterDate, due_before);
   }
   if (save) (void)screen_.Save();
 }

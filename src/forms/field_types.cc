@@ -3,27 +3,43 @@
 #include <algorithm>
 
 namespace ov::forms {
+namespace {
+
+struct TypeRow {
+  int type;
+  FieldTypeTraits traits;
+};
+
+// clang-format off
+constexpr TypeRow kTypeTable[] = {
+    //  type             storage  default  number
+    {kInteger,         {2,       2,       true}},
+    {kNumeric,         {8,       8,       true}},
+    {kDollar,          {8,       8,       true}},
+    {kPercent,         {8,       8,       true}},
+    {kDate,            {8,       8,       false}},
+    {kPhone,           {20,      10,      false}},
+    {kIntlPhone,       {20,      15,      false}},
+    {kIntlPhoneTyped,  {20,      15,      false}},
+    {kTime,            {4,       4,       false}},
+    {kTinyInteger,     {1,       1,       true}},
+};
+// clang-format on
+
+constexpr FieldTypeTraits kText{};
+
+}  // namespace
+
+const FieldTypeTraits& TraitsOf(int type) {
+  for (const TypeRow& row : kTypeTable) {
+    if (row.type == type) return row.traits;
+  }
+  return kText;
+}
 
 int StorageWidth(int type, int length) {
-  switch (type) {
-    case kInteger:
-      return 2;
-    case kNumeric:
-    case kDollar:
-    case kPercent:
-    case kDate:
-      return 8;
-    case kPhone:
-    case kIntlPhone:
-    case kIntlPhoneTyped:
-      return 20;
-    case kTime:
-      return 4;
-    case kTinyInteger:
-      return 1;
-    default:
-      return length;
-  }
+  const int width = TraitsOf(type).storage_width;
+  return width != 0 ? width : length;
 }
 
 int NumberWidth(int digits, int decimals) {

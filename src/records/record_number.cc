@@ -24,7 +24,6 @@ constexpr store::Status kKeyNotFound = 4;
 constexpr int kCandidateRow = 4;
 constexpr int kCandidateColumn = 13;
 
-constexpr const layout::Field& kNumber = layout::Named(kSharedFields, "record number");
 constexpr const layout::Field& kCounterLength = layout::Named(kCounterFields, "length");
 constexpr const layout::Field& kCounterKey = layout::Named(kCounterFields, "key");
 constexpr const layout::Field& kCounterValue = layout::Named(kCounterFields, "counter");
@@ -121,8 +120,8 @@ void NormaliseRecordNumber(ByteSpan number, int row, int column) {
 
 store::Status AllocateRecordNumber(ByteSpan record, store::Handle volume, store::Handle contacts,
                                    bool show) {
-  assert(record.size() >= kNumber.End());
-  const std::string prefix = TypedPrefix(layout::Bytes(ConstByteSpan(record), kNumber));
+  assert(record.size() >= shared::kNumber.End());
+  const std::string prefix = TypedPrefix(layout::Bytes(ConstByteSpan(record), shared::kNumber));
   const std::string key = VolumeKindKey(kCounter, TheSession().database_name);
 
   store::Status status = LockCounter(volume, key);
@@ -143,7 +142,7 @@ store::Status AllocateRecordNumber(ByteSpan record, store::Handle volume, store:
     status = store::WriteRecord(volume, key, counter_record);
   }
   // Once the counter is written the number is this record's, whatever the unlock says.
-  if (status == 0) std::copy(number.begin(), number.end(), record.begin() + kNumber.offset);
+  if (status == 0) std::copy(number.begin(), number.end(), record.begin() + shared::kNumber.offset);
   const store::Status unlocked = store::UnlockRecord(volume, key);
   return status != 0 ? status : unlocked;
 }

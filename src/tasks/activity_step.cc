@@ -28,11 +28,9 @@ namespace {
 using namespace activities;
 
 constexpr std::uint16_t kOlderEnvelopes[] = {118, 128};
-constexpr std::size_t kNumberWidth = 10;
-constexpr std::size_t kLastChangeOffset = 343;
 // The contact's activity summary: earliest and latest date, latest code, next follow-up.
-constexpr std::size_t kSummaryOffset = kEarliestDate.offset;
-constexpr std::size_t kSummaryWidth = kContactFollowUpOffset + kFollowUpWidth - kSummaryOffset;
+constexpr std::size_t kSummaryOffset = records::contact::kEarliestActivityDate.offset;
+constexpr std::size_t kSummaryWidth = records::contact::kFollowUpCode.End() - kSummaryOffset;
 static_assert(kSummaryOffset == 295 && kSummaryWidth == 30);
 constexpr int kContactsPerGroup = 250;
 constexpr char kRunningUser[] = "~~~";
@@ -46,8 +44,9 @@ records::ActivityWorkingForm TemplateOf(ConstByteSpan detail) {
     std::copy_n(detail.begin() + kActivityTemplateOffset, n, read.begin() + kAt);
   }
   records::ActivityWorkingForm activity = records::EmptyActivity();
-  std::copy(read.begin() + kActivityDate.offset, read.begin() + records::kActivityFixedSize,
-            activity.begin() + kActivityDate.offset);
+  std::copy(read.begin() + records::activity::kActivityDate.offset,
+            read.begin() + records::kActivityFixedSize,
+            activity.begin() + records::activity::kActivityDate.offset);
   std::string line = records::CommentLine(read, 0);
   line.erase(line.find_last_not_of(' ') + 1);
   records::PutCommentLine(activity, 0, line);
@@ -70,7 +69,7 @@ class AddActivity {
   AddActivity(const StepContext& step, const records::ActivityWorkingForm& activity)
       : step_(step),
         template_(activity),
-        store_follow_up_(IsBlank(activity, kCompletedOn)),
+        store_follow_up_(IsBlank(activity, records::activity::kCompletedOn)),
         today_(forms::DateText(forms::Today())),
         contact_(std::make_unique<records::ContactRecord>()),
         working_(std::make_unique<records::ActivityWorkingForm>()) {}
@@ -112,7 +111,7 @@ class AddActivity {
     std::uint64_t count = 0;
     (void)store::Start(files_.p4(), 0, number);
     while (store::ReportFileError("read", files_.p4(), store::ReadNext(files_.p4(), stored)) == 0 &&
-           layout::GetText(stored, kActivityContact) == number) {
+           layout::GetText(stored, records::activity::kContactNumber) == number) {
       ++count;
     }
     return count;
@@ -144,8 +143,7 @@ class AddActivity {
   }
 
   static std::string NumberOf(ConstByteSpan contact) {
-    return std::string(contact.begin() + kActivityContact.offset,
-                       contact.begin() + kActivityContact.offset + kNumberWidth);
+    return layout::GetRaw(contact, records::contact::kNumber);
   }
 
   // Locks the contact in shared use and reads it again under the lock (the walk's copy may
@@ -162,17 +160,18 @@ class AddActivity {
     const bool locked = LockAndRead(number);
     records::ActivityWorkingForm& activity = *working_;
     activity = template_;
-    layout::PutText(activity, kActivityContact, number);
-    activity[kSequenceOffset] = 0;
+    layout::PutText(activity, records::activity::kContactNumber, number);
+    activity[records::activity::kSequence.offset] = 0;
     if (!FindFreeKey(files_.p4(), activity)) {
       if (locked) (void)store::UnlockRecord(files_.p1(), number);
       return;  // 256 activities on that date already
     }
-    const std::string rep = layout::GetText(activity, kAccountRep);
+    const std::string rep = layout::GetText(activity, records::activity::kAccountRep);
     if (rep == kRunningUser) {
-      layout::PutText(activity, kAccountRep, RepFor(*contact_));
-    } else if (IsBlank(activity, kAccountRep)) {
-      layout::PutText(activity, kAccountRep, layout::GetText(*contact_, kContactOwner));
+      layout::PutText(activity, records::activity::kAccountRep, RepFor(*contact_));
+    } else if (IsBlank(activity, records::activity::kAccountRep)) {
+      layout::PutText(activity, records::activity::kAccountRep,
+                      layout::GetText(*contact_, records::contact::kOwnerCode));
     }
     if (pending->probe.empty()) {
       pending->probe = number;
@@ -183,7 +182,7 @@ class AddActivity {
     UpdateSummary(number, ActivityKey(activity), before);
     char line[48];
     std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  std::string(contact_->begin() + 12, contact_->begin() + 42).c_str());
+                  layout::GetRaw(*contact_, records::contact::kCompanyName).c_str());
     ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
     if (locked) (void)store::UnlockRecord(files_.p1(), number);
   }
@@ -203,7 +202,7 @@ class AddActivity {
     if (std::equal(before.begin(), before.end(), contact.begin() + kSummaryOffset)) {
       return;
     }
-    std::memcpy(contact.data() + kLastChangeOffset, today_.data(), 8);
+    layout::PutText(contact, records::contact::kLastChangeDate, today_);
     const store::Status status = store::WriteRecord(files_.p1(), number, contact);
     if (status == store::kRecordInUse) {
       ++in_use_;
@@ -276,26 +275,26 @@ int PerformActivity(const StepContext& step) {
   std::vector<Byte> detail;
   if (!ReadDetail(step, &detail)) return kStepStopped;
   records::ActivityWorkingForm activity = TemplateOf(detail);
-  if (IsBlank(activity, kActivityCode)) {
+  if (IsBlank(activity, records::activity::kActivityCode)) {
     Tell(step.attended, kMessageActivityNoCode);
     return kStepStopped;
   }
   if (step.attended) {
-    if (!AskDate(activity, kActivityDate, "Enter the Activity Date", 14)) {
+    if (!AskDate(activity, records::activity::kActivityDate, "Enter the Activity Date", 14)) {
       Tell(step.attended, kMessageNoActivityDate);
       s.abort_flag = 1;
       return kStepStopped;
     }
-    if (!IsBlank(activity, kFollowUpCode) &&
-        !AskDate(activity, kFollowUpDate, "Enter the Follow-up Date", 15)) {
+    if (!IsBlank(activity, records::activity::kFollowUpCode) &&
+        !AskDate(activity, records::activity::kFollowUpDate, "Enter the Follow-up Date", 15)) {
       s.abort_flag = 1;
       return kStepStopped;
     }
     ui::ClearRect(14, 1, 15, 78);
-  } else if (IsBlank(activity, kActivityDate)) {
-    layout::PutText(activity, kActivityDate, forms::DateText(forms::Today()));
+  } else if (IsBlank(activity, records::activity::kActivityDate)) {
+    layout::PutText(activity, records::activity::kActivityDate, forms::DateText(forms::Today()));
   }
-  if (IsBlank(activity, kActivityDate)) {
+  if (IsBlank(activity, records::activity::kActivityDate)) {
     Tell(step.attended, kMessageNoActivityDate);
     return kStepStopped;
   }

@@ -9,13 +9,8 @@
 namespace ov::tasks {
 namespace {
 
-constexpr std::size_t kOwnerOffset = 325;
-constexpr std::size_t kNumberOffset = 2;
-constexpr std::size_t kNumberWidth = 10;
-
 std::string NumberOf(ConstByteSpan contact) {
-  return std::string(contact.begin() + kNumberOffset,
-                     contact.begin() + kNumberOffset + kNumberWidth);
+  return layout::GetRaw(contact, records::contact::kNumber);
 }
 
 }  // namespace
@@ -81,7 +76,7 @@ bool ContactWalk::Next(ByteSpan contact, std::string* progress) {
       store::ReportFileError("read", p1_, status);
     }
     last_ = *progress;
-    if (settings::MayRead(contact, kOwnerOffset)) return true;
+    if (settings::MayRead(contact, records::contact::kOwnerCode)) return true;
   }
 }
 

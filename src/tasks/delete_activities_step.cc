@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/activity_files.h"
 #include "activities/follow_up_rules.h"
 #include "criteria/ask_dates.h"
 #include "criteria/compile.h"
@@ -31,16 +32,6 @@
 namespace ov::tasks {
 namespace {
 
-using layout::Named;
-using records::kActivityFields;
-
-constexpr std::size_t kOwnerOffset = 325;
-constexpr std::size_t kLastActivityOffset = 303;
-constexpr std::size_t kLastCodeOffset = 311;
-constexpr std::size_t kNextFollowUpOffset = 314;
-constexpr std::size_t kNumberWidth = 10;
-constexpr std::size_t kKeyWidth = 19;
-constexpr int kEnvelope = 2;
 constexpr int kContactsPerGroup = 100;
 
 class DeleteActivities {
@@ -84,11 +75,10 @@ class DeleteActivities {
   }
 
   void DoContact() {
-    const std::string number(contact_->begin() + kEnvelope,
-                             contact_->begin() + kEnvelope + kNumberWidth);
+    const std::string number = layout::GetRaw(*contact_, records::contact::kNumber);
     char line[48];
     std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  std::string(contact_->begin() + 12, contact_->begin() + 42).c_str());
+                  layout::GetRaw(*contact_, records::contact::kCompanyName).c_str());
     ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
 
     const criteria::FieldSource contact{step_.contacts, &fields_};
@@ -102,22 +92,22 @@ class DeleteActivities {
     const store::Handle p4 = files_.p4();
     (void)store::Start(p4, 0, number);
     while (store::ReportFileError("read", p4, store::ReadNext(p4, stored)) == 0) {
-      if (std::memcmp(stored.data() + kEnvelope, number.data(), kNumberWidth) != 0) break;
+      if (layout::GetRaw(stored, records::activity::kContactNumber) != number) break;
       *activity_ = records::FromStoredForm(stored);
-      const std::string date = layout::GetText(*activity_, Named(kActivityFields, "activity date"));
+      const std::string date = layout::GetText(*activity_, records::activity::kActivityDate);
       if (matcher_.TestActivity(contact, *activity_)) {
-        doomed.emplace_back(stored.begin() + kEnvelope, stored.begin() + kEnvelope + kKeyWidth);
+        doomed.push_back(activities::ActivityKey(stored));
         char shown[24];
         std::snprintf(shown, sizeof shown, " %s",
                       forms::FormatDate(layout::Bytes(ConstByteSpan(*activity_),
-                                                      Named(kActivityFields, "activity date")))
+                                                      records::activity::kActivityDate))
                           .c_str());
         ui::WriteTextAt(14, 20, TheSession().colours.highlight, shown);
       } else {
         follow_up.Add(stored);
         if (date.find_first_not_of(' ') != std::string::npos && date >= latest_date) {
           latest_date = date;
-          latest_code = layout::GetText(*activity_, Named(kActivityFields, "activity code"));
+          latest_code = layout::GetText(*activity_, records::activity::kActivityCode);
         }
       }
     }
@@ -126,13 +116,14 @@ class DeleteActivities {
     const bool locked = store::LockRecord(files_.p1(), number) == 0;
     // The summary goes onto the contact as stored now, not the walk's older copy.
     const bool fresh = store::ReadRecord(files_.p1(), number, *contact_) == 0;
-    if (fresh && settings::MayChange(*contact_, kOwnerOffset)) {
-      latest_date.resize(8, ' ');
-      latest_code.resize(3, ' ');
-      std::memcpy(contact_->data() + kLastActivityOffset, latest_date.data(), 8);
-      std::memcpy(contact_->data() + kLastCodeOffset, latest_code.data(), 3);
+    if (fresh && settings::MayChange(*contact_, records::contact::kOwnerCode)) {
+      latest_date.resize(records::contact::kLatestActivityDate.width, ' ');
+      latest_code.resize(records::contact::kLatestActivityCode.width, ' ');
+      layout::PutText(*contact_, records::contact::kLatestActivityDate, latest_date);
+      layout::PutText(*contact_, records::contact::kLatestActivityCode, latest_code);
       if (const std::optional<std::string> next = follow_up.Result()) {
-        PutText(ByteSpan(*contact_).subspan(kNextFollowUpOffset, next->size()), *next);
+        PutText(ByteSpan(*contact_).subspan(records::contact::kFollowUpDate.offset, next->size()),
+                *next);
       }
       const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
       if (status != store::kRecordInUse) store::ReportFileError("write", files_.p1(), status);

@@ -22,9 +22,6 @@ namespace ov::tasks {
 namespace {
 
 constexpr int kAccessKeepsContacts = 8;
-constexpr std::size_t kNumberOffset = 2;
-constexpr std::size_t kNumberWidth = 10;
-constexpr std::size_t kOwnerOffset = 325;
 // Contacts deleted in one transaction of each file.
 constexpr int kContactsPerGroup = 100;
 
@@ -72,9 +69,8 @@ class Delete {
   // Deletes the walk's contact and its activities; false when the user may not change it or
   // another workstation keeps it.
   bool DeleteContact() {
-    const std::string number(contact_->begin() + kNumberOffset,
-                             contact_->begin() + kNumberOffset + kNumberWidth);
-    if (!settings::MayChange(*contact_, kOwnerOffset)) {
+    const std::string number = layout::GetRaw(*contact_, records::contact::kNumber);
+    if (!settings::MayChange(*contact_, records::contact::kOwnerCode)) {
       ++refused_;
       return false;
     }
@@ -84,7 +80,7 @@ class Delete {
     }
     char line[48];
     std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  std::string(contact_->begin() + 12, contact_->begin() + 42).c_str());
+                  layout::GetRaw(*contact_, records::contact::kCompanyName).c_str());
     ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
     (void)activities::DeleteActivitiesOf({files_.p1(), 0, files_.p4()}, number);
     const store::Status status = store::DeleteRecord(files_.p1(), number);

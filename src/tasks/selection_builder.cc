@@ -36,8 +36,6 @@ using layout::Named;
 constexpr int kCaptionContact = 110;
 constexpr int kCaptionRead = 111;
 constexpr int kCaptionSelected = 112;
-constexpr std::size_t kOwnerOffset = 325;
-constexpr std::size_t kCompanyNumberOffset = 396;
 // Entries added to the selection file per transaction.
 constexpr int kEntriesPerGroup = 2000;
 
@@ -114,7 +112,8 @@ class Scan {
         (void)store::BeginBulk(selection_);
         if (Upper(answer) == 'S') break;
       }
-      if (in == InRange::kSkip || !settings::MayRead(*contact_, kOwnerOffset)) continue;
+      if (in == InRange::kSkip || !settings::MayRead(*contact_, records::contact::kOwnerCode))
+        continue;
       ++read_;
       Show();
       if (Take()) ++selected_;
@@ -134,7 +133,8 @@ class Scan {
  private:
   void Show() {
     char line[48];
-    std::snprintf(line, sizeof line, "%10.10s %30.30s", Text(2, 10).c_str(), Text(12, 30).c_str());
+    std::snprintf(line, sizeof line, "%10.10s %30.30s", Text(records::contact::kNumber).c_str(),
+                  Text(records::contact::kCompanyName).c_str());
     ui::WriteTextAt(12, 31, TheSession().colours.highlight, line);
   }
   void ShowCounts() {
@@ -145,8 +145,8 @@ class Scan {
     ui::WriteTextAt(15, 31, TheSession().colours.highlight, number);
     if (read_ % 10 == 0) ui::ShowClock();
   }
-  std::string Text(std::size_t offset, std::size_t width) const {
-    std::string text(contact_->begin() + offset, contact_->begin() + offset + width);
+  std::string Text(const layout::Field& field) const {
+    std::string text = layout::GetRaw(*contact_, field);
     for (char& c : text) {
       if (c == 0) c = ' ';
     }
@@ -175,12 +175,12 @@ class Scan {
     // One entry per activity (sorted by activity fields), or the contact once at its first
     // activity that meets the criteria.
     bool taken = false;
-    const std::string number = Text(2, 10);
+    const std::string number = Text(records::contact::kNumber);
     store::Status status = store::Start(files_.p4(), 0, number);
     for (;;) {
       status = store::ReportFileError("read", files_.p4(), store::ReadNext(files_.p4(), *stored_));
       if (status != 0) break;
-      if (std::string(stored_->begin() + 2, stored_->begin() + 12) != number) break;
+      if (layout::GetRaw(*stored_, records::activity::kContactNumber) != number) break;
       *activity_ = records::FromStoredForm(*stored_);
       if (by_activity) {
         const criteria::FieldSource contact{request_.contacts, &table_};
@@ -196,8 +196,7 @@ class Scan {
 
   bool ReadCompany() {
     if (files_.p2() == 0) return false;
-    const std::string company = std::string(contact_->begin() + kCompanyNumberOffset,
-                                            contact_->begin() + kCompanyNumberOffset + 10);
+    const std::string company = layout::GetRaw(*contact_, records::contact::kCompanyNumber);
     if (company.find_first_not_of(' ') == std::string::npos) return false;
     return store::ReportFileError("read", files_.p2(),
                                   store::ReadRecord(files_.p2(), company, *company_)) == 0;

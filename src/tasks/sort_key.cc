@@ -18,13 +18,8 @@ constexpr int kRecordNumberField = 21;
 constexpr std::size_t kRecordNumberWidth = 10;
 constexpr int kActivityPart = 9;  // date and sequence
 
-bool IsNumber(int type) {
-  return type == forms::kNumeric || type == forms::kDollar || type == forms::kPercent ||
-         type == forms::kInteger || type == forms::kTinyInteger;
-}
-
 int Width(const records::FieldEntry& e) {
-  if (IsNumber(e.type)) {
+  if (forms::IsNumber(e.type)) {
     return e.length + e.decimals + (e.decimals > 0 ? 1 : 0) + (e.length - 1) / 3 + 1;
   }
   switch (e.type) {
@@ -48,7 +43,7 @@ double NumberOf(ConstByteSpan field, int type) {
 // One field's text, `width` characters.
 std::string FieldText(const records::FieldEntry& e, ConstByteSpan field, int width) {
   std::string text;
-  if (IsNumber(e.type)) {
+  if (forms::IsNumber(e.type)) {
     const double shifted = NumberOf(field, e.type) + std::pow(10.0, e.length - 1) - 1;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%0*.*f", width, e.decimals, shifted);
@@ -130,11 +125,9 @@ std::string BuildSortKey(const std::vector<SortField>& fields,
     key.append(number.begin(), number.end());
   }
   if (HasActivityField(fields) && activity.size() >= records::kActivityFixedSize) {
-    const ConstByteSpan date =
-        layout::Bytes(activity, Named(records::kActivityFields, "activity date"));
+    const ConstByteSpan date = layout::Bytes(activity, records::activity::kActivityDate);
     key.append(date.begin(), date.end());
-    key.push_back(static_cast<char>(
-        layout::GetByte(activity, Named(records::kActivityFields, "sequence")) + 1));
+    key.push_back(static_cast<char>(layout::GetByte(activity, records::activity::kSequence) + 1));
   }
   return key;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "activities/activity_files.h"
 #include "dictionary/field_pointers.h"
 #include "forms/editors.h"
 #include "forms/field_types.h"
@@ -23,11 +24,6 @@
 namespace ov::tasks {
 namespace {
 
-constexpr std::size_t kLastChangeOffset = 343;
-constexpr std::size_t kCompanyNumberOffset = 396;
-constexpr std::size_t kActivityCompanyOffset = 57;
-constexpr std::size_t kNumberWidth = 10;
-constexpr int kEnvelope = 2;
 // Contacts changed in one transaction: large enough that commits cost little, small enough
 // that another workstation waits only moments for the file.
 constexpr int kContactsPerGroup = 250;
@@ -55,7 +51,7 @@ class Update {
       const std::size_t at = kUpdateActionsOffset + f - records::kFirstOwnField;
       const Byte action = at < detail_.size() ? detail_[at] : ' ';
       const records::FieldEntry e = records::EntryAt(dictionary, f);
-      if (static_cast<std::size_t>(e.position) + kEnvelope == kLastChangeOffset && action == 'Y')
+      if (records::ValueOffset(e) == records::contact::kLastChangeDate.offset && action == 'Y')
         stamp_today_ = false;
       if (action == 'Y' || action == '+' || action == '-') actions_.push_back({f, action, e.type});
     }
@@ -132,7 +128,7 @@ class Update {
   }
 
   void UpdateContact(PendingGroup* pending) {
-    const std::string number = Text(ConstByteSpan(*contact_).subspan(kEnvelope, kNumberWidth));
+    const std::string number = Text(layout::Bytes(*contact_, records::contact::kNumber));
     const bool shared = TheSession().users > 1;
     const bool locked = shared && store::LockRecord(files_.p1(), number) == 0;
     // In shared use read again under the lock: the walk's copy may be older than another
@@ -143,15 +139,13 @@ class Update {
       return;
     }
     const std::uint64_t before = Fingerprint(*contact_);
-    const std::string company(contact_->begin() + kCompanyNumberOffset,
-                              contact_->begin() + kCompanyNumberOffset + kNumberWidth);
+    const std::string company = layout::GetRaw(*contact_, records::contact::kCompanyNumber);
     Apply();
     if (stamp_today_) {
       const std::string today = forms::DateText(forms::Today());
-      std::memcpy(contact_->data() + kLastChangeOffset, today.data(), 8);
+      layout::PutText(*contact_, records::contact::kLastChangeDate, today);
     }
-    const std::string new_company(contact_->begin() + kCompanyNumberOffset,
-                                  contact_->begin() + kCompanyNumberOffset + kNumberWidth);
+    const std::string new_company = layout::GetRaw(*contact_, records::contact::kCompanyNumber);
     if (new_company != company) MoveActivities(number, new_company);
     const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
     if (status == store::kRecordInUse) {
@@ -167,7 +161,7 @@ class Update {
     }
     char line[48];
     std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  Text(ConstByteSpan(*contact_).subspan(12, 30)).c_str());
+                  Text(layout::Bytes(*contact_, records::contact::kCompanyName)).c_str());
     ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
     if (locked) (void)store::UnlockRecord(files_.p1(), number);
   }
@@ -212,9 +206,10 @@ class Update {
     std::vector<Byte> activity(records::kActivityStoredMax);
     (void)store::Start(p4, 0, number);
     while (store::ReportFileError("read", p4, store::ReadNext(p4, activity)) == 0) {
-      if (std::memcmp(activity.data() + kEnvelope, number.data(), kNumberWidth) != 0) break;
-      std::memcpy(activity.data() + kActivityCompanyOffset, company.data(), kNumberWidth);
-      const std::string key(activity.begin() + kEnvelope, activity.begin() + kEnvelope + 19);
+      if (layout::GetRaw(activity, records::activity::kContactNumber) != number) break;
+      std::copy(company.begin(), company.end(),
+                layout::Bytes(activity, records::activity::kCompanyNumber).begin());
+      const std::string key = activities::ActivityKey(activity);
       store::ReportFileError("write", p4, store::WriteRecord(p4, key, activity));
     }
   }

@@ -49,8 +49,9 @@ class ActivityStoreTest : public ::testing::Test {
     records::ActivityWorkingForm activity = records::EmptyActivity();
     const std::string fixed = std::string(kContact) + date + "A";
     std::copy(fixed.begin(), fixed.end(), activity.begin() + 2);
-    layout::PutText(activity, kActivityCode, code);
-    PutText(ByteSpan(activity).subspan(kFollowUpOffset, kFollowUpWidth), follow_up);
+    layout::PutText(activity, records::activity::kActivityCode, code);
+    PutText(ByteSpan(activity).subspan(records::activity::kFollowUpDate.offset, kFollowUpWidth),
+            follow_up);
     return activity;
   }
 
@@ -84,10 +85,10 @@ TEST_F(ActivityStoreTest, NewActivitiesOfSeveralUsersTakeAFreeKey) {
   for (char expected : {'A', 'B', 'C'}) {
     records::ActivityWorkingForm activity = NewActivity("20261201", "CAL");
     ASSERT_EQ(SaveActivity(files_, activity, contact_, true), SaveResult::kSaved);
-    EXPECT_EQ(activity[kSequenceOffset], expected);
+    EXPECT_EQ(activity[records::activity::kSequence.offset], expected);
     // Written with the contact's company number.
-    EXPECT_EQ(layout::GetText(activity, kActivityCompany),
-              layout::GetText(contact_, kContactCompany));
+    EXPECT_EQ(layout::GetText(activity, records::activity::kCompanyNumber),
+              layout::GetText(contact_, records::contact::kCompanyNumber));
   }
 }
 
@@ -109,7 +110,7 @@ TEST_F(ActivityStoreTest, WhatIsNotSaved) {
   s.owner_checks = 0;
   ASSERT_EQ(ReadActivity(files_, contact_, std::string(kContact) + "20260719A", read),
             ReadResult::kFound);
-  EXPECT_EQ(layout::GetText(read, kActivityCode), "MTG");
+  EXPECT_EQ(layout::GetText(read, records::activity::kActivityCode), "MTG");
 }
 
 TEST_F(ActivityStoreTest, RecomputingTheSummary) {

@@ -136,21 +136,21 @@ class BatchStepTest : public SelectionTest {
   static records::ActivityWorkingForm Working(const Act& a) {
     records::ActivityWorkingForm w = records::EmptyActivity();
     using namespace activities;
-    layout::PutText(w, kActivityDate, a.date);
-    layout::PutText(w, kActivityCode, a.code);
-    layout::PutText(w, kFollowUpDate, a.follow_date);
-    layout::PutText(w, kFollowUpCode, a.follow_code);
-    layout::PutText(w, kAccountRep, a.rep);
-    layout::PutText(w, kCompletedOn, a.completed);
-    layout::PutText(w, kCompletedBy, "");
+    layout::PutText(w, records::activity::kActivityDate, a.date);
+    layout::PutText(w, records::activity::kActivityCode, a.code);
+    layout::PutText(w, records::activity::kFollowUpDate, a.follow_date);
+    layout::PutText(w, records::activity::kFollowUpCode, a.follow_code);
+    layout::PutText(w, records::activity::kAccountRep, a.rep);
+    layout::PutText(w, records::activity::kCompletedOn, a.completed);
+    layout::PutText(w, records::activity::kCompletedBy, "");
     records::PutCommentLine(w, 0, a.comment);
     return w;
   }
   // Writes an activity of contact `number` with sequence character `sequence` into P4.DAT.
   static void PutActivity(const std::string& number, Byte sequence, const Act& a) {
     records::ActivityWorkingForm w = Working(a);
-    layout::PutText(w, activities::kActivityContact, number);
-    w[activities::kSequenceOffset] = sequence;
+    layout::PutText(w, records::activity::kContactNumber, number);
+    w[records::activity::kSequence.offset] = sequence;
     records::ActivityStoredForm stored{};
     const std::size_t length = records::ToStoredForm(w, {}, stored);
     std::string path = "SALES\\P4.DAT";
@@ -560,9 +560,11 @@ TEST_F(BatchStepTest, ActivityAddsOneActivityToEachContactOfTheWalk) {
       if (number == crowded && c.activity.date == "20301015") {
         EXPECT_EQ(key[18], 2);
       }
-      EXPECT_EQ(Field(a, activities::kActivityCode), c.activity.code);
-      EXPECT_EQ(Field(a, activities::kAccountRep), c.rep == "owner" ? was.Text(kOwner, 3) : c.rep);
-      EXPECT_EQ(Field(a, activities::kActivityCompany), was.Text(kCompanyNumber, 10)) << number;
+      EXPECT_EQ(Field(a, records::activity::kActivityCode), c.activity.code);
+      EXPECT_EQ(Field(a, records::activity::kAccountRep),
+                c.rep == "owner" ? was.Text(kOwner, 3) : c.rep);
+      EXPECT_EQ(Field(a, records::activity::kCompanyNumber), was.Text(kCompanyNumber, 10))
+          << number;
       EXPECT_EQ(records::CommentLine(a, 1), std::string(78, ' '));
       EXPECT_EQ(c_after.Text(kLastActivity, 8), c.activity.date) << number;
       EXPECT_EQ(c_after.Text(kLastActivityCode, 3), c.activity.code) << number;

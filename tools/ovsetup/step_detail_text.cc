@@ -20,7 +20,6 @@ namespace {
 using layout::Named;
 using tasks::StepKind;
 
-constexpr const layout::Field& kComment = Named(records::kActivityFields, "comment lines");
 constexpr int kCommentField = 17;
 constexpr std::size_t kDateAmountWidth = 8;
 // A DELETE ACT detail ends with its criteria block.
@@ -40,9 +39,10 @@ std::vector<Byte> EmptyActivity(const std::string& key) {
     return static_cast<long>(activity_offset + tasks::kActivityTemplateShift);
   };
   std::fill(detail.begin() + tasks::kActivityTemplateOffset,
-            detail.begin() + at(kComment.offset + records::kCommentWidth), ' ');
-  detail[at(Named(records::kActivityFields, "sequence").offset)] = 0;
-  const layout::Field& amount = Named(records::kActivityFields, "amount");
+            detail.begin() + at(records::activity::kCommentLines.offset + records::kCommentWidth),
+            ' ');
+  detail[at(records::activity::kSequence.offset)] = 0;
+  const layout::Field& amount = records::activity::kAmount;
   std::fill_n(detail.begin() + at(amount.offset), amount.width, 0);
   return detail;
 }
@@ -82,7 +82,8 @@ std::size_t ActionOffset(int n) {
 // whole first line.
 ByteSpan ActivityField(const records::DictionaryBlock& contacts, std::vector<Byte>& detail, int n) {
   const ByteSpan activity = ByteSpan(detail).subspan(tasks::kActivityTemplateShift);
-  if (n == kCommentField) return activity.subspan(kComment.offset, records::kCommentWidth);
+  if (n == kCommentField)
+    return activity.subspan(records::activity::kCommentLines.offset, records::kCommentWidth);
   return dictionary::BuildFieldPointers(contacts, {}, activity)[n];
 }
 

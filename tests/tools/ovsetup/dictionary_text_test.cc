@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "forms/field_types.h"
 #include "records/field_dictionary.h"
 #include "store/record_manager.h"
 #include "testing/child_process.h"
@@ -53,7 +54,7 @@ TEST(DictionaryTextTest, InstalledDictionariesLayOutTheRecords) {
       const records::FieldEntry entry = records::EntryAt(block, slot);
       types.insert(entry.type);
       const int offset = entry.position + 2;
-      const int width = StorageWidth(entry.type, entry.length);
+      const int width = forms::StorageWidth(entry.type, entry.length);
       ASSERT_LE(offset + width, kContactRecordLength) << entry.name;
       for (int b = offset; b < offset + width; ++b) {
         ASSERT_FALSE(used[b]) << entry.name << " overlaps at " << b;
