@@ -6,6 +6,7 @@
 # strips the programs, and every shared object installed beside them, as `make install` does.
 install(TARGETS ov ovmain ovsetup ovfile ovkeys RUNTIME DESTINATION bin)
 install(TARGETS ovmailgate RUNTIME DESTINATION bin)
+install(TARGETS ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr RUNTIME DESTINATION bin)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION share/ov)
 
 # Who maintains the package: the Debian packager's DEBFULLNAME and DEBEMAIL when they are

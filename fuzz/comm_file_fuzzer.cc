@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "startup/comm_file.h"
+#include "program/comm_file.h"
 
 namespace {
 
-using ov::startup::kCommFileSize;
+using ov::program::kCommFileSize;
 using Image = std::array<ov::Byte, kCommFileSize>;
 
 }  // namespace
@@ -24,23 +24,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::copy_n(data, std::min(size, kCommFileSize), image.begin());
 
   ov::Session session;
-  ov::startup::DecodeCommFile(image, &session);
-  const std::vector<ov::console::KeyCode> keys = ov::startup::PendingKeys(image);
-  OV_FUZZ_CHECK(keys.size() <= ov::startup::CommFileField("pending keys").count);
+  ov::program::DecodeCommFile(image, &session);
+  const std::vector<ov::console::KeyCode> keys = ov::program::PendingKeys(image);
+  OV_FUZZ_CHECK(keys.size() <= ov::program::CommFileField("pending keys").count);
 
   Image once = image;
-  ov::startup::EncodeCommFile(session, once);
+  ov::program::EncodeCommFile(session, once);
   ov::Session again;
-  ov::startup::DecodeCommFile(once, &again);
+  ov::program::DecodeCommFile(once, &again);
   Image twice = once;
-  ov::startup::EncodeCommFile(again, twice);
+  ov::program::EncodeCommFile(again, twice);
   OV_FUZZ_CHECK(once == twice);
 
   // Shutdown hands back the keys playback has not typed; at most kMaxPendingKeys fit.
   Image written = image;
-  ov::startup::WriteBack(session, keys, written);
-  const std::vector<ov::console::KeyCode> kept = ov::startup::PendingKeys(written);
-  const std::size_t fit = std::min(keys.size(), ov::startup::kMaxPendingKeys);
+  ov::program::WriteBack(session, keys, written);
+  const std::vector<ov::console::KeyCode> kept = ov::program::PendingKeys(written);
+  const std::size_t fit = std::min(keys.size(), ov::program::kMaxPendingKeys);
   OV_FUZZ_CHECK(std::equal(kept.begin(), kept.end(), keys.begin(), keys.begin() + fit) &&
                 kept.size() == fit);
   return 0;

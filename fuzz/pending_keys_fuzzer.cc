@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "startup/comm_file.h"
+#include "program/comm_file.h"
 #include "tools/ov/pending_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<ov::console::KeyCode> keys;
   const std::string error = ov::launcher::ParsePendingKeys(text, &keys);
-  if (error.empty()) OV_FUZZ_CHECK(keys.size() <= ov::startup::kMaxPendingKeys);
+  if (error.empty()) OV_FUZZ_CHECK(keys.size() <= ov::program::kMaxPendingKeys);
   return 0;
 }

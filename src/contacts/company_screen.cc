@@ -10,6 +10,8 @@
 #include "contacts/not_available.h"
 #include "contacts/propagate.h"
 #include "contacts/screen_messages.h"
+#include "external/custom_program.h"
+#include "external/run_command.h"
 #include "find/find_record.h"
 #include "forms/dates.h"
 #include "forms/form.h"
@@ -343,7 +345,7 @@ forms::ScreenKeys CompanyScreen::Keys() {
 }
 
 forms::ScreenKeys CompanyScreen::MenuKeys() {
-  // DOS commands, the company report.
+  // The company report.
   const auto not_available = forms::Stay([this] {
     ShowNotAvailable();
     Draw();
@@ -362,7 +364,10 @@ forms::ScreenKeys CompanyScreen::MenuKeys() {
        .label = "DOS Commands",
        .help_id = "FK-003",
        .when = [] { return TheSession().dos_commands != 0; },
-       .run = not_available},
+       .run = forms::Stay([this] {
+         (void)external::RunCommand("");
+         DrawTitle();
+       })},
       {.key = FunctionKey(6),
        .label = "Reports",
        .help_id = "FK-295",
@@ -372,7 +377,7 @@ forms::ScreenKeys CompanyScreen::MenuKeys() {
        .label = "Other Progs",
        .help_id = "FK-298",
        .run = forms::Stay([this] {
-         ShowNotAvailable();  // other programs
+         (void)external::RunCustomProgram(record_);
          (void)Save();
          Draw();
        })},

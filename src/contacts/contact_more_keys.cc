@@ -5,6 +5,8 @@
 
 #include "contacts/contact_screen_state.h"
 #include "contacts/not_available.h"
+#include "external/custom_program.h"
+#include "external/run_command.h"
 #include "find/find_record.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
@@ -153,7 +155,7 @@ forms::ScreenKeys ContactScreen::MenuKeys() {
       Redraw();
     });
   };
-  // DOS commands, reports and letters.
+  // Reports and letters.
   const auto not_available = forms::Stay([this] {
     ShowNotAvailable();
     DrawTitle();
@@ -173,7 +175,10 @@ forms::ScreenKeys ContactScreen::MenuKeys() {
        .label = "DOS Commands",
        .help_id = "FK-003",
        .when = [] { return TheSession().dos_commands != 0; },
-       .run = not_available},
+       .run = forms::Stay([this] {
+         (void)external::RunCommand("");
+         DrawTitle();
+       })},
       {.key = FunctionKey(5),
        .label = "Auto Letter",
        .help_id = "FK-294",
@@ -192,12 +197,16 @@ forms::ScreenKeys ContactScreen::MenuKeys() {
       {.key = FunctionKey(8),
        .label = "Other Progs",
        .help_id = "FK-298",
-       .run = forms::Stay([this] {
-         ShowNotAvailable();  // other programs
-         (void)Save();
-       })},
+       .run = forms::Stay([this] { OtherPrograms(); })},
       {.key = FunctionKey(9), .label = "Orig F-Keys", .help_id = ""},
   };
+}
+
+void ContactScreen::OtherPrograms() {
+  if (external::RunCustomProgram(record_) == external::CustomResult::kTaken && on_screen_) {
+    ShowRecord();
+  }
+  (void)Save();
 }
 
 void ContactScreen::MoreKeys() { (void)forms::RunKeyMenu(menu_keys_); }

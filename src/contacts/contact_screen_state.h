@@ -137,6 +137,8 @@ class ContactScreen : public forms::RecordScreen {
   void Page(bool forward);
   bool Leave();
   void MoreKeys();
+  // F8 of the more-keys menu: the custom program over the contact, which is saved after it.
+  void OtherPrograms();
   // next_letter_screen.cc
   void NextLetter();
 

@@ -4,6 +4,7 @@
 
 #include "external/open_email.h"
 #include "external/output_sink.h"
+#include "external/pdf_document.h"
 #include "external/printer_codes.h"
 #include "external/printer_records.h"
 #include "messages/messages.h"
@@ -19,7 +20,7 @@ constexpr int kMessagePageEnd = 20;
 constexpr int kMessageEndOfOutput = 40;
 constexpr int kMessageWriteFailed = 499;
 
-enum class Kind { kNone, kDevice, kScreen, kEmail };
+enum class Kind { kNone, kDevice, kScreen, kEmail, kPdf };
 
 // The one open output.
 struct Output {
@@ -28,6 +29,8 @@ struct Output {
   int row = kFirstOutputRow;
   int column = kFirstOutputColumn;
   bool write_failed = false;
+  PdfDocument pdf;
+  std::string pdf_path;
 };
 
 Output& TheOutput() {
@@ -97,6 +100,13 @@ int OpenOutput() {
     const std::string name = OutputFileName(&append);
     if (name.empty() || !out.sink.OpenFile(dos::HostPath(name), append)) return 1;
     SendOpeningCodes();
+  } else if (destination == kToPdf) {
+    out.kind = Kind::kPdf;
+    out.pdf = PdfDocument();
+    bool append = false;
+    const std::string name = OutputFileName(&append);
+    if (name.empty()) return 1;
+    out.pdf_path = dos::HostPath(name);
   } else if (destination == kToScreen) {
     out.kind = Kind::kScreen;
     ClearScreenOutput();
@@ -114,6 +124,11 @@ int OpenOutput() {
 console::KeyCode SendCode(int n) {
   Output& out = TheOutput();
   if (out.write_failed || out.kind == Kind::kNone) return 0;
+  if (out.kind == Kind::kPdf) {
+    if (n == kCodeLineEnd) out.pdf.EndLine();
+    if (n == kCodePageEnd) out.pdf.EndPage();
+    return 0;
+  }
   if (out.kind != Kind::kScreen) {
     Emit(CodeBytes(n));
     return 0;
@@ -133,6 +148,10 @@ console::KeyCode SendCode(int n) {
 void SendText(std::string_view text) {
   Output& out = TheOutput();
   if (out.write_failed || out.kind == Kind::kNone) return;
+  if (out.kind == Kind::kPdf) {
+    out.pdf.AddText(text);
+    return;
+  }
   if (out.kind != Kind::kScreen) {
     Emit(PrinterBytes(text));
     return;
@@ -158,8 +177,10 @@ console::KeyCode CloseOutput() {
     (void)SendCode(kCodePageEnd);
     (void)SendCode(kCodeOpenFirst);
   }
-  // A port command's failure shows only when it ends.
-  if (!out.sink.Close() && !out.write_failed) {
+  // A port command's failure shows only when it ends; a PDF is written only now.
+  bool closed = out.sink.Close();
+  if (out.kind == Kind::kPdf && !out.write_failed) closed = out.pdf.Write(out.pdf_path);
+  if (!closed && !out.write_failed) {
     out.write_failed = true;
     TheSession().abort_flag = 1;
     (void)messages::Ask(kMessageWriteFailed);

@@ -1,8 +1,8 @@
 // The output layer: everything the program prints (reports, letters, activity print-outs,
 // faxes) goes through these calls to the destination of the current printer definition
-// (session's printer_definition): a printer port '1'-'3', a file 'F', the screen 'S' or
-// e-mail 'E'. One output is open at a time: OpenOutput, then codes, text and lines, then
-// CloseOutput, which callers call in every case, also when OpenOutput failed.
+// (session's printer_definition): a printer port '1'-'3', a file 'F', the screen 'S',
+// e-mail 'E' or a PDF file 'P'. One output is open at a time: OpenOutput, then codes, text and
+// lines, then CloseOutput, which callers call in every case, also when OpenOutput failed.
 //
 // A failing write (a device error, a full disk, a port command that failed) asks message
 // 499 once, sets the session's abort flag, and drops every later send until the next open.
@@ -29,6 +29,8 @@ constexpr int kLastOutputColumn = 78;
 //   'S'      clears rows 4-20, columns 1-78; output starts at row 4, column 1;
 //   'E'      open e-mail (open_email.h); when that fails or is cancelled sets the abort flag
 //            and returns 1; otherwise clears the rows as for 'S';
+//   'P'      a PDF file named as for 'F' (pdf_document.h), written when the output closes:
+//            code 1 ends a line, code 0 a page, other codes are left out;
 //   other    nothing is opened; sends then do nothing.
 // Returns 0 when the output is ready, 1 when it failed. A port or file that cannot be opened
 // gives 1 without the abort flag: the first code or text sent to it fails as a write error.
@@ -50,7 +52,8 @@ void SendText(std::string_view text);
 void SendLine(std::string_view text);
 
 // Closes the output. Screen: asks message 40 and returns the key. E-mail: closes the message
-// file. Port or file: sends codes 0 and 23, then closes. Returns 0 but for the screen.
+// file. Port or file: sends codes 0 and 23, then closes. PDF: writes the file (a failure
+// asks message 499). Returns 0 but for the screen.
 console::KeyCode CloseOutput();
 
 // Only for a port destination whose ready test is '1': while the port reports a problem asks

@@ -4,7 +4,6 @@
 #include <linux/lp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,21 +37,17 @@ bool OutputSink::OpenPort(int port) {
   }
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
-  const std::string command = destination.substr(1);
-  child_ = fork();
-  if (child_ == 0) {
-    // What the command says would run over the full-screen display; its exit status tells.
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(pipe_fds[0], 0);
-    if (null >= 0) {
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  // What the command says would run over the full-screen display; its exit status tells.
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  child_ = std::make_unique<dos::Child>();
+  const int started = child_->Start({.argv = {"/bin/sh", "-c", destination.substr(1)},
+                                     .input = pipe_fds[0],
+                                     .output = null,
+                                     .error = null});
   close(pipe_fds[0]);
-  if (child_ < 0) {
+  if (null >= 0) close(null);
+  if (started != dos::kStarted) {
+    child_.reset();
     close(pipe_fds[1]);
     return false;
   }
@@ -97,12 +92,9 @@ bool OutputSink::Close() {
   bool ok = true;
   if (fd_ >= 0 && close(fd_) != 0) ok = false;
   fd_ = -1;
-  if (child_ > 0) {
-    int status = 0;
-    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
-    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    child_ = -1;
+  if (child_) {
+    ok = child_->Wait() == 0 && ok;
+    child_.reset();
   }
   return ok;
 }

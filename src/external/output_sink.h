@@ -10,10 +10,11 @@
 #ifndef OV_EXTERNAL_OUTPUT_SINK_H_
 #define OV_EXTERNAL_OUTPUT_SINK_H_
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/dos/executor.h"
 
 namespace ov::external {
 
@@ -39,7 +40,7 @@ class OutputSink {
   bool CreateNew(const std::string& host_path);
 
   bool is_open() const { return fd_ >= 0; }
-  bool is_command() const { return child_ > 0; }
+  bool is_command() const { return child_ != nullptr; }
   int fd() const { return fd_; }
 
   // Writes every byte. False on a failed or short write (a device error, a full disk, a
@@ -52,7 +53,7 @@ class OutputSink {
 
  private:
   int fd_ = -1;
-  pid_t child_ = -1;
+  std::unique_ptr<dos::Child> child_;
 };
 
 // The status of printer port n (1-3) as its device reports it (Linux's parallel-port

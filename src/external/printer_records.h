@@ -4,7 +4,7 @@
 // Current printer definition (820 bytes):
 //   offset  width   field
 //   0       1       destination: '1'-'3' printer port, 'F' file, 'S' screen, 'E' e-mail,
-//                   blank none chosen
+//                   'P' PDF file, blank none chosen
 //   1       6       printer id (a printer definition of PARM.SYS)
 //   8       30      output file name for 'F'; ">>" anywhere in it means append
 //   39      1       ready test: '1' tests the port's status before printing
@@ -83,6 +83,7 @@ constexpr int kCodeOpenThird = 9;
 constexpr char kToScreen = 'S';
 constexpr char kToFile = 'F';
 constexpr char kToEmail = 'E';
+constexpr char kToPdf = 'P';  // a PDF file: the file name field names it
 
 // Caller numbers of the printer choices.
 constexpr int kCallerTaskSteps = 0;

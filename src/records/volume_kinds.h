@@ -18,6 +18,7 @@
 //   "40"        heading line of the company pick list (at 14)
 //   "35"        the key table of the session (volume_records.h)
 //   "41"        territory table: 100 entries of 24 bytes at 14 (from 10, to 10, rep 3, spare 1)
+//   "42"        the open change of a company's number, kept by ovchange until it is done
 
 #ifndef OV_RECORDS_VOLUME_KINDS_H_
 #define OV_RECORDS_VOLUME_KINDS_H_
@@ -49,6 +50,7 @@ inline constexpr std::string_view kCompanyBrowseLayout = "37";
 inline constexpr std::string_view kCompanyBrowseHeading = "40";
 inline constexpr std::string_view kKeyTableKind = "35";
 inline constexpr std::string_view kTerritories = "41";
+inline constexpr std::string_view kNumberChangeJournal = "42";
 
 // The key of the record of `kind` for a database: "%2.2s%10.10s" (a name shorter than 10
 // characters comes right-aligned, as C formats it; the session's name is always 10 long).

@@ -11,14 +11,6 @@
 
 namespace ov::startup {
 
-// Exit code when the current screen block cannot be had.
-constexpr int kExitNoMemory = 5;
-
-inline constexpr char kCommSizeMessage[] = "comm file is not right size";
-constexpr int kCommSizeMessageRow = 20;
-constexpr int kCommSizeMessageColumn = 2;
-constexpr int kCommSizeMessageColour = 15;
-
 // Start-up, in order: allocates the current screen block (none: exit code 5, nothing shown);
 // arms the Ctrl-C handler; opens the console and sets the end-of-input hook; loads the printer
 // table from printer.drv; reads the comm file `comm_path` (null: no argument was given) into

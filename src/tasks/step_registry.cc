@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tasks/dos_step.h"
 #include "tasks/pause_step.h"
 #include "tasks/wait_until_step.h"
 
@@ -11,6 +12,7 @@ namespace {
 std::array<StepFunction, kStepKinds>& Table() {
   static std::array<StepFunction, kStepKinds> table = [] {
     std::array<StepFunction, kStepKinds> t{};
+    t[static_cast<int>(StepKind::kDos)] = PerformDos;
     t[static_cast<int>(StepKind::kPause)] = PerformPause;
     t[static_cast<int>(StepKind::kWaitUntil)] = PerformWaitUntil;
     return t;

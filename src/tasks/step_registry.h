@@ -1,8 +1,8 @@
-// Which function performs each step kind. The task module fills in its own steps (PAUSE,
+// Which function performs each step kind. The task module fills in its own steps (DOS, PAUSE,
 // WAIT UNTIL); every other module registers its step once at start-up, before the working
 // phase begins, e.g.
 //
-//   ov::tasks::RegisterStep(ov::tasks::StepKind::kDos, external::PerformDosStep);
+//   ov::tasks::RegisterStep(ov::tasks::StepKind::kReport, reports::PerformReport);
 //
 // so the dispatcher never changes when a step kind is added. A kind with no function is
 // reported to the user as not available yet and counts as done.

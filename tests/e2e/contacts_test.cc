@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +17,7 @@
 
 #include "platform/layout.h"
 #include "platform/recman/engine.h"
-#include "startup/comm_file.h"
+#include "program/comm_file.h"
 #include "store/record_manager.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
@@ -58,11 +60,11 @@ class ContactsTest : public ::testing::Test {
   void WriteDiallerCommFile(const std::string& comm) {
     ASSERT_EQ(Ov("<ESC>", {"--comm", comm, "--keep-comm"}), 0);
     std::string image = ReadFile(comm);
-    ASSERT_EQ(image.size(), startup::kCommFileSize);
+    ASSERT_EQ(image.size(), program::kCommFileSize);
     const ByteSpan bytes(reinterpret_cast<Byte*>(image.data()), image.size());
-    layout::PutWord(bytes, startup::CommFileField("dialer"), 1);
-    layout::PutWord(bytes, startup::CommFileField("modem ready"), 1);
-    layout::PutWord(bytes, startup::CommFileField("COM port"), 0);
+    layout::PutWord(bytes, program::CommFileField("dialer"), 1);
+    layout::PutWord(bytes, program::CommFileField("modem ready"), 1);
+    layout::PutWord(bytes, program::CommFileField("COM port"), 0);
     WriteFile(comm, image);
   }
 
@@ -690,6 +692,39 @@ TEST_F(ContactsTest, SmokeInARealTerminal) {
   EXPECT_TRUE(tmux.WaitFor("status 0")) << tmux.Screen();
 }
 
+// In a real terminal a command has the terminal: its output stays up under message 5 until a
+// key, Ctrl-C ends the command and not the program, and afterwards the screen is drawn again
+// and keys are read as before.
+TEST_F(ContactsTest, ACommandHasTheTerminalAndGivesItBack) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start("env -u OV_CONSOLE -u OV_SCREEN_DUMP LANG=C.UTF-8 " + OvPath() +
+                         " --system " + Sys() + " --task DAILY; echo status $?"));
+  ASSERT_TRUE(tmux.WaitFor("Record No:")) << tmux.Screen();
+  tmux.SendKeys({"4", "1", "Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Full Name:  George Ellis")) << tmux.Screen();
+  tmux.SendKeys({"F9", "F4"});
+  ASSERT_TRUE(tmux.WaitFor("Enter the DOS command")) << tmux.Screen();
+  tmux.SendKeys({"-l", "echo from-the-child; sleep 60"});
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("from-the-child")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("George Ellis"), std::string::npos) << tmux.Screen();
+  tmux.SendKeys({"C-c"});
+  ASSERT_TRUE(tmux.WaitFor("The command has ended")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("from-the-child"), std::string::npos) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Full Name:  George Ellis")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("from-the-child"), std::string::npos) << tmux.Screen();
+  // Function keys are decoded again: F9 shows the menu.
+  tmux.SendKeys({"F9"});
+  ASSERT_TRUE(tmux.WaitFor("DOS Commands")) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitFor("F3 Add Contact")) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  EXPECT_TRUE(tmux.WaitFor("status 0")) << tmux.Screen();
+}
+
 // Letters outside ASCII typed in a terminal are stored in code page 437, with EUROCHAR or
 // without; one the code page lacks is refused with the bell, and the rest of the name stays.
 TEST_F(ContactsTest, LettersOfTheCodePageAreTypedInARealTerminal) {
@@ -851,10 +886,10 @@ TEST_F(ContactsTest, PreferencesFromTheMoreKeysMenuGoToTheCommFile) {
               std::string::npos)
         << c.keys << shown;
     const std::string image = ReadFile(comm);
-    ASSERT_EQ(image.size(), startup::kCommFileSize);
+    ASSERT_EQ(image.size(), program::kCommFileSize);
     const ConstByteSpan bytes(reinterpret_cast<const Byte*>(image.data()), image.size());
     std::string words;
-    using startup::CommFileField;
+    using program::CommFileField;
     const layout::Field fields[] = {
         CommFileField("normal colour"),     CommFileField("label colour"),
         CommFileField("highlight colour"),  CommFileField("message colour"),
@@ -1016,6 +1051,116 @@ TEST_F(ContactsTest, F8DialsTheContact) {
     EXPECT_EQ(ov.Wait(), 0) << ov.Errors();
     EXPECT_TRUE(hung_up) << ReadFile(log);
     EXPECT_EQ(ReadFile(log), dialled) << c.keys;
+  }
+}
+
+// F9 F4 runs what the user types through the shell, from the contact and the company screen:
+// headless, the command reads no key of the script (its input is empty) and writes to the run
+// log; the screen is back afterwards. Esc at the prompt runs nothing.
+TEST_F(ContactsTest, CommandsFromTheMoreKeysMenu) {
+  const struct {
+    const char* to;  // keys to the screen
+    const char* command;
+    const char* back;  // on the screen after the command
+    const char* ran;   // RAN.TXT afterwards
+  } cases[] = {
+      {"41<ENTER>", "echo $0 >RAN.TXT; cat >READ.TXT; echo log<ENTER>", "George Ellis",
+       "/bin/sh\n"},
+      {"41<ENTER><F3>", "echo company >RAN.TXT; cat >READ.TXT<ENTER>", "Fax Call Type",
+       "company\n"},
+      {"41<ENTER>", "<ESC>", "George Ellis", ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(Sys() + "/RAN.TXT");
+    std::filesystem::remove(Sys() + "/READ.TXT");
+    const bool runs = std::string(c.command) != "<ESC>";
+    ASSERT_EQ(Ov(std::string(c.to) + "<F9><F4>" + c.command + "<SNAP>" + (runs ? "<ENTER>" : "") +
+                 "<SNAP><ESC><ESC><ESC>"),
+              0)
+        << c.command;
+    // The screen of message 5 is a cleared one (no frame): the first screen is the one after.
+    const std::vector<std::string> screens = Screens();
+    ASSERT_GE(screens.size(), 1u) << c.command;
+    EXPECT_EQ(ReadFile(Out()).find("The command has ended") != std::string::npos, runs);
+    EXPECT_NE(screens[0].find(c.back), std::string::npos) << screens[0];
+    EXPECT_EQ(ReadFile(Sys() + "/RAN.TXT"), c.ran) << c.command;
+    if (runs) {
+      EXPECT_EQ(ReadFile(Sys() + "/READ.TXT"), "") << c.command;
+    }
+  }
+  EXPECT_NE(ReadFile(Sys() + "/OVCOMM.NNN.log").find("log\n"), std::string::npos);
+}
+
+// A second user's look at the contact on screen while the first user's command runs finds it
+// locked: the files stay open, with their locks, for the whole run.
+TEST_F(ContactsTest, LocksHoldWhileACommandRuns) {
+  WriteFile(Sys() + "/probe.sh",
+            "printf 'N41<ENTER><SNAP><ENTER><ESC><ESC>' | OV_CONSOLE=headless OV_SCREEN_DUMP= " +
+                OvPath() + " --system " + Sys() +
+                " --task DAILY --user BBB --users 2 >PROBE.TXT 2>&1\n");
+  ASSERT_EQ(
+      Ov("41<ENTER><F9><F4>sh probe.sh<ENTER><ENTER><ESC><ESC><ESC>", {"--users", "2"}, "AAA"), 0);
+  EXPECT_NE(ReadFile(Sys() + "/PROBE.TXT").find("in use by another user"), std::string::npos)
+      << ReadFile(Sys() + "/PROBE.TXT");
+}
+
+// F9 F8 hands the record on screen to the custom program and takes back what it left, unless
+// it changed the record number or the size of the exchange file; the envelope word stays.
+TEST_F(ContactsTest, TheCustomProgramChangesTheRecordOnScreen) {
+  setenv("TMPDIR", dir_.path().c_str(), 1);
+  // The title (offset 265, 30 characters) in the exchange file after the database name.
+  const std::string title = "printf %-30s Buyer | dd of=\"$1\" bs=1 seek=275 conv=notrunc; ";
+  const struct {
+    std::string change;  // shell commands over the exchange file "$1"
+    const char* title;   // stored afterwards (null: as it was)
+    const char* shown;
+  } cases[] = {
+      {title, "Buyer", "Title:      Buyer"},
+      {"printf %-30s Clerk | dd of=\"$1\" bs=1 seek=275 conv=notrunc; printf xx | dd of=\"$1\" "
+       "bs=1 seek=10 conv=notrunc",
+       "Clerk", "Title:      Clerk"},
+      {title + "printf 99 | dd of=\"$1\" bs=1 seek=20 conv=notrunc", nullptr,
+       "changed the record number"},
+      {title + "truncate -s 100 \"$1\"", nullptr, "left 100 bytes"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = Text(Get("P1.DAT", Key(41)), 265, 30);
+    WriteFile(Sys() + "/custom",
+              "#!/bin/sh\nexec 2>/dev/null\n" + c.change + "\nstat -c %a \"$1\" >MODE.TXT\n");
+    chmod((Sys() + "/custom").c_str(), 0755);
+    ASSERT_EQ(Ov("41<ENTER><F9><F8><SNAP><ENTER><ESC><ESC><ESC>"), 0) << c.change;
+    const std::string stored = Get("P1.DAT", Key(41));
+    EXPECT_EQ(Text(stored, 265, 30), c.title ? c.title : before) << c.change;
+    EXPECT_EQ(stored.substr(0, 2), Get("P1.DAT", Key(42)).substr(0, 2)) << c.change;
+    EXPECT_NE(ReadFile(Out()).find(c.shown), std::string::npos) << c.change << ReadFile(Out());
+    EXPECT_EQ(ReadFile(Sys() + "/MODE.TXT"), "600\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / ("ov-" + std::to_string(getuid()))));
+  }
+  unsetenv("TMPDIR");
+}
+
+// The DOS step runs its stored command; one longer than the interpreter takes is refused
+// with a message, never cut.
+TEST_F(ContactsTest, TheDosStepRunsItsCommand) {
+  const struct {
+    std::string command;
+    const char* ran;  // STEP.TXT afterwards
+    bool refused;
+  } cases[] = {
+      {"echo step >STEP.TXT", "step\n", false},
+      {"echo " + std::string(120, 'x') + " >STEP.TXT", "", true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Sys());
+    ASSERT_EQ(MakeDemo(Sys()), 0);
+    // Step 2 of the daily task: DOS, after the contact screen.
+    Change("P7.DAT", "DAILY     02",
+           [](std::string& record) { record.replace(14 + 16, 10, "DOS       "); });
+    InsertStepDetail("DAILY     ", 2, c.command);
+    ASSERT_EQ(Ov(std::string("<ESC>") + (c.refused ? "<SNAP><ENTER>" : "")), 0) << c.command;
+    EXPECT_EQ(ReadFile(Sys() + "/STEP.TXT"), c.ran) << c.command;
+    EXPECT_EQ(ReadFile(Out()).find("longer than 123 characters") != std::string::npos, c.refused)
+        << ReadFile(Out());
   }
 }
 

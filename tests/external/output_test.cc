@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "external/output_fixture.h"
 #include "external/output_sink.h"
 #include "testing/child_process.h"
@@ -51,6 +53,40 @@ TEST_F(OutputLayerTest, AFileNameWithTwoGreaterThanSignsAppendsAndWithoutReplace
   Choose(kToFile, ">>NEW.TXT");
   EXPECT_EQ(Print({"first"}), 0);
   EXPECT_EQ(ReadFile("NEW.TXT"), "first\r\n") << "a missing file is created";
+}
+
+TEST_F(OutputLayerTest, APdfHoldsThePagesAndLinesReadableAndIsWrittenWhole) {
+  SetCode(5, "\x1B(s0B");
+  Choose(kToPdf, "LETTER.PDF");
+  ASSERT_EQ(OpenOutput(), 0);
+  SendLine("Dear Ann,");
+  (void)SendCode(5);                 // a printer code is left out
+  SendLine("caf\x82 \xC9\xCD\xBB");  // an accent and box corners of code page 437
+  (void)SendCode(kCodePageEnd);
+  SendLine("Second page");
+  EXPECT_FALSE(std::filesystem::exists("LETTER.PDF")) << "written only when complete";
+  (void)CloseOutput();
+  EXPECT_EQ(TheSession().abort_flag, 0);
+  EXPECT_FALSE(std::filesystem::exists("LETTER.PDF.tmp"));
+  ASSERT_EQ(
+      ov::testing::RunProgram({"/usr/bin/pdftotext", "-layout", "LETTER.PDF", "LETTER.TXT"}, {}),
+      0);
+  const std::string text = ReadFile("LETTER.TXT");
+  EXPECT_NE(text.find("Dear Ann,"), std::string::npos) << text;
+  EXPECT_NE(text.find("caf\u00e9 \u2554\u2550\u2557"), std::string::npos) << text;
+  EXPECT_NE(text.find("\fSecond page"), std::string::npos) << text;
+  ASSERT_EQ(ov::testing::RunProgram({"/usr/bin/pdfinfo", "LETTER.PDF"}, {"", {}, "INFO"}), 0);
+  EXPECT_NE(ReadFile("INFO").find("Pages:           2\n"), std::string::npos) << ReadFile("INFO");
+  // A PDF that cannot be written asks message 499 and leaves nothing.
+  std::filesystem::create_directory("GONE");
+  Choose(kToPdf, "GONE\\SUB\\X.PDF");
+  ASSERT_EQ(OpenOutput(), 0);
+  SendLine("lost");
+  Type("x");
+  (void)CloseOutput();
+  EXPECT_EQ(TheSession().abort_flag, 1);
+  EXPECT_EQ(Asked(499), 1);
+  EXPECT_TRUE(std::filesystem::is_empty("GONE"));
 }
 
 TEST_F(OutputLayerTest, CodesAreSentUpToTheirFirstZeroByteWithByte255AsZero) {

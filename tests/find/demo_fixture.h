@@ -16,9 +16,9 @@
 #include "find/find_screen.h"
 #include "forms/forms_fixture.h"
 #include "platform/dos/path_text.h"
+#include "program/comm_file.h"
 #include "records/contact_record.h"
 #include "session/session.h"
-#include "startup/comm_file.h"
 #include "store/record_manager.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
@@ -41,9 +41,9 @@ class DemoTest : public ::testing::Test {
     ASSERT_EQ(chdir(sys.c_str()), 0);
     ASSERT_EQ(store::Initialise(), 0);
     const std::string image = testing::ReadFile(comm);
-    ASSERT_EQ(image.size(), startup::kCommFileSize);
+    ASSERT_EQ(image.size(), program::kCommFileSize);
     Session& session = TheSession();
-    startup::DecodeCommFile(
+    program::DecodeCommFile(
         ConstByteSpan(reinterpret_cast<const Byte*>(image.data()), image.size()), &session);
     session.screen_block = std::make_unique<std::array<std::uint8_t, kScreenBlockSize>>();
     files_.browse.records = Open(dos::JoinPath(session.database_dir, "P1.DAT"));

@@ -13,7 +13,7 @@ set -u
 source=$1
 bin=$2
 scratch=$3
-programs="ov ovmain ovsetup ovfile ovkeys ovmailgate"
+programs="ov ovmain ovsetup ovfile ovkeys ovmailgate ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr"
 
 fail() {
   echo "FAILED: $*"
@@ -54,7 +54,7 @@ usr=$root/usr
 stripped "$root" "the package"
 for p in $programs; do
   [ -x "$usr/bin/$p" ] || fail "the package has no usr/bin/$p"
-  if [ -f "$bin/man/$p.1.gz" ]; then
+  if [ -f "$bin/man/ov.1.gz" ]; then
     [ -f "$usr/share/man/man1/$p.1.gz" ] || fail "the package has no manual page $p.1.gz"
   fi
 done

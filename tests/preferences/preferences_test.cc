@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "startup/comm_file.h"
+#include "program/comm_file.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
 
@@ -85,10 +85,10 @@ class PreferencesScreenTest : public ::testing::Test {
     EXPECT_EQ(code, 0) << testing::ReadFile(dir_ / "out.err");
     result_ = testing::ReadFile(dir_ / "out.err");
     const std::string image = testing::ReadFile(comm);
-    EXPECT_EQ(image.size(), startup::kCommFileSize);
+    EXPECT_EQ(image.size(), program::kCommFileSize);
     const ConstByteSpan bytes(reinterpret_cast<const Byte*>(image.data()), image.size());
     std::string words;
-    using startup::CommFileField;
+    using program::CommFileField;
     const layout::Field fields[] = {
         CommFileField("normal colour"),     CommFileField("label colour"),
         CommFileField("highlight colour"),  CommFileField("message colour"),

@@ -14,13 +14,15 @@
 
 #include "platform/coding.h"
 #include "platform/console/console.h"
+#include "program/comm_file.h"
 #include "session/session.h"
-#include "startup/comm_file.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
 
 namespace ov::startup {
 namespace {
+
+using namespace ov::program;
 
 namespace fs = std::filesystem;
 using ov::testing::ChildProcess;

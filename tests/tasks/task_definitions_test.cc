@@ -279,7 +279,7 @@ TEST_F(TaskDefinitionsTest, MistakesAreNamedWithTheirLine) {
        "line 3: step 1 is an UPDATE step: its detail is given by the lines after its step line"},
       // Criteria.
       {"task T\nselection F\ncriteria 99 EQ X\n",
-       "line 3: no field 99 in the contact fields for criteria (12 to 63)"},
+       "line 3: no field 99 in the contact fields for criteria (12 to 64)"},
       {"task T\nselection F\ncriteria company 12 EQ X\n",
        "line 3: no field 12 in the company fields for criteria (21 to 40)"},
       {"task T\nselection F\ncriteria 55 PM 10\n",
@@ -305,7 +305,7 @@ TEST_F(TaskDefinitionsTest, MistakesAreNamedWithTheirLine) {
       {"task T\nstep 1 PAUSE\nupdate 54 QL\n",
        "line 3: update lines belong to an UPDATE step: step 1 is a PAUSE step"},
       {"task T\nstep 1 UPDATE\nupdate 13 CAL\n",
-       "line 3: update takes a field number of the contact dictionary (21 to 63) and its value, "
+       "line 3: update takes a field number of the contact dictionary (21 to 64) and its value, "
        "not 13"},
       {"task T\nstep 1 UPDATE\nupdate 54 QL\nupdate 54 LD\n",
        "line 4: field 54 (Sales Stage) is given twice"},

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "program/comm_file.h"
 #include "records/counter_record.h"
 #include "records/volume_records.h"
-#include "startup/comm_file.h"
 #include "store/record_manager.h"
 #include "ui/text.h"
 
@@ -13,7 +13,7 @@ namespace ov::launcher {
 
 namespace {
 
-using namespace ov::startup;
+using namespace ov::program;
 
 constexpr int kBlue = 1;
 

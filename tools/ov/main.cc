@@ -3,9 +3,7 @@
 // code on.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/executor.h"
 #include "platform/dos/path.h"
 #include "platform/dos/regular_file.h"
 #include "platform/own_directory.h"
+#include "program/comm_file.h"
 #include "records/volume_records.h"
-#include "startup/comm_file.h"
 #include "store/record_manager.h"
 #include "tools/ov/comm_builder.h"
 #include "tools/ov/pending_keys.h"
@@ -82,7 +81,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 constexpr std::size_t kTaskIdWidth = 10;
 constexpr std::size_t kUserIdWidth = 3;
-constexpr std::size_t kModemCommandWidth = ov::startup::CommFileField("modem set-up 1").width;
+constexpr std::size_t kModemCommandWidth = ov::program::CommFileField("modem set-up 1").width;
 constexpr char kDefaultTask[] = "DAILY";
 
 struct Options {
@@ -211,7 +210,7 @@ bool Exists(const std::string& path) {
 
 // The database's directories that do not exist; "" when all do.
 std::string MissingDirectories(const DatabaseEntry& database) {
-  using namespace ov::startup;
+  using namespace ov::program;
   std::string missing;
   for (const ov::layout::Field& field : {ov::records::DatabaseField("database directory"),
                                          ov::records::DatabaseField("activity directory"),
@@ -243,9 +242,9 @@ std::string ReadCommFile(const std::string& path, bool any_size, std::vector<ov:
   const int error = errno;
   close(fd);
   if (n < 0) return "cannot read the comm file " + path + ": " + std::strerror(error);
-  if (!any_size && bytes->size() != ov::startup::kCommFileSize) {
+  if (!any_size && bytes->size() != ov::program::kCommFileSize) {
     return path + " is not a comm file (a comm file has exactly " +
-           std::to_string(ov::startup::kCommFileSize) + " bytes); it is left as it is";
+           std::to_string(ov::program::kCommFileSize) + " bytes); it is left as it is";
   }
   return "";
 }
@@ -266,36 +265,15 @@ bool WriteCommFile(const std::string& path, const std::vector<ov::Byte>& bytes) 
 // Runs the program and returns its exit code (128 + the signal when a signal ended it).
 // Ctrl-C belongs to the program while it runs.
 int Run(const std::string& program, const std::vector<std::string>& args) {
-  struct sigaction ignore {
-  }, old_int{}, old_quit{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &old_int);
-  sigaction(SIGQUIT, &ignore, &old_quit);
-  const pid_t child = fork();
-  if (child == 0) {
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    std::fprintf(stderr, "ov: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
-    _exit(127);
+  ov::dos::ChildSpec spec{.argv = {program}};
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  int status = kExitFailure;
+  if (const int result = ov::dos::RunChild(spec, &status); result != ov::dos::kStarted) {
+    std::fprintf(stderr, "ov: cannot start %s: %s\n", program.c_str(),
+                 ov::dos::StartErrorText(result).c_str());
+    return kExitFailure;
   }
-  int status = 0;
-  int code = kExitFailure;
-  if (child < 0) {
-    std::fprintf(stderr, "ov: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
-  } else {
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGQUIT, &old_quit, nullptr);
-  return code;
+  return status;
 }
 
 }  // namespace

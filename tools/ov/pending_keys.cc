@@ -2,7 +2,7 @@
 
 #include "platform/console/key_names.h"
 #include "platform/console/key_script.h"
-#include "startup/comm_file.h"
+#include "program/comm_file.h"
 
 namespace ov::launcher {
 
@@ -54,8 +54,8 @@ std::string ParsePendingKeys(std::string_view text, std::vector<KeyCode>* keys) 
     }
   }
   if (in_name) return "a key name has no closing >";
-  if (keys->size() > startup::kMaxPendingKeys) {
-    return "more than " + std::to_string(startup::kMaxPendingKeys) + " pending keys";
+  if (keys->size() > program::kMaxPendingKeys) {
+    return "more than " + std::to_string(program::kMaxPendingKeys) + " pending keys";
   }
   return "";
 }

@@ -15,6 +15,7 @@
 #include "ovmailgate/log_entry.h"
 #include "ovmailgate/mail_text.h"
 #include "ovmailgate/spool.h"
+#include "platform/dos/executor.h"
 #include "platform/dos/path.h"
 #include "platform/dos/regular_file.h"
 
@@ -155,35 +156,26 @@ bool Send(const std::vector<std::string>& command, const std::string& mail,
     if (!AppendDurably(journal, "B " + at + "\n")) _exit(1);
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) _exit(1);
-    const pid_t child = fork();
-    if (child == 0) {
-      dup2(pipe_fds[0], 0);
-      std::vector<char*> argv;
-      for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
+    ov::dos::Child child;
+    const int started = child.Start({.argv = command, .search_path = true, .input = pipe_fds[0]});
     close(pipe_fds[0]);
     signal(SIGPIPE, SIG_IGN);
     std::string_view rest = mail;
-    while (child > 0 && !rest.empty()) {
+    while (started == ov::dos::kStarted && !rest.empty()) {
       const ssize_t n = write(pipe_fds[1], rest.data(), rest.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       rest.remove_prefix(static_cast<std::size_t>(n));
     }
     close(pipe_fds[1]);
-    int status = 0;
-    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    const bool ok = child > 0 && rest.empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int status = child.Wait();
+    const bool ok = started == ov::dos::kStarted && rest.empty() && status == 0;
     if (ok) (void)unlink(message_file.c_str());
     const std::string result =
         ok ? "E " + at + "\n"
            : "F " + at + " " +
-                 (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                    : std::string("ended by a signal")) +
+                 (started != ov::dos::kStarted ? "cannot start: " + ov::dos::StartErrorText(started)
+                                               : "exit status " + std::to_string(status)) +
                  "\n";
     _exit(AppendDurably(journal, result) && ok ? 0 : 1);
   }

@@ -22,13 +22,14 @@
 #include <string>
 
 #include "platform/recman/engine.h"
+#include "records/letter_records.h"
 
 namespace ov::setup {
 
 constexpr int kContactRecordLength = 1024;
 constexpr int kCodeRecordLength = 327;
-constexpr int kActivityMinimum = 128;             // stored activities are multiples of 64 bytes
-constexpr std::size_t kLetterFolderOffset = 112;  // in a P5.DAT header
+constexpr int kActivityMinimum = 128;  // stored activities are multiples of 64 bytes
+constexpr std::size_t kLetterFolderOffset = records::LetterField("folder").offset;
 
 // The file description of database file `name` ("P1.DAT"...), as the table above gives it;
 // one without keys for a name the table lacks.

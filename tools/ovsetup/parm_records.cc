@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "external/printer_records.h"
 #include "ovfile/escape.h"
 #include "platform/layout.h"
+#include "records/fax_settings_record.h"
+#include "records/form_record.h"
 #include "settings/options_record.h"
 #include "tools/ovsetup/catalogue_text.h"
 
@@ -15,25 +18,22 @@ namespace {
 
 using layout::Kind;
 
-constexpr std::size_t kPrinterSize = 820;
-constexpr std::size_t kFormSize = 48;
-constexpr std::size_t kPortSize = 9;
-constexpr std::size_t kFaxSize = 320;
-constexpr int kPrinterCodes = 26;
-constexpr int kFaxCommands = 6;
-constexpr char kFaxKey[] = "*FAX   ";
+using records::FaxField;
+using records::FormField;
 
+constexpr std::size_t kPrinterSize = external::kPrinterDefinitionSize;
+constexpr std::size_t kPortSize = 9;
+constexpr int kPrinterCodes = external::kPrinterCodes;
+constexpr int kFaxCommands = records::kFaxCommandLines;
+constexpr const char* kFaxKey = records::kFaxSettingsKey;
+
+// The printer definition as PARM.SYS stores it, with the description the printer selection
+// does not read.
 constexpr layout::Field kKey = {"key", 2, 7, Kind::kText};
 constexpr layout::Field kDescription = {"description", 9, 30, Kind::kText};
-constexpr layout::Field kReadyTest = {"ready test", 39, 1, Kind::kByte};
-constexpr layout::Field kCodes = {"codes", 40, 30, Kind::kBytes, kPrinterCodes};
-constexpr layout::Field kLabels = {"labels", 40, 2, Kind::kWord};
-constexpr layout::Field kLines = {"lines", 42, 2, Kind::kWord};
-constexpr layout::Field kWidth = {"width", 44, 2, Kind::kWord};
-constexpr layout::Field kSheets = {"continuous", 46, 1, Kind::kByte};
-constexpr layout::Field kAlign = {"align", 47, 1, Kind::kByte};
-constexpr layout::Field kFaxCommand = {"commands", 14, 50, Kind::kText, kFaxCommands};
-constexpr layout::Field kFaxPrinter = {"printer", 314, 6, Kind::kText};
+constexpr const layout::Field& kReadyTest =
+    layout::Named(external::kPrinterRecordFields, "ready test");
+constexpr const layout::Field& kCodes = layout::Named(external::kPrinterRecordFields, "codes");
 
 std::string Key(char kind, std::string_view name) {
   std::string key = kind + std::string(name);
@@ -143,12 +143,12 @@ std::string ParseParmRecords(std::string_view text, ParmRecords* records) {
           (c[6] != "Y" && c[6] != "N")) {
         return where + "a form has labels 1-4, lines and width 1-255, and Y or N twice";
       }
-      std::vector<Byte> record = NewRecord(kFormSize, Key('F', c[1]));
-      layout::PutWord(record, kLabels, static_cast<std::uint16_t>(n[0]));
-      layout::PutWord(record, kLines, static_cast<std::uint16_t>(n[1]));
-      layout::PutWord(record, kWidth, static_cast<std::uint16_t>(n[2]));
-      layout::PutByte(record, kSheets, static_cast<Byte>(c[5][0]));
-      layout::PutByte(record, kAlign, static_cast<Byte>(c[6][0]));
+      std::vector<Byte> record = NewRecord(records::kFormRecordSize, Key('F', c[1]));
+      layout::PutWord(record, FormField("labels across"), static_cast<std::uint16_t>(n[0]));
+      layout::PutWord(record, FormField("lines per page"), static_cast<std::uint16_t>(n[1]));
+      layout::PutWord(record, FormField("width"), static_cast<std::uint16_t>(n[2]));
+      layout::PutByte(record, FormField("continuous"), static_cast<Byte>(c[5][0]));
+      layout::PutByte(record, FormField("always align"), static_cast<Byte>(c[6][0]));
       (*records)[Key('F', c[1])] = std::move(record);
     } else if (kind == "port") {
       if (!Number(c[1], 1, 3, &n[0])) return where + "a port is 1, 2 or 3";
@@ -160,15 +160,15 @@ std::string ParseParmRecords(std::string_view text, ParmRecords* records) {
       (*records)["x" + c[1]] = std::move(record);
     } else if (kind == "fax-printer") {
       if (c[1].empty() || c[1].size() > 6) return where + "a name has 1 to 6 characters";
-      std::vector<Byte> record = NewRecord(kFaxSize, kFaxKey);
-      layout::PutText(record, kFaxPrinter, c[1]);
+      std::vector<Byte> record = NewRecord(records::kFaxSettingsSize, kFaxKey);
+      layout::PutText(record, FaxField("printer"), c[1]);
       (*records)[kFaxKey] = std::move(record);
     } else {
       const auto fax = records->find(kFaxKey);
       if (fax == records->end()) return where + "no fax-printer before it";
       if (!Number(c[1], 1, kFaxCommands, &n[0])) return where + "a fax command is numbered 1 to 6";
       if (c[2].size() > 50) return where + "a fax command has at most 50 characters";
-      layout::PutText(fax->second, kFaxCommand, c[2], static_cast<std::size_t>(n[0] - 1));
+      layout::PutText(fax->second, FaxField("commands"), c[2], static_cast<std::size_t>(n[0] - 1));
     }
   }
   return "";
@@ -202,19 +202,20 @@ std::string ParmRecordsText(const ParmRecords& records) {
                   ovfile::EscapeBytes(bytes) + "\n";
         }
       }
-    } else if (key[0] == 'F' && size_ok(record, kFormSize)) {
-      text += "form | " + name + " | " + std::to_string(layout::GetWord(record, kLabels)) + " | " +
-              std::to_string(layout::GetWord(record, kLines)) + " | " +
-              std::to_string(layout::GetWord(record, kWidth)) + " | " +
-              static_cast<char>(layout::GetByte(record, kSheets)) + " | " +
-              static_cast<char>(layout::GetByte(record, kAlign)) + "\n";
+    } else if (key[0] == 'F' && size_ok(record, records::kFormRecordSize)) {
+      text += "form | " + name + " | " +
+              std::to_string(layout::GetWord(record, FormField("labels across"))) + " | " +
+              std::to_string(layout::GetWord(record, FormField("lines per page"))) + " | " +
+              std::to_string(layout::GetWord(record, FormField("width"))) + " | " +
+              static_cast<char>(layout::GetByte(record, FormField("continuous"))) + " | " +
+              static_cast<char>(layout::GetByte(record, FormField("always align"))) + "\n";
     } else if (key[0] == 'x') {
       text += "port | " + name + "\n";
-    } else if (key == kFaxKey && size_ok(record, kFaxSize)) {
-      text += "fax-printer | " + Trim(layout::GetText(record, kFaxPrinter)) + "\n";
+    } else if (key == kFaxKey && size_ok(record, records::kFaxSettingsSize)) {
+      text += "fax-printer | " + Trim(layout::GetText(record, FaxField("printer"))) + "\n";
       for (int i = 0; i < kFaxCommands; ++i) {
         const std::string command =
-            Trim(layout::GetText(record, kFaxCommand, static_cast<std::size_t>(i)));
+            Trim(layout::GetText(record, FaxField("commands"), static_cast<std::size_t>(i)));
         if (!command.empty())
           text += "fax-command | " + std::to_string(i + 1) + " | " + command + "\n";
       }

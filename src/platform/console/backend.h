@@ -5,6 +5,7 @@
 #define OV_PLATFORM_CONSOLE_BACKEND_H_
 
 #include <memory>
+#include <string_view>
 
 #include "platform/console/cell_grid.h"
 #include "platform/console/keys.h"
@@ -17,8 +18,10 @@ class Backend {
 
   // Gives the screen back (terminal restored, dump stream flushed). Called once.
   virtual void Close() = 0;
+  virtual bool OnTerminal() const = 0;
+  // As console::Suspend and console::Resume.
   virtual void Suspend() = 0;
-  virtual void Resume() = 0;
+  virtual void Resume(std::string_view prompt) = 0;
   // Shows the grid, with the cursor at (row, column) or hidden when that is off the grid.
   virtual void Present(const CellGrid& grid, int row, int column) = 0;
   // Never waits for input.

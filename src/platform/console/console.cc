@@ -53,12 +53,14 @@ void Close() {
   closing->Close();
 }
 
+bool OnTerminal() { return backend && backend->OnTerminal(); }
+
 void Suspend() {
   if (backend) backend->Suspend();
 }
 
-void Resume() {
-  if (backend) backend->Resume();
+void Resume(std::string_view prompt) {
+  if (backend) backend->Resume(prompt);
 }
 
 void Present() {

@@ -23,6 +23,8 @@
 #ifndef OV_PLATFORM_CONSOLE_CONSOLE_H_
 #define OV_PLATFORM_CONSOLE_CONSOLE_H_
 
+#include <string_view>
+
 #include "platform/console/cell_grid.h"
 #include "platform/console/keys.h"
 
@@ -39,9 +41,16 @@ CellGrid& Video();
 void Open();
 // Restores the terminal (or flushes the dump stream). Idempotent.
 void Close();
-// Leaves the terminal to a child program and takes it back afterwards, redrawing the screen.
+// Whether the console is presented on a terminal that a child program can be given: the
+// terminal backend is open. False headless and before Open().
+bool OnTerminal();
+// Leaves the terminal to a child program (the terminal's own modes and screen back) and takes
+// it back afterwards: the screen cleared and drawn again in full, at the terminal's size as it
+// is now. With a `prompt`, Resume first writes it on a new line under what the child left on
+// the terminal and waits there for one key, which is taken (not handed to the program).
+// Headless both do nothing.
 void Suspend();
-void Resume();
+void Resume(std::string_view prompt = {});
 
 // Shows the grid and the cursor now.
 void Present();

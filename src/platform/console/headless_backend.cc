@@ -44,8 +44,9 @@ class HeadlessBackend : public Backend {
   explicit HeadlessBackend(std::FILE* dump) : dump_(dump) {}
 
   void Close() override;
+  bool OnTerminal() const override { return false; }
   void Suspend() override {}
-  void Resume() override {}
+  void Resume(std::string_view) override {}
   void Present(const CellGrid&, int, int) override {}
   bool KeyWaiting() override;
   KeyCode ReadKey() override;

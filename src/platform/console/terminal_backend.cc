@@ -16,11 +16,14 @@
 //     has; keys typed meanwhile are kept and handed out once the screen is shown again,
 //     as soon as the terminal is large enough.
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -122,8 +125,9 @@ class TerminalBackend : public Backend {
   bool Start();
 
   void Close() override;
+  bool OnTerminal() const override { return true; }
   void Suspend() override;
-  void Resume() override;
+  void Resume(std::string_view prompt) override;
   void Present(const CellGrid& grid, int row, int column) override;
   bool KeyWaiting() override;
   KeyCode ReadKey() override;
@@ -240,9 +244,38 @@ void TerminalBackend::Suspend() {
   endwin();
 }
 
-void TerminalBackend::Resume() {
+// Writes the prompt to the terminal as the child left it and waits for one key there, with
+// the line discipline's echo and line editing off; the rest of the key's sequence goes too.
+void PromptOnPlainTerminal(std::string_view prompt) {
+  std::string line = "\r\n" + std::string(prompt);
+  ssize_t ignored = write(STDOUT_FILENO, line.data(), line.size());
+  (void)ignored;
+  termios plain, raw;
+  if (tcgetattr(STDIN_FILENO, &plain) != 0) return;
+  raw = plain;
+  raw.c_lflag &= ~(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  char byte;
+  while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  }
+  pollfd more{STDIN_FILENO, POLLIN, 0};
+  while (poll(&more, 1, kEscapeDelayMs) > 0 && read(STDIN_FILENO, &byte, 1) == 1) {
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &plain);
+}
+
+void TerminalBackend::Resume(std::string_view prompt) {
   if (!suspended_) return;
+  if (!prompt.empty()) PromptOnPlainTerminal(prompt);
   suspended_ = false;
+  // The child had the terminal's size changes; the program's group heard none of them.
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
   reset_prog_mode();
   restore.active = 1;
   Redraw();

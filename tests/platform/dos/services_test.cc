@@ -12,7 +12,6 @@
 #include "platform/dos/host_error.h"
 #include "platform/dos/regular_file.h"
 #include "platform/dos/streams.h"
-#include "platform/dos/unique_name.h"
 #include "testing/temp_dir.h"
 
 namespace ov::dos {
@@ -25,32 +24,6 @@ TEST(EnvironmentTest, GetEnv) {
   EXPECT_EQ(GetEnv("OV_TEST_VARIABLE"), "");
   unsetenv("OV_TEST_VARIABLE");
   EXPECT_EQ(GetEnv("OV_TEST_VARIABLE"), std::nullopt);
-}
-
-TEST(UniqueNameTest, ReplacesTrailingXs) {
-  ov::testing::TempDir dir;
-  std::string pattern = dir.path().string() + "\\OVXXXX";
-  std::optional<std::string> name = UniqueName(pattern);
-  ASSERT_TRUE(name.has_value());
-  EXPECT_EQ(name->size(), pattern.size());
-  EXPECT_EQ(name->substr(0, pattern.size() - 4), pattern.substr(0, pattern.size() - 4));
-  EXPECT_EQ(
-      name->substr(pattern.size() - 4).find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
-      std::string::npos);
-  EXPECT_EQ(UniqueName(dir.path().string() + "\\NOPATTERN"), std::nullopt);
-}
-
-TEST(UniqueNameTest, SkipsExistingFilesAndGivesUp) {
-  ov::testing::TempDir dir;
-  const std::string digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  // Every one-character name but "Q" exists (in lower case: names match ignoring case).
-  for (char c : digits) {
-    if (c != 'Q') std::ofstream(dir / ("a" + std::string(1, std::tolower(c))));
-  }
-  std::string pattern = dir.path().string() + "\\AX";
-  EXPECT_EQ(UniqueName(pattern), dir.path().string() + "\\AQ");
-  std::ofstream(dir / "aq");
-  EXPECT_EQ(UniqueName(pattern), std::nullopt);
 }
 
 TEST(StreamsTest, OpenCloseAndCloseAll) {

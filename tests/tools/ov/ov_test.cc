@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/coding.h"
+#include "program/comm_file.h"
 #include "records/volume_records.h"
 #include "session/session.h"
-#include "startup/comm_file.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
 
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using ov::testing::ReadFile;
 using ov::testing::WriteFile;
-using namespace ov::startup;
+using namespace ov::program;
 
 class OvTest : public ::testing::Test {
  protected:

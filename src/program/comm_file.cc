@@ -1,4 +1,4 @@
-#include "startup/comm_file.h"
+#include "program/comm_file.h"
 
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "ui/text.h"
 
-namespace ov::startup {
+namespace ov::program {
 
 namespace {
 
@@ -145,4 +145,4 @@ void WriteBack(const Session& session, std::span<const console::KeyCode> undeliv
   EncodePendingKeys(undelivered, image);
 }
 
-}  // namespace ov::startup
+}  // namespace ov::program

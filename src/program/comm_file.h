@@ -39,8 +39,8 @@
 //
 // Every other byte belongs to the menu program and is left as the file holds it.
 
-#ifndef OV_STARTUP_COMM_FILE_H_
-#define OV_STARTUP_COMM_FILE_H_
+#ifndef OV_PROGRAM_COMM_FILE_H_
+#define OV_PROGRAM_COMM_FILE_H_
 
 #include <array>
 #include <cstddef>
@@ -56,7 +56,7 @@
 #include "platform/layout.h"
 #include "session/session.h"
 
-namespace ov::startup {
+namespace ov::program {
 
 constexpr std::size_t kCommFileSize = 2752;
 
@@ -168,6 +168,6 @@ void EncodePendingKeys(std::span<const console::KeyCode> keys, ByteSpan image);
 void WriteBack(const Session& session, std::span<const console::KeyCode> undelivered,
                ByteSpan image);
 
-}  // namespace ov::startup
+}  // namespace ov::program
 
-#endif  // OV_STARTUP_COMM_FILE_H_
+#endif  // OV_PROGRAM_COMM_FILE_H_

@@ -1,4 +1,4 @@
-#include "startup/screen_frame.h"
+#include "program/screen_frame.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,7 +13,7 @@
 #include "tools/ovsetup/installation.h"
 #include "tools/ovsetup/message_catalogue.h"
 
-namespace ov::startup {
+namespace ov::program {
 namespace {
 
 // Monday, 15 January 2024, 09:30 local time.
@@ -91,4 +91,4 @@ TEST_F(ScreenFrameTest, EurodatePutsTheDayFirst) {
 }
 
 }  // namespace
-}  // namespace ov::startup
+}  // namespace ov::program

@@ -3,15 +3,15 @@
 // row 1, column 64, and, when a title is given, the title centred on row 1, the organisation
 // name centred on row 2 and the database name after message 3 at row 2, column 2.
 
-#ifndef OV_STARTUP_SCREEN_FRAME_H_
-#define OV_STARTUP_SCREEN_FRAME_H_
+#ifndef OV_PROGRAM_SCREEN_FRAME_H_
+#define OV_PROGRAM_SCREEN_FRAME_H_
 
 #include <string>
 #include <string_view>
 
 #include "platform/console/clock.h"
 
-namespace ov::startup {
+namespace ov::program {
 
 // The message shown before the database name in the frame.
 constexpr int kMessageDatabaseLabel = 3;
@@ -24,6 +24,6 @@ std::string DayAndDate(const console::DateTime& today);
 // the frame, the weekday and the date.
 void StandardScreenFrame(std::string_view title);
 
-}  // namespace ov::startup
+}  // namespace ov::program
 
-#endif  // OV_STARTUP_SCREEN_FRAME_H_
+#endif  // OV_PROGRAM_SCREEN_FRAME_H_

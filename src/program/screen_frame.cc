@@ -1,4 +1,4 @@
-#include "startup/screen_frame.h"
+#include "program/screen_frame.h"
 
 #include <cstdio>
 #include <string>
@@ -9,7 +9,7 @@
 #include "ui/calendar_names.h"
 #include "ui/screen_writer.h"
 
-namespace ov::startup {
+namespace ov::program {
 
 namespace {
 
@@ -88,4 +88,4 @@ void StandardScreenFrame(std::string_view title) {
   ui::WriteTextAt(kDateRow, kDateColumn, s.colours.highlight, day_and_date);
 }
 
-}  // namespace ov::startup
+}  // namespace ov::program

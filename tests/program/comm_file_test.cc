@@ -1,4 +1,4 @@
-#include "startup/comm_file.h"
+#include "program/comm_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "records/volume_records.h"
 #include "ui/keyboard.h"
 
-namespace ov::startup {
+namespace ov::program {
 namespace {
 
 using console::KeyCode;
@@ -223,4 +223,4 @@ TEST(CommFileTest, PendingKeysAreHandedBackOnlyWhilePlaybackRuns) {
 }
 
 }  // namespace
-}  // namespace ov::startup
+}  // namespace ov::program

@@ -1,0 +1,32 @@
+#include "program/start.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "platform/console/console.h"
+#include "program/comm_io.h"
+#include "session/session.h"
+#include "store/record_manager.h"
+
+namespace ov::program {
+
+void AllocateScreenBlock() {
+  Session& s = TheSession();
+  s.screen_block.reset(new (std::nothrow) std::array<std::uint8_t, kScreenBlockSize>{});
+  if (s.screen_block == nullptr) std::exit(kExitNoMemory);
+}
+
+std::vector<Byte> StartFromCommFile(const char* comm_path) {
+  AllocateScreenBlock();
+  console::Open();
+  return ReadCommFile(comm_path);
+}
+
+void EndProgram() {
+  store::ShutDownFiles();
+  CloseCommFile();
+  TheSession().screen_block.reset();
+  console::EndProgram(0);
+}
+
+}  // namespace ov::program

@@ -1,0 +1,261 @@
+#include "utilities/ovchange/renumber.h"
+
+#include <vector>
+
+#include "messages/messages.h"
+#include "platform/coding.h"
+#include "records/activity_record.h"
+#include "records/contact_record.h"
+#include "records/volume_kinds.h"
+#include "session/session.h"
+
+namespace ov::change {
+namespace {
+
+using Record = std::vector<Byte>;
+
+constexpr int kChangingRow = 18;
+constexpr int kChangingColumn = 10;
+constexpr int kActivityCompanyKey = 1;  // P4.DAT: company number, date, sequence character
+
+constexpr const layout::Field& kNumber = layout::Named(records::kContactFields, "record number");
+constexpr const layout::Field& kContactCompany =
+    layout::Named(records::kContactFields, "company number");
+constexpr const layout::Field& kActivityContact =
+    layout::Named(records::kActivityFields, "contact number");
+constexpr const layout::Field& kActivityCompany =
+    layout::Named(records::kActivityFields, "company number");
+// Key 0 of an activity: contact number, date and sequence character.
+constexpr layout::Field kActivityKey = {"key", kActivityContact.offset, 19, layout::Kind::kText};
+
+constexpr const layout::Field& kJournalLength = layout::Named(kJournalFields, "length");
+constexpr const layout::Field& kJournalKey = layout::Named(kJournalFields, "key");
+constexpr const layout::Field& kJournalOld = layout::Named(kJournalFields, "old number");
+constexpr const layout::Field& kJournalArrow = layout::Named(kJournalFields, "arrow");
+constexpr const layout::Field& kJournalNew = layout::Named(kJournalFields, "new number");
+
+// A field's bytes as they are, blanks and all.
+std::string Raw(ConstByteSpan record, const layout::Field& field) {
+  const ConstByteSpan bytes = layout::Bytes(record, field);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The record in `buffer` as long as its envelope says.
+Record Held(ConstByteSpan buffer) {
+  const std::size_t length = std::min<std::size_t>(DecodeFixed16(buffer.first(2)), buffer.size());
+  return Record(buffer.begin(), buffer.begin() + length);
+}
+
+std::string JournalKey() {
+  return records::VolumeKindKey(records::kNumberChangeJournal, TheSession().database_name);
+}
+
+// The open change, when the journal holds one. A placeholder a lock left behind (all zero
+// after its key) is none.
+bool ReadJournal(store::Handle volume, std::string* old_number, std::string* new_number) {
+  std::array<Byte, kJournalSize> journal{};
+  const store::Status status = store::ReadRecord(volume, JournalKey(), journal);
+  if (status == store::kKeyNotFound) return false;
+  store::ReportFileError("read", volume, status);
+  *old_number = Raw(journal, kJournalOld);
+  *new_number = Raw(journal, kJournalNew);
+  return old_number->find_first_not_of(std::string(" \0", 2)) != std::string::npos;
+}
+
+void WriteJournal(store::Handle volume, const std::string& old_number,
+                  const std::string& new_number) {
+  std::array<Byte, kJournalSize> journal{};
+  layout::PutWord(journal, kJournalLength, kJournalSize);
+  layout::PutText(journal, kJournalKey, JournalKey());
+  layout::PutText(journal, kJournalOld, old_number);
+  layout::PutText(journal, kJournalArrow, " -> ");
+  layout::PutText(journal, kJournalNew, new_number);
+  store::ReportFileError("write", volume, store::WriteRecord(volume, JournalKey(), journal));
+}
+
+// False when another process holds the journal (a change is running there).
+bool LockJournal(store::Handle volume) {
+  const store::Status status = store::LockRecord(volume, JournalKey());
+  if (status == store::kRecordInUse) return false;
+  store::ReportFileError("lock", volume, status);
+  return true;
+}
+
+void UnlockJournal(store::Handle volume) {
+  store::ReportFileError("unlock", volume, store::UnlockRecord(volume, JournalKey()));
+}
+
+void ShowChanging(const std::string& old_number, const std::string& new_number) {
+  messages::ShowMessageAt(kChangingRow, kChangingColumn, TheSession().colours.message,
+                          kMessageChanging, {old_number, new_number});
+}
+
+ChangeResult InUse(std::string what, std::string number) {
+  return {kMessageRecordInUse, std::move(what), std::move(number)};
+}
+
+// Gives every record of `file` whose `company` field holds `old_number` (found along key
+// `key_number`, which begins with that field) the new number, kGroupSize records a bulk group;
+// each record is written back under its key 0 (`key`). A record in use stops the carrying
+// with the groups before it kept.
+ChangeResult Carry(store::Handle file, int key_number, const layout::Field& company,
+                   const layout::Field& key, const char* what, const std::string& old_number,
+                   const std::string& new_number) {
+  std::vector<Byte> buffer(std::max(store::RecordLength(file), 5290), 0);
+  while (true) {
+    std::vector<Record> group;
+    const store::Status start = store::Start(file, key_number, old_number);
+    if (start != store::kKeyNotFound) store::ReportFileError("start", file, start);
+    while (group.size() < kGroupSize) {
+      const store::Status read = store::ReadNext(file, buffer);
+      if (read == store::kEndOfFile) break;
+      store::ReportFileError("read forward", file, read);
+      if (Raw(buffer, company) != old_number) break;
+      group.push_back(Held(buffer));
+    }
+    if (group.empty()) return {};
+
+    store::ReportFileError("begin", file, store::BeginBulk(file));
+    for (Record& record : group) {
+      layout::PutText(record, company, new_number);
+      const store::Status write = store::WriteRecord(file, Raw(record, key), record);
+      if (write == store::kRecordInUse) {
+        store::ReportFileError("end", file, store::EndBulk(file));
+        return InUse(what, Raw(record, kNumber));
+      }
+      store::ReportFileError("write", file, write);
+    }
+    store::ReportFileError("end", file, store::EndBulk(file));
+  }
+}
+
+// Writes `company` (a record of P2.DAT) under the new number.
+ChangeResult WriteUnderNewNumber(const ChangeFiles& files, Record company,
+                                 const std::string& new_number) {
+  layout::PutText(company, kNumber, new_number);
+  const store::Status write = store::WriteRecord(files.companies, new_number, company);
+  if (write == store::kRecordInUse) return InUse("Company", new_number);
+  store::ReportFileError("write", files.companies, write);
+  return {};
+}
+
+// Steps 1-4 of the change (renumber.h). `copied` is the old company as this run has already
+// written it under the new number; null when a run before did, or may have.
+ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
+                    const std::string& new_number, const Record* copied) {
+  std::vector<Byte> buffer(std::max(store::RecordLength(files.companies), 5290), 0);
+  store::Status read = store::ReadRecord(files.companies, old_number, buffer);
+  const bool old_exists = read == 0;
+  if (read != store::kKeyNotFound) store::ReportFileError("read", files.companies, read);
+  if (old_exists && copied == nullptr) {
+    const store::Status found = store::ReadRecord(files.companies, new_number, {});
+    if (found != store::kKeyNotFound) store::ReportFileError("read", files.companies, found);
+    if (found == store::kKeyNotFound) {
+      if (ChangeResult r = WriteUnderNewNumber(files, Held(buffer), new_number); r.message)
+        return r;
+    }
+  }
+
+  for (int pass = 0; pass < 2; ++pass) {
+    ChangeResult r = Carry(files.activities, kActivityCompanyKey, kActivityCompany, kActivityKey,
+                           "Activity of contact", old_number, new_number);
+    if (r.message != 0 || pass == 1) {
+      if (r.message != 0) return r;
+      break;
+    }
+    r = Carry(files.contacts, files.company_key, kContactCompany, kNumber, "Contact", old_number,
+              new_number);
+    if (r.message != 0) return r;
+  }
+
+  if (old_exists) {
+    const store::Status lock = store::LockRecord(files.companies, old_number);
+    if (lock == store::kRecordInUse) return InUse("Company", old_number);
+    store::ReportFileError("lock", files.companies, lock);
+    read = store::ReadRecord(files.companies, old_number, buffer);
+    if (read != store::kKeyNotFound) store::ReportFileError("read", files.companies, read);
+    if (read == 0) {
+      // A change another user saved to the old company since it was copied goes along.
+      if (copied != nullptr && Held(buffer) != *copied) {
+        if (ChangeResult r = WriteUnderNewNumber(files, Held(buffer), new_number); r.message) {
+          return r;
+        }
+      }
+      store::ReportFileError("delete", files.companies,
+                             store::DeleteRecord(files.companies, old_number));
+    }
+    store::ReportFileError("unlock", files.companies,
+                           store::UnlockRecord(files.companies, old_number));
+  }
+  store::ReportFileError("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
+  return {};
+}
+
+}  // namespace
+
+ChangeResult FinishOpenChange(const ChangeFiles& files, std::string* finished_old,
+                              std::string* finished_new) {
+  if (!LockJournal(files.volume)) return {kMessageChangeRunning, "", ""};
+  std::string old_number, new_number;
+  ChangeResult result;
+  if (ReadJournal(files.volume, &old_number, &new_number)) {
+    ShowChanging(old_number, new_number);
+    result = Finish(files, old_number, new_number, nullptr);
+    if (finished_old != nullptr) *finished_old = old_number;
+    if (finished_new != nullptr) *finished_new = new_number;
+  }
+  UnlockJournal(files.volume);
+  return result;
+}
+
+ChangeResult ChangeCompanyNumber(const ChangeFiles& files, const std::string& old_number,
+                                 const std::string& new_number) {
+  std::string open_old, open_new;
+  if (ChangeResult r = FinishOpenChange(files, &open_old, &open_new); r.message != 0) return r;
+  if (open_old == old_number && open_new == new_number) return {};
+
+  std::vector<Byte> buffer(std::max(store::RecordLength(files.companies), 5290), 0);
+  store::Status status = store::ReadRecord(files.companies, old_number, buffer);
+  if (status == store::kKeyNotFound) return {kMessageNoOldCompany, "", ""};
+  store::ReportFileError("read", files.companies, status);
+  status = store::LockRecord(files.companies, old_number);
+  if (status == store::kRecordInUse) return {kMessageOldInUse, "", ""};
+  store::ReportFileError("lock", files.companies, status);
+  // Read again under the lock: what is copied is what the last save left.
+  store::ReportFileError("read", files.companies,
+                         store::ReadRecord(files.companies, old_number, buffer));
+  const Record company = Held(buffer);
+
+  auto refuse = [&](int message) {
+    store::ReportFileError("unlock", files.companies,
+                           store::UnlockRecord(files.companies, old_number));
+    return ChangeResult{message, "", ""};
+  };
+  status = store::ReadRecord(files.companies, new_number, {});
+  if (status == 0 || old_number == new_number) return refuse(kMessageNewExists);
+  store::ReportFileError("read", files.companies, status);
+  if (!LockJournal(files.volume)) return refuse(kMessageChangeRunning);
+  WriteJournal(files.volume, old_number, new_number);
+
+  // The new number's lock (a placeholder until the company is written there) takes the
+  // place of the old one's: a handle holds one lock.
+  status = store::LockRecord(files.companies, new_number);
+  if (status == store::kRecordInUse || store::ReadRecord(files.companies, new_number, {}) == 0) {
+    store::ReportFileError("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
+    UnlockJournal(files.volume);
+    store::ReportFileError("unlock", files.companies,
+                           store::UnlockRecord(files.companies, new_number));
+    return {status == store::kRecordInUse ? kMessageNewInUse : kMessageNewExists, "", ""};
+  }
+  store::ReportFileError("lock", files.companies, status);
+
+  ShowChanging(old_number, new_number);
+  ChangeResult result = WriteUnderNewNumber(files, company, new_number);
+  if (result.message == 0) result = Finish(files, old_number, new_number, &company);
+  store::ReportFileError("unlock", files.companies,
+                         store::UnlockRecord(files.companies, old_number));
+  UnlockJournal(files.volume);
+  return result;
+}
+
+}  // namespace ov::change
