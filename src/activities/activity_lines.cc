@@ -17,7 +17,8 @@ constexpr Byte kSeparatorCharacter = 196;
 constexpr char kEndTitle[] = " End of Activity Listing ";
 constexpr std::size_t kEndTitleColumn = 2;  // column 3 of the row
 
-constexpr std::size_t kPhoneExtensionOffset = 184;
+// The phone extension: the first 4 bytes after the company phone.
+constexpr std::size_t kPhoneExtensionOffset = records::contact::kCompanyBlockRest.offset;
 constexpr std::size_t kPhoneExtensionWidth = 4;
 
 std::string Trimmed(std::string text) {

@@ -60,9 +60,10 @@ constexpr int kMessageWorkFileFull = 770;
 constexpr KeyCode kKeyAltF2 = console::kKeyAltF1 + 0x100;
 constexpr std::size_t kKeyWidth = kActivityKeyWidth;  // key 0 and key 1 alike
 constexpr std::size_t kNumberWidth = 10;
-constexpr std::size_t kCompanyOffset = 57;
-constexpr std::size_t kDatePartOffset = 12;
-constexpr std::size_t kDatePartWidth = 9;  // date and sequence character
+// The activity date and sequence character, which follow the contact or company number in
+// both keys.
+constexpr std::size_t kDatePartWidth =
+    records::activity::kSequence.End() - records::activity::kActivityDate.offset;
 
 // IsEmptyText for a comment line of a working form, quick for the usual all-blank line.
 bool IsEmptyComment(ConstByteSpan line) {
@@ -269,8 +270,8 @@ bool Listing::Produce(int wanted) {
         "read f/b", handle,
         oldest_first_ ? store::ReadNext(handle, stored) : store::ReadPrevious(handle, stored));
     const std::string key =
-        setup_.company ? Bytes(stored, kCompanyOffset, kNumberWidth) +
-                             Bytes(stored, kDatePartOffset, kDatePartWidth)
+        setup_.company ? Bytes(stored, records::activity::kCompanyNumber.offset, kNumberWidth) +
+                             Bytes(stored, records::activity::kActivityDate.offset, kDatePartWidth)
                        : Bytes(stored, records::activity::kContactNumber.offset, kKeyWidth);
     if (status != 0 || key.compare(0, kNumberWidth, setup_.number) != 0) {
       done_ = true;

@@ -14,11 +14,9 @@ constexpr int kMessageNoCode = 132;
 constexpr int kMessageRow = 22;
 constexpr int kMessageColumn = 2;
 
-// Code, follow-up date and follow-up code: bytes 21..34.
-constexpr std::size_t kCodesOffset = 21;
-constexpr std::size_t kCodesWidth = 14;
-static_assert(records::activity::kActivityCode.offset == kCodesOffset &&
-              records::activity::kFollowUpCode.End() == 35);
+// Code, follow-up date and follow-up code.
+constexpr std::size_t kCodesOffset = records::activity::kActivityCode.offset;
+constexpr std::size_t kCodesWidth = records::activity::kFollowUpCode.End() - kCodesOffset;
 
 std::string Text(ConstByteSpan record, const layout::Field& field) {
   return layout::GetText(record, field);

@@ -33,8 +33,7 @@ std::string Remembered(ConstByteSpan remembered, const layout::Field& field) {
   return begin == std::string::npos ? std::string() : text.substr(begin);
 }
 
-static_assert(records::contact::kNamePrefix.offset == kNamesOffset &&
-              records::contact::kSalutation.offset == kNamesOffset + kNamesWidth);
+static_assert(records::contact::kSalutation.offset == kNamesOffset + kNamesWidth);
 
 // A first name that is only an initial: the formal form suits it better.
 bool IsInitialOnly(std::string_view first) {

@@ -18,15 +18,9 @@ constexpr int kChangingRow = 18;
 constexpr int kChangingColumn = 10;
 constexpr int kActivityCompanyKey = 1;  // P4.DAT: company number, date, sequence character
 
-constexpr const layout::Field& kNumber = layout::Named(records::kContactFields, "record number");
-constexpr const layout::Field& kContactCompany =
-    layout::Named(records::kContactFields, "company number");
-constexpr const layout::Field& kActivityContact =
-    layout::Named(records::kActivityFields, "contact number");
-constexpr const layout::Field& kActivityCompany =
-    layout::Named(records::kActivityFields, "company number");
 // Key 0 of an activity: contact number, date and sequence character.
-constexpr layout::Field kActivityKey = {"key", kActivityContact.offset, 19, layout::Kind::kText};
+constexpr layout::Field kActivityKey = {"key", records::activity::kContactNumber.offset, 19,
+                                        layout::Kind::kText};
 
 constexpr const layout::Field& kJournalLength = layout::Named(kJournalFields, "length");
 constexpr const layout::Field& kJournalKey = layout::Named(kJournalFields, "key");
@@ -121,7 +115,7 @@ ChangeResult Carry(store::Handle file, int key_number, const layout::Field& comp
       const store::Status write = store::WriteRecord(file, Raw(record, key), record);
       if (write == store::kRecordInUse) {
         store::ReportFileError("end", file, store::EndBulk(file));
-        return InUse(what, Raw(record, kNumber));
+        return InUse(what, Raw(record, records::contact::kNumber));
       }
       store::ReportFileError("write", file, write);
     }
@@ -132,7 +126,7 @@ ChangeResult Carry(store::Handle file, int key_number, const layout::Field& comp
 // Writes `company` (a record of P2.DAT) under the new number.
 ChangeResult WriteUnderNewNumber(const ChangeFiles& files, Record company,
                                  const std::string& new_number) {
-  layout::PutText(company, kNumber, new_number);
+  layout::PutText(company, records::contact::kNumber, new_number);
   const store::Status write = store::WriteRecord(files.companies, new_number, company);
   if (write == store::kRecordInUse) return InUse("Company", new_number);
   store::ReportFileError("write", files.companies, write);
@@ -157,14 +151,14 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
   }
 
   for (int pass = 0; pass < 2; ++pass) {
-    ChangeResult r = Carry(files.activities, kActivityCompanyKey, kActivityCompany, kActivityKey,
-                           "Activity of contact", old_number, new_number);
+    ChangeResult r = Carry(files.activities, kActivityCompanyKey, records::activity::kCompanyNumber,
+                           kActivityKey, "Activity of contact", old_number, new_number);
     if (r.message != 0 || pass == 1) {
       if (r.message != 0) return r;
       break;
     }
-    r = Carry(files.contacts, files.company_key, kContactCompany, kNumber, "Contact", old_number,
-              new_number);
+    r = Carry(files.contacts, files.company_key, records::contact::kCompanyNumber,
+              records::contact::kNumber, "Contact", old_number, new_number);
     if (r.message != 0) return r;
   }
 
