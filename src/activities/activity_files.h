@@ -1,5 +1,5 @@
-// The open files the activity functions work on, and the parts of an activity and a contact
-// they read and write.
+// The parts of an activity and a contact the activity functions read and write. They work on
+// the open files of records::DatabaseFiles: p1, p3 and p4.
 
 #ifndef OV_ACTIVITIES_ACTIVITY_FILES_H_
 #define OV_ACTIVITIES_ACTIVITY_FILES_H_
@@ -10,16 +10,10 @@
 #include "platform/layout.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
+#include "records/database_files.h"
 #include "store/record_manager.h"
 
 namespace ov::activities {
-
-// Handles of files the caller opened and closes again.
-struct ActivityFiles {
-  store::Handle contacts = 0;    // P1.DAT
-  store::Handle codes = 0;       // P3.DAT
-  store::Handle activities = 0;  // P4.DAT
-};
 
 // Bytes of key 0 of P4.DAT: contact number, activity date, sequence character.
 constexpr std::size_t kActivityKeyWidth =

@@ -83,9 +83,9 @@ std::string Bytes(ConstByteSpan record, std::size_t offset, std::size_t width) {
 
 // What a listing reads and how it shows it.
 struct ListingSetup {
-  explicit ListingSetup(const ActivityFiles& listed) : files(listed) {}
+  explicit ListingSetup(const records::DatabaseFiles& listed) : files(listed) {}
 
-  const ActivityFiles& files;
+  const records::DatabaseFiles& files;
   bool company = false;
   ListingKind kind = ListingKind::kLongForm;
   std::string number;  // the contact's or the company's record number
@@ -109,7 +109,7 @@ class Listing {
   explicit Listing(const ListingSetup& setup)
       : setup_(setup),
         kinds_(setup.company ? kCompanyListingKinds : kContactListingKinds),
-        codes_(setup.files.codes) {}
+        codes_(setup.files.p3) {}
 
   // Asks the questions when `ask`; false when they were cancelled.
   bool Ask();
@@ -220,7 +220,7 @@ bool Listing::Open() {
 bool Listing::ReadContact(const std::string& number, std::vector<Byte>& contact) {
   contact.assign(records::kContactBufferSize, 0);
   const store::Status status = store::ReportFileError(
-      "read", setup_.files.contacts, store::ReadRecord(setup_.files.contacts, number, contact));
+      "read", setup_.files.p1, store::ReadRecord(setup_.files.p1, number, contact));
   return status == 0;
 }
 
@@ -254,7 +254,7 @@ void Listing::WriteActivityLines(records::ActivityWorkingForm& activity, ConstBy
 // time, so that reads and writes between two batches do not matter. False when a line cannot
 // be written (message 770 was shown; the activities of this batch are not listed).
 bool Listing::Produce(int wanted) {
-  const store::Handle handle = setup_.files.activities;
+  const store::Handle handle = setup_.files.p4;
   const int key_number = setup_.company ? 1 : 0;
   const std::string start =
       last_key_.empty() ? (oldest_first_ ? setup_.number : setup_.number + "999999999") : last_key_;
@@ -405,7 +405,7 @@ void Listing::PreviousEntry() {
 
 bool Listing::ReadEntry(int index, records::ActivityWorkingForm& activity) {
   records::ActivityStoredForm stored{};
-  const store::Handle handle = setup_.files.activities;
+  const store::Handle handle = setup_.files.p4;
   const store::Status status =
       store::ReportFileError("read", handle, store::ReadRecord(handle, entry(index).key, stored));
   if (status != 0) return false;
@@ -426,9 +426,9 @@ void Listing::Complete(int index) {
       layout::Bytes(ByteSpan(activity), records::activity::kCompanyNumber).begin());
   records::ActivityStoredForm stored{};
   const std::size_t length = records::ToStoredForm(activity, {}, stored);
-  (void)store::ReportFileError("write", setup_.files.activities,
-                               store::WriteRecord(setup_.files.activities, entry(index).key,
-                                                  ConstByteSpan(stored).first(length)));
+  (void)store::ReportFileError(
+      "write", setup_.files.p4,
+      store::WriteRecord(setup_.files.p4, entry(index).key, ConstByteSpan(stored).first(length)));
   changed_ = true;
   const int at = entry(index).activity_line;
   WorkLine line = ActivityLine(kinds_, activity, codes_);
@@ -554,7 +554,7 @@ bool Listing::Act(KeyCode key) {
   } else if (IsKey(key, 'D') || key == console::FunctionKey(2)) {
     Delete(current);
   } else if (key == console::FunctionKey(8) && TheSession().dialer != 0) {
-    Dial(setup_.files.codes, setup_.contact, -1, records::contact::kOwnerCode);
+    Dial(setup_.files.p3, setup_.contact, -1, records::contact::kOwnerCode);
   }
   return false;
 }
@@ -597,7 +597,7 @@ void RunListing(const ListingSetup& setup, bool ask, Done&& done) {
 
 }  // namespace
 
-ContactListingResult ListContactActivities(const ActivityFiles& files, ByteSpan contact,
+ContactListingResult ListContactActivities(const records::DatabaseFiles& files, ByteSpan contact,
                                            ListingKind kind, bool ask) {
   static constexpr const char* kTitles[] = {" Activity Listing - Long Form ",
                                             " Follow-Ups to be completed ",
@@ -623,8 +623,8 @@ ContactListingResult ListContactActivities(const ActivityFiles& files, ByteSpan 
   return result;
 }
 
-CompanyListingResult ListCompanyActivities(const ActivityFiles& files, ConstByteSpan company,
-                                           bool ask) {
+CompanyListingResult ListCompanyActivities(const records::DatabaseFiles& files,
+                                           ConstByteSpan company, bool ask) {
   ListingSetup setup(files);
   setup.company = true;
   setup.number = layout::GetText(company, records::company::kNumber);

@@ -78,7 +78,7 @@ std::string Label(int index) {
 
 class ActivityScreen {
  public:
-  ActivityScreen(const ActivityFiles& files, ByteSpan contact, std::string_view name_line,
+  ActivityScreen(const records::DatabaseFiles& files, ByteSpan contact, std::string_view name_line,
                  const MoreKeysMenu& more_keys, records::ActivityWorkingForm& working)
       : files_(files), contact_(contact), more_keys_(more_keys), working_(working) {
     name_.resize(kNameLineWidth, ' ');
@@ -107,7 +107,7 @@ class ActivityScreen {
   bool SaveShown();
   void Delete();
   void Neighbour(bool forward);
-  void DialContact() { Dial(files_.codes, contact_, field_, records::contact::kOwnerCode); }
+  void DialContact() { Dial(files_.p3, contact_, field_, records::contact::kOwnerCode); }
   // Runs a listing and acts on what it returns; true when that leaves the screen.
   bool List(ListingKind kind, bool ask);
   void ShowChosen(const std::string& date_and_sequence);
@@ -120,7 +120,7 @@ class ActivityScreen {
   void Copy();
   void Complete();
 
-  const ActivityFiles& files_;
+  const records::DatabaseFiles& files_;
   const ByteSpan contact_;
   const MoreKeysMenu& more_keys_;
   records::ActivityWorkingForm& working_;
@@ -185,7 +185,7 @@ void ActivityScreen::StartNew(const std::string& date) {
   ClearWorking();
   layout::PutText(working_, records::activity::kActivityDate, date);
   working_[records::activity::kSequence.offset] = kFirstSequence;
-  (void)FindFreeKey(files_.activities, working_);
+  (void)FindFreeKey(files_.p4, working_);
   layout::PutText(working_, records::activity::kAccountRep, RepFor(contact_));
   forms::BlankFields(kDateField);
   Show();
@@ -199,7 +199,7 @@ void ActivityScreen::EnterDate() {
     // The copy keeps everything but its key: a new date and a free sequence character. The
     // activity copied is never read back over it, even when the new date is its own.
     working_[records::activity::kSequence.offset] = kFirstSequence;
-    (void)FindFreeKey(files_.activities, working_);
+    (void)FindFreeKey(files_.p4, working_);
     Show();
     is_new_ = true;
     copy_mode_ = false;
@@ -263,7 +263,7 @@ bool ActivityScreen::CodesPass(int field) {
     }
     const std::string key = records::CodeKey(check.kind, GetText(code));
     const store::Status status =
-        store::ReportFileError("read", files_.codes, store::ReadRecord(files_.codes, key, {}));
+        store::ReportFileError("read", files_.p3, store::ReadRecord(files_.p3, key, {}));
     if (status == 0) return true;
     ui::WriteTextAt(check.row, check.column, highlight, "Not Found");
     return false;
@@ -310,14 +310,12 @@ void ActivityScreen::Neighbour(bool forward) {
                            : forward
                                ? number
                                : number + std::string(kActivityKeyWidth - number.size(), '\xff');
-  (void)store::ReportFileError("start", files_.activities,
-                               store::Start(files_.activities, 0, from));
+  (void)store::ReportFileError("start", files_.p4, store::Start(files_.p4, 0, from));
   records::ActivityStoredForm stored{};
   while (true) {
-    const store::Status status =
-        store::ReportFileError("read f/b", files_.activities,
-                               forward ? store::ReadNext(files_.activities, stored)
-                                       : store::ReadPrevious(files_.activities, stored));
+    const store::Status status = store::ReportFileError(
+        "read f/b", files_.p4,
+        forward ? store::ReadNext(files_.p4, stored) : store::ReadPrevious(files_.p4, stored));
     if (status != 0 ||
         layout::GetText(ConstByteSpan(stored), records::activity::kContactNumber) != number)
       break;
@@ -485,8 +483,8 @@ KeyCode ActivityScreen::Run(int flags) {
 
 }  // namespace
 
-KeyCode RunActivityScreen(const ActivityFiles& files, ByteSpan contact, std::string_view name_line,
-                          const MoreKeysMenu& more_keys, int flags) {
+KeyCode RunActivityScreen(const records::DatabaseFiles& files, ByteSpan contact,
+                          std::string_view name_line, const MoreKeysMenu& more_keys, int flags) {
   std::unique_ptr<records::ActivityWorkingForm> working;
   try {
     working = std::make_unique<records::ActivityWorkingForm>();

@@ -33,11 +33,11 @@ bool MayShow(ConstByteSpan activity, ConstByteSpan contact) {
          settings::MayChange(contact, records::contact::kOwnerCode);
 }
 
-ReadResult ReadActivity(const ActivityFiles& files, ConstByteSpan contact, std::string_view key,
-                        records::ActivityWorkingForm& working) {
+ReadResult ReadActivity(const records::DatabaseFiles& files, ConstByteSpan contact,
+                        std::string_view key, records::ActivityWorkingForm& working) {
   records::ActivityStoredForm stored{};
-  const store::Status status = store::ReportFileError(
-      "read", files.activities, store::ReadRecord(files.activities, key, stored));
+  const store::Status status =
+      store::ReportFileError("read", files.p4, store::ReadRecord(files.p4, key, stored));
   if (status != 0) return ReadResult::kNotFound;
   records::ActivityWorkingForm read = records::FromStoredForm(stored);
   if (!MayShow(read, contact)) return ReadResult::kForbidden;
@@ -63,7 +63,7 @@ std::string RepFor(ConstByteSpan contact) {
   return user == "NNN" ? Text(contact, records::contact::kOwnerCode) : user;
 }
 
-SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm& working,
+SaveResult SaveActivity(const records::DatabaseFiles& files, records::ActivityWorkingForm& working,
                         ByteSpan contact, bool is_new) {
   if (!is_new && !settings::MayChange(contact, records::contact::kOwnerCode))
     return SaveResult::kRefused;
@@ -81,15 +81,15 @@ SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm
   for (std::size_t i = kCodesOffset; i < kCodesOffset + kCodesWidth; ++i) {
     if (working[i] < ' ') working[i] = ' ';
   }
-  if (is_new && TheSession().users > 1) (void)FindFreeKey(files.activities, working);
+  if (is_new && TheSession().users > 1) (void)FindFreeKey(files.p4, working);
   std::copy_n(layout::Bytes(ConstByteSpan(contact), records::contact::kCompanyNumber).begin(),
               records::activity::kCompanyNumber.width,
               layout::Bytes(ByteSpan(working), records::activity::kCompanyNumber).begin());
   records::ActivityStoredForm stored{};
   const std::size_t length = records::ToStoredForm(working, {}, stored);
-  (void)store::ReportFileError("write", files.activities,
-                               store::WriteRecord(files.activities, ActivityKey(working),
-                                                  ConstByteSpan(stored).first(length)));
+  (void)store::ReportFileError(
+      "write", files.p4,
+      store::WriteRecord(files.p4, ActivityKey(working), ConstByteSpan(stored).first(length)));
   working = records::FromStoredForm(ConstByteSpan(stored).first(length));
 
   const std::string date = Text(working, records::activity::kActivityDate);
@@ -106,10 +106,10 @@ SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm
   return SaveResult::kSaved;
 }
 
-bool DeleteActivity(const ActivityFiles& files, const records::ActivityWorkingForm& working,
-                    ByteSpan contact) {
+bool DeleteActivity(const records::DatabaseFiles& files,
+                    const records::ActivityWorkingForm& working, ByteSpan contact) {
   const store::Status status = store::ReportFileError(
-      "delete", files.activities, store::DeleteRecord(files.activities, ActivityKey(working)));
+      "delete", files.p4, store::DeleteRecord(files.p4, ActivityKey(working)));
   if (status != 0) return false;
   const std::string date = Text(working, records::activity::kActivityDate);
   if (Text(contact, records::contact::kLatestActivityDate) == date) {
@@ -121,8 +121,8 @@ bool DeleteActivity(const ActivityFiles& files, const records::ActivityWorkingFo
   return true;
 }
 
-int DeleteActivitiesOf(const ActivityFiles& files, std::string_view number) {
-  const store::Handle p4 = files.activities;
+int DeleteActivitiesOf(const records::DatabaseFiles& files, std::string_view number) {
+  const store::Handle p4 = files.p4;
   records::ActivityStoredForm stored{};
   int deleted = 0;
   for (;;) {

@@ -20,12 +20,12 @@ void PutFollowUp(ByteSpan contact, std::string_view follow_up) {
 
 }  // namespace
 
-void RecomputeContactSummary(const ActivityFiles& files, ByteSpan contact, std::string_view today,
-                             std::string_view last_saved_key, bool store_follow_up) {
+void RecomputeContactSummary(const records::DatabaseFiles& files, ByteSpan contact,
+                             std::string_view today, std::string_view last_saved_key,
+                             bool store_follow_up) {
   const std::string number = layout::GetText(contact, records::contact::kNumber);
   if (!settings::MayChange(contact, records::contact::kOwnerCode)) {
-    (void)store::ReportFileError("read", files.contacts,
-                                 store::ReadRecord(files.contacts, number, contact));
+    (void)store::ReportFileError("read", files.p1, store::ReadRecord(files.p1, number, contact));
   }
   (void)messages::ShowMessageAt(22, 2, TheSession().colours.message, kMessageWorking);
 
@@ -33,10 +33,8 @@ void RecomputeContactSummary(const ActivityFiles& files, ByteSpan contact, std::
   FollowUpChoice choice(rule, today);
   std::string earliest, latest, latest_code;
   records::ActivityStoredForm stored{};
-  (void)store::ReportFileError("start", files.activities,
-                               store::Start(files.activities, 0, number));
-  while (store::ReportFileError("read f/b", files.activities,
-                                store::ReadNext(files.activities, stored)) == 0) {
+  (void)store::ReportFileError("start", files.p4, store::Start(files.p4, 0, number));
+  while (store::ReportFileError("read f/b", files.p4, store::ReadNext(files.p4, stored)) == 0) {
     const ConstByteSpan record(stored);
     if (layout::GetText(record, records::activity::kContactNumber) != number) break;
     const std::string date = layout::GetText(record, records::activity::kActivityDate);
@@ -55,7 +53,7 @@ void RecomputeContactSummary(const ActivityFiles& files, ByteSpan contact, std::
   std::optional<std::string> follow_up = choice.Result();
   if (rule == kRuleLastSaved && !last_saved_key.empty()) {
     const store::Status status = store::ReportFileError(
-        "read", files.activities, store::ReadRecord(files.activities, last_saved_key, stored));
+        "read", files.p4, store::ReadRecord(files.p4, last_saved_key, stored));
     const ConstByteSpan bytes =
         ConstByteSpan(stored).subspan(records::activity::kFollowUpDate.offset, kFollowUpWidth);
     if (status == 0 && !IsEmptyText(bytes)) follow_up = GetText(bytes);

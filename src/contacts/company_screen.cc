@@ -238,7 +238,7 @@ void CompanyScreen::Contacts() {
 }
 
 void CompanyScreen::Activities() {
-  const activities::ActivityFiles files{context_.files.p1, context_.files.p3, context_.files.p4};
+  const records::DatabaseFiles& files = context_.files;
   activities::CompanyListingResult listed;
   bool ask = false;
   do {

@@ -41,7 +41,7 @@ void ContactScreen::LoadActivityScreen() {
 
 void ContactScreen::Activities() {
   LoadActivityScreen();
-  const activities::ActivityFiles files{context_.files.p1, context_.files.p3, context_.files.p4};
+  const records::DatabaseFiles& files = context_.files;
   // The more-keys menu draws the contact screen for what it opens: the activity screen's own
   // definition comes back before it redraws.
   const KeyCode key = activities::RunActivityScreen(

@@ -72,7 +72,7 @@ void SystemFieldsScreen::TakeNewCompanyAddress(const std::string& number) {
 }
 
 void SystemFieldsScreen::ShowCompanyName() {
-  const ContactFiles& f = screen_.context_.files;
+  const records::DatabaseFiles& f = screen_.context_.files;
   const std::string number = layout::GetText(screen_.record_, records::contact::kCompanyNumber);
   std::string name = "Record Not Found";
   if (f.p2 != 0) {

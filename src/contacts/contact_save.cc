@@ -90,8 +90,7 @@ void ContactScreen::Delete() {
   if (!is_new_) {
     ui::ClearRect(22, 1, 23, 78);
     (void)messages::ShowMessageAt(22, 2, s.colours.message, kMessageDeletingActivities);
-    (void)activities::DeleteActivitiesOf({context_.files.p1, context_.files.p3, context_.files.p4},
-                                         Number());
+    (void)activities::DeleteActivitiesOf(context_.files, Number());
     // The selection entry is found through the contact it points at: drop it first.
     if (Selection()) (void)DropFromSelection(context_, Number());
     (void)store::ReportFileError("delete", context_.files.p1,

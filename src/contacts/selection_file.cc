@@ -12,7 +12,7 @@ constexpr store::Status kContactGone = recman::kInvalidRecordAddress;
 }  // namespace
 
 bool DropFromSelection(const ContactContext& context, const std::string& number) {
-  const ContactFiles& f = context.files;
+  const records::DatabaseFiles& f = context.files;
   (void)store::ReportFileError("start", f.p8, store::Start(f.p8, 0, ""));
   records::ContactRecord contact{};
   while (true) {

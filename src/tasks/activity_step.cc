@@ -11,9 +11,9 @@
 #include "activities/activity_summary.h"
 #include "forms/dates.h"
 #include "forms/editors.h"
+#include "records/database_files.h"
 #include "session/session.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
 #include "tasks/task_messages.h"
@@ -79,16 +79,17 @@ class AddActivity {
     ui::ClearRect(10, 1, 20, 78);
     messages::ShowMessageAt(10, 10, s.colours.label, kMessageAddingActivity);
     messages::ShowMessageAt(19, 10, s.colours.label, kMessageAnyKeyInterrupts);
-    files_.OpenForWriting();
-    ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
+    (void)files_.Open(records::DatabaseFile::kP1, store::kOpenNormal);
+    (void)files_.Open(records::DatabaseFile::kP4, store::kOpenNormal);
+    ContactWalk walk(files_.handles().p1, step_.selection_path, step_.header);
     Resume(walk);
     walk.Start(ProgressKey(step_.restart));
     PendingGroup pending;
     const int result = WalkInGroups(walk, *contact_,
                                     {kContactsPerGroup,
                                      [&] {
-                                       (void)store::BeginBulk(files_.p1());
-                                       (void)store::BeginBulk(files_.p4());
+                                       (void)store::BeginBulk(files_.handles().p1);
+                                       (void)store::BeginBulk(files_.handles().p4);
                                        pending = {};
                                      },
                                      [&](const std::string&) { AddTo(&pending); },
@@ -102,15 +103,16 @@ class AddActivity {
   }
 
  private:
-  ActivityFiles Files() const { return {files_.p1(), 0, files_.p4()}; }
+  const records::DatabaseFiles& Files() const { return files_.handles(); }
 
   // How many activities the contact has: the probe of a group, which tells on resuming
   // whether the group's activities were committed.
   std::uint64_t ActivityCount(const std::string& number) {
     records::ActivityStoredForm stored{};
     std::uint64_t count = 0;
-    (void)store::Start(files_.p4(), 0, number);
-    while (store::ReportFileError("read", files_.p4(), store::ReadNext(files_.p4(), stored)) == 0 &&
+    (void)store::Start(files_.handles().p4, 0, number);
+    while (store::ReportFileError("read", files_.handles().p4,
+                                  store::ReadNext(files_.handles().p4, stored)) == 0 &&
            layout::GetText(stored, records::activity::kContactNumber) == number) {
       ++count;
     }
@@ -127,15 +129,15 @@ class AddActivity {
     if (!group.probe.empty() && ActivityCount(group.probe) != group.before) {
       walk.Start(ProgressKey(step_.restart));
       std::string progress, last = ProgressKey(step_.restart);
-      (void)store::BeginBulk(files_.p1());
+      (void)store::BeginBulk(files_.handles().p1);
       for (int i = 0; i < group.entries && walk.Next(*contact_, &progress); ++i) {
         last = progress;
         const std::string number = NumberOf(*contact_);
         const bool locked = LockAndRead(number);
         UpdateSummary(number, "", Summary());
-        if (locked) (void)store::UnlockRecord(files_.p1(), number);
+        if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
       }
-      store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
+      store::ReportFileError("write", files_.handles().p1, EndBulkIfBegun(files_.handles().p1));
       SetProgressKey(step_.restart, last);
     }
     ClearPendingGroup(step_.restart);
@@ -150,8 +152,9 @@ class AddActivity {
   // be older than another workstation's save). True when it holds the lock.
   bool LockAndRead(const std::string& number) {
     if (TheSession().users <= 1) return false;
-    const bool locked = store::LockRecord(files_.p1(), number) == 0;
-    store::ReportFileError("read", files_.p1(), store::ReadRecord(files_.p1(), number, *contact_));
+    const bool locked = store::LockRecord(files_.handles().p1, number) == 0;
+    store::ReportFileError("read", files_.handles().p1,
+                           store::ReadRecord(files_.handles().p1, number, *contact_));
     return locked;
   }
 
@@ -162,8 +165,8 @@ class AddActivity {
     activity = template_;
     layout::PutText(activity, records::activity::kContactNumber, number);
     activity[records::activity::kSequence.offset] = 0;
-    if (!FindFreeKey(files_.p4(), activity)) {
-      if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    if (!FindFreeKey(files_.handles().p4, activity)) {
+      if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
       return;  // 256 activities on that date already
     }
     const std::string rep = layout::GetText(activity, records::activity::kAccountRep);
@@ -184,7 +187,7 @@ class AddActivity {
     std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
                   layout::GetRaw(*contact_, records::contact::kCompanyName).c_str());
     ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
-    if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
   }
 
   // The contact's activity summary as it is now.
@@ -203,11 +206,11 @@ class AddActivity {
       return;
     }
     layout::PutText(contact, records::contact::kLastChangeDate, today_);
-    const store::Status status = store::WriteRecord(files_.p1(), number, contact);
+    const store::Status status = store::WriteRecord(files_.handles().p1, number, contact);
     if (status == store::kRecordInUse) {
       ++in_use_;
     } else {
-      store::ReportFileError("write", files_.p1(), status);
+      store::ReportFileError("write", files_.handles().p1, status);
     }
   }
 
@@ -215,17 +218,17 @@ class AddActivity {
   // so that a stop at any instant can tell which side of the activities' commit it came.
   void Commit(const PendingGroup& pending, const std::string& last) {
     if (pending.entries == 0) {
-      (void)EndBulkIfBegun(files_.p4());
-      (void)EndBulkIfBegun(files_.p1());
+      (void)EndBulkIfBegun(files_.handles().p4);
+      (void)EndBulkIfBegun(files_.handles().p1);
       return;
     }
     ++groups_;
     SetPendingGroup(step_.restart, pending);
     WriteRestart(step_.p7, step_.header, step_.restart);
     TEST_KillInCommit("pending", groups_);
-    store::ReportFileError("write", files_.p4(), EndBulkIfBegun(files_.p4()));
+    store::ReportFileError("write", files_.handles().p4, EndBulkIfBegun(files_.handles().p4));
     TEST_KillInCommit("activities", groups_);
-    store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
+    store::ReportFileError("write", files_.handles().p1, EndBulkIfBegun(files_.handles().p1));
     TEST_KillInCommit("committed", groups_);
     SetProgressKey(step_.restart, last);
     ClearPendingGroup(step_.restart);
@@ -238,7 +241,7 @@ class AddActivity {
   const std::string today_;
   std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ActivityWorkingForm> working_;
-  ContactFiles files_;
+  records::OpenDatabaseFiles files_;
   long in_use_ = 0;
   int groups_ = 0;
 };

@@ -19,10 +19,10 @@
 #include "forms/formats.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
+#include "records/database_files.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
 #include "tasks/task_messages.h"
@@ -45,16 +45,17 @@ class DeleteActivities {
   }
 
   int Run() {
-    files_.OpenForWriting();
-    ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
+    (void)files_.Open(records::DatabaseFile::kP1, store::kOpenNormal);
+    (void)files_.Open(records::DatabaseFile::kP4, store::kOpenNormal);
+    ContactWalk walk(files_.handles().p1, step_.selection_path, step_.header);
     walk.Start(ProgressKey(step_.restart));
     ui::ClearRect(10, 1, 20, 78);
     const int result =
         WalkInGroups(walk, *contact_,
                      {kContactsPerGroup,
                       [&] {
-                        (void)store::BeginBulk(files_.p1());
-                        (void)store::BeginBulk(files_.p4());
+                        (void)store::BeginBulk(files_.handles().p1);
+                        (void)store::BeginBulk(files_.handles().p4);
                       },
                       [&](const std::string&) { DoContact(); },
                       [&](int entries, const std::string& last) { Commit(entries, last); }});
@@ -66,8 +67,8 @@ class DeleteActivities {
  private:
   // The contacts first: their summaries never count activities that are gone.
   void Commit(int contacts, const std::string& last) {
-    store::ReportFileError("write", files_.p1(), EndBulkIfBegun(files_.p1()));
-    store::ReportFileError("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
+    store::ReportFileError("write", files_.handles().p1, EndBulkIfBegun(files_.handles().p1));
+    store::ReportFileError("delete", files_.handles().p4, EndBulkIfBegun(files_.handles().p4));
     if (contacts > 0) {
       SetProgressKey(step_.restart, last);
       WriteRestart(step_.p7, step_.header, step_.restart);
@@ -89,7 +90,7 @@ class DeleteActivities {
     activities::FollowUpChoice follow_up(TheSession().follow_up_rule,
                                          forms::DateText(forms::Today()));
     std::vector<Byte> stored(records::kActivityStoredMax);
-    const store::Handle p4 = files_.p4();
+    const store::Handle p4 = files_.handles().p4;
     (void)store::Start(p4, 0, number);
     while (store::ReportFileError("read", p4, store::ReadNext(p4, stored)) == 0) {
       if (layout::GetRaw(stored, records::activity::kContactNumber) != number) break;
@@ -113,9 +114,9 @@ class DeleteActivities {
     }
     *activity_ = records::EmptyActivity();
     if (doomed.empty()) return;
-    const bool locked = store::LockRecord(files_.p1(), number) == 0;
+    const bool locked = store::LockRecord(files_.handles().p1, number) == 0;
     // The summary goes onto the contact as stored now, not the walk's older copy.
-    const bool fresh = store::ReadRecord(files_.p1(), number, *contact_) == 0;
+    const bool fresh = store::ReadRecord(files_.handles().p1, number, *contact_) == 0;
     if (fresh && settings::MayChange(*contact_, records::contact::kOwnerCode)) {
       latest_date.resize(records::contact::kLatestActivityDate.width, ' ');
       latest_code.resize(records::contact::kLatestActivityCode.width, ' ');
@@ -125,10 +126,11 @@ class DeleteActivities {
         PutText(ByteSpan(*contact_).subspan(records::contact::kFollowUpDate.offset, next->size()),
                 *next);
       }
-      const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
-      if (status != store::kRecordInUse) store::ReportFileError("write", files_.p1(), status);
+      const store::Status status = store::WriteRecord(files_.handles().p1, number, *contact_);
+      if (status != store::kRecordInUse)
+        store::ReportFileError("write", files_.handles().p1, status);
     }
-    if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
     for (const std::string& key : doomed) {
       const store::Status status = store::DeleteRecord(p4, key);
       if (status != store::kKeyNotFound) store::ReportFileError("delete", p4, status);
@@ -140,7 +142,7 @@ class DeleteActivities {
   std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ActivityWorkingForm> activity_;
   dictionary::FieldPointers fields_;
-  ContactFiles files_;
+  records::OpenDatabaseFiles files_;
 };
 
 }  // namespace

@@ -7,10 +7,10 @@
 
 #include "activities/activity_store.h"
 #include "records/contact_record.h"
+#include "records/database_files.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
 #include "tasks/task_messages.h"
@@ -44,16 +44,17 @@ class Delete {
 
   int Run() {
     messages::ShowMessageAt(19, 10, TheSession().colours.label, kMessageAnyKeyInterrupts);
-    files_.OpenForWriting();
-    ContactWalk walk(files_.p1(), step_.selection_path, step_.header, true);
+    (void)files_.Open(records::DatabaseFile::kP1, store::kOpenNormal);
+    (void)files_.Open(records::DatabaseFile::kP4, store::kOpenNormal);
+    ContactWalk walk(files_.handles().p1, step_.selection_path, step_.header, true);
     walk.Start("");
     std::vector<std::string> deleted;
     const int result = WalkInGroups(walk, *contact_,
                                     {kContactsPerGroup,
                                      [&] {
                                        deleted.clear();
-                                       (void)store::BeginBulk(files_.p1());
-                                       (void)store::BeginBulk(files_.p4());
+                                       (void)store::BeginBulk(files_.handles().p1);
+                                       (void)store::BeginBulk(files_.handles().p4);
                                      },
                                      [&](const std::string& progress) {
                                        if (DeleteContact()) deleted.push_back(progress);
@@ -74,7 +75,7 @@ class Delete {
       ++refused_;
       return false;
     }
-    if (store::LockRecord(files_.p1(), number) != 0) {
+    if (store::LockRecord(files_.handles().p1, number) != 0) {
       ++in_use_;
       return false;
     }
@@ -82,20 +83,21 @@ class Delete {
     std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
                   layout::GetRaw(*contact_, records::contact::kCompanyName).c_str());
     ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
-    (void)activities::DeleteActivitiesOf({files_.p1(), 0, files_.p4()}, number);
-    const store::Status status = store::DeleteRecord(files_.p1(), number);
-    if (status != store::kKeyNotFound) store::ReportFileError("delete", files_.p1(), status);
-    (void)store::UnlockRecord(files_.p1(), number);
+    (void)activities::DeleteActivitiesOf(files_.handles(), number);
+    const store::Status status = store::DeleteRecord(files_.handles().p1, number);
+    if (status != store::kKeyNotFound)
+      store::ReportFileError("delete", files_.handles().p1, status);
+    (void)store::UnlockRecord(files_.handles().p1, number);
     return true;
   }
 
   // The activities first, then the contacts, then their selection entries: a stop between
   // any two leaves contacts to delete again, never activities or entries without them.
   void Commit(ContactWalk& walk, const std::vector<std::string>& deleted) {
-    store::ReportFileError("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
+    store::ReportFileError("delete", files_.handles().p4, EndBulkIfBegun(files_.handles().p4));
     ++groups_;
     TEST_KillInCommit("activities", groups_);
-    store::ReportFileError("delete", files_.p1(), EndBulkIfBegun(files_.p1()));
+    store::ReportFileError("delete", files_.handles().p1, EndBulkIfBegun(files_.handles().p1));
     if (deleted.empty() || walk.selection() == 0) return;
     (void)store::BeginBulk(walk.selection());
     walk.DeleteEntries(deleted);
@@ -104,7 +106,7 @@ class Delete {
 
   const StepContext& step_;
   std::unique_ptr<records::ContactRecord> contact_;
-  ContactFiles files_;
+  records::OpenDatabaseFiles files_;
   long in_use_ = 0, refused_ = 0;
   int groups_ = 0;
 };

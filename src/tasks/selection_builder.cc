@@ -16,9 +16,9 @@
 #include "platform/dos/path_text.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
+#include "records/database_files.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
-#include "tasks/contact_files.h"
 #include "tasks/hand_entry.h"
 #include "tasks/key_range.h"
 #include "tasks/sort_key.h"
@@ -64,7 +64,7 @@ int ClearOldSelection(const SelectionRequest& request, const std::string& path) 
 // The scan over the key range of P1.DAT.
 class Scan {
  public:
-  Scan(const SelectionRequest& request, ContactFiles& files, store::Handle selection)
+  Scan(const SelectionRequest& request, records::OpenDatabaseFiles& files, store::Handle selection)
       : request_(request),
         files_(files),
         selection_(selection),
@@ -89,15 +89,16 @@ class Scan {
   int Run() {
     Session& s = TheSession();
     const KeyRange range = RangeOf(request_.header);
-    store::ReportFileError("start", files_.p1(),
-                           store::Start(files_.p1(), range.key_number, RangeStartKey(range)));
+    store::ReportFileError(
+        "start", files_.handles().p1,
+        store::Start(files_.handles().p1, range.key_number, RangeStartKey(range)));
     int result = 0;
     for (;;) {
-      const store::Status status =
-          store::ReportFileError("read", files_.p1(), store::ReadNext(files_.p1(), *contact_));
+      const store::Status status = store::ReportFileError(
+          "read", files_.handles().p1, store::ReadNext(files_.handles().p1, *contact_));
       if (status == store::kEndOfFile) break;
       std::string key;
-      (void)store::CurrentKey(files_.p1(), &key);
+      (void)store::CurrentKey(files_.handles().p1, &key);
       const InRange in = TestRange(range, key);
       if (in == InRange::kEnd) break;
       if (ui::KeyReady()) {
@@ -176,9 +177,10 @@ class Scan {
     // activity that meets the criteria.
     bool taken = false;
     const std::string number = Text(records::contact::kNumber);
-    store::Status status = store::Start(files_.p4(), 0, number);
+    store::Status status = store::Start(files_.handles().p4, 0, number);
     for (;;) {
-      status = store::ReportFileError("read", files_.p4(), store::ReadNext(files_.p4(), *stored_));
+      status = store::ReportFileError("read", files_.handles().p4,
+                                      store::ReadNext(files_.handles().p4, *stored_));
       if (status != 0) break;
       if (layout::GetRaw(*stored_, records::activity::kContactNumber) != number) break;
       *activity_ = records::FromStoredForm(*stored_);
@@ -195,11 +197,11 @@ class Scan {
   }
 
   bool ReadCompany() {
-    if (files_.p2() == 0) return false;
+    if (files_.handles().p2 == 0) return false;
     const std::string company = layout::GetRaw(*contact_, records::contact::kCompanyNumber);
     if (company.find_first_not_of(' ') == std::string::npos) return false;
-    return store::ReportFileError("read", files_.p2(),
-                                  store::ReadRecord(files_.p2(), company, *company_)) == 0;
+    return store::ReportFileError("read", files_.handles().p2,
+                                  store::ReadRecord(files_.handles().p2, company, *company_)) == 0;
   }
 
   void Add(bool with_activity) {
@@ -208,11 +210,11 @@ class Scan {
                      with_activity ? ConstByteSpan(*activity_) : ConstByteSpan());
     // The record read last from P1.DAT is the contact: activities are read through P4.DAT.
     store::ReportFileError("add sort entry", selection_,
-                           store::AddSortEntry(files_.p1(), selection_, key));
+                           store::AddSortEntry(files_.handles().p1, selection_, key));
   }
 
   const SelectionRequest& request_;
-  ContactFiles& files_;
+  records::OpenDatabaseFiles& files_;
   store::Handle selection_;
   std::vector<SortField> sort_fields_;
   bool activity_sort_;
@@ -279,8 +281,9 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   if (old != 0) return old == 1 ? 0 : 1;
 
   store::ReportFileError("create P8.SRT", 0, store::CreateFile(*path, key_length, 0, 0));
-  ContactFiles files;
-  files.OpenForReading();
+  records::OpenDatabaseFiles files;
+  (void)files.Open(records::DatabaseFile::kP1, store::kOpenReadOnly);
+  (void)files.Open(records::DatabaseFile::kP4, store::kOpenReadOnly);
   store::Handle selection = 0;
   std::string open_path = *path;
   store::ReportFileError("open P8.SRT", 0,
@@ -293,7 +296,7 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   };
 
   if (kind == kSelectByHand) {
-    const int result = EnterByHand(request, files.p1(), selection);
+    const int result = EnterByHand(request, files.handles().p1, selection);
     (void)store::CloseFile(selection);
     files.Close();
     if (result != 0) DeleteSelectionFile(*path);
@@ -324,7 +327,7 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   }
   if (s.abort_flag != 0) return fail();
   if (matcher.has_value() && matcher->HasCompanyConditions() && s.multi_contact == 'Y') {
-    files.OpenCompanies();
+    (void)files.Open(records::DatabaseFile::kP2, store::kOpenReadOnly);
   }
 
   Scan scan(request, files, selection);

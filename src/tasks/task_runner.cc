@@ -8,6 +8,7 @@
 #include "records/field_dictionary.h"
 #include "session/session.h"
 #include "store/record_manager.h"
+#include "store/scoped_file.h"
 #include "tasks/selection.h"
 #include "tasks/step_dispatcher.h"
 #include "tasks/step_registry.h"
@@ -26,31 +27,12 @@ constexpr char kP7FileName[] = "P7.DAT";
 constexpr char kPriorTask[] = "Prior Task: ";
 
 // P7.DAT of the definitions directory, open from the runner's start to its end.
-class TaskFile {
- public:
-  TaskFile() : path_(dos::JoinPath(TheSession().definitions_dir, kP7FileName)) { Open(); }
-  ~TaskFile() { store::ReportFileError("close", handle_, store::CloseFile(handle_)); }
-  TaskFile(const TaskFile&) = delete;
-  TaskFile& operator=(const TaskFile&) = delete;
-
-  store::Handle handle() const { return handle_; }
-
-  // Closes and opens the file again, so that what was written is on disk.
-  void Reopen() {
-    store::ReportFileError("close output", handle_, store::CloseFile(handle_));
-    Open();
-  }
-
- private:
-  void Open() {
-    std::string path = path_;
-    store::ReportFileError("open p7.dat", handle_,
-                           store::OpenFile(path, store::kOpenNormal, &handle_));
-  }
-
-  std::string path_;
-  store::Handle handle_ = 0;
-};
+// Opens P7.DAT of the definitions directory for writing into `p7`; closed first when open, so
+// that what was written is on disk.
+void OpenTaskFile(store::ScopedFile& p7) {
+  (void)p7.OpenReported(dos::JoinPath(TheSession().definitions_dir, kP7FileName),
+                        store::kOpenNormal, "open p7.dat");
+}
 
 constexpr const layout::Field& kTaskIdField = Named(kTaskHeaderLayout, "task id");
 constexpr const layout::Field& kDescriptionField = Named(kTaskHeaderLayout, "description");
@@ -85,7 +67,8 @@ void RunTaskRunner() {
   std::array<Byte, kRestartSize> old_restart{};
   std::array<Byte, kStepListSize> step_list{};
 
-  TaskFile p7;
+  store::ScopedFile p7;
+  OpenTaskFile(p7);
   if (ReadHeader(p7.handle(), s.task_key, header) != 0) {
     std::string id = s.task_key;
     ui::TrimRight(id);
@@ -132,7 +115,7 @@ void RunTaskRunner() {
       if (!selection_failed) {
         store::ReportFileError("write", p7.handle(),
                                store::WriteRecord(p7.handle(), RestartKey(id), restart));
-        p7.Reopen();
+        OpenTaskFile(p7);
       }
     }
 

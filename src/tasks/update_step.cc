@@ -12,9 +12,9 @@
 #include "forms/field_types.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
+#include "records/database_files.h"
 #include "session/session.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_files.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
 #include "tasks/task_messages.h"
@@ -77,15 +77,16 @@ class Update {
     ui::ClearRect(10, 1, 20, 78);
     messages::ShowMessageAt(10, 10, s.colours.label, kMessageUpdating);
     messages::ShowMessageAt(19, 10, s.colours.label, kMessageAnyKeyInterrupts);
-    files_.OpenForWriting();
-    ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
+    (void)files_.Open(records::DatabaseFile::kP1, store::kOpenNormal);
+    (void)files_.Open(records::DatabaseFile::kP4, store::kOpenNormal);
+    ContactWalk walk(files_.handles().p1, step_.selection_path, step_.header);
     Resume(walk);
     walk.Start(ProgressKey(step_.restart));
     PendingGroup pending;
     const int result = WalkInGroups(walk, *contact_,
                                     {kContactsPerGroup,
                                      [&] {
-                                       (void)store::BeginBulk(files_.p1());
+                                       (void)store::BeginBulk(files_.handles().p1);
                                        pending = {};
                                      },
                                      [&](const std::string&) { UpdateContact(&pending); },
@@ -112,7 +113,7 @@ class Update {
     if (!GetPendingGroup(step_.restart, &group)) return;
     bool committed = false;
     if (!group.probe.empty()) {
-      const store::Status status = store::ReadRecord(files_.p1(), group.probe, *contact_);
+      const store::Status status = store::ReadRecord(files_.handles().p1, group.probe, *contact_);
       // A probe that is gone, or changed by someone since, counts as committed: a contact
       // left undone is better than one changed twice.
       committed = status != 0 || Fingerprint(*contact_) != group.before;
@@ -130,12 +131,13 @@ class Update {
   void UpdateContact(PendingGroup* pending) {
     const std::string number = Text(layout::Bytes(*contact_, records::contact::kNumber));
     const bool shared = TheSession().users > 1;
-    const bool locked = shared && store::LockRecord(files_.p1(), number) == 0;
+    const bool locked = shared && store::LockRecord(files_.handles().p1, number) == 0;
     // In shared use read again under the lock: the walk's copy may be older than another
     // workstation's save. Alone, the walk's copy is the record.
-    if (shared && store::ReportFileError("read", files_.p1(),
-                                         store::ReadRecord(files_.p1(), number, *contact_)) != 0) {
-      if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    if (shared &&
+        store::ReportFileError("read", files_.handles().p1,
+                               store::ReadRecord(files_.handles().p1, number, *contact_)) != 0) {
+      if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
       return;
     }
     const std::uint64_t before = Fingerprint(*contact_);
@@ -147,11 +149,11 @@ class Update {
     }
     const std::string new_company = layout::GetRaw(*contact_, records::contact::kCompanyNumber);
     if (new_company != company) MoveActivities(number, new_company);
-    const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
+    const store::Status status = store::WriteRecord(files_.handles().p1, number, *contact_);
     if (status == store::kRecordInUse) {
       ++in_use_;
     } else {
-      store::ReportFileError("write", files_.p1(), status);
+      store::ReportFileError("write", files_.handles().p1, status);
       const std::uint64_t after = Fingerprint(*contact_);
       if (pending->probe.empty() && after != before) {
         pending->probe = number;
@@ -163,7 +165,7 @@ class Update {
     std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
                   Text(layout::Bytes(*contact_, records::contact::kCompanyName)).c_str());
     ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
-    if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
   }
 
   void Apply() {
@@ -202,7 +204,7 @@ class Update {
 
   // Writes the contact's new company number into each of its activities.
   void MoveActivities(const std::string& number, const std::string& company) {
-    const store::Handle p4 = files_.p4();
+    const store::Handle p4 = files_.handles().p4;
     std::vector<Byte> activity(records::kActivityStoredMax);
     (void)store::Start(p4, 0, number);
     while (store::ReportFileError("read", p4, store::ReadNext(p4, activity)) == 0) {
@@ -218,14 +220,14 @@ class Update {
   // side of the commit it came.
   void Commit(const PendingGroup& pending, const std::string& last) {
     if (pending.entries == 0) {
-      (void)store::EndBulk(files_.p1());
+      (void)store::EndBulk(files_.handles().p1);
       return;
     }
     ++groups_;
     SetPendingGroup(step_.restart, pending);
     WriteRestart(step_.p7, step_.header, step_.restart);
     TEST_KillInCommit("pending", groups_);
-    store::ReportFileError("write", files_.p1(), store::EndBulk(files_.p1()));
+    store::ReportFileError("write", files_.handles().p1, store::EndBulk(files_.handles().p1));
     TEST_KillInCommit("committed", groups_);
     SetProgressKey(step_.restart, last);
     ClearPendingGroup(step_.restart);
@@ -238,7 +240,7 @@ class Update {
   dictionary::FieldPointers image_, fields_;
   std::vector<Action> actions_;
   bool stamp_today_ = true;
-  ContactFiles files_;
+  records::OpenDatabaseFiles files_;
   long in_use_ = 0;
   int groups_ = 0;
 };

@@ -29,11 +29,11 @@ class ActivityStoreTest : public ::testing::Test {
     s.owner_checks = 0;
     s.follow_up_rule = 0;
     ASSERT_EQ(store::Initialise(), 0);
-    files_.contacts = Open("P1.DAT");
-    files_.codes = Open("P3.DAT");
-    files_.activities = Open("P4.DAT");
+    files_.p1 = Open("P1.DAT");
+    files_.p3 = Open("P3.DAT");
+    files_.p4 = Open("P4.DAT");
     contact_.assign(records::kContactBufferSize, 0);
-    ASSERT_EQ(store::ReadRecord(files_.contacts, kContact, contact_), 0);
+    ASSERT_EQ(store::ReadRecord(files_.p1, kContact, contact_), 0);
   }
   void TearDown() override { (void)store::CloseAll(); }
 
@@ -61,7 +61,7 @@ class ActivityStoreTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  ActivityFiles files_;
+  records::DatabaseFiles files_;
   std::vector<Byte> contact_;
 };
 

@@ -419,7 +419,7 @@ TEST_F(BatchStepTest, DeleteActivitiesSetsTheNextFollowUpFromWhatRemains) {
     std::string path = "SALES\\P4.DAT";
     store::Handle p4 = 0;
     ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p4), 0);
-    (void)activities::DeleteActivitiesOf({0, 0, p4}, number);
+    (void)activities::DeleteActivitiesOf({.p4 = p4}, number);
     (void)store::CloseFile(p4);
   }
   PutActivity(number, 0, {"20300101", "CAL", "20310101", "FUP", "ABC", "", "a call"});
