@@ -11,11 +11,9 @@
 #include "activities/activity_summary.h"
 #include "forms/dates.h"
 #include "forms/editors.h"
-#include "records/database_files.h"
 #include "session/session.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_walk.h"
-#include "tasks/group_walk.h"
+#include "tasks/batch_step.h"
 #include "tasks/task_messages.h"
 #include "tasks/task_records.h"
 #include "tasks/update_step.h"
@@ -64,84 +62,45 @@ bool AskDate(records::ActivityWorkingForm& activity, const layout::Field& field,
   return forms::EditDate(layout::Bytes(ByteSpan(activity), field), row, 36) != console::kKeyEsc;
 }
 
-class AddActivity {
+class AddActivity : public BatchStep {
  public:
   AddActivity(const StepContext& step, const records::ActivityWorkingForm& activity)
-      : step_(step),
+      : BatchStep(step, {.caption = kMessageAddingActivity, .group_size = kContactsPerGroup}),
         template_(activity),
         store_follow_up_(IsBlank(activity, records::activity::kCompletedOn)),
         today_(forms::DateText(forms::Today())),
-        contact_(std::make_unique<records::ContactRecord>()),
         working_(std::make_unique<records::ActivityWorkingForm>()) {}
 
-  int Run() {
-    Session& s = TheSession();
-    ui::ClearRect(10, 1, 20, 78);
-    messages::ShowMessageAt(10, 10, s.colours.label, kMessageAddingActivity);
-    messages::ShowMessageAt(19, 10, s.colours.label, kMessageAnyKeyInterrupts);
-    (void)files_.Open(records::DatabaseFile::kP1, store::kOpenNormal);
-    (void)files_.Open(records::DatabaseFile::kP4, store::kOpenNormal);
-    ContactWalk walk(files_.handles().p1, step_.selection_path, step_.header);
-    Resume(walk);
-    walk.Start(ProgressKey(step_.restart));
-    PendingGroup pending;
-    const int result = WalkInGroups(walk, *contact_,
-                                    {kContactsPerGroup,
-                                     [&] {
-                                       (void)store::BeginBulk(files_.handles().p1);
-                                       (void)store::BeginBulk(files_.handles().p4);
-                                       pending = {};
-                                     },
-                                     [&](const std::string&) { AddTo(&pending); },
-                                     [&](int entries, const std::string& last) {
-                                       pending.entries = entries;
-                                       Commit(pending, last);
-                                     }});
-    files_.Close();
-    if (in_use_ > 0) Tell(step_.attended, kMessageSummaryInUse, {in_use_});
-    return result;
-  }
-
  private:
-  const records::DatabaseFiles& Files() const { return files_.handles(); }
-
   // How many activities the contact has: the probe of a group, which tells on resuming
   // whether the group's activities were committed.
   std::uint64_t ActivityCount(const std::string& number) {
     records::ActivityStoredForm stored{};
     std::uint64_t count = 0;
-    (void)store::Start(files_.handles().p4, 0, number);
-    while (store::ReportFileError("read", files_.handles().p4,
-                                  store::ReadNext(files_.handles().p4, stored)) == 0 &&
+    (void)store::Start(files().p4, 0, number);
+    while (store::ReportFileError("read", files().p4, store::ReadNext(files().p4, stored)) == 0 &&
            layout::GetText(stored, records::activity::kContactNumber) == number) {
       ++count;
     }
     return count;
   }
 
-  // A group left pending by a step stopped while committing it. When its probe contact has
-  // an activity more, the activities were committed: the summaries of the group's contacts
-  // are brought up to date (their own commit may not have come) and the walk goes on after
-  // the group. Otherwise nothing of the group was kept, and it is done again.
-  void Resume(ContactWalk& walk) {
-    PendingGroup group;
-    if (!GetPendingGroup(step_.restart, &group)) return;
-    if (!group.probe.empty() && ActivityCount(group.probe) != group.before) {
-      walk.Start(ProgressKey(step_.restart));
-      std::string progress, last = ProgressKey(step_.restart);
-      (void)store::BeginBulk(files_.handles().p1);
-      for (int i = 0; i < group.entries && walk.Next(*contact_, &progress); ++i) {
-        last = progress;
-        const std::string number = NumberOf(*contact_);
-        const bool locked = LockAndRead(number);
-        UpdateSummary(number, "", Summary());
-        if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
-      }
-      store::ReportFileError("write", files_.handles().p1, EndBulkIfBegun(files_.handles().p1));
-      SetProgressKey(step_.restart, last);
-    }
-    ClearPendingGroup(step_.restart);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+  // When its probe contact has an activity more, a pending group's activities were
+  // committed: the summaries of its contacts are brought up to date (their own commit may not
+  // have come). Otherwise nothing of the group was kept, and it is done again.
+  bool WasCommitted(const PendingGroup& group) override {
+    return !group.probe.empty() && ActivityCount(group.probe) != group.before;
+  }
+
+  void Recommitted() override {
+    const std::string number = NumberOf(contact());
+    const bool locked = LockAndRead(number);
+    UpdateSummary(number, "", Summary());
+    if (locked) (void)store::UnlockRecord(files().p1, number);
+  }
+
+  void Finish() override {
+    if (in_use_ > 0) Tell(step().attended, kMessageSummaryInUse, {in_use_});
   }
 
   static std::string NumberOf(ConstByteSpan contact) {
@@ -152,98 +111,69 @@ class AddActivity {
   // be older than another workstation's save). True when it holds the lock.
   bool LockAndRead(const std::string& number) {
     if (TheSession().users <= 1) return false;
-    const bool locked = store::LockRecord(files_.handles().p1, number) == 0;
-    store::ReportFileError("read", files_.handles().p1,
-                           store::ReadRecord(files_.handles().p1, number, *contact_));
+    const bool locked = store::LockRecord(files().p1, number) == 0;
+    store::ReportFileError("read", files().p1, store::ReadRecord(files().p1, number, contact()));
     return locked;
   }
 
-  void AddTo(PendingGroup* pending) {
-    const std::string number = NumberOf(*contact_);
+  void DoContact(const std::string&) override {
+    const std::string number = NumberOf(contact());
     const bool locked = LockAndRead(number);
     records::ActivityWorkingForm& activity = *working_;
     activity = template_;
     layout::PutText(activity, records::activity::kContactNumber, number);
     activity[records::activity::kSequence.offset] = 0;
-    if (!FindFreeKey(files_.handles().p4, activity)) {
-      if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
+    if (!FindFreeKey(files().p4, activity)) {
+      if (locked) (void)store::UnlockRecord(files().p1, number);
       return;  // 256 activities on that date already
     }
     const std::string rep = layout::GetText(activity, records::activity::kAccountRep);
     if (rep == kRunningUser) {
-      layout::PutText(activity, records::activity::kAccountRep, RepFor(*contact_));
+      layout::PutText(activity, records::activity::kAccountRep, RepFor(contact()));
     } else if (IsBlank(activity, records::activity::kAccountRep)) {
       layout::PutText(activity, records::activity::kAccountRep,
-                      layout::GetText(*contact_, records::contact::kOwnerCode));
+                      layout::GetText(contact(), records::contact::kOwnerCode));
     }
-    if (pending->probe.empty()) {
-      pending->probe = number;
-      pending->before = ActivityCount(number);
+    if (pending().probe.empty()) {
+      pending().probe = number;
+      pending().before = ActivityCount(number);
     }
     const std::vector<Byte> before = Summary();
-    (void)SaveActivity(Files(), activity, *contact_, true);
+    (void)SaveActivity(files(), activity, contact(), true);
     UpdateSummary(number, ActivityKey(activity), before);
-    char line[48];
-    std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  layout::GetRaw(*contact_, records::contact::kCompanyName).c_str());
-    ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
-    if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
+    ShowContact();
+    if (locked) (void)store::UnlockRecord(files().p1, number);
   }
 
   // The contact's activity summary as it is now.
-  std::vector<Byte> Summary() const {
-    return std::vector<Byte>(contact_->begin() + kSummaryOffset,
-                             contact_->begin() + kSummaryOffset + kSummaryWidth);
+  std::vector<Byte> Summary() {
+    return std::vector<Byte>(contact().begin() + kSummaryOffset,
+                             contact().begin() + kSummaryOffset + kSummaryWidth);
   }
 
   // Computes the contact's summary again from its activities and writes the contact when
   // that changed it from `before`. `saved_key` names the activity just added (empty: none).
   void UpdateSummary(const std::string& number, const std::string& saved_key,
                      const std::vector<Byte>& before) {
-    records::ContactRecord& contact = *contact_;
-    RecomputeContactSummary(Files(), contact, today_, saved_key, store_follow_up_);
+    records::ContactRecord& contact = this->contact();
+    RecomputeContactSummary(files(), contact, today_, saved_key, store_follow_up_);
     if (std::equal(before.begin(), before.end(), contact.begin() + kSummaryOffset)) {
       return;
     }
     layout::PutText(contact, records::contact::kLastChangeDate, today_);
-    const store::Status status = store::WriteRecord(files_.handles().p1, number, contact);
+    const store::Status status = store::WriteRecord(files().p1, number, contact);
     if (status == store::kRecordInUse) {
       ++in_use_;
     } else {
-      store::ReportFileError("write", files_.handles().p1, status);
+      store::ReportFileError("write", files().p1, status);
     }
   }
 
-  // Commits a group: the pending mark first, then the activities, then the contacts' summaries,
-  // so that a stop at any instant can tell which side of the activities' commit it came.
-  void Commit(const PendingGroup& pending, const std::string& last) {
-    if (pending.entries == 0) {
-      (void)EndBulkIfBegun(files_.handles().p4);
-      (void)EndBulkIfBegun(files_.handles().p1);
-      return;
-    }
-    ++groups_;
-    SetPendingGroup(step_.restart, pending);
-    WriteRestart(step_.p7, step_.header, step_.restart);
-    TEST_KillInCommit("pending", groups_);
-    store::ReportFileError("write", files_.handles().p4, EndBulkIfBegun(files_.handles().p4));
-    TEST_KillInCommit("activities", groups_);
-    store::ReportFileError("write", files_.handles().p1, EndBulkIfBegun(files_.handles().p1));
-    TEST_KillInCommit("committed", groups_);
-    SetProgressKey(step_.restart, last);
-    ClearPendingGroup(step_.restart);
-    WriteRestart(step_.p7, step_.header, step_.restart);
-  }
-
-  const StepContext& step_;
   const records::ActivityWorkingForm template_;
   const bool store_follow_up_;
   const std::string today_;
-  std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ActivityWorkingForm> working_;
-  records::OpenDatabaseFiles files_;
   long in_use_ = 0;
-  int groups_ = 0;
 };
 
 // The detail in its current form, an older one rewritten in P7.DAT; false (message shown)

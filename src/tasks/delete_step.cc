@@ -7,12 +7,10 @@
 
 #include "activities/activity_store.h"
 #include "records/contact_record.h"
-#include "records/database_files.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_walk.h"
-#include "tasks/group_walk.h"
+#include "tasks/batch_step.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
 #include "ui/keyboard.h"
@@ -37,78 +35,59 @@ bool Confirmed() {
   return true;
 }
 
-class Delete {
+class Delete : public BatchStep {
  public:
   explicit Delete(const StepContext& step)
-      : step_(step), contact_(std::make_unique<records::ContactRecord>()) {}
-
-  int Run() {
-    messages::ShowMessageAt(19, 10, TheSession().colours.label, kMessageAnyKeyInterrupts);
-    (void)files_.Open(records::DatabaseFile::kP1, store::kOpenNormal);
-    (void)files_.Open(records::DatabaseFile::kP4, store::kOpenNormal);
-    ContactWalk walk(files_.handles().p1, step_.selection_path, step_.header, true);
-    walk.Start("");
-    std::vector<std::string> deleted;
-    const int result = WalkInGroups(walk, *contact_,
-                                    {kContactsPerGroup,
-                                     [&] {
-                                       deleted.clear();
-                                       (void)store::BeginBulk(files_.handles().p1);
-                                       (void)store::BeginBulk(files_.handles().p4);
-                                     },
-                                     [&](const std::string& progress) {
-                                       if (DeleteContact()) deleted.push_back(progress);
-                                     },
-                                     [&](int, const std::string&) { Commit(walk, deleted); }});
-    files_.Close();
-    if (refused_ > 0) Tell(step_.attended, kMessageNotDeletedNotYours, {refused_});
-    if (in_use_ > 0) Tell(step_.attended, kMessageNotDeletedInUse, {in_use_});
-    return result;
-  }
+      : BatchStep(step, {.caption = kMessageDeleting,
+                         .group_size = kContactsPerGroup,
+                         .deletes_entries = true}) {}
 
  private:
+  void BeginGroup() override { deleted_.clear(); }
+
+  void DoContact(const std::string& progress) override {
+    if (DeleteContact()) deleted_.push_back(progress);
+  }
+
   // Deletes the walk's contact and its activities; false when the user may not change it or
   // another workstation keeps it.
   bool DeleteContact() {
-    const std::string number = layout::GetRaw(*contact_, records::contact::kNumber);
-    if (!settings::MayChange(*contact_, records::contact::kOwnerCode)) {
+    const std::string number = layout::GetRaw(contact(), records::contact::kNumber);
+    if (!settings::MayChange(contact(), records::contact::kOwnerCode)) {
       ++refused_;
       return false;
     }
-    if (store::LockRecord(files_.handles().p1, number) != 0) {
+    if (store::LockRecord(files().p1, number) != 0) {
       ++in_use_;
       return false;
     }
-    char line[48];
-    std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  layout::GetRaw(*contact_, records::contact::kCompanyName).c_str());
-    ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
-    (void)activities::DeleteActivitiesOf(files_.handles(), number);
-    const store::Status status = store::DeleteRecord(files_.handles().p1, number);
-    if (status != store::kKeyNotFound)
-      store::ReportFileError("delete", files_.handles().p1, status);
-    (void)store::UnlockRecord(files_.handles().p1, number);
+    ShowContact();
+    (void)activities::DeleteActivitiesOf(files(), number);
+    const store::Status status = store::DeleteRecord(files().p1, number);
+    if (status != store::kKeyNotFound) store::ReportFileError("delete", files().p1, status);
+    (void)store::UnlockRecord(files().p1, number);
     return true;
   }
 
   // The activities first, then the contacts, then their selection entries: a stop between
   // any two leaves contacts to delete again, never activities or entries without them.
-  void Commit(ContactWalk& walk, const std::vector<std::string>& deleted) {
-    store::ReportFileError("delete", files_.handles().p4, EndBulkIfBegun(files_.handles().p4));
-    ++groups_;
-    TEST_KillInCommit("activities", groups_);
-    store::ReportFileError("delete", files_.handles().p1, EndBulkIfBegun(files_.handles().p1));
-    if (deleted.empty() || walk.selection() == 0) return;
-    (void)store::BeginBulk(walk.selection());
-    walk.DeleteEntries(deleted);
-    store::ReportFileError("delete", walk.selection(), EndBulkIfBegun(walk.selection()));
+  void CommitGroup(int, const std::string&) override {
+    store::ReportFileError("delete", files().p4, EndBulkIfBegun(files().p4));
+    TEST_KillInCommit("activities", CountGroup());
+    store::ReportFileError("delete", files().p1, EndBulkIfBegun(files().p1));
+    if (deleted_.empty() || walk().selection() == 0) return;
+    (void)store::BeginBulk(walk().selection());
+    walk().DeleteEntries(deleted_);
+    store::ReportFileError("delete", walk().selection(), EndBulkIfBegun(walk().selection()));
   }
 
-  const StepContext& step_;
-  std::unique_ptr<records::ContactRecord> contact_;
-  records::OpenDatabaseFiles files_;
+  void Finish() override {
+    if (refused_ > 0) Tell(step().attended, kMessageNotDeletedNotYours, {refused_});
+    if (in_use_ > 0) Tell(step().attended, kMessageNotDeletedInUse, {in_use_});
+  }
+
+  std::vector<std::string> deleted_;
   long in_use_ = 0, refused_ = 0;
-  int groups_ = 0;
 };
 
 }  // namespace

@@ -15,8 +15,7 @@
 #include "records/database_files.h"
 #include "session/session.h"
 #include "tasks/batch_progress.h"
-#include "tasks/contact_walk.h"
-#include "tasks/group_walk.h"
+#include "tasks/batch_step.h"
 #include "tasks/task_messages.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
@@ -37,16 +36,17 @@ std::string Text(ConstByteSpan bytes) {
   return text;
 }
 
-class Update {
+class Update : public BatchStep {
  public:
   Update(const StepContext& step, std::vector<Byte> detail)
-      : step_(step),
-        detail_(std::move(detail)),
-        contact_(std::make_unique<records::ContactRecord>()) {
+      : BatchStep(step, {.caption = kMessageUpdating,
+                         .group_size = kContactsPerGroup,
+                         .groups_activities = false}),
+        detail_(std::move(detail)) {
     const records::DictionaryBlock& dictionary = *step.contacts;
     image_ = dictionary::BuildFieldPointers(dictionary,
                                             ByteSpan(detail_).subspan(kUpdateImageOffset), {});
-    fields_ = dictionary::BuildFieldPointers(dictionary, *contact_, {});
+    fields_ = dictionary::BuildFieldPointers(dictionary, contact(), {});
     for (int f = records::kFirstOwnField; f < records::FieldCount(dictionary); ++f) {
       const std::size_t at = kUpdateActionsOffset + f - records::kFirstOwnField;
       const Byte action = at < detail_.size() ? detail_[at] : ' ';
@@ -59,10 +59,10 @@ class Update {
 
   // Asks the dates the step replaces; false after Esc.
   bool AskDates() {
-    if (!step_.attended) return true;
+    if (!step().attended) return true;
     for (const Action& a : actions_) {
       if (a.action != 'Y' || a.type != forms::kDate || image_[a.field].size() < 8) continue;
-      const records::FieldEntry e = records::EntryAt(*step_.contacts, a.field);
+      const records::FieldEntry e = records::EntryAt(*step().contacts, a.field);
       ui::ClearRect(10, 1, 20, 78);
       char caption[64];
       std::snprintf(caption, sizeof caption, "Update the %-15.15s field with", e.name.c_str());
@@ -72,33 +72,6 @@ class Update {
     return true;
   }
 
-  int Run() {
-    Session& s = TheSession();
-    ui::ClearRect(10, 1, 20, 78);
-    messages::ShowMessageAt(10, 10, s.colours.label, kMessageUpdating);
-    messages::ShowMessageAt(19, 10, s.colours.label, kMessageAnyKeyInterrupts);
-    (void)files_.Open(records::DatabaseFile::kP1, store::kOpenNormal);
-    (void)files_.Open(records::DatabaseFile::kP4, store::kOpenNormal);
-    ContactWalk walk(files_.handles().p1, step_.selection_path, step_.header);
-    Resume(walk);
-    walk.Start(ProgressKey(step_.restart));
-    PendingGroup pending;
-    const int result = WalkInGroups(walk, *contact_,
-                                    {kContactsPerGroup,
-                                     [&] {
-                                       (void)store::BeginBulk(files_.handles().p1);
-                                       pending = {};
-                                     },
-                                     [&](const std::string&) { UpdateContact(&pending); },
-                                     [&](int entries, const std::string& last) {
-                                       pending.entries = entries;
-                                       Commit(pending, last);
-                                     }});
-    files_.Close();
-    if (in_use_ > 0) Tell(step_.attended, kMessageNotUpdatedInUse, {in_use_});
-    return result;
-  }
-
  private:
   struct Action {
     int field;
@@ -106,66 +79,53 @@ class Update {
     int type;
   };
 
-  // A group left pending by a step that was stopped while committing it: when its probe
-  // contact changed, the group was committed and the walk goes on after it.
-  void Resume(ContactWalk& walk) {
-    PendingGroup group;
-    if (!GetPendingGroup(step_.restart, &group)) return;
-    bool committed = false;
-    if (!group.probe.empty()) {
-      const store::Status status = store::ReadRecord(files_.handles().p1, group.probe, *contact_);
-      // A probe that is gone, or changed by someone since, counts as committed: a contact
-      // left undone is better than one changed twice.
-      committed = status != 0 || Fingerprint(*contact_) != group.before;
-    }
-    if (committed) {
-      walk.Start(ProgressKey(step_.restart));
-      std::string progress, last = ProgressKey(step_.restart);
-      for (int i = 0; i < group.entries && walk.Next(*contact_, &progress); ++i) last = progress;
-      SetProgressKey(step_.restart, last);
-    }
-    ClearPendingGroup(step_.restart);
-    WriteRestart(step_.p7, step_.header, step_.restart);
+  // When its probe contact changed, a pending group was committed. A probe that is gone, or
+  // changed by someone since, counts as committed: a contact left undone is better than one
+  // changed twice.
+  bool WasCommitted(const PendingGroup& group) override {
+    if (group.probe.empty()) return false;
+    const store::Status status = store::ReadRecord(files().p1, group.probe, contact());
+    return status != 0 || Fingerprint(contact()) != group.before;
   }
 
-  void UpdateContact(PendingGroup* pending) {
-    const std::string number = Text(layout::Bytes(*contact_, records::contact::kNumber));
+  void Finish() override {
+    if (in_use_ > 0) Tell(step().attended, kMessageNotUpdatedInUse, {in_use_});
+  }
+
+  void DoContact(const std::string&) override {
+    const std::string number = Text(layout::Bytes(contact(), records::contact::kNumber));
     const bool shared = TheSession().users > 1;
-    const bool locked = shared && store::LockRecord(files_.handles().p1, number) == 0;
+    const bool locked = shared && store::LockRecord(files().p1, number) == 0;
     // In shared use read again under the lock: the walk's copy may be older than another
     // workstation's save. Alone, the walk's copy is the record.
-    if (shared &&
-        store::ReportFileError("read", files_.handles().p1,
-                               store::ReadRecord(files_.handles().p1, number, *contact_)) != 0) {
-      if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
+    if (shared && store::ReportFileError("read", files().p1,
+                                         store::ReadRecord(files().p1, number, contact())) != 0) {
+      if (locked) (void)store::UnlockRecord(files().p1, number);
       return;
     }
-    const std::uint64_t before = Fingerprint(*contact_);
-    const std::string company = layout::GetRaw(*contact_, records::contact::kCompanyNumber);
+    const std::uint64_t before = Fingerprint(contact());
+    const std::string company = layout::GetRaw(contact(), records::contact::kCompanyNumber);
     Apply();
     if (stamp_today_) {
       const std::string today = forms::DateText(forms::Today());
-      layout::PutText(*contact_, records::contact::kLastChangeDate, today);
+      layout::PutText(contact(), records::contact::kLastChangeDate, today);
     }
-    const std::string new_company = layout::GetRaw(*contact_, records::contact::kCompanyNumber);
+    const std::string new_company = layout::GetRaw(contact(), records::contact::kCompanyNumber);
     if (new_company != company) MoveActivities(number, new_company);
-    const store::Status status = store::WriteRecord(files_.handles().p1, number, *contact_);
+    const store::Status status = store::WriteRecord(files().p1, number, contact());
     if (status == store::kRecordInUse) {
       ++in_use_;
     } else {
-      store::ReportFileError("write", files_.handles().p1, status);
-      const std::uint64_t after = Fingerprint(*contact_);
-      if (pending->probe.empty() && after != before) {
-        pending->probe = number;
-        pending->before = before;
-        pending->after = after;
+      store::ReportFileError("write", files().p1, status);
+      const std::uint64_t after = Fingerprint(contact());
+      if (pending().probe.empty() && after != before) {
+        pending().probe = number;
+        pending().before = before;
+        pending().after = after;
       }
     }
-    char line[48];
-    std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  Text(layout::Bytes(*contact_, records::contact::kCompanyName)).c_str());
-    ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
-    if (locked) (void)store::UnlockRecord(files_.handles().p1, number);
+    ShowContact();
+    if (locked) (void)store::UnlockRecord(files().p1, number);
   }
 
   void Apply() {
@@ -204,7 +164,7 @@ class Update {
 
   // Writes the contact's new company number into each of its activities.
   void MoveActivities(const std::string& number, const std::string& company) {
-    const store::Handle p4 = files_.handles().p4;
+    const store::Handle p4 = files().p4;
     std::vector<Byte> activity(records::kActivityStoredMax);
     (void)store::Start(p4, 0, number);
     while (store::ReportFileError("read", p4, store::ReadNext(p4, activity)) == 0) {
@@ -216,33 +176,11 @@ class Update {
     }
   }
 
-  // Commits a group: the pending mark first, so that a stop at any instant can tell which
-  // side of the commit it came.
-  void Commit(const PendingGroup& pending, const std::string& last) {
-    if (pending.entries == 0) {
-      (void)store::EndBulk(files_.handles().p1);
-      return;
-    }
-    ++groups_;
-    SetPendingGroup(step_.restart, pending);
-    WriteRestart(step_.p7, step_.header, step_.restart);
-    TEST_KillInCommit("pending", groups_);
-    store::ReportFileError("write", files_.handles().p1, store::EndBulk(files_.handles().p1));
-    TEST_KillInCommit("committed", groups_);
-    SetProgressKey(step_.restart, last);
-    ClearPendingGroup(step_.restart);
-    WriteRestart(step_.p7, step_.header, step_.restart);
-  }
-
-  const StepContext& step_;
   std::vector<Byte> detail_;
-  std::unique_ptr<records::ContactRecord> contact_;
   dictionary::FieldPointers image_, fields_;
   std::vector<Action> actions_;
   bool stamp_today_ = true;
-  records::OpenDatabaseFiles files_;
   long in_use_ = 0;
-  int groups_ = 0;
 };
 
 }  // namespace
