@@ -7,6 +7,7 @@
 #include "activities/dialer.h"
 #include "contacts/contact_screen.h"
 #include "contacts/field_hooks.h"
+#include "contacts/letters_hook.h"
 #include "contacts/not_available.h"
 #include "contacts/propagate.h"
 #include "contacts/screen_messages.h"
@@ -23,6 +24,7 @@
 #include "preferences/preferences.h"
 #include "records/company_record.h"
 #include "records/contact_record.h"
+#include "records/copy_rules.h"
 #include "records/record_number.h"
 #include "records/screen_definition.h"
 #include "records/volume_kinds.h"
@@ -373,6 +375,18 @@ forms::ScreenKeys CompanyScreen::MenuKeys() {
        .help_id = "FK-295",
        .when = [this] { return on_screen_; },
        .run = not_available},
+      {.key = FunctionKey(7),
+       .label = "Letters",
+       .help_id = "FK-296",
+       .when = [this] { return on_screen_; },
+       .run = forms::Stay([this] {
+         // A letter to the company goes to its name and address.
+         records::ContactRecord contact{};
+         records::CopyCompanyToNewContact(record_, contact);
+         RunLettersScreen(contact);
+         LoadScreen();
+         Draw();
+       })},
       {.key = FunctionKey(8),
        .label = "Other Progs",
        .help_id = "FK-298",

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "contacts/contact_screen_state.h"
+#include "contacts/letters_hook.h"
 #include "contacts/not_available.h"
 #include "external/custom_program.h"
 #include "external/run_command.h"
@@ -155,7 +156,7 @@ forms::ScreenKeys ContactScreen::MenuKeys() {
       Redraw();
     });
   };
-  // Reports and letters.
+  // Reports.
   const auto not_available = forms::Stay([this] {
     ShowNotAvailable();
     DrawTitle();
@@ -193,7 +194,7 @@ forms::ScreenKeys ContactScreen::MenuKeys() {
        .label = "Letters",
        .help_id = "FK-296",
        .when = shown,
-       .run = not_available},
+       .run = redrawn([this] { RunLettersScreen(record_); })},
       {.key = FunctionKey(8),
        .label = "Other Progs",
        .help_id = "FK-298",

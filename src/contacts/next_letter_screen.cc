@@ -1,24 +1,20 @@
 // The next-letter screen of the more-keys menu (F5): the contact's next letter of an
 // automatic letter sequence and the date it is due.
 
-#include <array>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "contacts/contact_screen_state.h"
-#include "forms/code_list.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
+#include "merge/letter_list.h"
 #include "platform/dos/path_text.h"
-#include "records/code_record.h"
+#include "records/letter_records.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
-#include "ui/boxes.h"
-#include "ui/keyboard.h"
+#include "store/scoped_file.h"
 #include "ui/paint.h"
-#include "ui/region.h"
 #include "ui/screen_block.h"
 #include "ui/screen_writer.h"
 
@@ -38,62 +34,7 @@ constexpr int kDescriptionColumn = 36;
 // At this access level the user may look at the next letter but never change it.
 constexpr int kLookOnlyLevel = 12;
 
-// Letter records of P5.DAT: key "L" + the 6-character name, its description at 9. Key 1 puts
-// the folder (6 characters) after the "L", and the name after that.
-constexpr char kLetterKind = 'L';
-constexpr std::size_t kLetterNameWidth = 6;
-constexpr int kLetterDescriptionOffset = 9;
-constexpr int kLetterDescriptionWidth = 30;
-constexpr std::size_t kLetterRecordSize = kLetterDescriptionOffset + kLetterDescriptionWidth;
-
-std::string LetterFile() { return dos::JoinPath(TheSession().definitions_dir, "P5.DAT"); }
-
-// The letter chosen from a list ("A" all letters by name, "B" by folder), into `name`;
-// false when none was chosen.
-bool ChooseLetter(ByteSpan name) {
-  constexpr int kRow = 10, kColumn = 24, kWidth = 34;
-  const Session& s = TheSession();
-  std::unique_ptr<ui::SavedRegion> saved = ui::SaveRegion(kColumn - 2, kRow - 1, 5, kWidth + 4);
-  ui::LineBox(kColumn, kRow, 3, kWidth, "");
-  ui::WriteTextAt(kRow, kColumn + 1, s.colours.normal, "A. List letters by Letter Name");
-  ui::WriteTextAt(kRow + 1, kColumn + 1, s.colours.normal, "B. List letters by Folders");
-  ui::WriteTextAt(kRow + 2, kColumn + 1, s.colours.normal, "Enter your choice: _");
-  KeyCode choice = 0;
-  while (choice != 'A' && choice != 'B' && choice != console::kKeyEsc) {
-    choice = ui::GetKey();
-    if (choice == 'a' || choice == 'b') choice -= 'a' - 'A';
-  }
-  ui::RestoreRegion(std::move(saved));
-  if (choice == console::kKeyEsc) return false;
-
-  forms::CodeLookup letters;
-  letters.file = LetterFile();
-  letters.prefix = std::string(1, kLetterKind);
-  letters.description_offset = kLetterDescriptionOffset;
-  letters.description_length = kLetterDescriptionWidth;
-  std::string title = "Letters";
-  if (choice == 'B') {
-    forms::CodeLookup folders;
-    folders.file = dos::JoinPath(s.database_dir, "P3.DAT");
-    folders.prefix = std::string(1, records::kLetterFolders);
-    folders.description_offset = layout::Named(records::kCodeFields, "description").offset;
-    folders.description_length = 20;
-    std::array<Byte, kLetterNameWidth> folder{};
-    folder.fill(' ');
-    const forms::CodeListResult picked =
-        forms::CodeList(folders, folder, static_cast<int>(folder.size()), "Folders");
-    if (!picked.shown || picked.key != console::kKeyEnter) return false;
-    letters.prefix += GetText(folder);
-    title = "Folder letters";  // a P5 list titled with "Folder" goes by folder (key 1)
-  }
-  std::array<Byte, kLetterNameWidth> chosen{};
-  chosen.fill(' ');
-  const forms::CodeListResult picked =
-      forms::CodeList(letters, chosen, static_cast<int>(chosen.size()), title);
-  if (!picked.shown || picked.key != console::kKeyEnter) return false;
-  std::copy(chosen.begin(), chosen.end(), name.begin());
-  return true;
-}
+constexpr const layout::Field& kDescription = records::LetterField("description");
 
 }  // namespace
 
@@ -114,21 +55,15 @@ void NextLetterScreen::ShowLetter() {
   char shown[64];
   std::snprintf(shown, sizeof shown, "%6.6s", name.c_str());
   ui::WriteTextAt(kLetterRow, kLetterColumn, s.colours.highlight, shown);
-  std::string description(kLetterDescriptionWidth, ' ');
+  std::string description(kDescription.width, ' ');
   if (name.find_first_not_of(' ') != std::string::npos) {
     description = "Letter not found                ";
-    std::string path = LetterFile();
-    store::Handle p5 = 0;
-    std::vector<Byte> letter(kLetterRecordSize + 512, 0);
-    if (store::OpenFile(path, store::kOpenReadOnly, &p5) <= 0) {
-      if (store::ReadRecord(p5, std::string(1, kLetterKind) + name, letter) == 0) {
-        std::snprintf(shown, sizeof shown, "%30.30s",
-                      GetText(ConstByteSpan(letter).subspan(kLetterDescriptionOffset,
-                                                            kLetterDescriptionWidth))
-                          .c_str());
-        description = shown;
-      }
-      (void)store::CloseFile(p5);
+    // A file open already (its handle shared) stays open.
+    const store::ScopedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), store::kOpenReadOnly);
+    std::vector<Byte> letter(records::kLetterHeaderSize, 0);
+    if (p5.ok() && store::ReadRecord(p5.handle(), records::LetterKey(name), letter) == 0) {
+      std::snprintf(shown, sizeof shown, "%30.30s", layout::GetText(letter, kDescription).c_str());
+      description = shown;
     }
   }
   ui::WriteTextAt(kLetterRow, kDescriptionColumn, s.colours.highlight, description);
@@ -164,7 +99,7 @@ void NextLetterScreen::Run() {
       forms::ShowFields(kLetterField, kDueField, screen_.Buffers());
       ShowLetter();
     } else if (key == FunctionKey(7) && cursor.edited == kLetterField &&
-               ChooseLetter(layout::Bytes(contact, records::contact::kNextLetter))) {
+               merge::ListLetters(layout::Bytes(contact, records::contact::kNextLetter))) {
       forms::ShowFields(kLetterField, kLetterField, screen_.Buffers());
       ShowLetter();
     }

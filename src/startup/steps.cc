@@ -1,6 +1,8 @@
 #include "startup/steps.h"
 
+#include "contacts/letters_hook.h"
 #include "contacts/main_contact_screen.h"
+#include "letters/letters_screen.h"
 #include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
@@ -21,6 +23,7 @@ int PerformContactStep(const tasks::StepContext& step) {
 }  // namespace
 
 void InstallSteps() {
+  contacts::SetLettersScreen(letters::RunLettersScreen);
   tasks::SetSelectionBuilder(tasks::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
   tasks::RegisterStep(tasks::StepKind::kUpdate, tasks::PerformUpdate);

@@ -5,7 +5,8 @@
 
 namespace ov::startup {
 
-// Registers every step kind a module performs and installs the selection builder. Called
+// Registers every step kind a module performs and installs the selection builder and the
+// letters screen of the contact and company screens. Called
 // once by start-up before the task runner runs.
 void InstallSteps();
 

@@ -1,0 +1,17 @@
+// Starting the word processor on a letter's document, with the field list beside it.
+
+#ifndef OV_LETTERS_WORD_PROCESSOR_H_
+#define OV_LETTERS_WORD_PROCESSOR_H_
+
+#include "platform/coding.h"
+
+namespace ov::letters {
+
+// Writes the field list and the batch file that starts the word processor on the document of
+// `header` (dictionary/field_list.h), runs the batch file with the batch runner, and deletes
+// both files afterwards. Nothing runs when they cannot be written.
+void EditDocument(ConstByteSpan header);
+
+}  // namespace ov::letters
+
+#endif  // OV_LETTERS_WORD_PROCESSOR_H_
