@@ -189,7 +189,7 @@ bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
   if (std::find(std::begin(kOlderEnvelopes), std::end(kOlderEnvelopes), envelope) !=
       std::end(kOlderEnvelopes)) {
     EncodeFixed16(*detail, kActivityDetailSize);
-    const std::string id = layout::GetText(step.header, Named(kTaskHeaderLayout, "task id"));
+    const std::string id = TaskHeader(step.header).Id();
     store::ReportFileError("write", step.p7,
                            store::WriteRecord(step.p7, StepDetailKey(id, step.step_number),
                                               ConstByteSpan(*detail).first(kActivityDetailSize)));

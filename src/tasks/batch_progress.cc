@@ -85,7 +85,7 @@ std::uint64_t Fingerprint(ConstByteSpan record) {
 }
 
 void WriteRestart(store::Handle p7, ConstByteSpan header, ConstByteSpan restart) {
-  const std::string id = layout::GetText(header, Named(kTaskHeaderLayout, "task id"));
+  const std::string id = TaskHeader(header).Id();
   store::ReportFileError("write restart", p7, store::WriteRecord(p7, RestartKey(id), restart));
 }
 

@@ -32,12 +32,12 @@ int CompareOnLength(const std::string& key, const std::string& value) {
 
 KeyRange RangeOf(ConstByteSpan header) {
   KeyRange range;
-  const Byte op = layout::GetByte(header, Named(kTaskHeaderLayout, "range operator"));
+  const Byte op = TaskHeader(header).RangeOperator();
   range.op = op <= static_cast<Byte>(RangeOperator::kSF) ? static_cast<RangeOperator>(op)
                                                          : RangeOperator::kGE;
-  const Byte digit = layout::GetByte(header, Named(kTaskHeaderLayout, "range key number"));
+  const Byte digit = TaskHeader(header).RangeKeyDigit();
   range.key_number = digit >= '0' && digit <= '9' ? digit - '0' : 0;
-  std::string value = layout::GetText(header, Named(kTaskHeaderLayout, "range value"));
+  std::string value = TaskHeader(header).RangeValue();
   while (!value.empty() && value.back() == ' ') value.pop_back();
   range.value = Upper(value);
   return range;

@@ -235,7 +235,7 @@ std::optional<criteria::Matcher> TaskCriteria(const SelectionRequest& request, b
                                               bool* failed) {
   *missing = false;
   *failed = false;
-  const std::string id = layout::GetText(request.header, Named(kTaskHeaderLayout, "task id"));
+  const std::string id = TaskHeader(request.header).Id();
   std::vector<Byte> record(kCriteriaSize, 0);
   if (store::ReportFileError("read", request.p7,
                              store::ReadRecord(request.p7, CriteriaKey(id), record)) != 0) {
@@ -262,11 +262,8 @@ std::optional<criteria::Matcher> TaskCriteria(const SelectionRequest& request, b
 int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   Session& s = TheSession();
   const ConstByteSpan header = request.header;
-  Byte kind = layout::GetByte(header, Named(kTaskHeaderLayout, "selection kind"));
-  const auto sample = [&](int i) {
-    return static_cast<int>(
-        layout::GetSignedWord(header, Named(kTaskHeaderLayout, "sample values"), i));
-  };
+  Byte kind = TaskHeader(header).SelectionKind();
+  const auto sample = [&](int i) { return TaskHeader(header).SampleValue(i); };
   if (kind == kSelectSample && sample(0) <= 0) {
     Tell(request.attended, kMessageNothingToSample);
     return 1;

@@ -68,10 +68,9 @@ std::string FieldText(const records::FieldEntry& e, ConstByteSpan field, int wid
 std::vector<SortField> SortFieldsOf(ConstByteSpan header) {
   std::vector<SortField> fields;
   for (int i = 0; i < kSortFields; ++i) {
-    const int field = layout::GetSignedWord(header, Named(kTaskHeaderLayout, "sort fields"), i);
+    const int field = TaskHeader(header).SortField(i);
     if (field == 0) break;
-    const Byte direction = layout::GetByte(header, Named(kTaskHeaderLayout, "sort directions"), i);
-    fields.push_back({field, direction == 'D'});
+    fields.push_back({field, TaskHeader(header).SortsDown(i)});
   }
   return fields;
 }

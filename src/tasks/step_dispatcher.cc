@@ -34,11 +34,11 @@ std::string TrimmedName(StepKind kind) {
 // Performs step n of kind `kind`; the step's result.
 int PerformStep(const DispatchRequest& request, StepKind kind, int n, ConstByteSpan entry) {
   const StepKindInfo& info = InfoOf(kind);
-  if (info.refusal_message != 0 && SortsByActivity(request.header)) {
+  if (info.refusal_message != 0 && TaskHeader(request.header).SortsByActivity()) {
     Tell(request.attended, info.refusal_message);
     return kStepDone;
   }
-  const std::string id = layout::GetText(request.header, Named(kTaskHeaderLayout, "task id"));
+  const std::string id = TaskHeader(request.header).Id();
   std::vector<Byte> detail(kStepDetailSize, 0);
   const store::Status status = store::ReportFileError(
       "read", request.p7, store::ReadRecord(request.p7, StepDetailKey(id, n), detail));
@@ -56,7 +56,7 @@ int PerformStep(const DispatchRequest& request, StepKind kind, int n, ConstByteS
     Tell(request.attended, kMessageNotAvailable, {TrimmedName(kind)});
     return kStepDone;
   }
-  const std::string argument = layout::GetText(entry, Named(kStepEntryLayout, "argument"));
+  const std::string argument = layout::GetText(entry, step_entry::kArgument);
   StepContext step;
   step.p7 = request.p7;
   step.selection_path = request.selection_path;
@@ -72,7 +72,7 @@ int PerformStep(const DispatchRequest& request, StepKind kind, int n, ConstByteS
 }
 
 void WriteRestart(const DispatchRequest& request) {
-  const std::string id = layout::GetText(request.header, Named(kTaskHeaderLayout, "task id"));
+  const std::string id = TaskHeader(request.header).Id();
   store::ReportFileError("write", request.p7,
                          store::WriteRecord(request.p7, RestartKey(id), request.restart));
 }
@@ -88,7 +88,7 @@ int DispatchSteps(const DispatchRequest& request) {
     // A step number outside 1 to 12 (done, or a damaged record) ends the task's steps.
     if (n < 1 || n > kMaxSteps) break;
     const ConstByteSpan entry = StepEntry(request.step_list, n);
-    const std::string name = layout::GetText(entry, Named(kStepEntryLayout, "kind"));
+    const std::string name = layout::GetText(entry, step_entry::kKind);
     const std::optional<StepKind> kind = FindStepKind(name);
     result = kind.has_value() ? PerformStep(request, *kind, n, entry) : kStepDone;
 

@@ -34,18 +34,13 @@ void OpenTaskFile(store::ScopedFile& p7) {
                         store::kOpenNormal, "open p7.dat");
 }
 
-constexpr const layout::Field& kTaskIdField = Named(kTaskHeaderLayout, "task id");
-constexpr const layout::Field& kDescriptionField = Named(kTaskHeaderLayout, "description");
-constexpr const layout::Field& kNextTaskField = Named(kTaskHeaderLayout, "next task");
-
 void ShowTask(ConstByteSpan header, const std::string& prior) {
   const Session& s = TheSession();
   ui::ClearRect(4, 1, 20, 78);
   const int n = messages::ShowMessageAt(8, 10, s.colours.label, kMessageRunningTask);
   char text[64];
-  std::snprintf(text, sizeof text, " %10.10s %30.30s",
-                layout::GetText(header, kTaskIdField).c_str(),
-                layout::GetText(header, kDescriptionField).c_str());
+  std::snprintf(text, sizeof text, " %10.10s %30.30s", TaskHeader(header).Id().c_str(),
+                TaskHeader(header).Description().c_str());
   ui::WriteTextAt(8, 10 + n, s.colours.highlight, text);
   if (prior.empty()) return;
   ui::WriteTextAt(9, 14, s.colours.label, kPriorTask);
@@ -89,10 +84,10 @@ void RunTaskRunner() {
   int result = kStepDone;
   for (;;) {
     ShowTask(header, prior);
-    const std::string id = layout::GetText(header, kTaskIdField);
-    path = WorksWithoutSelection(header) ? "" : SelectionPath();
+    const std::string id = TaskHeader(header).Id();
+    path = TaskHeader(header).WorksWithoutSelection() ? "" : SelectionPath();
     PrepareRestart(id, restart);
-    attended = !IsUnattended(header);
+    attended = !TaskHeader(header).Unattended();
     selection_failed = false;
 
     bool resumed = false;
@@ -139,7 +134,7 @@ void RunTaskRunner() {
     if (result != kStepDone) break;
 
     prior = id;
-    const std::string next = layout::GetText(header, kNextTaskField);
+    const std::string next = TaskHeader(header).NextTask();
     if (ui::IsBlank(next.c_str(), static_cast<int>(next.size()))) break;
     if (ReadHeader(p7.handle(), next, header) != 0) break;
     if (!path.empty()) DeleteSelectionFile(path);

@@ -95,7 +95,7 @@ class BatchStepTest : public SelectionTest {
     context.header = header;
     context.contacts = &contacts_;
     context.companies = &companies_;
-    context.attended = !IsUnattended(header);
+    context.attended = !TaskHeader(header).Unattended();
     const int result = step(context);
     (void)store::CloseFile(context.p7);
     ui::SetKeySource(nullptr);

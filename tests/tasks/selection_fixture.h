@@ -139,7 +139,7 @@ class SelectionTest : public ui::ScreenTest {
     request.header = header;
     request.contacts = &contacts_;
     request.companies = &companies_;
-    request.attended = !IsUnattended(header);
+    request.attended = !TaskHeader(header).Unattended();
     std::string path = SelectionPath();
     const int result = BuildTaskSelection(request, &path);
     (void)store::CloseFile(request.p7);

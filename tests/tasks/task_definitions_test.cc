@@ -165,11 +165,11 @@ TEST_F(TaskDefinitionsTest, RecordsHoldTheSettingsAtTheirOffsets) {
   EXPECT_EQ(h[93], 5);  // GE
   EXPECT_EQ(h[94], '2');
   EXPECT_EQ(TextAt(h, 95, 4), "M\xE9 x");
-  EXPECT_TRUE(SortsByActivity(h));
-  EXPECT_TRUE(IsUnattended(h));
+  EXPECT_TRUE(TaskHeader(h).SortsByActivity());
+  EXPECT_TRUE(TaskHeader(h).Unattended());
 
   const std::vector<Byte>& daily = records[std::string("DAILY     \0\0", 12)];
-  EXPECT_TRUE(WorksWithoutSelection(daily));
+  EXPECT_TRUE(TaskHeader(daily).WorksWithoutSelection());
   EXPECT_EQ(daily[96], 254);
   EXPECT_EQ(daily[92], 'N');
 

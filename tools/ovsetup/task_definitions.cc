@@ -30,20 +30,6 @@ constexpr int kFixedLength = 2 + static_cast<int>(kTaskKeyLength);
 constexpr std::size_t kKeyOffset = 2;
 constexpr char kStepIndent[] = "  ";
 
-constexpr const layout::Field& kId = Named(kTaskHeaderLayout, "task id");
-constexpr const layout::Field& kDescription = Named(kTaskHeaderLayout, "description");
-constexpr const layout::Field& kKind = Named(kTaskHeaderLayout, "selection kind");
-constexpr const layout::Field& kSample = Named(kTaskHeaderLayout, "sample values");
-constexpr const layout::Field& kSorts = Named(kTaskHeaderLayout, "sort fields");
-constexpr const layout::Field& kDirections = Named(kTaskHeaderLayout, "sort directions");
-constexpr const layout::Field& kNext = Named(kTaskHeaderLayout, "next task");
-constexpr const layout::Field& kUnattended = Named(kTaskHeaderLayout, "unattended");
-constexpr const layout::Field& kOperator = Named(kTaskHeaderLayout, "range operator");
-constexpr const layout::Field& kKeyNumber = Named(kTaskHeaderLayout, "range key number");
-constexpr const layout::Field& kValue = Named(kTaskHeaderLayout, "range value");
-constexpr const layout::Field& kEntryKind = Named(kStepEntryLayout, "kind");
-constexpr const layout::Field& kEntryArgument = Named(kStepEntryLayout, "argument");
-
 std::string_view TrimRight(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
@@ -132,15 +118,15 @@ std::string ParseStep(std::string_view rest, TaskText* task) {
   if (task->step_list.empty()) {
     task->step_list = KeyedRecord(kStepListSize, FullKey(StepListKey(task->id)));
     for (int i = 1; i <= kMaxSteps; ++i) {
-      layout::PutText(StepEntry(ByteSpan(task->step_list), i), kEntryKind, "");
-      layout::PutText(StepEntry(ByteSpan(task->step_list), i), kEntryArgument, "");
+      layout::PutText(StepEntry(ByteSpan(task->step_list), i), step_entry::kKind, "");
+      layout::PutText(StepEntry(ByteSpan(task->step_list), i), step_entry::kArgument, "");
     }
   }
   ByteSpan entry = StepEntry(ByteSpan(task->step_list), static_cast<int>(*n));
-  if (layout::GetText(entry, kEntryKind) != "          ")
+  if (layout::GetText(entry, step_entry::kKind) != "          ")
     return "step " + std::to_string(*n) + " is given twice";
-  layout::PutText(entry, kEntryKind, InfoOf(*kind).name);
-  layout::PutText(entry, kEntryArgument, argument);
+  layout::PutText(entry, step_entry::kKind, InfoOf(*kind).name);
+  layout::PutText(entry, step_entry::kArgument, argument);
   task->step = static_cast<int>(*n);
   task->kind = kind;
   return "";
@@ -191,34 +177,37 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest,
                          const Dictionaries& dictionaries, TaskText* task) {
   ByteSpan header(task->header);
   if (keyword == "description") {
-    if (rest.size() > kDescription.width) return "a description has at most 30 characters";
-    layout::PutText(header, kDescription, rest);
+    if (rest.size() > task_header::kDescription.width)
+      return "a description has at most 30 characters";
+    layout::PutText(header, task_header::kDescription, rest);
   } else if (keyword == "selection") {
     if (rest.size() != 1 || std::string_view("AFSR").find(rest[0]) == std::string_view::npos) {
       return "the selection is A, F, S or R";
     }
-    layout::PutByte(header, kKind, static_cast<Byte>(rest[0]));
+    layout::PutByte(header, task_header::kSelectionKind, static_cast<Byte>(rest[0]));
   } else if (keyword == "no-selection-file" && rest.empty()) {
     // Marked in the range's value once the task's lines are all read.
   } else if (keyword == "sample") {
-    for (std::size_t i = 0; i < kSample.count; ++i) {
+    for (std::size_t i = 0; i < task_header::kSampleValues.count; ++i) {
       const auto value = Number(NextWord(&rest), 0, 32767);
       if (!value) return "sample takes three numbers 0-32767";
-      layout::PutWord(header, kSample, static_cast<std::uint16_t>(*value), i);
+      layout::PutWord(header, task_header::kSampleValues, static_cast<std::uint16_t>(*value), i);
     }
     if (!rest.empty()) return "sample takes three numbers 0-32767";
   } else if (keyword == "maximum") {
     const auto value = Number(rest, 0, 2147483647);
     if (!value) return "maximum takes a number 0-2147483647";
-    EncodeFixed32(Field(header, kSample.offset, 4), static_cast<std::uint32_t>(*value));
+    EncodeFixed32(Field(header, task_header::kSampleValues.offset, 4),
+                  static_cast<std::uint32_t>(*value));
   } else if (keyword == "sort") {
     const auto field = Number(NextWord(&rest), 1, 32767);
     if (!field || (rest != "" && rest != "A" && rest != "D")) {
       return "sort takes a field number 1-32767 and A or D";
     }
     if (task->sorts == kSortFields) return "a task has at most 10 sort fields";
-    layout::PutWord(header, kSorts, static_cast<std::uint16_t>(*field), task->sorts);
-    layout::PutByte(header, kDirections, rest == "D" ? 'D' : ' ', task->sorts);
+    layout::PutWord(header, task_header::kSortFields, static_cast<std::uint16_t>(*field),
+                    task->sorts);
+    layout::PutByte(header, task_header::kSortDirections, rest == "D" ? 'D' : ' ', task->sorts);
     ++task->sorts;
   } else if (keyword == "range") {
     const std::string_view name = NextWord(&rest);
@@ -226,18 +215,19 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest,
     const std::string_view digit = NextWord(&rest);
     std::string value;
     if (op == std::end(kOperators) || digit.size() != 1 || digit[0] < '0' || digit[0] > '9' ||
-        !ovfile::UnescapeBytes(rest, &value) || value.size() > kValue.width) {
+        !ovfile::UnescapeBytes(rest, &value) || value.size() > task_header::kRangeValue.width) {
       return "range takes an operator (PM NE LT GT LE GE EQ NF SF), a key number 0-9 and a "
              "value of at most 41 characters";
     }
-    layout::PutByte(header, kOperator, static_cast<Byte>(op - std::begin(kOperators)));
-    layout::PutByte(header, kKeyNumber, static_cast<Byte>(digit[0]));
-    layout::PutText(header, kValue, value);
+    layout::PutByte(header, task_header::kRangeOperator,
+                    static_cast<Byte>(op - std::begin(kOperators)));
+    layout::PutByte(header, task_header::kRangeKeyNumber, static_cast<Byte>(digit[0]));
+    layout::PutText(header, task_header::kRangeValue, value);
   } else if (keyword == "next") {
     if (rest.size() > kTaskIdWidth) return "a task id has at most 10 characters";
-    layout::PutText(header, kNext, rest);
+    layout::PutText(header, task_header::kNextTask, rest);
   } else if (keyword == "unattended" && rest.empty()) {
-    layout::PutByte(header, kUnattended, 'Y');
+    layout::PutByte(header, task_header::kUnattended, 'Y');
   } else if (keyword == "criteria") {
     return ParseSelectionCriteria(rest, dictionaries, task);
   } else {
@@ -255,7 +245,7 @@ int LineOf(const TaskText& task, const std::string& setting) {
 // What is wrong with a setting that needs another selection kind; "" when nothing is.
 std::string SelectionConflict(const TaskText& task, const std::string& setting, Byte wanted) {
   const int line = LineOf(task, setting);
-  const Byte kind = layout::GetByte(task.header, kKind);
+  const Byte kind = layout::GetByte(task.header, task_header::kSelectionKind);
   if (line == 0 || kind == wanted) return "";
   const int selection = LineOf(task, "selection");
   return AtLine(
@@ -282,7 +272,7 @@ std::string Finish(TaskText& task, TaskRecords* records) {
                         ") cannot go together: the mark of a task without a selection file "
                         "lies in the range's value");
     }
-    if (layout::GetByte(task.header, kKind) == kSelectByHand) {
+    if (layout::GetByte(task.header, task_header::kSelectionKind) == kSelectByHand) {
       return AtLine(range,
                     "a range does not go with selection R: contacts picked by hand "
                     "take no key range");
@@ -290,8 +280,8 @@ std::string Finish(TaskText& task, TaskRecords* records) {
   }
   for (const auto& [n, line] : task.detail_lines) {
     if (task.step_list.empty()) break;
-    const auto kind =
-        FindStepKind(layout::GetText(StepEntry(ConstByteSpan(task.step_list), n), kEntryKind));
+    const auto kind = FindStepKind(
+        layout::GetText(StepEntry(ConstByteSpan(task.step_list), n), step_entry::kKind));
     if (kind == StepKind::kUpdate || kind == StepKind::kActivity ||
         kind == StepKind::kDeleteActivities) {
       return AtLine(line, "step " + std::to_string(n) + " is " + AStep(*kind) +
@@ -304,7 +294,8 @@ std::string Finish(TaskText& task, TaskRecords* records) {
     }
   }
   if (LineOf(task, "no-selection-file") != 0) {
-    layout::Bytes(ByteSpan(task.header), kValue)[kNoSelectionIndex] = kNoSelectionMark;
+    layout::Bytes(ByteSpan(task.header), task_header::kRangeValue)[kNoSelectionIndex] =
+        kNoSelectionMark;
   }
   (*records)[FullKey(HeaderKey(task.id))] = task.header;
   if (!task.step_list.empty()) (*records)[FullKey(StepListKey(task.id))] = task.step_list;
@@ -318,52 +309,58 @@ TaskText NewTask(std::string_view id) {
   task.id = TaskId(id);
   task.header = KeyedRecord(kTaskHeaderSize, FullKey(HeaderKey(id)));
   ByteSpan header(task.header);
-  layout::PutText(header, kId, task.id);
-  layout::PutText(header, kDescription, "");
-  layout::PutByte(header, kKind, kSelectAll);
-  layout::PutText(header, kNext, "");
-  layout::PutByte(header, kUnattended, 'N');
-  layout::PutByte(header, kKeyNumber, '0');
-  layout::PutText(header, kValue, "");
+  layout::PutText(header, task_header::kId, task.id);
+  layout::PutText(header, task_header::kDescription, "");
+  layout::PutByte(header, task_header::kSelectionKind, kSelectAll);
+  layout::PutText(header, task_header::kNextTask, "");
+  layout::PutByte(header, task_header::kUnattended, 'N');
+  layout::PutByte(header, task_header::kRangeKeyNumber, '0');
+  layout::PutText(header, task_header::kRangeValue, "");
   return task;
 }
 
 // The lines of the header's settings.
 std::string HeaderLines(const ConstByteSpan h) {
-  std::string text = "task " + std::string(TrimRight(layout::GetText(h, kId))) + "\n";
-  const std::string description(TrimRight(layout::GetText(h, kDescription)));
+  std::string text = "task " + std::string(TrimRight(layout::GetText(h, task_header::kId))) + "\n";
+  const std::string description(TrimRight(layout::GetText(h, task_header::kDescription)));
   if (!description.empty()) text += "description " + description + "\n";
-  const Byte kind = layout::GetByte(h, kKind);
+  const Byte kind = layout::GetByte(h, task_header::kSelectionKind);
   text += "selection " + std::string(1, static_cast<char>(kind)) + "\n";
-  const bool no_selection = WorksWithoutSelection(h);
+  const bool no_selection = TaskHeader(h).WorksWithoutSelection();
   if (no_selection) text += "no-selection-file\n";
   if (kind == kSelectByCriteria) {
-    if (const std::uint32_t most = DecodeFixed32(Field(h, kSample.offset, 4)); most != 0) {
+    if (const std::uint32_t most = DecodeFixed32(Field(h, task_header::kSampleValues.offset, 4));
+        most != 0) {
       text += "maximum " + std::to_string(most) + "\n";
     }
-  } else if (layout::GetWord(h, kSample, 0) != 0 || layout::GetWord(h, kSample, 1) != 0 ||
-             layout::GetWord(h, kSample, 2) != 0) {
-    text += "sample " + std::to_string(layout::GetWord(h, kSample, 0)) + " " +
-            std::to_string(layout::GetWord(h, kSample, 1)) + " " +
-            std::to_string(layout::GetWord(h, kSample, 2)) + "\n";
+  } else if (layout::GetWord(h, task_header::kSampleValues, 0) != 0 ||
+             layout::GetWord(h, task_header::kSampleValues, 1) != 0 ||
+             layout::GetWord(h, task_header::kSampleValues, 2) != 0) {
+    text += "sample " + std::to_string(layout::GetWord(h, task_header::kSampleValues, 0)) + " " +
+            std::to_string(layout::GetWord(h, task_header::kSampleValues, 1)) + " " +
+            std::to_string(layout::GetWord(h, task_header::kSampleValues, 2)) + "\n";
   }
-  for (std::size_t i = 0; i < kSorts.count && layout::GetWord(h, kSorts, i) != 0; ++i) {
-    text += "sort " + std::to_string(layout::GetSignedWord(h, kSorts, i)) +
-            (layout::GetByte(h, kDirections, i) == 'D' ? " D" : " A") + "\n";
+  for (std::size_t i = 0;
+       i < task_header::kSortFields.count && layout::GetWord(h, task_header::kSortFields, i) != 0;
+       ++i) {
+    text += "sort " + std::to_string(layout::GetSignedWord(h, task_header::kSortFields, i)) +
+            (layout::GetByte(h, task_header::kSortDirections, i) == 'D' ? " D" : " A") + "\n";
   }
-  std::string value(reinterpret_cast<const char*>(layout::Bytes(h, kValue).data()), kValue.width);
+  std::string value(
+      reinterpret_cast<const char*>(layout::Bytes(h, task_header::kRangeValue).data()),
+      task_header::kRangeValue.width);
   if (no_selection) value[kNoSelectionIndex] = ' ';
   value.erase(value.find_last_not_of(std::string(" \0", 2)) + 1);
-  const Byte op = layout::GetByte(h, kOperator);
-  const Byte digit = layout::GetByte(h, kKeyNumber);
+  const Byte op = layout::GetByte(h, task_header::kRangeOperator);
+  const Byte digit = layout::GetByte(h, task_header::kRangeKeyNumber);
   if (op != 0 || digit != '0' || !value.empty()) {
     text += "range " + std::string(op < std::size(kOperators) ? kOperators[op] : "PM") + " " +
             std::string(1, static_cast<char>(digit)) +
             (value.empty() ? "" : " " + ovfile::EscapeBytes(value)) + "\n";
   }
-  const std::string next(TrimRight(layout::GetText(h, kNext)));
+  const std::string next(TrimRight(layout::GetText(h, task_header::kNextTask)));
   if (!next.empty()) text += "next " + next + "\n";
-  if (IsUnattended(h)) text += "unattended\n";
+  if (TaskHeader(h).Unattended()) text += "unattended\n";
   return text;
 }
 
@@ -417,9 +414,9 @@ std::string TaskLines(const std::vector<const std::vector<Byte>*>& records,
   }
   for (int n = 1; n <= kMaxSteps && step_list != nullptr; ++n) {
     const ConstByteSpan entry = StepEntry(ConstByteSpan(*step_list), n);
-    const std::string name(TrimRight(layout::GetText(entry, kEntryKind)));
+    const std::string name(TrimRight(layout::GetText(entry, step_entry::kKind)));
     if (name.empty()) continue;
-    const std::string argument(TrimRight(layout::GetText(entry, kEntryArgument)));
+    const std::string argument(TrimRight(layout::GetText(entry, step_entry::kArgument)));
     text +=
         "step " + std::to_string(n) + " " + name + (argument.empty() ? "" : " " + argument) + "\n";
     const auto detail = details.find(n);
