@@ -45,13 +45,12 @@ ReadResult ReadActivity(const records::DatabaseFiles& files, ConstByteSpan conta
   return ReadResult::kFound;
 }
 
-bool FindFreeKey(store::Handle activities, records::ActivityWorkingForm& activity) {
+bool FindFreeKey(store::Handle p4, records::ActivityWorkingForm& activity) {
   const Byte first = activity[records::activity::kSequence.offset];
   for (int c = first; c <= 255; ++c) {
     activity[records::activity::kSequence.offset] = static_cast<Byte>(c);
     const std::string key = ActivityKey(activity);
-    const store::Status status =
-        store::ReportFileError("read", activities, store::ReadRecord(activities, key, {}));
+    const store::Status status = store::ReportFileError("read", p4, store::ReadRecord(p4, key, {}));
     if (status != 0) return true;
   }
   activity[records::activity::kSequence.offset] = first;

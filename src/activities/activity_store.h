@@ -30,7 +30,7 @@ ReadResult ReadActivity(const records::DatabaseFiles& files, ConstByteSpan conta
 
 // Raises the sequence character (byte 20) of `activity` until P4.DAT holds no activity with
 // its key. Returns false, the key unchanged, when every character up to 255 is taken.
-bool FindFreeKey(store::Handle activities, records::ActivityWorkingForm& activity);
+bool FindFreeKey(store::Handle p4, records::ActivityWorkingForm& activity);
 
 enum class SaveResult {
   kSaved,          // written; the working form is what was written

@@ -95,13 +95,13 @@ bool SendDialCommand(SerialPort& port, const std::string& dial, char mode) {
 }
 
 // Everything after the message window is open; the window is the caller's to close.
-void DialInWindow(store::Handle codes, ConstByteSpan record, const Phone& phone, char call_type,
+void DialInWindow(store::Handle p3, ConstByteSpan record, const Phone& phone, char call_type,
                   const layout::Field& owner) {
   Session& s = TheSession();
   const ConstByteSpan owner_bytes = layout::Bytes(record, owner);
   const std::string_view owner_code(reinterpret_cast<const char*>(owner_bytes.data()),
                                     owner_bytes.size());
-  const std::optional<RepRecord> settings = ReadDiallingSettings(codes, s.user_id, owner_code);
+  const std::optional<RepRecord> settings = ReadDiallingSettings(p3, s.user_id, owner_code);
   if (!settings) {
     (void)messages::Ask(kMessageNoSettings);
     return;
@@ -125,7 +125,7 @@ void DialInWindow(store::Handle codes, ConstByteSpan record, const Phone& phone,
 
 }  // namespace
 
-void Dial(store::Handle codes, ConstByteSpan record, int field_index, const layout::Field& owner) {
+void Dial(store::Handle p3, ConstByteSpan record, int field_index, const layout::Field& owner) {
   const Phone phone = ChoosePhone(record, field_index);
   bool blank = true;
   for (Byte b : record.subspan(phone.offset, kDomesticPhoneWidth)) blank = blank && b <= ' ';
@@ -139,7 +139,7 @@ void Dial(store::Handle codes, ConstByteSpan record, int field_index, const layo
     return;
   }
   ui::ClearRect(kModemRow, kModemFirstColumn, kModemRow + 1, kModemLastColumn);
-  DialInWindow(codes, record, phone, call_type, owner);
+  DialInWindow(p3, record, phone, call_type, owner);
   ui::RestoreRegion(std::move(window));
 }
 

@@ -35,7 +35,7 @@ constexpr int kMessagePickUpPhone = 148;  // dialled: the user picks up and pres
 // field is of type 12 or 92.
 //
 // The settings are those of the account rep of the session's user in the open P3.DAT
-// `codes`, else of the rep whose 3-character code is the field `owner` of `record`
+// `p3`, else of the rep whose 3-character code is the field `owner` of `record`
 // (message 143 when neither exists). Unless the modem is known to be ready (and its port
 // opens) it is looked for first (message 145 when none answers). The dial command is shown after
 // message 103 as the modem echoes it, sent in pieces when it is long, each answered by OK before
@@ -43,7 +43,7 @@ constexpr int kMessagePickUpPhone = 148;  // dialled: the user picks up and pres
 // has been reached it is always told to hang up, and the message lines are put back as they were.
 //
 // REQUIRES: record holds at least kCompanyCallTypeOffset + 1 and owner.End() bytes.
-void Dial(store::Handle codes, ConstByteSpan record, int field_index, const layout::Field& owner);
+void Dial(store::Handle p3, ConstByteSpan record, int field_index, const layout::Field& owner);
 
 }  // namespace ov::activities
 

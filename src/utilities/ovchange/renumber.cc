@@ -127,9 +127,9 @@ ChangeResult Carry(store::Handle file, int key_number, const layout::Field& comp
 ChangeResult WriteUnderNewNumber(const ChangeFiles& files, Record company,
                                  const std::string& new_number) {
   layout::PutText(company, records::contact::kNumber, new_number);
-  const store::Status write = store::WriteRecord(files.companies, new_number, company);
+  const store::Status write = store::WriteRecord(files.p2, new_number, company);
   if (write == store::kRecordInUse) return InUse("Company", new_number);
-  store::ReportFileError("write", files.companies, write);
+  store::ReportFileError("write", files.p2, write);
   return {};
 }
 
@@ -137,13 +137,13 @@ ChangeResult WriteUnderNewNumber(const ChangeFiles& files, Record company,
 // written it under the new number; null when a run before did, or may have.
 ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
                     const std::string& new_number, const Record* copied) {
-  std::vector<Byte> buffer(std::max(store::RecordLength(files.companies), 5290), 0);
-  store::Status read = store::ReadRecord(files.companies, old_number, buffer);
+  std::vector<Byte> buffer(std::max(store::RecordLength(files.p2), 5290), 0);
+  store::Status read = store::ReadRecord(files.p2, old_number, buffer);
   const bool old_exists = read == 0;
-  if (read != store::kKeyNotFound) store::ReportFileError("read", files.companies, read);
+  if (read != store::kKeyNotFound) store::ReportFileError("read", files.p2, read);
   if (old_exists && copied == nullptr) {
-    const store::Status found = store::ReadRecord(files.companies, new_number, {});
-    if (found != store::kKeyNotFound) store::ReportFileError("read", files.companies, found);
+    const store::Status found = store::ReadRecord(files.p2, new_number, {});
+    if (found != store::kKeyNotFound) store::ReportFileError("read", files.p2, found);
     if (found == store::kKeyNotFound) {
       if (ChangeResult r = WriteUnderNewNumber(files, Held(buffer), new_number); r.message)
         return r;
@@ -151,23 +151,23 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
   }
 
   for (int pass = 0; pass < 2; ++pass) {
-    ChangeResult r = Carry(files.activities, kActivityCompanyKey, records::activity::kCompanyNumber,
+    ChangeResult r = Carry(files.p4, kActivityCompanyKey, records::activity::kCompanyNumber,
                            kActivityKey, "Activity of contact", old_number, new_number);
     if (r.message != 0 || pass == 1) {
       if (r.message != 0) return r;
       break;
     }
-    r = Carry(files.contacts, files.company_key, records::contact::kCompanyNumber,
+    r = Carry(files.p1, files.company_key, records::contact::kCompanyNumber,
               records::contact::kNumber, "Contact", old_number, new_number);
     if (r.message != 0) return r;
   }
 
   if (old_exists) {
-    const store::Status lock = store::LockRecord(files.companies, old_number);
+    const store::Status lock = store::LockRecord(files.p2, old_number);
     if (lock == store::kRecordInUse) return InUse("Company", old_number);
-    store::ReportFileError("lock", files.companies, lock);
-    read = store::ReadRecord(files.companies, old_number, buffer);
-    if (read != store::kKeyNotFound) store::ReportFileError("read", files.companies, read);
+    store::ReportFileError("lock", files.p2, lock);
+    read = store::ReadRecord(files.p2, old_number, buffer);
+    if (read != store::kKeyNotFound) store::ReportFileError("read", files.p2, read);
     if (read == 0) {
       // A change another user saved to the old company since it was copied goes along.
       if (copied != nullptr && Held(buffer) != *copied) {
@@ -175,11 +175,9 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
           return r;
         }
       }
-      store::ReportFileError("delete", files.companies,
-                             store::DeleteRecord(files.companies, old_number));
+      store::ReportFileError("delete", files.p2, store::DeleteRecord(files.p2, old_number));
     }
-    store::ReportFileError("unlock", files.companies,
-                           store::UnlockRecord(files.companies, old_number));
+    store::ReportFileError("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
   }
   store::ReportFileError("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
   return {};
@@ -208,46 +206,42 @@ ChangeResult ChangeCompanyNumber(const ChangeFiles& files, const std::string& ol
   if (ChangeResult r = FinishOpenChange(files, &open_old, &open_new); r.message != 0) return r;
   if (open_old == old_number && open_new == new_number) return {};
 
-  std::vector<Byte> buffer(std::max(store::RecordLength(files.companies), 5290), 0);
-  store::Status status = store::ReadRecord(files.companies, old_number, buffer);
+  std::vector<Byte> buffer(std::max(store::RecordLength(files.p2), 5290), 0);
+  store::Status status = store::ReadRecord(files.p2, old_number, buffer);
   if (status == store::kKeyNotFound) return {kMessageNoOldCompany, "", ""};
-  store::ReportFileError("read", files.companies, status);
-  status = store::LockRecord(files.companies, old_number);
+  store::ReportFileError("read", files.p2, status);
+  status = store::LockRecord(files.p2, old_number);
   if (status == store::kRecordInUse) return {kMessageOldInUse, "", ""};
-  store::ReportFileError("lock", files.companies, status);
+  store::ReportFileError("lock", files.p2, status);
   // Read again under the lock: what is copied is what the last save left.
-  store::ReportFileError("read", files.companies,
-                         store::ReadRecord(files.companies, old_number, buffer));
+  store::ReportFileError("read", files.p2, store::ReadRecord(files.p2, old_number, buffer));
   const Record company = Held(buffer);
 
   auto refuse = [&](int message) {
-    store::ReportFileError("unlock", files.companies,
-                           store::UnlockRecord(files.companies, old_number));
+    store::ReportFileError("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
     return ChangeResult{message, "", ""};
   };
-  status = store::ReadRecord(files.companies, new_number, {});
+  status = store::ReadRecord(files.p2, new_number, {});
   if (status == 0 || old_number == new_number) return refuse(kMessageNewExists);
-  store::ReportFileError("read", files.companies, status);
+  store::ReportFileError("read", files.p2, status);
   if (!LockJournal(files.volume)) return refuse(kMessageChangeRunning);
   WriteJournal(files.volume, old_number, new_number);
 
   // The new number's lock (a placeholder until the company is written there) takes the
   // place of the old one's: a handle holds one lock.
-  status = store::LockRecord(files.companies, new_number);
-  if (status == store::kRecordInUse || store::ReadRecord(files.companies, new_number, {}) == 0) {
+  status = store::LockRecord(files.p2, new_number);
+  if (status == store::kRecordInUse || store::ReadRecord(files.p2, new_number, {}) == 0) {
     store::ReportFileError("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
     UnlockJournal(files.volume);
-    store::ReportFileError("unlock", files.companies,
-                           store::UnlockRecord(files.companies, new_number));
+    store::ReportFileError("unlock", files.p2, store::UnlockRecord(files.p2, new_number));
     return {status == store::kRecordInUse ? kMessageNewInUse : kMessageNewExists, "", ""};
   }
-  store::ReportFileError("lock", files.companies, status);
+  store::ReportFileError("lock", files.p2, status);
 
   ShowChanging(old_number, new_number);
   ChangeResult result = WriteUnderNewNumber(files, company, new_number);
   if (result.message == 0) result = Finish(files, old_number, new_number, &company);
-  store::ReportFileError("unlock", files.companies,
-                         store::UnlockRecord(files.companies, old_number));
+  store::ReportFileError("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
   UnlockJournal(files.volume);
   return result;
 }
