@@ -6,6 +6,7 @@
 
 #include "macros/macros.h"
 #include "messages/messages.h"
+#include "platform/console/console.h"
 #include "startup/lifecycle.h"
 #include "ui/keyboard.h"
 
@@ -16,7 +17,10 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 bool asking = false;
 
-void OnInterrupt(int) { interrupted = 1; }
+void OnInterrupt(int) {
+  interrupted = 1;
+  console::InterruptWait();
+}
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Ctrl-C: the interrupt signal asks (message 17) whether to leave the program; Y or y leaves
 // at once without writing the comm file back, any other key goes on where the program was.
 //
-// A signal handler cannot draw or read keys safely, so the handler only records the signal.
+// A signal handler cannot draw or read keys safely, so the handler only records the signal
+// (and ends a headless wait for input that has begun or is about to: console::InterruptWait).
 // The question is asked where the program looks at the keyboard: PollInterrupt is the key
 // hook of ui::KeyReady and ui::GetKey, whatever their source. Waiting for a
 // key (ui::WaitForKey) and a blocking read both end when the signal comes, and ui::GetKey

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/coding.h"
@@ -38,6 +39,11 @@ bool IsPlaceholder(const FileControlBlock& fcb, const std::uint8_t* record, std:
                      [](std::uint8_t byte) { return byte == 0; });
 }
 
+std::function<void()>& PlaceholderHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 // Get equal with a no-wait lock on the handle's key buffer; on 0 *placeholder says whether
 // the record locked is a placeholder.
 Status LockedGet(FileControlBlock& fcb, bool* placeholder) {
@@ -52,6 +58,8 @@ Status LockedGet(FileControlBlock& fcb, bool* placeholder) {
 }
 
 }  // namespace
+
+void TEST_SetPlaceholderHook(std::function<void()> hook) { PlaceholderHook() = std::move(hook); }
 
 Status LockRecord(Handle handle, std::string_view key) {
   if (TheSession().users <= 1) return 0;
@@ -71,6 +79,7 @@ Status LockRecord(Handle handle, std::string_view key) {
                                fcb->key_buffer.data());
     });
     if (status != 0 && status != kDuplicateKey) return status;
+    if (status == 0 && PlaceholderHook()) PlaceholderHook()();
     // Lock what is there now: this placeholder, or the record another workstation inserted
     // meanwhile. Gone again means another workstation locked the placeholder and let it go.
     fcb->key_buffer = key_buffer;

@@ -43,6 +43,7 @@
 #define OV_STORE_RECORD_MANAGER_H_
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,7 @@ using Handle = std::int16_t;
 using Status = recman::Status;
 
 // The engine's statuses callers act on, by the engine's names (platform/recman/engine.h).
+using recman::kAccessDenied;          // 46
 using recman::kDuplicateKey;          //  5
 using recman::kEndOfFile;             //  9
 using recman::kFileInUse;             // 85
@@ -224,6 +226,9 @@ Status ReportFileError(std::string_view label, Handle handle, Status status);
 // number of engine calls made (busy answers included) since the process started.
 void TEST_AnswerBusy(int count);
 long TEST_EngineCalls();
+// Test hook: LockRecord calls `hook` (when set) between inserting a placeholder and locking
+// it, where another workstation may come between.
+void TEST_SetPlaceholderHook(std::function<void()> hook);
 
 }  // namespace ov::store
 

@@ -50,11 +50,12 @@ Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uin
   std::vector<std::uint8_t> data(length, 0);
   std::memcpy(data.data(), record.data(), std::min(length, record.size()));
 
-  // Another process may insert the record between the look and the insert: the write then
-  // looks again and updates what it finds. A second duplicate is another key's.
+  // Another process may insert the record between the look and the insert, or delete it
+  // between the look and the update: the write then looks again and does what it finds.
+  // (Only key 0 is unique in the system's files, so a duplicate is that race.)
   RecordBuffer existing(*fcb);
   Status status = 0;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (int attempt = 0;; ++attempt) {
     status = Retried([&] {
       std::uint16_t found = existing.capacity();
       return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &found);
@@ -66,7 +67,8 @@ Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uin
       return update ? fcb->file->Update(data.data(), n, 0, key_buffer.data())
                     : fcb->file->Insert(data.data(), n, 0, key_buffer.data());
     });
-    if (update || status != recman::kDuplicateKey) break;
+    const bool raced = update ? status == recman::kInvalidPositioning : status == kDuplicateKey;
+    if (!raced || attempt == kRetryLimit) break;
   }
   if (status != 0) return status;
 
@@ -89,12 +91,17 @@ Status DeleteRecord(Handle handle, std::string_view key) {
   const bool locked_key =
       std::memcmp(fcb->key_buffer.data(), fcb->locked_key.data(), fcb->key_length) == 0;
 
+  // Another process may delete the record between the look and the delete: look again.
   RecordBuffer existing(*fcb);
-  Status status = Retried([&] {
-    std::uint16_t length = existing.capacity();
-    return fcb->file->GetEqual(0, fcb->key_buffer.data(), existing.data(), &length);
-  });
-  if (status == 0) status = Retried([&] { return fcb->file->Delete(); });
+  Status status = 0;
+  for (int attempt = 0;; ++attempt) {
+    status = Retried([&] {
+      std::uint16_t length = existing.capacity();
+      return fcb->file->GetEqual(0, fcb->key_buffer.data(), existing.data(), &length);
+    });
+    if (status == 0) status = Retried([&] { return fcb->file->Delete(); });
+    if (status != recman::kInvalidPositioning || attempt == kRetryLimit) break;
+  }
   // Only the deletion of the placeholder's own key ends it: a placeholder forgotten while it
   // still exists would stay in the file as an empty record.
   if (locked_key && (status == 0 || status == kKeyNotFound)) fcb->placeholder = false;

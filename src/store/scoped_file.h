@@ -32,7 +32,8 @@ class ScopedFile {
 
   Status status() const { return status_; }
   bool ok() const { return status_ == 0 || status_ == kAlreadyOpen; }
-  Handle handle() const { return handle_; }
+  // The handle as it is now: a reference stays valid across Open and Close.
+  const Handle& handle() const { return handle_; }
 
  private:
   Status status_ = 0;

@@ -84,9 +84,11 @@ std::uint64_t Fingerprint(ConstByteSpan record) {
   return hash;
 }
 
-void WriteRestart(store::Handle p7, ConstByteSpan header, ConstByteSpan restart) {
+void WriteRestart(store::Handle restarts, ConstByteSpan header, ConstByteSpan restart) {
+  if (restarts == 0) return;
   const std::string id = TaskHeader(header).Id();
-  store::ReportFileError("write restart", p7, store::WriteRecord(p7, RestartKey(id), restart));
+  store::ReportFileError("write restart", restarts,
+                         store::WriteRecord(restarts, RestartKey(id), restart));
 }
 
 void TEST_KillInCommit(const char* point, int group) {

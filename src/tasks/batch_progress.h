@@ -48,9 +48,9 @@ void ClearPendingGroup(ByteSpan restart);
 // counts, at most the buffer).
 std::uint64_t Fingerprint(ConstByteSpan record);
 
-// Writes the restart record of the task `header` names to P7.DAT; failures go to the
-// file-error screen.
-void WriteRestart(store::Handle p7, ConstByteSpan header, ConstByteSpan restart);
+// Writes the restart record of the task `header` names through `restarts` (restart_file.h),
+// nothing when it is 0; failures go to the file-error screen.
+void WriteRestart(store::Handle restarts, ConstByteSpan header, ConstByteSpan restart);
 
 // Crash tests: when the environment variable OV_TEST_KILL_IN_COMMIT is "<point> <group>",
 // the process kills itself (SIGKILL) on reaching `point` ("pending": the pending group

@@ -67,7 +67,7 @@ void BatchStep::CommitGroup(int entries, const std::string& last) {
   }
   const int group = CountGroup();
   SetPendingGroup(step_.restart, pending_);
-  WriteRestart(step_.p7, step_.header, step_.restart);
+  WriteRestart(step_.restarts, step_.header, step_.restart);
   TEST_KillInCommit("pending", group);
   if (setup_.groups_activities) {
     store::ReportFileError("write", files().p4, EndBulkIfBegun(files().p4));
@@ -77,7 +77,7 @@ void BatchStep::CommitGroup(int entries, const std::string& last) {
   TEST_KillInCommit("committed", group);
   SetProgressKey(step_.restart, last);
   ClearPendingGroup(step_.restart);
-  WriteRestart(step_.p7, step_.header, step_.restart);
+  WriteRestart(step_.restarts, step_.header, step_.restart);
 }
 
 bool BatchStep::WasCommitted(const PendingGroup&) { return false; }
@@ -98,7 +98,7 @@ void BatchStep::Resume() {
     SetProgressKey(step_.restart, last);
   }
   ClearPendingGroup(step_.restart);
-  WriteRestart(step_.p7, step_.header, step_.restart);
+  WriteRestart(step_.restarts, step_.header, step_.restart);
 }
 
 void BatchStep::ShowContact() {

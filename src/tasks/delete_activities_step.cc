@@ -48,7 +48,7 @@ class DeleteActivities : public BatchStep {
     store::ReportFileError("delete", files().p4, EndBulkIfBegun(files().p4));
     if (contacts > 0) {
       SetProgressKey(step().restart, last);
-      WriteRestart(step().p7, step().header, step().restart);
+      WriteRestart(step().restarts, step().header, step().restart);
     }
   }
 

@@ -1,5 +1,6 @@
 #include "tasks/key_range.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -38,6 +39,9 @@ KeyRange RangeOf(ConstByteSpan header) {
   const Byte digit = TaskHeader(header).RangeKeyDigit();
   range.key_number = digit >= '0' && digit <= '9' ? digit - '0' : 0;
   std::string value = TaskHeader(header).RangeValue();
+  // The mark of a task without a selection file stands in the value: the value ends there.
+  if (TaskHeader(header).WorksWithoutSelection())
+    value.resize(std::min(value.size(), kNoSelectionIndex));
   while (!value.empty() && value.back() == ' ') value.pop_back();
   range.value = Upper(value);
   return range;

@@ -25,7 +25,8 @@ struct KeyRange {
 enum class InRange { kTake, kSkip, kEnd };
 
 // The range of a task header. An operator byte outside 0 to 8 reads as GE (every contact);
-// a key number that is not a digit as 0.
+// a key number that is not a digit as 0. For a task without a selection file the value is
+// its first character alone: the second holds the mark.
 KeyRange RangeOf(ConstByteSpan header);
 
 // The key text the read starts at: the value for PM, GE and EQ; the value followed by

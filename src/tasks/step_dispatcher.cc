@@ -59,6 +59,7 @@ int PerformStep(const DispatchRequest& request, StepKind kind, int n, ConstByteS
   const std::string argument = layout::GetText(entry, step_entry::kArgument);
   StepContext step;
   step.p7 = request.p7;
+  step.restarts = request.restarts;
   step.selection_path = request.selection_path;
   step.step_number = n;
   step.argument = argument;
@@ -72,9 +73,10 @@ int PerformStep(const DispatchRequest& request, StepKind kind, int n, ConstByteS
 }
 
 void WriteRestart(const DispatchRequest& request) {
+  if (request.restarts == 0) return;
   const std::string id = TaskHeader(request.header).Id();
-  store::ReportFileError("write", request.p7,
-                         store::WriteRecord(request.p7, RestartKey(id), request.restart));
+  store::ReportFileError("write", request.restarts,
+                         store::WriteRecord(request.restarts, RestartKey(id), request.restart));
 }
 
 }  // namespace

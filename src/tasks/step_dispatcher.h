@@ -13,7 +13,8 @@
 namespace ov::tasks {
 
 struct DispatchRequest {
-  store::Handle p7 = 0;             // P7.DAT, open for writing
+  store::Handle p7 = 0;             // P7.DAT, open
+  store::Handle restarts = 0;       // where the restart record is written; 0: kept in memory
   std::string_view selection_path;  // empty when the task has no selection file
   ByteSpan restart;                 // the restart record, read and written
   ConstByteSpan step_list;

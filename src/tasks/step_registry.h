@@ -28,6 +28,7 @@ constexpr int kStepStop = 'S';         // 83: stop the task at once
 // What a step is given. Everything is owned by the dispatcher and valid during the call.
 struct StepContext {
   store::Handle p7 = 0;             // P7.DAT, open
+  store::Handle restarts = 0;       // where the restart record is written; 0: kept in memory
   std::string_view selection_path;  // the selection file; empty when the task has none
   int step_number = 0;              // 1 to 12
   std::string_view argument;        // the entry's 6-character argument

@@ -9,6 +9,7 @@
 #include "session/session.h"
 #include "store/record_manager.h"
 #include "store/scoped_file.h"
+#include "tasks/restart_file.h"
 #include "tasks/selection.h"
 #include "tasks/step_dispatcher.h"
 #include "tasks/step_registry.h"
@@ -64,6 +65,7 @@ void RunTaskRunner() {
 
   store::ScopedFile p7;
   OpenTaskFile(p7);
+  RestartFile restarts(p7.handle());
   if (ReadHeader(p7.handle(), s.task_key, header) != 0) {
     std::string id = s.task_key;
     ui::TrimRight(id);
@@ -91,14 +93,13 @@ void RunTaskRunner() {
     selection_failed = false;
 
     bool resumed = false;
-    if (store::ReportFileError("read", p7.handle(),
-                               store::ReadRecord(p7.handle(), RestartKey(id), old_restart)) == 0) {
+    if (restarts.Read(id, old_restart) == 0) {
       if (attended && Upper(messages::Ask(kMessageResume)) == 'Y') {
         restart = old_restart;
         resumed = true;
+        restarts.Write(id, restart);  // so that a record this user may not write is known now
       } else {
-        store::ReportFileError("delete", p7.handle(),
-                               store::DeleteRecord(p7.handle(), RestartKey(id)));
+        restarts.Delete(id);
       }
     }
     if (!resumed) {
@@ -108,8 +109,7 @@ void RunTaskRunner() {
         selection_failed = s.abort_flag != 0 || BuildSelection(request, &path) != 0;
       }
       if (!selection_failed) {
-        store::ReportFileError("write", p7.handle(),
-                               store::WriteRecord(p7.handle(), RestartKey(id), restart));
+        restarts.Write(id, restart);
         OpenTaskFile(p7);
       }
     }
@@ -121,15 +121,12 @@ void RunTaskRunner() {
         Tell(attended, kMessageNoSteps);
         result = kStepDone;
       } else {
-        DispatchRequest request{p7.handle(), path,      restart,    step_list,
-                                header,      &contacts, &companies, attended};
+        DispatchRequest request{p7.handle(), restarts.handle(), path,       restart, step_list,
+                                header,      &contacts,         &companies, attended};
         result = DispatchSteps(request);
       }
       ui::ClearRect(4, 1, 20, 78);
-      if (result != kStepKeepRestart) {
-        store::ReportFileError("delete", p7.handle(),
-                               store::DeleteRecord(p7.handle(), RestartKey(id)));
-      }
+      if (result != kStepKeepRestart) restarts.Delete(id);
     }
     if (result != kStepDone) break;
 

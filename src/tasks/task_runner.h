@@ -11,8 +11,9 @@ namespace ov::tasks {
 // dictionary that cannot be read shows message 193; the task runs on). For each task of the
 // chain:
 //   - shows the task (message 104, id and description) and the task before it in the chain;
-//   - an old restart record is deleted for an unattended task; an attended one asks message
-//     225, and Y resumes at the step it names with the selection file left from then;
+//   - an old restart record of this user's (restart_file.h) is deleted for an unattended
+//     task; an attended one asks message 225, and Y resumes at the step it names with the
+//     selection file left from then;
 //   - otherwise clears the abort flag, builds the selection (not for a task that works
 //     without a selection file) and writes a fresh restart record, on disk before any step
 //     runs; a selection that fails skips the task's steps;

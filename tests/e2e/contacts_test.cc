@@ -618,8 +618,8 @@ TEST_F(ContactsTest, TwoUsersShareAContact) {
     ASSERT_TRUE(WaitForScreen(first, "George Ellis")) << first.Output();
 
     // The second user finds the contact in use; it changes the company's address meanwhile.
-    // (The first user's run of the task is under way, so the task asks whether to resume it.)
-    ASSERT_EQ(Ov("N41<ENTER><SNAP><ENTER>81<ENTER><F3><ENTER>9 Merge Road<ENTER><F10><ESC><ESC>",
+    // (The first user's run of the same task is no interrupted run of the second user's.)
+    ASSERT_EQ(Ov("41<ENTER><SNAP><ENTER>81<ENTER><F3><ENTER>9 Merge Road<ENTER><F10><ESC><ESC>",
                  shared, "BBB"),
               0);
     EXPECT_NE(ReadFile(Out()).find("in use by another user"), std::string::npos);
@@ -1095,7 +1095,7 @@ TEST_F(ContactsTest, CommandsFromTheMoreKeysMenu) {
 // locked: the files stay open, with their locks, for the whole run.
 TEST_F(ContactsTest, LocksHoldWhileACommandRuns) {
   WriteFile(Sys() + "/probe.sh",
-            "printf 'N41<ENTER><SNAP><ENTER><ESC><ESC>' | OV_CONSOLE=headless OV_SCREEN_DUMP= " +
+            "printf '41<ENTER><SNAP><ENTER><ESC><ESC>' | OV_CONSOLE=headless OV_SCREEN_DUMP= " +
                 OvPath() + " --system " + Sys() +
                 " --task DAILY --user BBB --users 2 >PROBE.TXT 2>&1\n");
   ASSERT_EQ(

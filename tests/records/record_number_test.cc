@@ -7,7 +7,6 @@
 #include <stdlib.h>
 
 #include <set>
-#include <sstream>
 
 #include "platform/console/console.h"
 #include "records_fixture.h"
@@ -135,37 +134,34 @@ TEST_F(AllocateTest, ACounterWithNoNumberLeftBesideThePrefixStops) {
   EXPECT_EQ(Allocate(""), " 100000000");
 }
 
-TEST_F(AllocateTest, TwoProcessesAtOnceGetDifferentNumbers) {
-  constexpr int kEach = 500;
-  auto start = [&] {
-    return std::make_unique<testing::ChildProcess>(std::vector<std::string>{
-        RECORDS_TEST_HELPER, "allocate", dir_.path().string(), std::to_string(kEach)});
-  };
-  auto first = start();
-  auto second = start();
-  first->Write("go\n");
-  second->Write("go\n");
-  std::set<std::string> numbers;
-  for (auto* child : {first.get(), second.get()}) {
-    std::istringstream lines(child->ReadAll());
-    int count = 0;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.front() == '[') {
-        numbers.insert(line);
-        ++count;
-      } else {
-        EXPECT_EQ(line, "status 0");
-      }
-    }
-    EXPECT_EQ(count, kEach);
-    EXPECT_EQ(child->Wait(), 0);
+TEST_F(AllocateTest, ProcessesAtOnceGetDifferentNumbers) {
+  // Each round starts a counter of its own (a database of its own, a prefix of its own), so
+  // that every round the processes race to create the counter record, then to step it.
+  constexpr int kProcesses = 6, kEach = 3, kRounds = 400;
+  std::vector<std::unique_ptr<testing::ChildProcess>> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    children.push_back(std::make_unique<testing::ChildProcess>(std::vector<std::string>{
+        RECORDS_TEST_HELPER, "allocate", dir_.path().string(), std::to_string(kEach)}));
   }
-  EXPECT_EQ(numbers.size(), 2u * kEach);
-  EXPECT_EQ(*numbers.begin(), "[         1]");
-  EXPECT_EQ(*numbers.rbegin(), "[      1000]");
-  EXPECT_EQ(Counter(), "38 1000");
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string prefix = {static_cast<char>('A' + round / 26),
+                                static_cast<char>('A' + round % 26)};
+    for (auto& child : children) child->Write("DB" + std::to_string(round) + " " + prefix + "\n");
+    std::set<std::string> numbers;
+    for (auto& child : children) {
+      for (int i = 0; i < kEach; ++i) numbers.insert(child->ReadLine());
+      ASSERT_EQ(child->ReadLine(), "status 0") << "round " << round;
+    }
+    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(kProcesses * kEach)) << "round " << round;
+    EXPECT_EQ(*numbers.begin(), "[" + prefix + "       1]");
+    EXPECT_EQ(*numbers.rbegin(),
+              "[" + prefix + "      " + std::to_string(kProcesses * kEach) + "]");
+  }
+  // Every child holds the inputs of those started before it: all end once all are closed.
+  for (auto& child : children) child->CloseInput();
+  for (auto& child : children) EXPECT_EQ(child->Wait(), 0);
   ASSERT_EQ(store::FileStatistics(contacts_), 0);
-  EXPECT_EQ(store::RecordCount(contacts_), 2 * kEach);
+  EXPECT_EQ(store::RecordCount(contacts_), kRounds * kProcesses * kEach);
 }
 
 }  // namespace

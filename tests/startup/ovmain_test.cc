@@ -5,11 +5,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/coding.h"
@@ -240,21 +238,26 @@ TEST_F(OvMainTest, EveryWayOutDumpsTheLastScreenOnce) {
   }
 }
 
-// Ctrl-C: the signal is answered by the next key the program reads.
+// Ctrl-C: the signal is answered by the next key the program reads. Each test has an
+// installation of its own: a Y leaves DAILY interrupted, and the next run would ask about it.
 class CtrlCTest : public OvMainTest {
  protected:
+  void SetUp() override { ASSERT_EQ(ov::testing::MakeDemo(sys_), 0); }
+
   // Starts ovmain on a fresh comm file and waits until it shows the frame and waits for a key.
   void Start() {
     comm_ = Path("comm");
     WriteFile(comm_, CommFile());
     program_ =
         std::make_unique<ChildProcess>(std::vector<std::string>{ov::testing::OvMainPath(), comm_},
-                                       ov::testing::ChildOptions{Sys(), kHeadless, Path("out")});
+                                       ov::testing::ChildOptions{sys_, kHeadless, Path("out")});
     program_->Write("<SNAP>");
     ASSERT_TRUE(program_->WaitForDumps(1));
     ASSERT_NE(program_->Dumps()[0].find("DAILY"), std::string::npos);
   }
 
+  ov::testing::TempDir installation_;
+  const std::string sys_ = installation_ / "sys";
   std::string comm_;
   std::unique_ptr<ChildProcess> program_;
 };
@@ -275,14 +278,12 @@ TEST_F(CtrlCTest, InAMacroPauseAsksAndThePauseGoesOn) {
   WriteFile(comm_, CommFile({console::kKeyMacroChar, 'b'}));
   program_ =
       std::make_unique<ChildProcess>(std::vector<std::string>{ov::testing::OvMainPath(), comm_},
-                                     ov::testing::ChildOptions{Sys(), kHeadless, Path("out")});
+                                     ov::testing::ChildOptions{sys_, kHeadless, Path("out")});
   program_->Write("<SNAP>");
-  // The snapshot is taken by the pause's read, which then waits. Input that came together
-  // with the signal would be read before the question, so each is given time on its own.
+  // The snapshot is taken by the pause's read, which then waits; the signal is seen before
+  // the input that follows it.
   ASSERT_TRUE(program_->WaitForDumps(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   program_->Signal(SIGINT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   program_->Write("<SNAP>n");
   ASSERT_TRUE(program_->WaitForDumps(2));
   EXPECT_NE(program_->Dumps()[1].find("Leave the program?"), std::string::npos)
@@ -295,6 +296,16 @@ TEST_F(CtrlCTest, InAMacroPauseAsksAndThePauseGoesOn) {
   EXPECT_EQ(after[CommFileField("loaded form id end").offset], '\0');
   EXPECT_EQ(PendingKeys(std::vector<Byte>(after.begin(), after.end())),
             (std::vector<console::KeyCode>{'b'}));
+}
+
+// A Ctrl-C that comes between the program's last look at the keyboard and its wait for a
+// key (a test that signals as soon as a screen is dumped meets it) ends the wait all the same.
+TEST(InterruptTest, ACtrlCJustBeforeTheWaitForAKeyEndsTheWait) {
+  ov::testing::TempDir dir;
+  ChildProcess program({INTERRUPT_CHILD},
+                       {"", {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dir / "out"});
+  EXPECT_EQ(program.Wait(10), 0);  // the input stays open: only the signal ends the wait
+  EXPECT_EQ(program.Errors(), "0000\n");
 }
 
 TEST_F(CtrlCTest, AnyOtherKeyGoesOn) {

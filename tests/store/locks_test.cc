@@ -42,6 +42,21 @@ class LockTest : public StoreTest, public ::testing::WithParamInterface<ov::test
     return Show(file->GetEqual(0, key_buffer.data(), data.data(), &length), data);
   }
 
+  // Another workstation locks the record with that key, rewrites it with the body and lets it
+  // go; the status of the first step that fails.
+  Status WriteOutside(const std::string& key, const std::string& body) {
+    std::unique_ptr<recman::File> file;
+    Status status = EngineFor(Host("P1.DAT")).Open(Host("P1.DAT"), recman::kOpenNormal, &file);
+    if (status != 0) return status;
+    std::array<std::uint8_t, recman::kMaxKeyLength> key_buffer{};
+    std::memcpy(key_buffer.data(), key.data(), key.size());
+    std::vector<Byte> data(100, 0);
+    std::uint16_t length = 100;
+    status = file->GetEqualLock(0, key_buffer.data(), data.data(), &length);
+    if (status == 0) status = file->Update(Record(key, body).data(), 100, 0, key_buffer.data());
+    return status != 0 ? status : file->Unlock();
+  }
+
   ChildProcess LockInChild(const std::string& key) {
     return ChildProcess({STORE_TEST_HELPER, "lock", dir_.path().string(), "C:\\DATA\\P1.DAT", key});
   }
@@ -88,6 +103,28 @@ TEST_P(LockTest, WrittenPlaceholderStays) {
   EXPECT_EQ(ReadKey(handle_, "K1"), "0 K1/real");
   EXPECT_EQ(CloseFile(handle_), 0);
   EXPECT_EQ(Outside("K1"), "0 K1/real");
+}
+
+TEST_P(LockTest, APlaceholderWrittenByAnotherBeforeItIsLockedIsTheirRecord) {
+  Status outside = -1;
+  TEST_SetPlaceholderHook([&] { outside = WriteOutside("K2", "theirs"); });
+  EXPECT_EQ(LockRecord(handle_, "K2"), 0);
+  TEST_SetPlaceholderHook(nullptr);
+  ASSERT_EQ(outside, 0);
+  EXPECT_EQ(ReadKey(handle_, "K2"), "0 K2/theirs");
+  EXPECT_EQ(UnlockRecord(handle_, "K2"), 0);
+  EXPECT_EQ(Outside("K2"), "0 K2/theirs");
+}
+
+TEST_P(LockTest, ProcessesWritingAndDeletingOneRecordAtOnceAllSucceed) {
+  // Nobody locks the record: each write updates it, or inserts it when another process has
+  // just deleted it, and no write or delete is refused because another was under way.
+  std::deque<ChildProcess> children;
+  for (int i = 0; i < 3; ++i) {
+    children.emplace_back(std::vector<std::string>{
+        STORE_TEST_HELPER, "rewrite", dir_.path().string(), "C:\\DATA\\P1.DAT", "K5", "1000"});
+  }
+  for (ChildProcess& child : children) EXPECT_EQ(child.ReadLine(), "0");
 }
 
 TEST_P(LockTest, LocksOfAnotherProcess) {

@@ -7,6 +7,9 @@
 //                         each KEY in turn ROUNDS times (again while 84), reads it under
 //                         the lock and unlocks it; prints how many reads found a record and
 //                         the first other status, as "found N status S"
+//   rewrite DIR PATH KEY COUNT
+//                         opens PATH and COUNT times writes the record KEY and deletes it;
+//                         prints the first failure ("write 8") or "0"
 //   busy HOSTPATH         holds an SQLite write transaction on the file from "ready" until a
 //                         line arrives
 //   error DIR STATUS COMM ERRNO
@@ -83,6 +86,28 @@ int Churn(const std::string& path_arg, int rounds, const std::vector<std::string
   return 0;
 }
 
+int Rewrite(const std::string& path_arg, const std::string& key, int count) {
+  Initialise();
+  std::string path = path_arg;
+  Handle handle = 0;
+  Status status = OpenFile(path, kOpenNormal, &handle);
+  std::vector<std::uint8_t> record(100, 0);
+  record[0] = 100;
+  std::copy(key.begin(), key.end(), record.begin() + 2);
+  for (int i = 0; i < count && status == 0; ++i) {
+    if ((status = WriteRecord(handle, key, record)) != 0) {
+      std::cout << "write " << status << std::endl;
+    } else if ((status = DeleteRecord(handle, key)) != 0 && status != kKeyNotFound) {
+      std::cout << "delete " << status << std::endl;
+    } else {
+      status = 0;
+    }
+  }
+  if (status == 0) std::cout << "0" << std::endl;
+  CloseAll();
+  return 0;
+}
+
 int Busy(const std::string& host_path) {
   sqlite3* db = nullptr;
   if (sqlite3_open(host_path.c_str(), &db) != SQLITE_OK) return 1;
@@ -119,10 +144,13 @@ int main(int argc, char** argv) {
   if (command == "churn" && argc > 5 && chdir(argv[2]) == 0) {
     return Churn(argv[3], std::atoi(argv[4]), std::vector<std::string>(argv + 5, argv + argc));
   }
+  if (command == "rewrite" && argc == 6 && chdir(argv[2]) == 0) {
+    return Rewrite(argv[3], argv[4], std::atoi(argv[5]));
+  }
   if (command == "busy" && argc == 3) return Busy(argv[2]);
   if (command == "error" && argc == 6 && chdir(argv[2]) == 0) {
     return Error(std::atoi(argv[3]), argv[4], std::atoi(argv[5]));
   }
-  std::fprintf(stderr, "usage: store_test_helper lock|churn|busy|error ...\n");
+  std::fprintf(stderr, "usage: store_test_helper lock|churn|rewrite|busy|error ...\n");
   return 2;
 }

@@ -286,8 +286,8 @@ TEST_F(BatchKillTest, DeleteKilledBetweenItsCommitsIsDoneAgainWithNothingLeft) {
 }
 
 TEST_F(BatchKillTest, TwoUsersRunTheSameTaskOnOneSharedDatabase) {
-  // The restart record is the task's: both users write it, and one may find it gone or
-  // just made by the other.
+  // Each user keeps a restart record of their own: neither finds, rewrites nor deletes the
+  // other's.
   DefineAddOne("SAME", true);
   const std::map<std::string, double> before = Amounts();
   const std::string first = CommFile("SAME", "ABC", 2);
@@ -309,8 +309,7 @@ TEST_F(BatchKillTest, TwoUsersRunTheSameTaskOnOneSharedDatabase) {
 }
 
 TEST_F(BatchKillTest, TwoUsersUpdateOneSharedDatabaseAtOnce) {
-  // Each user runs a task of their own: a task's restart record is the task's, not the
-  // user's.
+  // Each user runs a task of their own.
   DefineAddOne("SHARED", true, "SHARED-2");
   const std::map<std::string, double> before = Amounts();
   const std::string first = CommFile("SHARED", "ABC", 2);

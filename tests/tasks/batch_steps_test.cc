@@ -237,6 +237,24 @@ TEST_F(BatchStepTest, UpdateWithoutSelectionWalksTheWholeKeyRange) {
   }
 }
 
+TEST_F(BatchStepTest, UpdateOfATaskWithNoSelectionFileChangesEveryContact) {
+  // The mark of such a task stands in the key-range value: it is no part of the range.
+  DefineTasks("task NOFILE\nselection A\nno-selection-file\nunattended\nstep 1 UPDATE\n");
+  ASSERT_TRUE(TaskHeader(Header("NOFILE")).WorksWithoutSelection());
+  const auto before = ByNumber(Contacts());
+  ASSERT_GT(before.size(), 100u);
+  path_.clear();
+  const std::vector<Byte> detail =
+      UpdateDetail({{kExpectedRevenueField, '+', kExpectedRevenue, "", 1.0, true}});
+  std::vector<Byte> restart = FreshRestart("NOFILE");
+  ASSERT_EQ(RunStep(PerformUpdate, "NOFILE", detail, &restart), 0);
+  int changed = 0;
+  for (const Contact& c : Contacts()) {
+    changed += c.Number(kExpectedRevenue) == before.at(c.number).Number(kExpectedRevenue) + 1.0;
+  }
+  EXPECT_EQ(changed, static_cast<int>(before.size()));
+}
+
 TEST_F(BatchStepTest, UpdateResumesAfterTheProgressKeyAndJudgesAPendingGroup) {
   DefineTasks("task RES\nselection A\nunattended\nstep 1 UPDATE\n");
   ASSERT_EQ(Build("RES"), 0);

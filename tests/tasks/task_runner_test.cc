@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/coding.h"
+#include "platform/console/console.h"
 #include "store/record_manager.h"
 #include "tasks/screen_wait.h"
 #include "tasks/task_records.h"
@@ -47,13 +48,17 @@ class TaskRunnerTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   }
 
-  // The next step of the task's restart record on disk; "" when there is none.
-  std::string RestartStep(const std::string& id) {
+  // The next step of the task's restart record on disk, in P7.DAT or in the restart file of
+  // a user of a shared database (user id + "P7.RST"); "" when there is none.
+  std::string RestartStep(const std::string& id, const std::string& file = "P7.DAT") {
     EXPECT_EQ(chdir(Sys().c_str()), 0);
     (void)store::Initialise();
-    std::string path = "SALES\\P7.DAT";
+    std::string path = "SALES\\" + file;
     store::Handle handle = 0;
-    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &handle), 0);
+    if (store::OpenFile(path, store::kOpenReadOnly, &handle) != 0) {
+      EXPECT_EQ(chdir(dir_.path().c_str()), 0);
+      return "";
+    }
     std::vector<Byte> record(kRestartSize, 0);
     const store::Status status = store::ReadRecord(handle, RestartKey(id), record);
     (void)store::CloseAll();
@@ -61,8 +66,10 @@ class TaskRunnerTest : public ::testing::Test {
     return status == 0 ? std::string(record.begin() + 14, record.begin() + 16) : "";
   }
 
-  std::vector<std::string> Ov(const std::string& task) const {
-    return {ov::testing::OvPath(), "--system", Sys(), "--task", task};
+  std::vector<std::string> Ov(const std::string& task, const std::string& user = "NNN",
+                              int users = 1) const {
+    return {ov::testing::OvPath(), "--system", Sys(), "--task", task, "--user", user, "--users",
+            std::to_string(users)};
   }
   // Each run writes its screens to a file of its own, so no run reads another's.
   ChildOptions Options() {
@@ -70,15 +77,16 @@ class TaskRunnerTest : public ::testing::Test {
   }
 
   // Starts ov on the task; the test types the keys and reads the screens.
-  std::unique_ptr<ChildProcess> Start(const std::string& task) {
-    return std::make_unique<ChildProcess>(Ov(task), Options());
+  std::unique_ptr<ChildProcess> Start(const std::string& task, const std::string& user = "NNN",
+                                      int users = 1) {
+    return std::make_unique<ChildProcess>(Ov(task, user, users), Options());
   }
   // Runs ov on the task with these keys; the exit code, in *dumps the screens of the keys'
   // <SNAP>s (a screen the console may dump as the program ends is left out). With
   // `wait_for`, the keys are typed once a screen shows that text (the selection built).
   int Run(const std::string& task, const std::string& keys, std::vector<std::string>* dumps,
-          const std::string& wait_for = "") {
-    ChildProcess child(Ov(task), Options());
+          const std::string& wait_for = "", const std::string& user = "NNN", int users = 1) {
+    ChildProcess child(Ov(task, user, users), Options());
     std::size_t waited = 0;
     if (!wait_for.empty()) {
       EXPECT_TRUE(WaitForScreen(child, wait_for)) << wait_for;
@@ -339,6 +347,89 @@ TEST_F(TaskRunnerTest, KilledInsideAStepResumesAtThatStep) {
   EXPECT_TRUE(Shows(dumps[0], "Pause two"));
   EXPECT_EQ(RestartStep("THREE"), "");
   EXPECT_FALSE(fs::exists(Selection()));
+}
+
+constexpr char kOnePause[] = R"(
+task ONE
+selection A
+no-selection-file
+step 1 PAUSE
+detail 1 Pause one
+)";
+
+TEST_F(TaskRunnerTest, UsersOfASharedDatabaseKeepRestartRecordsOfTheirOwn) {
+  DefineTasks(kOnePause);
+  // AAA runs the task and waits at its pause.
+  auto first = Start("ONE", "AAA", 2);
+  ASSERT_TRUE(WaitForScreen(*first, "Pause one"));
+  EXPECT_EQ(RestartStep("ONE", "AAAP7.RST"), "01");
+
+  // BBB runs it too: AAA's run is no interrupted run of BBB's, and BBB's end leaves AAA's
+  // record alone.
+  std::vector<std::string> dumps;
+  ASSERT_EQ(Run("ONE", "<SNAP>x", &dumps, "", "BBB", 2), 0);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_TRUE(Shows(dumps[0], "Pause one")) << dumps[0];
+  EXPECT_EQ(RestartStep("ONE", "BBBP7.RST"), "");
+  EXPECT_EQ(RestartStep("ONE", "AAAP7.RST"), "01");
+  EXPECT_EQ(RestartStep("ONE"), "");  // nothing in P7.DAT
+
+  // AAA's run cut short is AAA's to resume, not BBB's.
+  first->Signal(SIGKILL);
+  first->Wait();
+  ASSERT_EQ(Run("ONE", "<SNAP>x", &dumps, "", "BBB", 2), 0);
+  EXPECT_TRUE(Shows(dumps.at(0), "Pause one")) << dumps[0];
+  ASSERT_EQ(Run("ONE", "<SNAP>yx", &dumps, "", "AAA", 2), 0);
+  EXPECT_TRUE(Shows(dumps.at(0), "This task was interrupted")) << dumps[0];
+  EXPECT_EQ(RestartStep("ONE", "AAAP7.RST"), "");
+}
+
+TEST_F(TaskRunnerTest, ARunEndedByTheEndOfItsInputIsOfferedForResumingOnTheFirstScreen) {
+  for (int users : {1, 2}) {
+    std::vector<std::string> dumps;
+    ASSERT_EQ(Run("DAILY", "", &dumps, "", "NNN", users), console::kExitInputExhausted);
+    // A script sees the question in its first snapshot, before any key of its own.
+    ASSERT_EQ(Run("DAILY", "<SNAP>n<ESC>", &dumps, "", "NNN", users), 0);
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(Shows(dumps[0], "This task was interrupted")) << users << "\n" << dumps[0];
+  }
+}
+
+// A user who may only read the installation's files runs its interactive task: the restart
+// record is kept in memory for the run. The users are other uids than the test's, so this
+// needs root.
+TEST_F(TaskRunnerTest, AUserWhoMayOnlyReadRunsTheDailyTask) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  constexpr int kOwner = 65533, kReader = 65534;
+  const std::string home = dir_ / "reader";
+  fs::create_directory(home);
+  ASSERT_EQ(chown(home.c_str(), kReader, kReader), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(Sys())) {
+    ASSERT_EQ(lchown(entry.path().c_str(), kOwner, kOwner), 0);
+    fs::permissions(entry.path(), fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  ASSERT_EQ(chmod(Sys().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  for (int users : {1, 2}) {
+    const std::string comm = home + "/comm";
+    std::vector<std::string> write_comm = Ov("DAILY", "RDR", users);
+    write_comm.insert(write_comm.end(), {"--comm", comm, "--keep-comm", "/bin/true"});
+    ASSERT_EQ(ov::testing::RunProgram(write_comm, Options()), 0);
+    ASSERT_EQ(chown(comm.c_str(), kReader, kReader), 0);
+    ChildProcess reader(
+        {"/usr/bin/setpriv", "--reuid=" + std::to_string(kReader),
+         "--regid=" + std::to_string(kReader), "--clear-groups", ov::testing::OvMainPath(), comm},
+        {Sys(), kHeadless, dir_ / ("reader" + std::to_string(users))});
+    reader.Write("<SNAP><ESC>");
+    reader.CloseInput();
+    EXPECT_EQ(reader.Wait(), 0) << users;
+    const std::vector<std::string> dumps = reader.Dumps();
+    ASSERT_FALSE(dumps.empty()) << users;
+    EXPECT_TRUE(Shows(dumps[0], "Record No:")) << users << "\n" << dumps[0];
+    EXPECT_FALSE(Shows(reader.Output(), "File Error")) << users << "\n" << reader.Output();
+  }
+  EXPECT_FALSE(fs::exists(Sys() + "/SALES/RDRP7.RST"));
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ std::unique_ptr<Backend> OpenTerminalBackend();
 // with a message on standard error when the dump file cannot be created.
 std::unique_ptr<Backend> OpenHeadlessBackend();
 
+// The read end of the pipe InterruptWait writes to (-1 before Open, and on a terminal): the
+// headless wait for input also ends when it is readable. TakeInterrupt empties it; true when
+// there was something to take.
+int InterruptFd();
+bool TakeInterrupt();
+
 // Called by the headless backend when the program waits for a key and the input is
 // exhausted: runs the end-of-input hook and ends the program with kExitInputExhausted.
 [[noreturn]] void EndOfInput();

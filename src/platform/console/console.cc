@@ -1,7 +1,9 @@
 #include "platform/console/console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,8 @@ int cursor_row = 0;
 int cursor_column = 0;
 EndOfInputHook end_of_input_hook = nullptr;
 bool ending_input = false;
+// InterruptWait writes to [1]; the backend's wait watches [0].
+int interrupt_pipe[2] = {-1, -1};
 
 bool TerminalWanted() {
   const char* choice = std::getenv("OV_CONSOLE");
@@ -39,7 +43,11 @@ CellGrid& Video() {
 
 void Open() {
   if (backend) return;
-  backend = TerminalWanted() ? OpenTerminalBackend() : OpenHeadlessBackend();
+  const bool terminal = TerminalWanted();
+  if (!terminal && interrupt_pipe[0] < 0 && pipe2(interrupt_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    interrupt_pipe[0] = interrupt_pipe[1] = -1;
+  }
+  backend = terminal ? OpenTerminalBackend() : OpenHeadlessBackend();
   static bool registered = false;
   if (!registered) std::atexit(CloseAtExit);
   registered = true;
@@ -96,6 +104,22 @@ void WaitForInput(int timeout_ms) {
 void Tone(int /*frequency_hz*/, int /*duration_ticks*/) {
   Present();
   if (backend) backend->Tone();
+}
+
+void InterruptWait() {
+  if (interrupt_pipe[1] < 0) return;
+  const int saved = errno;  // the interrupted call's EINTR
+  (void)!write(interrupt_pipe[1], "", 1);
+  errno = saved;
+}
+
+int InterruptFd() { return interrupt_pipe[0]; }
+
+bool TakeInterrupt() {
+  char bytes[64];
+  bool taken = false;
+  while (interrupt_pipe[0] >= 0 && read(interrupt_pipe[0], bytes, sizeof bytes) > 0) taken = true;
+  return taken;
 }
 
 void SetEndOfInputHook(EndOfInputHook hook) { end_of_input_hook = hook; }

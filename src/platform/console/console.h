@@ -79,6 +79,13 @@ void WaitForInput(int timeout_ms);
 // sounds its bell for it.
 bool KeysAreText();
 
+// Ends the wait for input under way, or the next one to begin, as a signal that comes during
+// a wait does: ReadKey gives kKeyNone, WaitForInput returns. Called by a signal handler
+// (it is async-signal-safe), so that a signal which comes after the program last looked at
+// the keyboard and before it waits is not slept through. Headless only: a terminal's user
+// types the next key anyway. Nothing before Open().
+void InterruptWait();
+
 // The terminal bell (frequency and duration are the caller's wish; a terminal has one bell).
 void Tone(int frequency_hz, int duration_ticks);
 

@@ -101,9 +101,9 @@ void HeadlessBackend::Take(const KeyScriptReader::Token& token) {
 // (-1: as long as it takes). The end of the input (or a read error) is remembered.
 HeadlessBackend::Input HeadlessBackend::ReadMore(int timeout_ms) {
   if (input_ended_) return Input::kEnd;
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  const int polled = poll(&input, 1, timeout_ms);
-  if (polled < 0 && errno == EINTR) return Input::kInterrupted;
+  pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {InterruptFd(), POLLIN, 0}};
+  const int polled = poll(watched, InterruptFd() >= 0 ? 2 : 1, timeout_ms);
+  if ((polled < 0 && errno == EINTR) || TakeInterrupt()) return Input::kInterrupted;
   if (polled == 0) return Input::kNothing;
   char buffer[4096];
   ssize_t n = polled < 0 ? -1 : read(STDIN_FILENO, buffer, sizeof buffer);

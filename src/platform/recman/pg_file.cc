@@ -93,7 +93,8 @@ std::string PgFile::Sql(int query, int key_number) const {
     case kUpdate: {
       // $1 position, $2 data, $3.. the keys, then whether this File holds the lock and the
       // lock's key. A key that may not change must keep its value; a lock another process
-      // holds leaves the row alone.
+      // holds leaves the row alone. The lock taken to find out is a shared one: it keeps a
+      // holder out until the commit, but not another process writing the row.
       std::string sql = "UPDATE " + t + " SET data = $2";
       std::string where = " WHERE position = $1";
       const std::size_t keys = spec_.keys.size();
@@ -103,16 +104,18 @@ std::string PgFile::Sql(int query, int key_number) const {
         if (!Modifiable(spec_.keys[n])) where += " AND " + column + " = " + param;
       }
       return sql + where + " AND ($" + std::to_string(keys + 3) +
-             " OR pg_try_advisory_xact_lock($" + std::to_string(keys + 4) + ")) RETURNING position";
+             " OR pg_try_advisory_xact_lock_shared($" + std::to_string(keys + 4) +
+             ")) RETURNING position";
     }
     case kDelete:
       return "WITH d AS (DELETE FROM " + t +
-             " WHERE position = $1 AND ($2 OR pg_try_advisory_xact_lock($3)) RETURNING "
+             " WHERE position = $1 AND ($2 OR pg_try_advisory_xact_lock_shared($3)) RETURNING "
              "position), c AS (" +
              count + "- 1" + of_file + " AND EXISTS (SELECT 1 FROM d)) SELECT position FROM d";
     case kDeleteInBulk:
       return "DELETE FROM " + t +
-             " WHERE position = $1 AND ($2 OR pg_try_advisory_xact_lock($3)) RETURNING position";
+             " WHERE position = $1 AND ($2 OR pg_try_advisory_xact_lock_shared($3)) RETURNING "
+             "position";
     case kCount:
       return "SELECT records FROM " + table_.files + of_file;
     case kLock:

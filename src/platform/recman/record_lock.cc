@@ -38,14 +38,18 @@ int RecordLock::SetLock(short type, Position position) {
   return rc < 0 ? errno : 0;
 }
 
-Status RecordLock::Lock(Position position, int* os_error) {
+Status RecordLock::Take(short type, Position position, int* os_error) {
   Status status = OpenFile(/*create=*/true, os_error);
   if (status != kOk) return status;
-  int error = SetLock(F_WRLCK, position);
+  int error = SetLock(type, position);
   if (error == 0) return kOk;
   if (error == EAGAIN || error == EACCES) return kRecordInUse;
   *os_error = error;
   return kIoError;
+}
+
+Status RecordLock::Lock(Position position, int* os_error) {
+  return Take(F_WRLCK, position, os_error);
 }
 
 void RecordLock::Unlock(Position position) {
@@ -63,7 +67,8 @@ Status RecordLock::LockIfFree(Position position, bool* taken, int* os_error) {
       return status;
     }
   }
-  Status status = Lock(position, os_error);
+  // A shared lock: it keeps a holder out while it lasts, but not another process finding out.
+  Status status = Take(F_RDLCK, position, os_error);
   *taken = status == kOk;
   return status;
 }

@@ -34,13 +34,16 @@ class RecordLock {
   // Releases a lock taken through this RecordLock; nothing when it holds none there.
   void Unlock(Position position);
 
-  // Whether another RecordLock holds position. Like Lock, but a lock taken here to find out
-  // is kept: the caller releases it with Unlock when it did not hold one before. No lock file
-  // yet means no lock anywhere, and nothing is created.
+  // Whether another RecordLock holds position. Like Lock, but the lock taken here to find out
+  // is a shared one, kept until the caller releases it with Unlock: while it lasts nobody
+  // else may Lock position, yet others may find out too. No lock file yet means no lock
+  // anywhere, and nothing is created.
+  // REQUIRES: this RecordLock does not hold position.
   Status LockIfFree(Position position, bool* taken, int* os_error);
 
  private:
   Status OpenFile(bool create, int* os_error);
+  Status Take(short type, Position position, int* os_error);
   int SetLock(short type, Position position);
 
   std::string record_path_;
