@@ -2,7 +2,7 @@
 
 #include "messages/messages.h"
 #include "session/session.h"
-#include "tasks/update_step.h"
+#include "tasks/step_messages.h"
 #include "ui/screen_writer.h"
 
 namespace ov::tasks {

@@ -21,7 +21,7 @@
 #include "tasks/batch_progress.h"
 #include "tasks/contact_walk.h"
 #include "tasks/group_walk.h"
-#include "tasks/step_registry.h"
+#include "tasks/step_context.h"
 
 namespace ov::tasks {
 

@@ -2,8 +2,8 @@
 
 #include "messages/messages.h"
 #include "session/session.h"
-#include "tasks/step_registry.h"
-#include "tasks/update_step.h"
+#include "tasks/step_context.h"
+#include "tasks/step_messages.h"
 #include "ui/keyboard.h"
 #include "ui/wait_for_key.h"
 

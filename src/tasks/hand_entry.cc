@@ -15,7 +15,7 @@
 #include "session/session.h"
 #include "tasks/contact_pick.h"
 #include "tasks/sort_key.h"
-#include "tasks/task_messages.h"
+#include "tasks/step_messages.h"
 #include "ui/paint.h"
 #include "ui/screen_writer.h"
 #include "ui/text.h"

@@ -22,7 +22,7 @@
 #include "tasks/hand_entry.h"
 #include "tasks/key_range.h"
 #include "tasks/sort_key.h"
-#include "tasks/task_messages.h"
+#include "tasks/step_messages.h"
 #include "tasks/task_records.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"

@@ -19,9 +19,7 @@ constexpr std::size_t kUpdateActionsOffset = 35;
 constexpr std::size_t kUpdateImageOffset = 212;
 
 constexpr int kMessageUpdating = 196;
-constexpr int kMessageAnyKeyInterrupts = 197;
 constexpr int kMessageUpdateDetailMissing = 207;
-constexpr int kMessageStopOrGoOn = 208;
 constexpr int kMessageNotUpdatedInUse = 720;
 
 // A date "YYYYMMDD" moved by the years, months and days of `amount` ("YYYYMMDD" read as a

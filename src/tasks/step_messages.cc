@@ -1,4 +1,4 @@
-#include "tasks/task_messages.h"
+#include "tasks/step_messages.h"
 
 #include "session/session.h"
 #include "ui/screen_writer.h"
