@@ -3,11 +3,11 @@
 #include "contacts/letters_hook.h"
 #include "contacts/main_contact_screen.h"
 #include "letters/letters_screen.h"
+#include "selection/selection_builder.h"
+#include "selection/selection_file.h"
 #include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
-#include "tasks/selection.h"
-#include "tasks/selection_builder.h"
 #include "tasks/step_registry.h"
 #include "tasks/update_step.h"
 
@@ -15,16 +15,16 @@ namespace ov::startup {
 
 namespace {
 
-int PerformContactStep(const tasks::StepContext& step) {
+int PerformContactStep(const selection::StepContext& step) {
   (void)contacts::RunMainContactScreen(step.selection_path, step.detail);
-  return tasks::kStepDone;
+  return selection::kStepDone;
 }
 
 }  // namespace
 
 void InstallSteps() {
   contacts::SetLettersScreen(letters::RunLettersScreen);
-  tasks::SetSelectionBuilder(tasks::BuildTaskSelection);
+  selection::SetSelectionBuilder(selection::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
   tasks::RegisterStep(tasks::StepKind::kUpdate, tasks::PerformUpdate);
   tasks::RegisterStep(tasks::StepKind::kDeleteActivities, tasks::PerformDeleteActivities);

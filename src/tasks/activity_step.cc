@@ -11,11 +11,11 @@
 #include "activities/activity_summary.h"
 #include "forms/dates.h"
 #include "forms/editors.h"
+#include "selection/batch_progress.h"
+#include "selection/batch_step.h"
+#include "selection/task_records.h"
 #include "session/session.h"
-#include "tasks/batch_progress.h"
-#include "tasks/batch_step.h"
 #include "tasks/task_messages.h"
-#include "tasks/task_records.h"
 #include "tasks/update_step.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
@@ -62,10 +62,11 @@ bool AskDate(records::ActivityWorkingForm& activity, const layout::Field& field,
   return forms::EditDate(layout::Bytes(ByteSpan(activity), field), row, 36) != console::kKeyEsc;
 }
 
-class AddActivity : public BatchStep {
+class AddActivity : public selection::BatchStep {
  public:
-  AddActivity(const StepContext& step, const records::ActivityWorkingForm& activity)
-      : BatchStep(step, {.caption = kMessageAddingActivity, .group_size = kContactsPerGroup}),
+  AddActivity(const selection::StepContext& step, const records::ActivityWorkingForm& activity)
+      : selection::BatchStep(step,
+                             {.caption = kMessageAddingActivity, .group_size = kContactsPerGroup}),
         template_(activity),
         store_follow_up_(IsBlank(activity, records::activity::kCompletedOn)),
         today_(forms::DateText(forms::Today())),
@@ -88,7 +89,7 @@ class AddActivity : public BatchStep {
   // When its probe contact has an activity more, a pending group's activities were
   // committed: the summaries of its contacts are brought up to date (their own commit may not
   // have come). Otherwise nothing of the group was kept, and it is done again.
-  bool WasCommitted(const PendingGroup& group) override {
+  bool WasCommitted(const selection::PendingGroup& group) override {
     return !group.probe.empty() && ActivityCount(group.probe) != group.before;
   }
 
@@ -100,7 +101,7 @@ class AddActivity : public BatchStep {
   }
 
   void Finish() override {
-    if (in_use_ > 0) Tell(step().attended, kMessageSummaryInUse, {in_use_});
+    if (in_use_ > 0) selection::Tell(step().attended, kMessageSummaryInUse, {in_use_});
   }
 
   static std::string NumberOf(ConstByteSpan contact) {
@@ -178,9 +179,9 @@ class AddActivity : public BatchStep {
 
 // The detail in its current form, an older one rewritten in P7.DAT; false (message shown)
 // when it is missing or of an unknown form.
-bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
+bool ReadDetail(const selection::StepContext& step, std::vector<Byte>* detail) {
   if (step.detail.empty()) {
-    Tell(step.attended, kMessageActivityMissing);
+    selection::Tell(step.attended, kMessageActivityMissing);
     return false;
   }
   detail->assign(std::max<std::size_t>(step.detail.size(), kActivityDetailSize), 0);
@@ -189,12 +190,13 @@ bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
   if (std::find(std::begin(kOlderEnvelopes), std::end(kOlderEnvelopes), envelope) !=
       std::end(kOlderEnvelopes)) {
     EncodeFixed16(*detail, kActivityDetailSize);
-    const std::string id = TaskHeader(step.header).Id();
-    store::ReportFileError("write", step.p7,
-                           store::WriteRecord(step.p7, StepDetailKey(id, step.step_number),
-                                              ConstByteSpan(*detail).first(kActivityDetailSize)));
+    const std::string id = selection::TaskHeader(step.header).Id();
+    store::ReportFileError(
+        "write", step.p7,
+        store::WriteRecord(step.p7, selection::StepDetailKey(id, step.step_number),
+                           ConstByteSpan(*detail).first(kActivityDetailSize)));
   } else if (envelope != kActivityDetailSize) {
-    Tell(step.attended, kMessageActivityOldForm);
+    selection::Tell(step.attended, kMessageActivityOldForm);
     return false;
   }
   return true;
@@ -202,34 +204,34 @@ bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
 
 }  // namespace
 
-int PerformActivity(const StepContext& step) {
+int PerformActivity(const selection::StepContext& step) {
   Session& s = TheSession();
   ui::ClearRect(10, 1, 20, 78);
   std::vector<Byte> detail;
-  if (!ReadDetail(step, &detail)) return kStepStopped;
+  if (!ReadDetail(step, &detail)) return selection::kStepStopped;
   records::ActivityWorkingForm activity = TemplateOf(detail);
   if (IsBlank(activity, records::activity::kActivityCode)) {
-    Tell(step.attended, kMessageActivityNoCode);
-    return kStepStopped;
+    selection::Tell(step.attended, kMessageActivityNoCode);
+    return selection::kStepStopped;
   }
   if (step.attended) {
     if (!AskDate(activity, records::activity::kActivityDate, "Enter the Activity Date", 14)) {
-      Tell(step.attended, kMessageNoActivityDate);
+      selection::Tell(step.attended, kMessageNoActivityDate);
       s.abort_flag = 1;
-      return kStepStopped;
+      return selection::kStepStopped;
     }
     if (!IsBlank(activity, records::activity::kFollowUpCode) &&
         !AskDate(activity, records::activity::kFollowUpDate, "Enter the Follow-up Date", 15)) {
       s.abort_flag = 1;
-      return kStepStopped;
+      return selection::kStepStopped;
     }
     ui::ClearRect(14, 1, 15, 78);
   } else if (IsBlank(activity, records::activity::kActivityDate)) {
     layout::PutText(activity, records::activity::kActivityDate, forms::DateText(forms::Today()));
   }
   if (IsBlank(activity, records::activity::kActivityDate)) {
-    Tell(step.attended, kMessageNoActivityDate);
-    return kStepStopped;
+    selection::Tell(step.attended, kMessageNoActivityDate);
+    return selection::kStepStopped;
   }
   AddActivity run(step, activity);
   return run.Run();

@@ -19,10 +19,10 @@
 #include "forms/formats.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
+#include "selection/batch_progress.h"
+#include "selection/batch_step.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
-#include "tasks/batch_progress.h"
-#include "tasks/batch_step.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
 #include "ui/screen_writer.h"
@@ -32,10 +32,10 @@ namespace {
 
 constexpr int kContactsPerGroup = 100;
 
-class DeleteActivities : public BatchStep {
+class DeleteActivities : public selection::BatchStep {
  public:
-  DeleteActivities(const StepContext& step, criteria::Matcher matcher)
-      : BatchStep(step, {.shows_interrupt = false, .group_size = kContactsPerGroup}),
+  DeleteActivities(const selection::StepContext& step, criteria::Matcher matcher)
+      : selection::BatchStep(step, {.shows_interrupt = false, .group_size = kContactsPerGroup}),
         matcher_(std::move(matcher)),
         activity_(std::make_unique<records::ActivityWorkingForm>(records::EmptyActivity())) {
     fields_ = dictionary::BuildFieldPointers(*step.contacts, contact(), *activity_);
@@ -44,11 +44,11 @@ class DeleteActivities : public BatchStep {
  private:
   // The contacts first: their summaries never count activities that are gone.
   void CommitGroup(int contacts, const std::string& last) override {
-    store::ReportFileError("write", files().p1, EndBulkIfBegun(files().p1));
-    store::ReportFileError("delete", files().p4, EndBulkIfBegun(files().p4));
+    store::ReportFileError("write", files().p1, selection::EndBulkIfBegun(files().p1));
+    store::ReportFileError("delete", files().p4, selection::EndBulkIfBegun(files().p4));
     if (contacts > 0) {
-      SetProgressKey(step().restart, last);
-      WriteRestart(step().restarts, step().header, step().restart);
+      selection::SetProgressKey(step().restart, last);
+      selection::WriteRestart(step().restarts, step().header, step().restart);
     }
   }
 
@@ -119,7 +119,7 @@ class DeleteActivities : public BatchStep {
 
 }  // namespace
 
-int PerformDeleteActivities(const StepContext& step) {
+int PerformDeleteActivities(const selection::StepContext& step) {
   std::vector<Byte> block(criteria::kCriteriaBlockSize, 0);
   if (step.detail.size() > kActivityCriteriaOffset) {
     const std::size_t n = std::min(block.size(), step.detail.size() - kActivityCriteriaOffset);
@@ -127,11 +127,11 @@ int PerformDeleteActivities(const StepContext& step) {
   }
   criteria::Criteria c = criteria::DecodeCriteria(block, {});
   std::string compiled;
-  if (criteria::IsBlankExpression(c)) return kStepDone;  // no criteria delete nothing
-  if (!criteria::CompileCriteria(c.expression, &compiled)) return kStepDone;
+  if (criteria::IsBlankExpression(c)) return selection::kStepDone;  // no criteria delete nothing
+  if (!criteria::CompileCriteria(c.expression, &compiled)) return selection::kStepDone;
   if (!criteria::AskCriteriaDates(c, compiled, *step.contacts, nullptr,
                                   criteria::kDeleteActivitiesIf, step.attended)) {
-    return kStepStopped;
+    return selection::kStepStopped;
   }
   DeleteActivities run(step, criteria::Matcher(c, compiled));
   return run.Run();

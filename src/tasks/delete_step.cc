@@ -7,10 +7,10 @@
 
 #include "activities/activity_store.h"
 #include "records/contact_record.h"
+#include "selection/batch_progress.h"
+#include "selection/batch_step.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
-#include "tasks/batch_progress.h"
-#include "tasks/batch_step.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
 #include "ui/keyboard.h"
@@ -27,7 +27,7 @@ constexpr int kContactsPerGroup = 100;
 bool Confirmed() {
   messages::ShowMessageAt(19, 2, TheSession().colours.label, kMessageDeleteAll);
   for (;;) {
-    const console::KeyCode key = Upper(ui::GetKey());
+    const console::KeyCode key = selection::Upper(ui::GetKey());
     if (key == 'Y') break;
     if (key == 'N' || key == console::kKeyEsc) return false;
   }
@@ -35,12 +35,12 @@ bool Confirmed() {
   return true;
 }
 
-class Delete : public BatchStep {
+class Delete : public selection::BatchStep {
  public:
-  explicit Delete(const StepContext& step)
-      : BatchStep(step, {.caption = kMessageDeleting,
-                         .group_size = kContactsPerGroup,
-                         .deletes_entries = true}) {}
+  explicit Delete(const selection::StepContext& step)
+      : selection::BatchStep(step, {.caption = kMessageDeleting,
+                                    .group_size = kContactsPerGroup,
+                                    .deletes_entries = true}) {}
 
  private:
   void BeginGroup() override { deleted_.clear(); }
@@ -72,18 +72,19 @@ class Delete : public BatchStep {
   // The activities first, then the contacts, then their selection entries: a stop between
   // any two leaves contacts to delete again, never activities or entries without them.
   void CommitGroup(int, const std::string&) override {
-    store::ReportFileError("delete", files().p4, EndBulkIfBegun(files().p4));
-    TEST_KillInCommit("activities", CountGroup());
-    store::ReportFileError("delete", files().p1, EndBulkIfBegun(files().p1));
+    store::ReportFileError("delete", files().p4, selection::EndBulkIfBegun(files().p4));
+    selection::TEST_KillInCommit("activities", CountGroup());
+    store::ReportFileError("delete", files().p1, selection::EndBulkIfBegun(files().p1));
     if (deleted_.empty() || walk().selection() == 0) return;
     (void)store::BeginBulk(walk().selection());
     walk().DeleteEntries(deleted_);
-    store::ReportFileError("delete", walk().selection(), EndBulkIfBegun(walk().selection()));
+    store::ReportFileError("delete", walk().selection(),
+                           selection::EndBulkIfBegun(walk().selection()));
   }
 
   void Finish() override {
-    if (refused_ > 0) Tell(step().attended, kMessageNotDeletedNotYours, {refused_});
-    if (in_use_ > 0) Tell(step().attended, kMessageNotDeletedInUse, {in_use_});
+    if (refused_ > 0) selection::Tell(step().attended, kMessageNotDeletedNotYours, {refused_});
+    if (in_use_ > 0) selection::Tell(step().attended, kMessageNotDeletedInUse, {in_use_});
   }
 
   std::vector<std::string> deleted_;
@@ -92,12 +93,12 @@ class Delete : public BatchStep {
 
 }  // namespace
 
-int PerformDelete(const StepContext& step) {
+int PerformDelete(const selection::StepContext& step) {
   Session& s = TheSession();
-  if (s.access_level % 20 == kAccessKeepsContacts) return kStepDone;
+  if (s.access_level % 20 == kAccessKeepsContacts) return selection::kStepDone;
   ui::ClearRect(10, 1, 20, 78);
   messages::ShowMessageAt(10, 10, s.colours.label, kMessageDeleting);
-  if (step.attended && !Confirmed()) return kStepDone;
+  if (step.attended && !Confirmed()) return selection::kStepDone;
   Delete run(step);
   return run.Run();
 }

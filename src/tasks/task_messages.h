@@ -1,9 +1,9 @@
-// The messages of the task runner (how a step tells the user something: step_messages.h).
+// The messages of the task runner (how a step tells the user something: selection/step_messages.h).
 
 #ifndef OV_TASKS_TASK_MESSAGES_H_
 #define OV_TASKS_TASK_MESSAGES_H_
 
-#include "tasks/step_messages.h"
+#include "selection/step_messages.h"
 
 namespace ov::tasks {
 

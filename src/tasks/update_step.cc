@@ -13,9 +13,9 @@
 #include "records/activity_record.h"
 #include "records/contact_record.h"
 #include "records/database_files.h"
+#include "selection/batch_progress.h"
+#include "selection/batch_step.h"
 #include "session/session.h"
-#include "tasks/batch_progress.h"
-#include "tasks/batch_step.h"
 #include "tasks/task_messages.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
@@ -36,12 +36,12 @@ std::string Text(ConstByteSpan bytes) {
   return text;
 }
 
-class Update : public BatchStep {
+class Update : public selection::BatchStep {
  public:
-  Update(const StepContext& step, std::vector<Byte> detail)
-      : BatchStep(step, {.caption = kMessageUpdating,
-                         .group_size = kContactsPerGroup,
-                         .groups_activities = false}),
+  Update(const selection::StepContext& step, std::vector<Byte> detail)
+      : selection::BatchStep(step, {.caption = kMessageUpdating,
+                                    .group_size = kContactsPerGroup,
+                                    .groups_activities = false}),
         detail_(std::move(detail)) {
     const records::DictionaryBlock& dictionary = *step.contacts;
     image_ = dictionary::BuildFieldPointers(dictionary,
@@ -82,14 +82,14 @@ class Update : public BatchStep {
   // When its probe contact changed, a pending group was committed. A probe that is gone, or
   // changed by someone since, counts as committed: a contact left undone is better than one
   // changed twice.
-  bool WasCommitted(const PendingGroup& group) override {
+  bool WasCommitted(const selection::PendingGroup& group) override {
     if (group.probe.empty()) return false;
     const store::Status status = store::ReadRecord(files().p1, group.probe, contact());
-    return status != 0 || Fingerprint(contact()) != group.before;
+    return status != 0 || selection::Fingerprint(contact()) != group.before;
   }
 
   void Finish() override {
-    if (in_use_ > 0) Tell(step().attended, kMessageNotUpdatedInUse, {in_use_});
+    if (in_use_ > 0) selection::Tell(step().attended, kMessageNotUpdatedInUse, {in_use_});
   }
 
   void DoContact(const std::string&) override {
@@ -103,7 +103,7 @@ class Update : public BatchStep {
       if (locked) (void)store::UnlockRecord(files().p1, number);
       return;
     }
-    const std::uint64_t before = Fingerprint(contact());
+    const std::uint64_t before = selection::Fingerprint(contact());
     const std::string company = layout::GetRaw(contact(), records::contact::kCompanyNumber);
     Apply();
     if (stamp_today_) {
@@ -117,7 +117,7 @@ class Update : public BatchStep {
       ++in_use_;
     } else {
       store::ReportFileError("write", files().p1, status);
-      const std::uint64_t after = Fingerprint(contact());
+      const std::uint64_t after = selection::Fingerprint(contact());
       if (pending().probe.empty() && after != before) {
         pending().probe = number;
         pending().before = before;
@@ -198,11 +198,11 @@ std::string MoveDate(std::string_view date, std::string_view amount, int sign) {
   return forms::RelativeDate(from, sign * years, sign * months, sign * days);
 }
 
-int PerformUpdate(const StepContext& step) {
+int PerformUpdate(const selection::StepContext& step) {
   Session& s = TheSession();
   ui::ClearRect(10, 1, 20, 78);
   if (step.detail.empty()) {
-    Tell(step.attended, kMessageUpdateDetailMissing);
+    selection::Tell(step.attended, kMessageUpdateDetailMissing);
     s.abort_flag = 1;
     return 1;
   }
@@ -211,7 +211,7 @@ int PerformUpdate(const StepContext& step) {
   Update update(step, std::move(detail));
   if (!update.AskDates()) {
     s.abort_flag = 1;
-    return kStepStopped;
+    return selection::kStepStopped;
   }
   return update.Run();
 }

@@ -13,15 +13,17 @@
 #include "forms/dates.h"
 #include "platform/recman/engine.h"
 #include "records/activity_record.h"
+#include "selection/batch_progress.h"
+#include "selection/selection_fixture.h"
 #include "tasks/activity_step.h"
-#include "tasks/batch_progress.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
-#include "tasks/selection_fixture.h"
 #include "tasks/update_step.h"
 
 namespace ov::tasks {
 namespace {
+
+using namespace selection;  // the selection fixture
 
 // Contact offsets and field numbers of the demo dictionary.
 constexpr int kSalesStage = 452, kExpectedRevenue = 455, kNextLetterDay = 335;
@@ -80,13 +82,13 @@ class BatchStepTest : public SelectionTest {
 
   // Runs a step of task `id` over the selection at path_ (empty: none) with this detail
   // and restart record; its result.
-  int RunStep(int (*step)(const StepContext&), const std::string& id, ConstByteSpan detail,
-              std::vector<Byte>* restart, std::vector<console::KeyCode> keys = {},
-              int typed_at = 0) {
+  int RunStep(int (*step)(const selection::StepContext&), const std::string& id,
+              ConstByteSpan detail, std::vector<Byte>* restart,
+              std::vector<console::KeyCode> keys = {}, int typed_at = 0) {
     AnswerKeys answers(std::move(keys), typed_at);
     ui::SetKeySource(&answers);
     const std::vector<Byte> header = Header(id);
-    StepContext context;
+    selection::StepContext context;
     context.p7 = OpenP7();
     context.selection_path = path_;
     context.step_number = 1;
@@ -95,15 +97,15 @@ class BatchStepTest : public SelectionTest {
     context.header = header;
     context.contacts = &contacts_;
     context.companies = &companies_;
-    context.attended = !TaskHeader(header).Unattended();
+    context.attended = !selection::TaskHeader(header).Unattended();
     const int result = step(context);
     (void)store::CloseFile(context.p7);
     ui::SetKeySource(nullptr);
     return result;
   }
   static std::vector<Byte> FreshRestart(const std::string& id) {
-    std::vector<Byte> restart(kRestartSize, 0);
-    PrepareRestart(id, restart);
+    std::vector<Byte> restart(selection::kRestartSize, 0);
+    selection::PrepareRestart(id, restart);
     return restart;
   }
   static std::map<std::string, Contact> ByNumber(const std::vector<Contact>& all) {
@@ -207,8 +209,8 @@ TEST_F(BatchStepTest, UpdateReplacesAddsAndLeavesFieldsAlone) {
     EXPECT_EQ(c.Text(kTitle, 30), old.Text(kTitle, 30)) << number;
     EXPECT_EQ(c.Text(kLastChanged, 8), today) << number;
   }
-  PendingGroup none;
-  EXPECT_FALSE(GetPendingGroup(restart, &none));  // nothing left pending at the end
+  selection::PendingGroup none;
+  EXPECT_FALSE(selection::GetPendingGroup(restart, &none));  // nothing left pending at the end
 }
 
 TEST_F(BatchStepTest, UpdateWithoutSelectionWalksTheWholeKeyRange) {
@@ -240,7 +242,7 @@ TEST_F(BatchStepTest, UpdateWithoutSelectionWalksTheWholeKeyRange) {
 TEST_F(BatchStepTest, UpdateOfATaskWithNoSelectionFileChangesEveryContact) {
   // The mark of such a task stands in the key-range value: it is no part of the range.
   DefineTasks("task NOFILE\nselection A\nno-selection-file\nunattended\nstep 1 UPDATE\n");
-  ASSERT_TRUE(TaskHeader(Header("NOFILE")).WorksWithoutSelection());
+  ASSERT_TRUE(selection::TaskHeader(Header("NOFILE")).WorksWithoutSelection());
   const auto before = ByNumber(Contacts());
   ASSERT_GT(before.size(), 100u);
   path_.clear();
@@ -268,13 +270,13 @@ TEST_F(BatchStepTest, UpdateResumesAfterTheProgressKeyAndJudgesAPendingGroup) {
   // Stopped after entry 4 with the group of entries 5 to 9 pending: its probe (entry 5's
   // contact) unchanged, so the group was never committed and is done now.
   std::vector<Byte> restart = FreshRestart("RES");
-  SetProgressKey(restart, entries[4].second);
-  PendingGroup group;
+  selection::SetProgressKey(restart, entries[4].second);
+  selection::PendingGroup group;
   group.entries = 5;
   group.probe = entries[5].first;
-  group.before = Fingerprint(before.at(entries[5].first).record);
+  group.before = selection::Fingerprint(before.at(entries[5].first).record);
   group.after = group.before + 1;
-  SetPendingGroup(restart, group);
+  selection::SetPendingGroup(restart, group);
   ASSERT_EQ(RunStep(PerformUpdate, "RES", detail, &restart), 0);
   auto after = ByNumber(Contacts());
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -287,8 +289,8 @@ TEST_F(BatchStepTest, UpdateResumesAfterTheProgressKeyAndJudgesAPendingGroup) {
   // The same pending group again, its probe now changed: the group counts as committed
   // and the walk goes on after entry 9.
   restart = FreshRestart("RES");
-  SetProgressKey(restart, entries[4].second);
-  SetPendingGroup(restart, group);
+  selection::SetProgressKey(restart, entries[4].second);
+  selection::SetPendingGroup(restart, group);
   ASSERT_EQ(RunStep(PerformUpdate, "RES", detail, &restart), 0);
   const auto last = ByNumber(Contacts());
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -310,10 +312,10 @@ TEST_F(BatchStepTest, UpdateStoppedWithEscKeepsItsPlace) {
   std::vector<Byte> restart = FreshRestart("ESC");
   // A key typed while the step runs asks message 208; Esc stops.
   ASSERT_EQ(RunStep(PerformUpdate, "ESC", detail, &restart, {'x', console::kKeyEsc}, 30),
-            kStepStopped);
+            selection::kStepStopped);
   EXPECT_EQ(TheSession().abort_flag, 1);
   TheSession().abort_flag = 0;
-  const std::string progress = ProgressKey(restart);
+  const std::string progress = selection::ProgressKey(restart);
   std::size_t done = 0;
   while (done < entries.size() && entries[done].second <= progress) ++done;
   ASSERT_GT(done, 0u);
@@ -616,7 +618,8 @@ TEST_F(BatchStepTest, ActivityRefusesABadDetailAndAddsNothing) {
     std::vector<Byte> restart = FreshRestart("BAD");
     std::vector<console::KeyCode> keys = c.keys;
     keys.push_back(' ');  // takes the message
-    EXPECT_EQ(RunStep(PerformActivity, "BAD", c.detail, &restart, keys), kStepStopped) << c.message;
+    EXPECT_EQ(RunStep(PerformActivity, "BAD", c.detail, &restart, keys), selection::kStepStopped)
+        << c.message;
     EXPECT_EQ(Activities().size(), activities) << c.message;
     TheSession().abort_flag = 0;
   }
@@ -627,12 +630,12 @@ TEST_F(BatchStepTest, ActivityRewritesADetailOfTheOlderForm) {
   path_.clear();
   const std::vector<Byte> old = ActivityDetail({"20301015", "MTG", "", "", "ABC", "", "x"}, 118);
   std::vector<Byte> stored = old;
-  const std::string key = StepDetailKey("OLD", 1);
+  const std::string key = selection::StepDetailKey("OLD", 1);
   std::memcpy(stored.data() + 2, key.data(), 12);
   DefineTasks("task OLD\nselection A\nunattended\nrange EQ 0 X\nstep 1 ACTIVITY\n", {stored});
   std::vector<Byte> restart = FreshRestart("OLD");
   ASSERT_EQ(RunStep(PerformActivity, "OLD", stored, &restart), 0);
-  std::vector<Byte> read(kStepDetailSize, 0);
+  std::vector<Byte> read(selection::kStepDetailSize, 0);
   store::Handle p7 = OpenP7();
   ASSERT_EQ(store::ReadRecord(p7, key, read), 0);
   (void)store::CloseFile(p7);
@@ -663,12 +666,12 @@ TEST_F(BatchStepTest, ActivityResumesAfterAPendingGroupWithoutAddingTwice) {
   int round = 0;
   for (const auto& c : cases) {
     std::vector<Byte> restart = FreshRestart("ARES");
-    SetProgressKey(restart, entries[4].second);
-    PendingGroup group;
+    selection::SetProgressKey(restart, entries[4].second);
+    selection::PendingGroup group;
     group.entries = 5;
     group.probe = entries[5].first;
     group.before = counts()[entries[5].first] - (c.committed ? 1 : 0);
-    SetPendingGroup(restart, group);
+    selection::SetPendingGroup(restart, group);
     ASSERT_EQ(RunStep(PerformActivity, "ARES", detail, &restart), 0);
     ++round;
     std::map<std::string, int> now = counts();

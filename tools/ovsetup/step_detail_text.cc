@@ -6,9 +6,9 @@
 #include "dictionary/field_pointers.h"
 #include "forms/field_types.h"
 #include "records/activity_record.h"
+#include "selection/task_records.h"
 #include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
-#include "tasks/task_records.h"
 #include "tasks/update_step.h"
 #include "tools/ovsetup/catalogue_text.h"
 #include "tools/ovsetup/criteria_text.h"
@@ -29,7 +29,7 @@ constexpr std::size_t kDeleteActivitiesDetailSize =
 // The empty details: the bytes after the key blank, an activity's as said above.
 std::vector<Byte> EmptyUpdate(const std::string& key) {
   std::vector<Byte> detail = KeyedRecord(tasks::kUpdateDetailSize, key);
-  std::fill(detail.begin() + tasks::kDetailTextOffset, detail.end(), ' ');
+  std::fill(detail.begin() + selection::kDetailTextOffset, detail.end(), ' ');
   return detail;
 }
 
@@ -49,7 +49,7 @@ std::vector<Byte> EmptyActivity(const std::string& key) {
 
 std::vector<Byte> EmptyDeleteActivities(const std::string& key) {
   std::vector<Byte> detail = KeyedRecord(kDeleteActivitiesDetailSize, key);
-  std::fill(detail.begin() + tasks::kDetailTextOffset,
+  std::fill(detail.begin() + selection::kDetailTextOffset,
             detail.begin() + tasks::kActivityCriteriaOffset, ' ');
   return detail;
 }
@@ -132,7 +132,7 @@ std::string ParseActivity(std::string_view rest, const records::DictionaryBlock&
   }
   const records::FieldEntry entry = records::EntryAt(contacts, field);
   const ByteSpan bytes = ActivityField(contacts, *detail, field);
-  std::vector<Byte> empty = EmptyActivity(std::string(tasks::kTaskKeyLength, '\0'));
+  std::vector<Byte> empty = EmptyActivity(std::string(selection::kTaskKeyLength, '\0'));
   const ByteSpan before = ActivityField(contacts, empty, field);
   if (!std::equal(bytes.begin(), bytes.end(), before.begin())) {
     return FieldName(field, entry) + " is given twice";
@@ -171,7 +171,7 @@ std::string UpdateLines(std::vector<Byte> detail, const records::DictionaryBlock
 std::string ActivityLines(std::vector<Byte> detail, const records::DictionaryBlock& contacts,
                           std::string_view indent) {
   detail.resize(std::max<std::size_t>(detail.size(), tasks::kActivityDetailSize), 0);
-  std::vector<Byte> empty = EmptyActivity(std::string(tasks::kTaskKeyLength, '\0'));
+  std::vector<Byte> empty = EmptyActivity(std::string(selection::kTaskKeyLength, '\0'));
   std::string text;
   for (int f = records::kFirstActivityField; f <= records::kLastActivityField; ++f) {
     const ByteSpan bytes = ActivityField(contacts, detail, f);

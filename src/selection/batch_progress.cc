@@ -1,4 +1,4 @@
-#include "tasks/batch_progress.h"
+#include "selection/batch_progress.h"
 
 #include <signal.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "platform/layout.h"
-#include "tasks/task_records.h"
+#include "selection/task_records.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
@@ -102,4 +102,4 @@ void TEST_KillInCommit(const char* point, int group) {
   }
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

@@ -1,8 +1,8 @@
 // What a step of a task is given, and what it answers: the one interface between the task
-// runner and the steps, wherever they are built.
+// runner (src/tasks) and the steps, wherever they are built.
 
-#ifndef OV_TASKS_STEP_CONTEXT_H_
-#define OV_TASKS_STEP_CONTEXT_H_
+#ifndef OV_SELECTION_STEP_CONTEXT_H_
+#define OV_SELECTION_STEP_CONTEXT_H_
 
 #include <string_view>
 
@@ -10,7 +10,7 @@
 #include "records/field_dictionary.h"
 #include "store/record_manager.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 // Step results.
 constexpr int kStepDone = 0;
@@ -33,6 +33,6 @@ struct StepContext {
   bool attended = true;
 };
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_STEP_CONTEXT_H_
+#endif  // OV_SELECTION_STEP_CONTEXT_H_

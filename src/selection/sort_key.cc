@@ -1,4 +1,4 @@
-#include "tasks/sort_key.h"
+#include "selection/sort_key.h"
 
 #include <cctype>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include "forms/field_types.h"
 #include "platform/layout.h"
 #include "records/activity_record.h"
-#include "tasks/task_records.h"
+#include "selection/task_records.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
@@ -131,4 +131,4 @@ std::string BuildSortKey(const std::vector<SortField>& fields,
   return key;
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

@@ -10,20 +10,20 @@
 //   };
 //   int PerformExport(const StepContext& step) { return Export(step, {...}).Run(); }
 
-#ifndef OV_TASKS_BATCH_STEP_H_
-#define OV_TASKS_BATCH_STEP_H_
+#ifndef OV_SELECTION_BATCH_STEP_H_
+#define OV_SELECTION_BATCH_STEP_H_
 
 #include <memory>
 #include <string>
 
 #include "records/contact_record.h"
 #include "records/database_files.h"
-#include "tasks/batch_progress.h"
-#include "tasks/contact_walk.h"
-#include "tasks/group_walk.h"
-#include "tasks/step_context.h"
+#include "selection/batch_progress.h"
+#include "selection/contact_walk.h"
+#include "selection/group_walk.h"
+#include "selection/step_context.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 class BatchStep {
  public:
@@ -93,6 +93,6 @@ class BatchStep {
   int groups_ = 0;
 };
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_BATCH_STEP_H_
+#endif  // OV_SELECTION_BATCH_STEP_H_

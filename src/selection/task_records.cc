@@ -1,11 +1,11 @@
-#include "tasks/task_records.h"
+#include "selection/task_records.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "records/field_dictionary.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
@@ -79,4 +79,4 @@ void SetNextStep(ByteSpan restart, int n) {
   layout::Clear(restart, Named(kRestartLayout, "progress"));
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

@@ -29,8 +29,8 @@
 // A step detail holds, for DOS and PAUSE, the text from offset 14 up to a zero byte; what it
 // holds for other kinds belongs to their steps.
 
-#ifndef OV_TASKS_TASK_RECORDS_H_
-#define OV_TASKS_TASK_RECORDS_H_
+#ifndef OV_SELECTION_TASK_RECORDS_H_
+#define OV_SELECTION_TASK_RECORDS_H_
 
 #include <string>
 #include <string_view>
@@ -38,7 +38,7 @@
 #include "platform/coding.h"
 #include "platform/layout.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 constexpr std::size_t kTaskKeyLength = 12;
 constexpr std::size_t kTaskIdWidth = 10;
@@ -188,6 +188,6 @@ int NextStep(ConstByteSpan restart);
 // Stores step n ("%02d") as the next step and clears the progress data.
 void SetNextStep(ByteSpan restart, int n);
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_TASK_RECORDS_H_
+#endif  // OV_SELECTION_TASK_RECORDS_H_

@@ -1,13 +1,13 @@
-#include "tasks/key_range.h"
+#include "selection/key_range.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "platform/layout.h"
-#include "tasks/task_records.h"
+#include "selection/task_records.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
@@ -91,4 +91,4 @@ std::string RangeText(const KeyRange& range) {
   return std::string(kOperatorNames[static_cast<int>(range.op)]) + " " + range.value;
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

@@ -4,8 +4,8 @@
 // from a list, ready only when the program waits for one (so nothing interrupts a scan)
 // unless a test types ahead.
 
-#ifndef OV_TESTS_TASKS_SELECTION_FIXTURE_H_
-#define OV_TESTS_TASKS_SELECTION_FIXTURE_H_
+#ifndef OV_TESTS_SELECTION_SELECTION_FIXTURE_H_
+#define OV_TESTS_SELECTION_SELECTION_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
@@ -22,18 +22,18 @@
 #include "platform/layout.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
+#include "selection/selection_builder.h"
+#include "selection/selection_file.h"
+#include "selection/task_records.h"
 #include "session/session.h"
 #include "store/record_manager.h"
-#include "tasks/selection.h"
-#include "tasks/selection_builder.h"
-#include "tasks/task_records.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
 #include "tools/ovsetup/task_definitions.h"
 #include "ui/keyboard.h"
 #include "ui/screen_fixture.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 // Keys for the questions the program asks; with `typed_at` n > 0 the first is typed ahead,
 // ready at the n-th look at the keyboard.
@@ -246,6 +246,6 @@ class SelectionTest : public ui::ScreenTest {
   records::DictionaryBlock contacts_{}, companies_{};
 };
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TESTS_TASKS_SELECTION_FIXTURE_H_
+#endif  // OV_TESTS_SELECTION_SELECTION_FIXTURE_H_

@@ -1,4 +1,4 @@
-#include "tasks/selection_builder.h"
+#include "selection/selection_builder.h"
 
 #include <sys/stat.h>
 
@@ -17,18 +17,18 @@
 #include "records/activity_record.h"
 #include "records/contact_record.h"
 #include "records/database_files.h"
+#include "selection/hand_entry.h"
+#include "selection/key_range.h"
+#include "selection/sort_key.h"
+#include "selection/step_messages.h"
+#include "selection/task_records.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
-#include "tasks/hand_entry.h"
-#include "tasks/key_range.h"
-#include "tasks/sort_key.h"
-#include "tasks/step_messages.h"
-#include "tasks/task_records.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 #include "ui/wait_for_key.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
@@ -347,4 +347,4 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   return scan.selected() > 0 ? 0 : 1;
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

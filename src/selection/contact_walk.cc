@@ -1,4 +1,4 @@
-#include "tasks/contact_walk.h"
+#include "selection/contact_walk.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "records/contact_record.h"
 #include "settings/access_rules.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 std::string NumberOf(ConstByteSpan contact) {
@@ -89,4 +89,4 @@ void ContactWalk::DeleteEntries(const std::vector<std::string>& progress_keys) {
   Start(last_);
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

@@ -3,8 +3,6 @@
 // with directions, an activity selection sorted by activity date, and Esc while building.
 // The expected sets come from reading P1.DAT and P4.DAT directly.
 
-#include "tasks/selection.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +10,11 @@
 #include <set>
 
 #include "platform/dos/path.h"
-#include "tasks/selection_builder.h"
-#include "tasks/selection_fixture.h"
+#include "selection/selection_builder.h"
+#include "selection/selection_file.h"
+#include "selection/selection_fixture.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 constexpr int kCompanyName = 12, kState = 152;  // contact offsets
@@ -239,9 +238,9 @@ TEST_F(BuildSelectionTest, AnOldSelectionIsUsedOnYes) {
 }
 
 }  // namespace
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 // Keys that type a record number and Enter.
@@ -277,4 +276,4 @@ TEST_F(BuildSelectionTest, HandEntryAddsRemovesAndKeepsOnF9) {
 }
 
 }  // namespace
-}  // namespace ov::tasks
+}  // namespace ov::selection

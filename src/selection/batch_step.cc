@@ -1,11 +1,11 @@
-#include "tasks/batch_step.h"
+#include "selection/batch_step.h"
 
 #include "messages/messages.h"
+#include "selection/step_messages.h"
 #include "session/session.h"
-#include "tasks/step_messages.h"
 #include "ui/screen_writer.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 // The record number, a blank and the company name, NULs shown as blanks.
@@ -105,4 +105,4 @@ void BatchStep::ShowContact() {
   ui::WriteTextAt(12, 10, TheSession().colours.highlight, ContactLine(*contact_));
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
