@@ -94,7 +94,7 @@ inline void ReadNextOurs(benchmark::State& state, store::Handle data, int key_nu
   for (auto _ : state) {
     store::Status status = store::ReadNext(data, buffer);
     if (status == 9) {
-      store::Start(data, key_number, "");
+      (void)store::Start(data, key_number, "");
       status = store::ReadNext(data, buffer);
     }
     if (status != 0) state.SkipWithError("read next failed");

@@ -135,7 +135,7 @@ struct Fixture {
     baseline->Prepare("lookup", "SELECT data FROM baseline WHERE k0 = $1");
   }
   ~Fixture() {
-    CloseAll();
+    (void)CloseAll();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }

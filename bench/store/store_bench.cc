@@ -99,7 +99,7 @@ struct Fixture {
     Check(sqlite3_exec(baseline, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
   }
   ~Fixture() {
-    CloseAll();
+    (void)CloseAll();
     sqlite3_close(baseline);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
@@ -224,7 +224,7 @@ void SortFileOurs(benchmark::State& state) {
     std::string path = sort_path;
     Handle sort = 0;
     Check(OpenFile(path, kOpenNormal, &sort) == 0, "open sort file");
-    Start(f.data, 0, "");
+    (void)Start(f.data, 0, "");
     long n = 0;
     while (ReadNext(f.data, buffer) == 0) {
       std::string key(reinterpret_cast<const char*>(buffer.data() + 12), 20);
@@ -232,11 +232,11 @@ void SortFileOurs(benchmark::State& state) {
       Check(AddSortEntry(f.data, sort, key) == 0, "add sort entry");
       ++n;
     }
-    Start(sort, 0, "");
+    (void)Start(sort, 0, "");
     long read = 0;
     while (ReadNextViaSortFile(f.data, sort, buffer) == 0) ++read;
     Check(read == n, "sort file read back");
-    CloseFile(sort);
+    (void)CloseFile(sort);
     state.counters["entries"] = static_cast<double>(n);
   }
 }

@@ -37,9 +37,9 @@ using console::KeyCode;
 constexpr int kTitleRow = 6;
 constexpr int kFirstRow = 7;
 constexpr int kPageRows = 14;
-constexpr int kMessageRow = 22;
-constexpr int kPromptRow = 23;
-constexpr int kMessageColumn = 2;
+using messages::kMessageColumn;
+using messages::kMessageRow;
+using messages::kPromptRow;
 constexpr int kSavedTop = 4;
 constexpr int kSavedRows = 20;  // rows 4-23
 constexpr int kBatchLines = 20;
@@ -47,14 +47,11 @@ constexpr int kBatchesPerKeyCheck = 50;
 constexpr int kFilterWidth = 3;
 constexpr int kNoActivityLevel = 8;  // the access level that may not delete activities
 
-constexpr int kMessageNothing = 21;
-constexpr int kMessageSearching = 119;
 constexpr int kMessageOrder = 128, kMessageOrderPrompt = 129;
 constexpr int kMessageFilter = 130, kMessageFilterPrompt = 131;
 constexpr int kMessageContactKeys = 488, kMessageContactKeys2 = 489;
 constexpr int kMessageNoOpenFollowUp = 491;
 constexpr int kMessageCompanyKeys = 552, kMessageCompanyKeys2 = 553;
-constexpr int kMessageText = 9999;
 constexpr int kMessageWorkFileFull = 770;
 
 constexpr KeyCode kKeyAltF2 = console::kKeyAltF1 + 0x100;
@@ -167,8 +164,8 @@ class Listing {
 
 bool Listing::Ask() {
   const int colour = TheSession().colours.message;
-  ui::ClearRect(kMessageRow, 1, kPromptRow, console::kColumns - 2);
-  (void)messages::ShowMessageAt(kMessageRow, kMessageColumn, colour, kMessageOrder);
+  messages::ClearMessageLines();
+  (void)messages::ShowOnMessageLine(kMessageOrder);
   const int length =
       messages::ShowMessageAt(kPromptRow, kMessageColumn, colour, kMessageOrderPrompt);
   ui::WaitForKey(kPromptRow, kMessageColumn + length);
@@ -176,8 +173,8 @@ bool Listing::Ask() {
   if (order == console::kKeyEsc) return false;
   oldest_first_ = IsKey(order, 'A');
 
-  ui::ClearRect(kMessageRow, 1, kPromptRow, console::kColumns - 2);
-  const int width = messages::ShowMessageAt(kMessageRow, kMessageColumn, colour, kMessageFilter);
+  messages::ClearMessageLines();
+  const int width = messages::ShowOnMessageLine(kMessageFilter);
   (void)messages::ShowMessageAt(kPromptRow, kMessageColumn, colour, kMessageFilterPrompt);
   std::array<Byte, kFilterWidth> filter;
   filter.fill(' ');
@@ -191,16 +188,15 @@ bool Listing::Ask() {
 }
 
 bool Listing::Open() {
-  ui::ClearRect(kMessageRow, 1, kPromptRow, console::kColumns - 2);
-  (void)messages::ShowMessageAt(kMessageRow, kMessageColumn, TheSession().colours.message,
-                                kMessageSearching);
+  messages::ClearMessageLines();
+  (void)messages::ShowOnMessageLine(messages::kMessageSearching);
   ui::ClearRect(kTitleRow, 1, kTitleRow + kPageRows, console::kColumns - 2);
   std::string title(78, '\xc4');
   const std::size_t length = std::strlen(setup_.title);
   title.replace((title.size() - length) / 2, length, setup_.title);
   ui::WriteTextAt(kTitleRow, 1, TheSession().colours.label, title);
   if (!file_.Create(TheSession().user_id)) {
-    (void)messages::Ask(kMessageText, {"Unable to open work file"});
+    (void)messages::Ask(messages::kMessageText, {"Unable to open work file"});
     return false;
   }
   // Only the first page is produced before it shows.
@@ -208,7 +204,7 @@ bool Listing::Open() {
     if (!Produce(kPageRows)) return false;
   }
   if (entries_.empty()) {
-    (void)messages::Ask(kMessageNothing);
+    (void)messages::Ask(messages::kMessageNothingToList);
     return false;
   }
   while (!done_ && Lines() < kPageRows) {
@@ -349,8 +345,8 @@ int Listing::EntryAt(int line) const {
 
 void Listing::ShowKeys() {
   const int colour = TheSession().colours.message;
-  ui::ClearRect(kMessageRow, 1, kPromptRow, console::kColumns - 2);
-  (void)messages::ShowMessageAt(kMessageRow, kMessageColumn, colour, setup_.keys_message);
+  messages::ClearMessageLines();
+  (void)messages::ShowOnMessageLine(setup_.keys_message);
   (void)messages::ShowMessageAt(kPromptRow, kMessageColumn, colour, setup_.keys_message2);
 }
 
@@ -442,7 +438,7 @@ void Listing::Delete(int index) {
       TheSession().access_level == kNoActivityLevel) {
     return;
   }
-  const KeyCode answer = messages::Ask(kMessageDelete);
+  const KeyCode answer = messages::Ask(messages::kMessageDelete);
   if (!IsKey(answer, 'Y')) return;
   records::ActivityWorkingForm activity{};
   if (!ReadEntry(index, activity)) return;

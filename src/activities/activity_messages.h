@@ -5,7 +5,7 @@
 
 namespace ov::activities {
 
-constexpr int kMessageDelete = 82;
+constexpr int kMessageSavingActivity = 120;  // also shown while the summary is worked out
 constexpr int kMessageNoMoreActivities = 135;
 constexpr int kMessagePrivate = 136;
 constexpr int kMessageDiscard = 137;

@@ -101,7 +101,7 @@ void PrintActivity(const records::ActivityWorkingForm& activity, ConstByteSpan c
   const char destination = static_cast<char>(TheSession().printer_definition[0]);
   const bool to_screen = destination == external::kToScreen;
   if (!to_screen && destination != external::kToEmail) {
-    (void)messages::ShowMessageAt(22, 2, TheSession().colours.message, kMessagePrinting);
+    (void)messages::ShowOnMessageLine(kMessagePrinting);
   }
   const int page_lines = to_screen ? kScreenLines : kPrinterLines;
   const std::vector<std::string> head = PageHead(activity, contact, codes);

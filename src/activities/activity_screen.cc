@@ -298,7 +298,7 @@ bool ActivityScreen::SaveShown() {
 
 void ActivityScreen::Delete() {
   if (!shown_ || !settings::MayChange(contact_, records::contact::kOwnerCode)) return;
-  if (!IsYes(messages::Ask(kMessageDelete))) return;
+  if (!IsYes(messages::Ask(messages::kMessageDelete))) return;
   if (!is_new_ && DeleteActivity(files_, working_, contact_)) summary_due_ = true;
   Clear();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "activities/activity_messages.h"
 #include "messages/messages.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
@@ -9,10 +10,7 @@
 namespace ov::activities {
 namespace {
 
-constexpr int kMessageSaving = 120;
 constexpr int kMessageNoCode = 132;
-constexpr int kMessageRow = 22;
-constexpr int kMessageColumn = 2;
 
 // Code, follow-up date and follow-up code.
 constexpr std::size_t kCodesOffset = records::activity::kActivityCode.offset;
@@ -75,20 +73,33 @@ SaveResult SaveActivity(const records::DatabaseFiles& files, records::ActivityWo
     (void)messages::Ask(kMessageNoCode);
     return SaveResult::kNoCode;
   }
-  (void)messages::ShowMessageAt(kMessageRow, kMessageColumn, TheSession().colours.message,
-                                kMessageSaving);
+  (void)messages::ShowOnMessageLine(kMessageSavingActivity);
   for (std::size_t i = kCodesOffset; i < kCodesOffset + kCodesWidth; ++i) {
     if (working[i] < ' ') working[i] = ' ';
   }
-  if (is_new && TheSession().users > 1) (void)FindFreeKey(files.p4, working);
   std::copy_n(layout::Bytes(ConstByteSpan(contact), records::contact::kCompanyNumber).begin(),
               records::activity::kCompanyNumber.width,
               layout::Bytes(ByteSpan(working), records::activity::kCompanyNumber).begin());
   records::ActivityStoredForm stored{};
-  const std::size_t length = records::ToStoredForm(working, {}, stored);
-  (void)store::ReportFileError(
-      "write", files.p4,
-      store::WriteRecord(files.p4, ActivityKey(working), ConstByteSpan(stored).first(length)));
+  std::size_t length = 0;
+  for (;;) {
+    // Another workstation may take the free key between the look and the write: the insert
+    // then fails and a later key is tried. With every key of the date taken the activity is
+    // written under the key it has.
+    const bool claim = is_new && TheSession().users > 1 && FindFreeKey(files.p4, working);
+    length = records::ToStoredForm(working, {}, stored);
+    const ConstByteSpan record = ConstByteSpan(stored).first(length);
+    const std::string key = ActivityKey(working);
+    const store::Status status = claim ? store::InsertRecord(files.p4, key, record)
+                                       : store::WriteRecord(files.p4, key, record);
+    if (claim && status == store::kDuplicateKey &&
+        working[records::activity::kSequence.offset] < 255) {
+      ++working[records::activity::kSequence.offset];
+      continue;
+    }
+    (void)store::ReportFileError("write", files.p4, status);
+    break;
+  }
   working = records::FromStoredForm(ConstByteSpan(stored).first(length));
 
   const std::string date = Text(working, records::activity::kActivityDate);

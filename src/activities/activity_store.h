@@ -40,7 +40,8 @@ enum class SaveResult {
 };
 
 // Saves the working form of an activity of `contact`. `is_new`: the activity is not stored
-// yet; with several users it then takes a free key first (FindFreeKey). Control characters of
+// yet; with several users it then takes a free key (FindFreeKey) and is inserted under it,
+// taking a later key when another workstation saved one there meanwhile. Control characters of
 // the code and follow-up fields and of the comment lines become blanks, the contact's company
 // number goes into the activity, the record is written and the working form rebuilt from it.
 // On kSaved the contact's earliest-activity date becomes the activity date when that is not

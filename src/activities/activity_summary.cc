@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "activities/activity_messages.h"
 #include "activities/follow_up_rules.h"
 #include "messages/messages.h"
 #include "session/session.h"
@@ -11,8 +12,6 @@
 
 namespace ov::activities {
 namespace {
-
-constexpr int kMessageWorking = 120;
 
 void PutFollowUp(ByteSpan contact, std::string_view follow_up) {
   ov::PutText(contact.subspan(records::contact::kFollowUpDate.offset, kFollowUpWidth), follow_up);
@@ -27,7 +26,7 @@ void RecomputeContactSummary(const records::DatabaseFiles& files, ByteSpan conta
   if (!settings::MayChange(contact, records::contact::kOwnerCode)) {
     (void)store::ReportFileError("read", files.p1, store::ReadRecord(files.p1, number, contact));
   }
-  (void)messages::ShowMessageAt(22, 2, TheSession().colours.message, kMessageWorking);
+  (void)messages::ShowOnMessageLine(kMessageSavingActivity);
 
   const int rule = TheSession().follow_up_rule;
   FollowUpChoice choice(rule, today);

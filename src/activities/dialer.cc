@@ -10,7 +10,7 @@
 #include "messages/messages.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 #include "ui/region.h"
 #include "ui/screen_block.h"
 #include "ui/screen_writer.h"

@@ -41,9 +41,10 @@ void ContactScreen::TakeFound(const find::FoundRecord& found, ConstByteSpan reco
       if (found.read) {
         ShowFound(record);
       } else {
+        // The find made the record the browse's position already: it is read once, here.
         Unlock();
         on_screen_ = false;
-        OpenChosen(found.number);
+        Open(found.number);
       }
       return;
     case find::Found::kNewRecord:

@@ -86,10 +86,10 @@ void ContactScreen::Delete() {
     (void)messages::Ask(forms::kMessageNotAllowedToChange);
     return;
   }
-  if (!IsYes(messages::Ask(kMessageDelete))) return;
+  if (!IsYes(messages::Ask(messages::kMessageDelete))) return;
   if (!is_new_) {
-    ui::ClearRect(22, 1, 23, 78);
-    (void)messages::ShowMessageAt(22, 2, s.colours.message, kMessageDeletingActivities);
+    messages::ClearMessageLines();
+    (void)messages::ShowOnMessageLine(kMessageDeletingActivities);
     (void)activities::DeleteActivitiesOf(context_.files, Number());
     // The selection entry is found through the contact it points at: drop it first.
     if (Selection()) (void)DropFromSelection(context_, Number());
@@ -140,7 +140,7 @@ void ContactScreen::Copy() {
   const std::string number = layout::GetText(record, records::contact::kNumber);
   const store::Status lock = store::LockRecord(context_.files.p1, number);
   if (lock == store::kRecordInUse) {
-    (void)messages::Ask(forms::kMessageInUse, {number});
+    (void)messages::Ask(messages::kMessageInUse, {number});
     Clear();
     return;
   }

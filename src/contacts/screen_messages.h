@@ -6,7 +6,6 @@
 namespace ov::contacts {
 
 constexpr int kMessageNotAllowedToRead = 24;
-constexpr int kMessageDelete = 82;
 constexpr int kMessageDeletingActivities = 121;
 constexpr int kMessageLeaveStep = 126;
 constexpr int kMessageDialNotPossible = 361;

@@ -6,7 +6,7 @@
 
 namespace ov::criteria {
 
-Matcher::Matcher(const Criteria& criteria, std::string compiled)
+CriteriaMatcher::CriteriaMatcher(const Criteria& criteria, std::string compiled)
     : criteria_(criteria), compiled_(std::move(compiled)) {
   for (int i = 0; i < kConditions; ++i) {
     used_[i] = Uses(compiled_, i);
@@ -18,7 +18,7 @@ Matcher::Matcher(const Criteria& criteria, std::string compiled)
   }
 }
 
-void Matcher::TestContact(const FieldSource& contact, const FieldSource* company) {
+void CriteriaMatcher::TestContact(const FieldSource& contact, const FieldSource* company) {
   for (int i = 0; i < kConditions; ++i) {
     const Condition& c = criteria_.conditions[i];
     if (!used_[i] || c.field < records::kFirstOwnField) continue;
@@ -26,7 +26,7 @@ void Matcher::TestContact(const FieldSource& contact, const FieldSource* company
   }
 }
 
-bool Matcher::TestActivity(const FieldSource& contact, ConstByteSpan activity) {
+bool CriteriaMatcher::TestActivity(const FieldSource& contact, ConstByteSpan activity) {
   std::string comment;
   for (int i = 0; i < kConditions; ++i) {
     const Condition& c = criteria_.conditions[i];
@@ -37,7 +37,7 @@ bool Matcher::TestActivity(const FieldSource& contact, ConstByteSpan activity) {
   return Evaluate(compiled_, results_);
 }
 
-bool Matcher::ContactPasses() const {
+bool CriteriaMatcher::ContactPasses() const {
   Results contact_only = results_;
   for (int i = 0; i < kConditions; ++i) {
     if (records::IsActivityField(criteria_.conditions[i].field)) contact_only[i] = false;

@@ -13,11 +13,11 @@
 
 namespace ov::criteria {
 
-class Matcher {
+class CriteriaMatcher {
  public:
   // `compiled` is the compiled expression of `criteria` (compile.h). Only the letters the
   // expression uses are tested.
-  Matcher(const Criteria& criteria, std::string compiled);
+  CriteriaMatcher(const Criteria& criteria, std::string compiled);
 
   // True when a letter the expression uses has a condition on an activity field.
   bool HasActivityConditions() const { return activity_conditions_; }

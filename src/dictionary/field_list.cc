@@ -25,8 +25,6 @@ namespace {
 
 using settings::OptionsField;
 
-constexpr int kMessageRow = 22;
-constexpr int kMessageColumn = 2;
 constexpr char kHelper[] = "wp-tsr.exe";
 
 // The options record of PARM.SYS; nullopt when it cannot be read.
@@ -151,8 +149,7 @@ std::optional<std::string> WriteFieldList(std::string_view document, char digit)
   if ((open != 0 && open != store::kAlreadyOpen) ||
       !records::ReadFieldDictionary(records::kContactDictionaryFile, &stored)) {
     if (open == 0) (void)store::CloseFile(dictionary);
-    messages::ShowMessageAt(kMessageRow, kMessageColumn, TheSession().colours.message,
-                            records::kMessageNoDictionary);
+    messages::ShowOnMessageLine(records::kMessageNoDictionary);
     return std::nullopt;
   }
 

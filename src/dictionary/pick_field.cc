@@ -163,7 +163,8 @@ int Picker::Run() {
   for (;;) {
     const int next = ShowPage(start);
     const bool at_end = next >= end_;
-    const KeyCode key = messages::Ask(at_end ? kMessageChooseLastPage : kMessageChooseField);
+    const KeyCode key =
+        messages::Ask(at_end ? messages::kMessageChooseLastPage : messages::kMessageChooseOrMore);
     if (key == console::kKeyEsc && !at_end) break;
     const int line = key <= 0xFF ? std::toupper(key) - 'A' : -1;
     if (line >= 0 && line < next - start) {

@@ -10,10 +10,6 @@
 
 namespace ov::dictionary {
 
-// Messages of the picker.
-constexpr int kMessageChooseField = 19;     // a letter, PgUp, Esc, or the next page
-constexpr int kMessageChooseLastPage = 73;  // the end: a letter or PgUp, else nothing
-
 // Lists the slots first ... end - 1 of `dictionary` (loaded or stored), each as its letter
 // ("A" for the first line of a page), "[nnn]" with the field number number_offset + slot,
 // and its name.

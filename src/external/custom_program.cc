@@ -88,17 +88,17 @@ CustomResult RunCustomProgram(ByteSpan record) {
 
   dos::PrivateFile file;
   if (const int error = file.Create("OV"); error != 0) {
-    return Refuse(kMessageUnableToOpen, {error});
+    return Refuse(messages::kMessageText, {error});
   }
   const bool written = WriteAll(file.fd(), exchange);
   const int write_error = errno;
   file.Close();
-  if (!written) return Refuse(kMessageUnableToOpen, {write_error});
+  if (!written) return Refuse(messages::kMessageText, {write_error});
 
   if (RunProgram({program, file.path()}) != RunResult::kRan) return CustomResult::kNotTaken;
 
   std::vector<Byte> back;
-  if (!ReadBack(file.path(), &back)) return Refuse(kMessageUnableToOpen, {errno});
+  if (!ReadBack(file.path(), &back)) return Refuse(messages::kMessageText, {errno});
   if (back.size() != exchange.size()) {
     return Refuse(kMessageExchangeSize,
                   {static_cast<int>(back.size()), static_cast<int>(exchange.size())});

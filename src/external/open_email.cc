@@ -32,7 +32,6 @@ namespace {
 constexpr int kMessageLogInUse = 80;
 constexpr int kMessageNoEmailFile = 328;
 constexpr int kMessageNoRecipients = 329;
-constexpr int kMessageWriteFailed = 499;
 constexpr char kEmailScreen[] = "EMAIL ";
 constexpr console::KeyCode kKeyF2 = console::kKeyF1 + 0x100;
 constexpr console::KeyCode kKeyF9 = console::kKeyF1 + 0x800;
@@ -162,7 +161,7 @@ bool OpenEmail(OutputSink* message_file) {
                                store::WriteRecord(email.handle(), kEmailFormKey, form));
   const std::string name = CreateMessageFile(message_file);
   if (name.empty()) {
-    (void)messages::Ask(kMessageWriteFailed);
+    (void)messages::Ask(messages::kMessageWriteFailed);
     return false;
   }
   const Appended appended = AppendEntry(EntryLines(email.handle(), form, name));
@@ -172,7 +171,7 @@ bool OpenEmail(OutputSink* message_file) {
     if (appended == Appended::kGaveUp) {
       ToScreen();
     } else {
-      (void)messages::Ask(kMessageWriteFailed);
+      (void)messages::Ask(messages::kMessageWriteFailed);
     }
     return false;
   }

@@ -16,9 +16,7 @@ namespace ov::external {
 
 namespace {
 
-constexpr int kMessagePageEnd = 20;
 constexpr int kMessageEndOfOutput = 40;
-constexpr int kMessageWriteFailed = 499;
 
 enum class Kind { kNone, kDevice, kScreen, kEmail, kPdf };
 
@@ -57,7 +55,7 @@ void Emit(const std::string& bytes) {
   if (!out.sink.Write(bytes)) {
     out.write_failed = true;
     TheSession().abort_flag = 1;
-    (void)messages::Ask(kMessageWriteFailed);
+    (void)messages::Ask(messages::kMessageWriteFailed);
   }
 }
 
@@ -134,7 +132,7 @@ console::KeyCode SendCode(int n) {
     return 0;
   }
   if (n == kCodePageEnd || out.row >= kLastOutputRow) {
-    const console::KeyCode key = messages::Ask(kMessagePageEnd);
+    const console::KeyCode key = messages::Ask(messages::kMessageGoOnOrStop);
     ClearScreenOutput();
     return key;
   }
@@ -183,7 +181,7 @@ console::KeyCode CloseOutput() {
   if (!closed && !out.write_failed) {
     out.write_failed = true;
     TheSession().abort_flag = 1;
-    (void)messages::Ask(kMessageWriteFailed);
+    (void)messages::Ask(messages::kMessageWriteFailed);
   }
   out.kind = Kind::kNone;
   return key;

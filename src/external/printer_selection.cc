@@ -27,7 +27,6 @@ namespace ov::external {
 
 namespace {
 
-constexpr int kMessageNoMemory = 30;
 constexpr int kMessageNoPrinter = 44;
 constexpr int kMessageNoFileName = 490;
 constexpr char kSelectionScreen[] = "PRINTR";
@@ -198,7 +197,7 @@ console::KeyCode Select(store::Handle parm, int caller) {
 console::KeyCode Show(int caller) {
   SavedScreen saved;
   if (!saved.ok()) {
-    (void)messages::Ask(kMessageNoMemory);
+    (void)messages::Ask(messages::kMessageNoMemory);
     return kNoMemory;
   }
   store::ScopedFile control("CONTROL.SYS", store::kOpenReadOnly);
@@ -223,7 +222,7 @@ console::KeyCode PrinterSelectionScreen(int caller) {
   try {
     return Show(caller);
   } catch (const std::bad_alloc&) {
-    (void)messages::Ask(kMessageNoMemory);
+    (void)messages::Ask(messages::kMessageNoMemory);
     return kNoMemory;
   }
 }

@@ -20,11 +20,10 @@
 
 namespace ov::external {
 
-constexpr int kMessageCommandPrompt = 4;    // the prompt for the command to run
-constexpr int kMessageCommandEnded = 5;     // the command has ended: any key returns
-constexpr int kMessageCannotStart = 6;      // %s: why the program could not be started
-constexpr int kMessageCommandTooLong = 7;   // %d: the longest command
-constexpr int kMessageUnableToOpen = 9999;  // "Unable to open file: %d"
+constexpr int kMessageCommandPrompt = 4;   // the prompt for the command to run
+constexpr int kMessageCommandEnded = 5;    // the command has ended: any key returns
+constexpr int kMessageCannotStart = 6;     // %s: why the program could not be started
+constexpr int kMessageCommandTooLong = 7;  // %d: the longest command
 
 // The longest command the command interpreter is given, and the longest a user types.
 constexpr std::size_t kCommandMax = 123;

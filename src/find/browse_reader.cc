@@ -99,8 +99,8 @@ bool BrowseReader::Stopped(int skipped) {
     ui::ClearRect(kSpinnerRow, 1, kSpinnerRow + 1, 78);
     spinning_ = true;
   }
-  const int written =
-      messages::ShowMessageAt(kSpinnerRow, kSpinnerColumn, colours.message, kMessageSearching);
+  const int written = messages::ShowMessageAt(kSpinnerRow, kSpinnerColumn, colours.message,
+                                              messages::kMessageSearching);
   const int turn = (skipped / kSpinnerEvery) % 4;
   ui::WriteTextAt(kSpinnerRow, kSpinnerColumn + written + 1, colours.highlight,
                   std::string(1, kSpinner[turn]));
@@ -108,7 +108,8 @@ bool BrowseReader::Stopped(int skipped) {
   EndGroup();
   const console::KeyCode key = ui::GetKey();
   if (skipping_ == Skipping::kPickList) return true;
-  return key == console::kKeyEsc && messages::Ask(kMessageStopOrGoOn) == console::kKeyEsc;
+  return key == console::kKeyEsc &&
+         messages::Ask(messages::kMessageStopGoOnOrBack) == console::kKeyEsc;
 }
 
 void BrowseReader::EndSpinner() {

@@ -29,9 +29,6 @@ struct BrowseFiles {
   Target target = Target::kContacts;
 };
 
-constexpr int kMessageSearching = 119;
-constexpr int kMessageStopOrGoOn = 18;
-
 // How a run of records left out is reported and stopped.
 enum class Skipping {
   kPickList,  // after 10 in a row the spinner runs; any key stops the read
@@ -95,7 +92,7 @@ class BrowseReader {
   BrowseState& state_;
   Skipping skipping_;
   const std::size_t lookahead_;
-  const Matcher matcher_;
+  const BrowseMatcher matcher_;
   std::string number_, key_;
   bool spinning_ = false;
   bool grouped_ = false;

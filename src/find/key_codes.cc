@@ -4,7 +4,7 @@
 #include "platform/dos/path_text.h"
 #include "records/field_dictionary.h"
 #include "session/session.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 
 namespace ov::find {
 namespace {

@@ -47,19 +47,19 @@ std::string StartKey(Condition condition, std::string_view value) {
   return key;
 }
 
-Matcher::Matcher(Condition condition, std::string_view value, int width)
+BrowseMatcher::BrowseMatcher(Condition condition, std::string_view value, int width)
     : condition_(condition),
       criterion_(Upper(TrimRight(value))),
       width_(static_cast<std::size_t>(std::max(width, 0))) {}
 
-bool Matcher::HoldsAt(std::string_view field, std::size_t at) const {
+bool BrowseMatcher::HoldsAt(std::string_view field, std::size_t at) const {
   for (std::size_t i = 0; i < criterion_.size(); ++i) {
     if (FittedAt(field, at + i) != criterion_[i]) return false;
   }
   return true;
 }
 
-int Matcher::Order(std::string_view field) const {
+int BrowseMatcher::Order(std::string_view field) const {
   for (std::size_t i = 0; i < width_; ++i) {
     const auto mine = static_cast<unsigned char>(FittedAt(field, i));
     const auto theirs = static_cast<unsigned char>(i < criterion_.size() ? criterion_[i] : ' ');
@@ -68,7 +68,7 @@ int Matcher::Order(std::string_view field) const {
   return 0;
 }
 
-Verdict Matcher::Test(std::string_view field) const {
+Verdict BrowseMatcher::Test(std::string_view field) const {
   if (condition_ == Condition::kPM) return HoldsAt(field, 0) ? Verdict::kMatch : Verdict::kEnd;
   if (condition_ == Condition::kSF || condition_ == Condition::kNF) {
     bool contains = criterion_.empty();

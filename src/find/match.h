@@ -25,9 +25,9 @@ enum class Verdict {
 
 // The match test of a browse, made once for the many fields it tests: the criterion
 // `value` (trailing blanks ignored) against a field `width` wide, without regard to case.
-class Matcher {
+class BrowseMatcher {
  public:
-  Matcher(Condition condition, std::string_view value, int width);
+  BrowseMatcher(Condition condition, std::string_view value, int width);
 
   // The test of a record whose key field holds `field` (blank-padded or cut to the width):
   // over the value's length for PM, over the field width for the others. PM and EQ match

@@ -150,7 +150,7 @@ Pick PickWindow::Run(bool resume) {
   while (true) {
     const ReadResult result = ShowPage(from);
     if (rows_.empty() && result == ReadResult::kEnd && state_.earlier_pages.empty()) {
-      (void)messages::Ask(kMessageNothingToList);
+      (void)messages::Ask(messages::kMessageNothingToList);
       pick.result = PickResult::kNothing;
       break;
     }

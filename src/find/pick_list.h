@@ -13,7 +13,6 @@
 
 namespace ov::find {
 
-constexpr int kMessageNothingToList = 21;
 constexpr int kMessageChoosePage = 554;  // a letter, F3, PgUp, Esc, other keys: the next page
 constexpr int kMessageChooseLast = 555;  // the same at the end; other keys leave
 

@@ -32,7 +32,7 @@ StepResult Step(const BrowseFiles& files, BrowseState& state, bool forward, Byte
       return StepResult::kFound;
     }
     // The walk goes on from this record: a lock does not move the handle's position.
-    (void)messages::Ask(kMessageInUse, {number});
+    (void)messages::Ask(messages::kMessageInUse, {number});
   }
 }
 

@@ -11,7 +11,6 @@
 namespace ov::find {
 
 constexpr int kMessageNoMore = 122;  // "No more contacts %s"
-constexpr int kMessageInUse = 486;   // "Record %s is in use by another user"
 
 enum class StepResult {
   kFound,  // the record is in the buffer and locked (with users > 1)

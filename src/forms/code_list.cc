@@ -182,15 +182,16 @@ CodeListResult CodeListWindow::Run() {
   std::optional<std::string> chosen;
   std::optional<Item> first = PositionAt(start_key_);
   if (!first) {
-    messages::Ask(kMessageNothingToList);
+    messages::Ask(messages::kMessageNothingToList);
   } else {
     page_keys_.push_back(first->key);
     ShowPage(std::move(first));
   }
   while (!page_keys_.empty()) {
     const bool end = at_end_;
-    const KeyCode key = messages::Ask(end ? (choosing_ ? kMessageChooseEnd : kMessageListEnd)
-                                          : (choosing_ ? kMessageChooseMore : kMessageBrowseMore));
+    const KeyCode key = messages::Ask(
+        end ? (choosing_ ? messages::kMessageChooseLastPage : messages::kMessageGoOnOrStop)
+            : (choosing_ ? messages::kMessageChooseOrMore : messages::kMessageStopGoOnOrBack));
     if (key == console::kKeyEsc || (end && !choosing_)) break;
     if (const int row = LetterIndex(key); choosing_ && row >= 0) {
       chosen = rows_[row];

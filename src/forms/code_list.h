@@ -18,13 +18,6 @@ namespace ov::forms {
 // Rows of one page.
 constexpr int kCodeListRows = 17;
 
-// Message numbers of the code list.
-constexpr int kMessageBrowseMore = 18;     // browsing: Esc stops, other keys go on
-constexpr int kMessageChooseMore = 19;     // choosing: a letter, PgUp, Esc, or more
-constexpr int kMessageListEnd = 20;        // browsing: the end of the list
-constexpr int kMessageNothingToList = 21;  // no code begins with the start key
-constexpr int kMessageChooseEnd = 73;      // choosing: the end of the list
-
 // Characters a description takes in the list: the lookup's description length (20 when it
 // is 0); always 20 for P3.DAT; for CODES.SYS by the key prefix's first character
 // (0 30, 1 23, 6 13, 7 54, 8 22, 9 51, A 47, B 8, C 21, D H W 16, F 15, any other 60).

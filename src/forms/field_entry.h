@@ -1,5 +1,5 @@
-// A field entry of the current screen read through its layout table (ui/field_entry.h): where
-// the field is shown, how it is typed, where its value lives in the caller's record buffers,
+// A field entry of the current screen read through its layout table (ui/field_entry_layout.h):
+// where the field is shown, how it is typed, where its value lives in the caller's record buffers,
 // its default value and its check data.
 //
 // Check data follows the default value, by check kind:
@@ -22,7 +22,7 @@
 #include "forms/field_types.h"
 #include "platform/coding.h"
 #include "platform/layout.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 
 namespace ov::forms {
 

@@ -86,7 +86,7 @@ void RecordScreen::Open(std::string number, bool stepping) {
   number.resize(kRecordNumberWidth, ' ');
   const store::Status lock = store::LockRecord(file_, number);
   if (lock == store::kRecordInUse) {
-    (void)messages::Ask(kMessageInUse, {number});
+    (void)messages::Ask(messages::kMessageInUse, {number});
     if (!stepping) Clear();
     return;
   }

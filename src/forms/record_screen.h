@@ -36,7 +36,6 @@ constexpr int kNotSaved = 2;   // refused (message 191) or not confirmed (messag
 constexpr int kMessageEmptyRecord = 123;
 constexpr int kMessageMerged = 124;
 constexpr int kMessageNotAllowedToChange = 191;
-constexpr int kMessageInUse = 486;
 
 // The main screen and the two custom screens F4 cycles through.
 enum class ScreenMode { kMain, kCustom, kSecondCustom };

@@ -81,7 +81,7 @@ int ShowHelp(std::string_view help_id) {
     const bool has_previous = !IsBlankId(previous);
     const bool has_next = !IsBlankId(next);
     const int prompt = has_previous ? (has_next ? kMessageHelpMiddle : kMessageHelpLast)
-                                    : (has_next ? kMessageHelpFirst : kMessageHelpAlone);
+                                    : (has_next ? kMessageHelpFirst : kMessageGoOnOrStop);
     const console::KeyCode key = Ask(prompt);
     if (key == console::kKeyPgUp && has_previous) {
       id = previous;

@@ -26,10 +26,6 @@ namespace ov::messages {
 
 namespace {
 
-constexpr int kMessageRow = 22;
-constexpr int kPromptRow = 23;
-constexpr int kMessageColumn = 2;
-
 // Where the conversion that starts with the '%' at `start` ends (one past its conversion
 // character), or npos when the format ends first. The grammar is C's: flags, width, precision,
 // length modifiers, conversion character.
@@ -190,10 +186,16 @@ int ShowMessageAt(int row, int column, int foreground, int number, MessageArgs a
   return static_cast<int>(text.size());
 }
 
+void ClearMessageLines() { ui::ClearRect(kMessageRow, 1, kPromptRow, console::kColumns - 2); }
+
+int ShowOnMessageLine(int number, MessageArgs args) {
+  return ShowMessageAt(kMessageRow, kMessageColumn, TheSession().colours.message, number, args);
+}
+
 console::KeyCode Ask(int number, MessageArgs args) {
   const int colour = TheSession().colours.message;
   std::unique_ptr<ui::SavedRegion> saved = ui::SaveRegion(0, kMessageRow, 2, console::kColumns);
-  ui::ClearRect(kMessageRow, 1, kPromptRow, console::kColumns - 2);
+  ClearMessageLines();
   ShowMessageAt(kMessageRow, kMessageColumn, colour, number, args);
   const int length = ShowMessageAt(kPromptRow, kMessageColumn, colour, kMessagePrompt);
   ui::WaitForKey(kPromptRow, length + kMessageColumn);

@@ -19,13 +19,28 @@
 
 namespace ov::messages {
 
-// Message numbers the toolkit itself uses.
-constexpr int kMessagePrompt = 0;       // the standing prompt line under a question
-constexpr int kMessageNoMemory = 30;    // not enough memory for a window or buffer
-constexpr int kMessageHelpAlone = 20;   // help page without neighbours
-constexpr int kMessageHelpLast = 35;    // help page with a previous page only
-constexpr int kMessageHelpFirst = 36;   // help page with a next page only
-constexpr int kMessageHelpMiddle = 37;  // help page with both
+// Message numbers the toolkit uses, and those several modules show: each number has its
+// one name here or in the one module that shows it.
+constexpr int kMessagePrompt = 0;           // the standing prompt line under a question
+constexpr int kMessageStopGoOnOrBack = 18;  // Esc stops, other keys go on (PgUp: back)
+constexpr int kMessageChooseOrMore = 19;    // a letter chooses, PgUp, Esc, others: more
+constexpr int kMessageGoOnOrStop = 20;      // any key goes on, Esc stops
+constexpr int kMessageNothingToList = 21;   // there is nothing to list
+constexpr int kMessageNoMemory = 30;        // not enough memory for a window or buffer
+constexpr int kMessageHelpLast = 35;        // help page with a previous page only
+constexpr int kMessageHelpFirst = 36;       // help page with a next page only
+constexpr int kMessageHelpMiddle = 37;      // help page with both
+constexpr int kMessageChooseLastPage = 73;  // the end: a letter chooses, PgUp, others leave
+constexpr int kMessageDelete = 82;          // delete this record? Y deletes
+constexpr int kMessageSearching = 119;      // searching, please wait
+constexpr int kMessageInUse = 486;          // record %s is in use by another user
+constexpr int kMessageWriteFailed = 499;    // the output cannot be written
+constexpr int kMessageText = 9999;          // "%s": shows its one argument
+
+// The message lines: a message on row 22 from column 2, the prompt under it on row 23.
+constexpr int kMessageRow = 22;
+constexpr int kPromptRow = 23;
+constexpr int kMessageColumn = 2;
 
 // The longest formatted message; longer results are cut.
 constexpr std::size_t kMessageMax = 132;
@@ -64,6 +79,12 @@ const std::string& FormatMessage(int number, MessageArgs args = {});
 // Formats message `number` and writes it at (row, column) in `foreground` on the background
 // colour (TextAttribute). Returns the number of characters written.
 int ShowMessageAt(int row, int column, int foreground, int number, MessageArgs args = {});
+
+// Clears the message lines (rows 22-23, columns 1-78).
+void ClearMessageLines();
+
+// ShowMessageAt on the message line (row 22, column 2) in the message colour.
+int ShowOnMessageLine(int number, MessageArgs args = {});
 
 // Asks a question on the message lines: saves rows 22-23, clears them, shows message `number`
 // on row 22 and the standing prompt (message 0) on row 23 in the message colour, waits for a

@@ -57,6 +57,15 @@ bool WriteChanges(int fd, ConstByteSpan before, ConstByteSpan now) {
   return true;
 }
 
+// Locks (or with F_UNLCK unlocks) the whole file, waiting while another holds it.
+void SetWholeFileLock(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  while (fcntl(fd, F_OFD_SETLKW, &lock) != 0 && errno == EINTR) {
+  }
+}
+
 // The end of a start whose comm file could not be read: nothing is written.
 [[noreturn]] void EndAfterCommFailure() {
   (void)store::CloseAll();
@@ -90,7 +99,12 @@ std::vector<Byte> ReadCommFile(const char* comm_path) {
   if (s.comm_file < 0 || lseek(s.comm_file, 0, SEEK_SET) != 0) EndAfterCommFailure();
 
   std::vector<Byte> image(kCommFileSize);
-  if (ReadFromStart(s.comm_file, image) < kCommFileSize) {
+  std::size_t read = 0;
+  {
+    const CommFileLock lock(s.comm_file, CommFileLock::kShared);
+    read = ReadFromStart(s.comm_file, image);
+  }
+  if (read < kCommFileSize) {
     ui::WriteTextAt(kCommSizeMessageRow, kCommSizeMessageColumn, kCommSizeMessageColour,
                     kCommSizeMessage);
     // A terminal gets its own screen back at the end, so the message is repeated where it
@@ -106,7 +120,10 @@ std::vector<Byte> ReadCommFile(const char* comm_path) {
 bool WriteCommFileBack(const std::function<void(ByteSpan image)>& change) {
   const int fd = TheSession().comm_file;
   if (fd < 0) return false;
-  // A file cut short since the start is made whole again: its missing bytes are written.
+  // Read and written under one lock: what another start wrote meanwhile is kept but for the
+  // bytes this program changes. A file cut short since the start is made whole again: its
+  // missing bytes are written.
+  const CommFileLock lock(fd, CommFileLock::kExclusive);
   std::vector<Byte> before(kCommFileSize, 0);
   before.resize(ReadFromStart(fd, before));
   std::vector<Byte> image = before;
@@ -124,5 +141,11 @@ void CloseCommFile() {
   if (s.comm_file >= 0) close(s.comm_file);
   s.comm_file = -1;
 }
+
+CommFileLock::CommFileLock(int fd, Kind kind) : fd_(fd) {
+  SetWholeFileLock(fd_, kind == kShared ? F_RDLCK : F_WRLCK);
+}
+
+CommFileLock::~CommFileLock() { SetWholeFileLock(fd_, F_UNLCK); }
 
 }  // namespace ov::program

@@ -37,6 +37,25 @@ bool WriteCommFileBack(const std::function<void(ByteSpan image)>& change);
 // Closes the comm file's descriptor (when open).
 void CloseCommFile();
 
+// A lock on the whole of the comm file open as `fd` while the object lives, waited for: shared
+// to read the file, exclusive to write it. ov rewrites a user's comm file while a program of
+// the same user may be reading it at its start or writing its settings back at its end;
+// whoever reads or writes the file holds the lock (ReadCommFile and WriteCommFileBack do), so
+// that no one sees it cut short or half rewritten. An open-file-description lock: it goes
+// with the descriptor and with the process. Without locks on the file system the file is read
+// and written unlocked.
+class CommFileLock {
+ public:
+  enum Kind { kShared, kExclusive };
+  CommFileLock(int fd, Kind kind);
+  ~CommFileLock();
+  CommFileLock(const CommFileLock&) = delete;
+  CommFileLock& operator=(const CommFileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace ov::program
 
 #endif  // OV_PROGRAM_COMM_IO_H_

@@ -6,7 +6,9 @@
 #include "platform/console/console.h"
 #include "program/comm_io.h"
 #include "session/session.h"
+#include "store/file_error.h"
 #include "store/record_manager.h"
+#include "ui/file_error_screen.h"
 
 namespace ov::program {
 
@@ -16,9 +18,14 @@ void AllocateScreenBlock() {
   if (s.screen_block == nullptr) std::exit(kExitNoMemory);
 }
 
+void InstallFileErrorScreens() {
+  store::InstallFileErrorScreens({ui::ShowFileError, ui::ShowCloseError});
+}
+
 std::vector<Byte> StartFromCommFile(const char* comm_path) {
   AllocateScreenBlock();
   console::Open();
+  InstallFileErrorScreens();
   return ReadCommFile(comm_path);
 }
 

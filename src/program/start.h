@@ -17,8 +17,13 @@ constexpr int kExitNoMemory = 5;
 // ends with exit code 5, showing nothing.
 void AllocateScreenBlock();
 
-// AllocateScreenBlock, opens the console and reads the comm file `comm_path` into the session
-// (comm_io.h ReadCommFile, which ends the program when it cannot). Returns the bytes read.
+// Makes the screens of ui/file_error_screen.h those of the record manager's failures
+// (store/file_error.h).
+void InstallFileErrorScreens();
+
+// AllocateScreenBlock, opens the console, InstallFileErrorScreens and reads the comm file
+// `comm_path` into the session (comm_io.h ReadCommFile, which ends the program when it cannot).
+// Returns the bytes read.
 std::vector<Byte> StartFromCommFile(const char* comm_path);
 
 // Closes every open database file and stream and the comm file, releases the screen block

@@ -17,8 +17,6 @@ using layout::Named;
 
 constexpr const layout::Field& kCount = Named(kFieldDictionaryLayout, "entry count");
 constexpr const layout::Field& kEntries = Named(kFieldDictionaryLayout, "entries");
-constexpr int kMessageRow = 22;
-constexpr int kMessageColumn = 2;
 
 // Type codes of the activity fields.
 constexpr Byte kTypeAlpha = 0;
@@ -92,8 +90,7 @@ void ExtendDictionary(DictionaryBlock& block, bool contact) {
 
 bool LoadDictionary(std::string_view file_name, DictionaryBlock* block) {
   if (!ReadFieldDictionary(file_name, block)) {
-    messages::ShowMessageAt(kMessageRow, kMessageColumn, TheSession().colours.message,
-                            kMessageNoDictionary);
+    messages::ShowOnMessageLine(kMessageNoDictionary);
     return false;
   }
   ExtendDictionary(*block, !IsCompany(file_name));

@@ -43,10 +43,10 @@ void WritePage(store::Handle p5, store::Handle p6, ByteSpan header, const Stored
   const auto number = static_cast<std::uint16_t>(page.number);
   if (previous == 0) layout::PutWord(header, LetterField("first page"), number);
   if (next == 0) layout::PutWord(header, LetterField("last page"), number);
-  store::ReportFileError("write", p5, store::WriteRecord(p5, letter_key, header));
+  store::ReportIfFailed("write", p5, store::WriteRecord(p5, letter_key, header));
   const std::string key = PageKey(letter_key, page.number);
-  store::ReportFileError("write page", p6,
-                         store::WriteRecord(p6, key, PackPage(key, previous, next, page.lines)));
+  store::ReportIfFailed("write page", p6,
+                        store::WriteRecord(p6, key, PackPage(key, previous, next, page.lines)));
 }
 
 int FreePageNumber(store::Handle p6, std::string_view letter_key) {

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "messages/messages.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 #include "ui/screen_block.h"
 #include "ui/text.h"
 
 namespace ov::records {
 namespace {
-
-constexpr int kMessageAnyText = 9999;  // shows its one argument
 
 constexpr const layout::Field& kLength = layout::Named(kScreenDefinitionFields, "length");
 constexpr const layout::Field& kBlock = layout::Named(kScreenDefinitionFields, "block");
@@ -39,7 +37,7 @@ store::Status LoadScreenDefinition(store::Handle handle, std::string_view key,
   const store::Status status = store::ReadRecord(handle, key, record);
   if (status != 0) {
     const std::string text = messages::FormatText("FE: %d <%s>", {status, key});
-    messages::Ask(kMessageAnyText, {text});
+    messages::Ask(messages::kMessageText, {text});
   }
 
   auto& block = TheSession().screen_block;

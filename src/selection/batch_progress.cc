@@ -87,8 +87,8 @@ std::uint64_t Fingerprint(ConstByteSpan record) {
 void WriteRestart(store::Handle restarts, ConstByteSpan header, ConstByteSpan restart) {
   if (restarts == 0) return;
   const std::string id = TaskHeader(header).Id();
-  store::ReportFileError("write restart", restarts,
-                         store::WriteRecord(restarts, RestartKey(id), restart));
+  store::ReportIfFailed("write restart", restarts,
+                        store::WriteRecord(restarts, RestartKey(id), restart));
 }
 
 void TEST_KillInCommit(const char* point, int group) {

@@ -70,10 +70,10 @@ void BatchStep::CommitGroup(int entries, const std::string& last) {
   WriteRestart(step_.restarts, step_.header, step_.restart);
   TEST_KillInCommit("pending", group);
   if (setup_.groups_activities) {
-    store::ReportFileError("write", files().p4, EndBulkIfBegun(files().p4));
+    store::ReportIfFailed("write", files().p4, EndBulkIfBegun(files().p4));
     TEST_KillInCommit("activities", group);
   }
-  store::ReportFileError("write", files().p1, EndBulkIfBegun(files().p1));
+  store::ReportIfFailed("write", files().p1, EndBulkIfBegun(files().p1));
   TEST_KillInCommit("committed", group);
   SetProgressKey(step_.restart, last);
   ClearPendingGroup(step_.restart);
@@ -94,7 +94,7 @@ void BatchStep::Resume() {
       last = progress;
       Recommitted();
     }
-    store::ReportFileError("write", files().p1, EndBulkIfBegun(files().p1));
+    store::ReportIfFailed("write", files().p1, EndBulkIfBegun(files().p1));
     SetProgressKey(step_.restart, last);
   }
   ClearPendingGroup(step_.restart);

@@ -20,8 +20,6 @@ using layout::Named;
 
 constexpr int kPageLines = 16;
 constexpr int kFirstRow = 4;
-constexpr int kMessageChoose = 19;
-constexpr int kMessageChooseLast = 73;
 constexpr int kCompanyKey = 1;
 
 struct Column {
@@ -102,7 +100,8 @@ std::string PickContact(store::Handle p1) {
       ui::WriteTextAt(kFirstRow + static_cast<int>(i - first), 2, s.colours.normal, text);
     }
     const bool last = at_end && numbers.size() <= first + kPageLines;
-    const console::KeyCode key = messages::Ask(last ? kMessageChooseLast : kMessageChoose);
+    const console::KeyCode key =
+        messages::Ask(last ? messages::kMessageChooseLastPage : messages::kMessageChooseOrMore);
     const int letter = std::toupper(key < 256 ? key : 0) - 'A';
     if (letter >= 0 && letter < kPageLines && first + letter < numbers.size()) {
       return numbers[first + letter];

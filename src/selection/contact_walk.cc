@@ -21,7 +21,7 @@ ContactWalk::ContactWalk(store::Handle p1, std::string_view selection_path, Cons
   if (selection_path.empty()) return;
   std::string path(selection_path);
   const int mode = deletes_entries ? store::kOpenNormal : store::kOpenReadOnly;
-  store::ReportFileError("open P8.SRT", 0, store::OpenFile(path, mode, &selection_));
+  store::ReportIfFailed("open P8.SRT", 0, store::OpenFile(path, mode, &selection_));
 }
 
 ContactWalk::~ContactWalk() {
@@ -41,7 +41,7 @@ void ContactWalk::Start(std::string_view progress) {
   numbers_.clear();
   next_ = 0;
   std::vector<Byte> contact(records::kContactBufferSize);
-  store::ReportFileError("start", p1_, store::Start(p1_, range_.key_number, RangeStartKey(range_)));
+  store::ReportIfFailed("start", p1_, store::Start(p1_, range_.key_number, RangeStartKey(range_)));
   for (;;) {
     if (store::ReportFileError("read", p1_, store::ReadNext(p1_, contact)) != 0) break;
     std::string key;
@@ -61,7 +61,7 @@ bool ContactWalk::Next(ByteSpan contact, std::string* progress) {
       if (status == store::kEndOfFile) return false;
       // An entry whose contact was deleted since the selection was made is passed over.
       if (status == recman::kInvalidRecordAddress) continue;
-      store::ReportFileError("read", selection_, status);
+      store::ReportIfFailed("read", selection_, status);
       (void)store::CurrentKey(selection_, progress);
       if (!resume_.empty()) {
         const bool done = *progress == resume_;
@@ -73,7 +73,7 @@ bool ContactWalk::Next(ByteSpan contact, std::string* progress) {
       *progress = numbers_[next_++];
       const store::Status status = store::ReadRecord(p1_, *progress, contact);
       if (status == store::kKeyNotFound) continue;  // deleted meanwhile
-      store::ReportFileError("read", p1_, status);
+      store::ReportIfFailed("read", p1_, status);
     }
     last_ = *progress;
     if (settings::MayRead(contact, records::contact::kOwnerCode)) return true;
@@ -84,7 +84,7 @@ void ContactWalk::DeleteEntries(const std::vector<std::string>& progress_keys) {
   if (selection_ == 0) return;
   for (const std::string& key : progress_keys) {
     const store::Status status = store::DeleteRecord(selection_, key);
-    if (status != store::kKeyNotFound) store::ReportFileError("delete", selection_, status);
+    if (status != store::kKeyNotFound) store::ReportIfFailed("delete", selection_, status);
   }
   Start(last_);
 }

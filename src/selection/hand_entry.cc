@@ -90,11 +90,11 @@ int EnterByHand(const SelectionRequest& request, store::Handle p1, store::Handle
     const std::string sort_key = BuildSortKey(fields, *request.contacts, table, *contact, {});
     if (store::ReportFileError("read", selection, store::ReadRecord(selection, sort_key, {})) ==
         store::kKeyNotFound) {
-      store::ReportFileError("add sort entry", selection,
-                             store::AddSortEntry(p1, selection, sort_key));
+      store::ReportIfFailed("add sort entry", selection,
+                            store::AddSortEntry(p1, selection, sort_key));
       ++count;
     } else if (Upper(messages::Ask(kMessageAlreadySelected)) == 'Y') {
-      store::ReportFileError("delete", selection, store::DeleteRecord(selection, sort_key));
+      store::ReportIfFailed("delete", selection, store::DeleteRecord(selection, sort_key));
       ui::ClearRect(12, 1, 13, 78);
       --count;
     }

@@ -80,7 +80,7 @@ class Scan {
     }
   }
 
-  void SetMatcher(criteria::Matcher* matcher) { matcher_ = matcher; }
+  void SetMatcher(criteria::CriteriaMatcher* matcher) { matcher_ = matcher; }
   void SetSample(int every, int first) { every_ = every, first_ = first; }
   void SetMaximum(long maximum) { maximum_ = maximum; }
 
@@ -89,7 +89,7 @@ class Scan {
   int Run() {
     Session& s = TheSession();
     const KeyRange range = RangeOf(request_.header);
-    store::ReportFileError(
+    store::ReportIfFailed(
         "start", files_.handles().p1,
         store::Start(files_.handles().p1, range.key_number, RangeStartKey(range)));
     int result = 0;
@@ -209,8 +209,8 @@ class Scan {
         BuildSortKey(sort_fields_, *request_.contacts, table_, *contact_,
                      with_activity ? ConstByteSpan(*activity_) : ConstByteSpan());
     // The record read last from P1.DAT is the contact: activities are read through P4.DAT.
-    store::ReportFileError("add sort entry", selection_,
-                           store::AddSortEntry(files_.handles().p1, selection_, key));
+    store::ReportIfFailed("add sort entry", selection_,
+                          store::AddSortEntry(files_.handles().p1, selection_, key));
   }
 
   const SelectionRequest& request_;
@@ -222,7 +222,7 @@ class Scan {
   std::unique_ptr<records::ActivityWorkingForm> activity_;
   std::unique_ptr<records::ActivityStoredForm> stored_;
   dictionary::FieldPointers table_, company_table_;
-  criteria::Matcher* matcher_ = nullptr;
+  criteria::CriteriaMatcher* matcher_ = nullptr;
   int every_ = 0, first_ = 0;
   long maximum_ = 0;
   long read_ = 0, selected_ = 0;
@@ -231,8 +231,8 @@ class Scan {
 
 // The task's criteria, compiled and with their dates asked. Nothing when the task selects
 // without criteria (kind A from here on); *failed when they do not compile or Esc was pressed.
-std::optional<criteria::Matcher> TaskCriteria(const SelectionRequest& request, bool* missing,
-                                              bool* failed) {
+std::optional<criteria::CriteriaMatcher> TaskCriteria(const SelectionRequest& request,
+                                                      bool* missing, bool* failed) {
   *missing = false;
   *failed = false;
   const std::string id = TaskHeader(request.header).Id();
@@ -254,7 +254,7 @@ std::optional<criteria::Matcher> TaskCriteria(const SelectionRequest& request, b
     *failed = true;
     return std::nullopt;
   }
-  return criteria::Matcher(c, compiled);
+  return criteria::CriteriaMatcher(c, compiled);
 }
 
 }  // namespace
@@ -277,14 +277,14 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   const int old = ClearOldSelection(request, *path);
   if (old != 0) return old == 1 ? 0 : 1;
 
-  store::ReportFileError("create P8.SRT", 0, store::CreateFile(*path, key_length, 0, 0));
+  store::ReportIfFailed("create P8.SRT", 0, store::CreateFile(*path, key_length, 0, 0));
   records::OpenDatabaseFiles files;
   (void)files.Open(records::DatabaseFile::kP1, store::kOpenReadOnly);
   (void)files.Open(records::DatabaseFile::kP4, store::kOpenReadOnly);
   store::Handle selection = 0;
   std::string open_path = *path;
-  store::ReportFileError("open P8.SRT", 0,
-                         store::OpenFile(open_path, store::kOpenNormal, &selection));
+  store::ReportIfFailed("open P8.SRT", 0,
+                        store::OpenFile(open_path, store::kOpenNormal, &selection));
   const auto fail = [&] {
     (void)store::CloseFile(selection);
     files.Close();
@@ -305,7 +305,7 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   messages::ShowMessageAt(14, 10, s.colours.label, kCaptionRead);
   messages::ShowMessageAt(15, 10, s.colours.label, kCaptionSelected);
 
-  std::optional<criteria::Matcher> matcher;
+  std::optional<criteria::CriteriaMatcher> matcher;
   long maximum = 0;
   if (kind == kSelectByCriteria) {
     bool missing = false, failed = false;
@@ -339,11 +339,11 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   const int stopped = scan.Run();
   // The scan ends its bulk work itself when it asks the user something.
   const store::Status ended = store::EndBulk(selection);
-  if (ended != recman::kInvalidOperation) store::ReportFileError("write", selection, ended);
+  if (ended != recman::kInvalidOperation) store::ReportIfFailed("write", selection, ended);
   if (stopped != 0) return fail();
   (void)store::CloseFile(selection);
   files.Close();
-  if (request.attended && messages::Ask(kMessageGoOnOrStop) == console::kKeyEsc) return 1;
+  if (request.attended && messages::Ask(messages::kMessageGoOnOrStop) == console::kKeyEsc) return 1;
   return scan.selected() > 0 ? 0 : 1;
 }
 

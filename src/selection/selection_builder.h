@@ -17,7 +17,6 @@ constexpr int kMessageScanKey = 117;
 constexpr int kMessageSortKeyTooLong = 230;
 constexpr int kMessageUseOldSelection = 231;
 constexpr int kMessageCannotDelete = 278;
-constexpr int kMessageGoOnOrStop = 20;
 
 // The selection builder the runner installs (SetSelectionBuilder). Returns 0 when the steps
 // may run: with the selection file built at *path, with an old one the user chose to keep

@@ -14,8 +14,7 @@ namespace {
 constexpr int kRecordNumberKeyLength = 10;
 
 int EmptySelection(const SelectionRequest&, std::string* path) {
-  store::ReportFileError("create P8.SRT", 0,
-                         store::CreateFile(*path, kRecordNumberKeyLength, 0, 0));
+  store::ReportIfFailed("create P8.SRT", 0, store::CreateFile(*path, kRecordNumberKeyLength, 0, 0));
   return 0;
 }
 

@@ -10,8 +10,8 @@ void Tell(bool attended, int number, messages::MessageArgs args) {
     (void)messages::Ask(number, args);
     return;
   }
-  ui::ClearRect(22, 1, 23, 78);
-  messages::ShowMessageAt(22, 2, TheSession().colours.message, number, args);
+  messages::ClearMessageLines();
+  messages::ShowOnMessageLine(number, args);
 }
 
 console::KeyCode Upper(console::KeyCode key) {

@@ -30,13 +30,13 @@ namespace {
 void ReadOptions() {
   std::string name = settings::kParmFileName;
   store::Handle handle = 0;
-  store::ReportFileError("open parm.sys", handle,
-                         store::OpenFile(name, store::kOpenReadOnly, &handle));
+  store::ReportIfFailed("open parm.sys", handle,
+                        store::OpenFile(name, store::kOpenReadOnly, &handle));
   // A missing record leaves the settings as the zero-filled buffer gives them.
   std::vector<Byte> record(program::kCommFileSize, 0);
-  store::ReportFileError("read parm.sys", handle,
-                         store::ReadRecord(handle, settings::kOptionsKey, record));
-  store::ReportFileError("close parm.sys", handle, store::CloseFile(handle));
+  store::ReportIfFailed("read parm.sys", handle,
+                        store::ReadRecord(handle, settings::kOptionsKey, record));
+  store::ReportIfFailed("close parm.sys", handle, store::CloseFile(handle));
   settings::TakeOptions(record, &TheSession());
 }
 
@@ -68,6 +68,7 @@ void StartUp(const char* comm_path) {
   console::Open();
   console::SetEndOfInputHook(OnEndOfInput);
   InstallInterruptCheck();
+  program::InstallFileErrorScreens();
 
   s.printer_table = settings::LoadPrinterTable();
   const std::vector<console::KeyCode> pending =

@@ -1,4 +1,7 @@
-// The file-error screen and the way out through it: shut down files.
+// The way out of a failure no caller can act on: the installed screen, then files shut down
+// and the program ended.
+
+#include "store/file_error.h"
 
 #include <unistd.h>
 
@@ -6,31 +9,21 @@
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/console/keys.h"
 #include "platform/dos/host_error.h"
 #include "platform/dos/path.h"
 #include "platform/dos/streams.h"
 #include "session/session.h"
 #include "store/file_table.h"
 #include "store/record_manager.h"
-#include "ui/keyboard.h"
-#include "ui/screen_writer.h"
 
 namespace ov::store {
 namespace {
 
-constexpr int kErrorAttribute = 15;
-// Host error numbers the file-error screen names; larger ones have no text of their own.
-constexpr int kLargestHostError = 4095;
+FileErrorScreens installed;
 
 bool OnPassList(Status status) {
   return status == kAlreadyOpen || status == 0 || status == kKeyNotFound || status == kEndOfFile ||
          status == kRecordInUse;
-}
-
-bool KnownHostError(int error) {
-  return error >= 1 && error <= kLargestHostError &&
-         dos::HostErrorText(error).rfind("Unknown error", 0) != 0;
 }
 
 std::string TrimmedFileName(Handle handle) {
@@ -41,14 +34,9 @@ std::string TrimmedFileName(Handle handle) {
   return name;
 }
 
-void WaitForExitKey() {
-  for (;;) {
-    console::KeyCode key = ui::GetKey();
-    if (key == console::kKeyEsc || key == 'X' || key == 'x') return;
-  }
-}
-
 }  // namespace
+
+void InstallFileErrorScreens(const FileErrorScreens& screens) { installed = screens; }
 
 void ShutDownFiles() {
   if (Initialised()) {
@@ -58,13 +46,16 @@ void ShutDownFiles() {
     Initialised() = false;
   }
   Status status = CloseAll();
-  if (status != 0) {
-    char text[32];
-    std::snprintf(text, sizeof text, "BTRIEVE ERROR: %d", status);
-    ui::WriteTextAt(20, 2, kErrorAttribute, text);
-    (void)ui::GetKey();
+  if (status != 0 && installed.close_error != nullptr) {
+    installed.close_error(status);
+  } else if (status != 0) {
+    std::fprintf(stderr, "BTRIEVE ERROR: %d\n", status);
   }
   dos::CloseAllStreams();
+}
+
+void ReportIfFailed(std::string_view label, Handle handle, Status status) {
+  (void)ReportFileError(label, handle, status);
 }
 
 Status ReportFileError(std::string_view label, Handle handle, Status status) {
@@ -72,21 +63,16 @@ Status ReportFileError(std::string_view label, Handle handle, Status status) {
     dos::ClearLastHostError();
     return status;
   }
-  Session& session = TheSession();
-  ui::ClearRect(22, 1, 23, 78);
-  std::string text = "File Error: " + std::to_string(status);
-  text += " on file: " + TrimmedFileName(handle);
-  text += " on operation: ";
-  text += label;
-  ui::WriteTextAt(22, 1, session.colours.message, text);
+  const std::string file = TrimmedFileName(handle);
   const int error = dos::LastHostError();
-  if (KnownHostError(error)) {
-    ui::WriteTextAt(23, 1, session.colours.message,
-                    "Last I/O Error: " + std::to_string(error) + " " + dos::HostErrorText(error));
+  if (installed.file_error != nullptr) {
+    installed.file_error(status, file, label, error);
+  } else {
+    std::fprintf(stderr, "File Error: %d on file: %s on operation: %.*s (host error %d)\n", status,
+                 file.c_str(), static_cast<int>(label.size()), label.data(), error);
   }
-  ui::WriteTextAt(24, 2, session.colours.message, "Press Esc or X to Exit");
-  WaitForExitKey();
 
+  Session& session = TheSession();
   // The menu program's temporary comm files are not kept after a failure.
   if (session.comm_path.rfind("OVII", 0) == 0) {
     if (session.comm_file >= 0) close(session.comm_file);

@@ -107,7 +107,7 @@ recman::Engine& EngineFor(const std::string& host_path);
 // BTPARMS.SYS of its directory (else kNotInParameterFile, nothing opened); that BTPARMS.SYS is
 // opened too and stays open. kTableFull when 17 files are open; an engine failure (12 missing,
 // 30 not a record file, 85 busy) leaves the table unchanged.
-Status OpenFile(std::string& path, int mode, Handle* handle);
+[[nodiscard]] Status OpenFile(std::string& path, int mode, Handle* handle);
 // The path of the file the last failed OpenFile could not open: the BTPARMS.SYS of the
 // directory when that is what failed (12 then means the parameter file is missing, not the
 // file asked for), else the path as given (upper case). Empty after an OpenFile that
@@ -115,62 +115,71 @@ Status OpenFile(std::string& path, int mode, Handle* handle);
 const std::string& FailedOpenPath();
 // Deletes a remaining placeholder, releases a lock, closes the file and empties the entry.
 // kCloseBadHandle, kTableFull for an empty entry; on another failure the entry stays in use.
-Status CloseFile(Handle handle);
+[[nodiscard]] Status CloseFile(Handle handle);
 // Closes every open file, then resets the record manager (releasing every lock of this
 // process); the first close status other than 0 and 3, else the status of the reset.
-Status CloseAll();
-// CloseAll after closing everything still open, showing "BTRIEVE ERROR: %d" at row 20 and
-// waiting for a key when it fails; then closes the program's stream files (dos/streams.h).
+[[nodiscard]] Status CloseAll();
+// CloseAll after closing everything still open, showing the installed close-failure screen
+// (store/file_error.h) when it fails; then closes the program's stream files (dos/streams.h).
 void ShutDownFiles();
 
 // With a buffer copies the record whose key 0 equals the key text and saves its position;
 // with an empty buffer only tests that the key exists. 4 when absent; with users > 1, also 4
 // without looking when the handle holds a placeholder lock.
-Status ReadRecord(Handle handle, std::string_view key, std::span<std::uint8_t> buffer);
+[[nodiscard]] Status ReadRecord(Handle handle, std::string_view key,
+                                std::span<std::uint8_t> buffer);
 // Updates the record with that key, or inserts the record when the key is absent (0 either
 // way). kReadOnly on a read-only file, without touching it. Writing the key LockRecord
 // inserted a placeholder for makes the placeholder a real record.
-Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record);
+[[nodiscard]] Status WriteRecord(Handle handle, std::string_view key,
+                                 std::span<const std::uint8_t> record);
+// Inserts the record under that key, never replacing one: kDuplicateKey, nothing written,
+// when the file holds the key already (a placeholder too). kReadOnly on
+// a read-only file, without touching it. For records whose key the caller chose as free,
+// which another process may take first.
+[[nodiscard]] Status InsertRecord(Handle handle, std::string_view key,
+                                  std::span<const std::uint8_t> record);
 // 4 when absent; kReadOnly on a read-only file, without touching it.
-Status DeleteRecord(Handle handle, std::string_view key);
+[[nodiscard]] Status DeleteRecord(Handle handle, std::string_view key);
 // Sequential reads go along key_number from now on: 0 when a record with exactly that key
 // exists, 4 when not; the next ReadNext gives the first record whose key is at least the key
 // text, the next ReadPrevious the last whose key is at most it.
-Status Start(Handle handle, int key_number, std::string_view key);
+[[nodiscard]] Status Start(Handle handle, int key_number, std::string_view key);
 // The next (previous) record along the handle's key number, after the saved position (the
 // last record read by key or sequentially); with an empty buffer nothing is copied. 9 at the
 // end, which makes CurrentKey begin with character 255. The first read after open or Start
 // positions by the key buffer; after a ReadRecord since open or Start it gives that record
 // again (positioned by the key buffer when it has been deleted since), and the read after it
 // continues from it.
-Status ReadNext(Handle handle, std::span<std::uint8_t> buffer);
-Status ReadPrevious(Handle handle, std::span<std::uint8_t> buffer);
+[[nodiscard]] Status ReadNext(Handle handle, std::span<std::uint8_t> buffer);
+[[nodiscard]] Status ReadPrevious(Handle handle, std::span<std::uint8_t> buffer);
 // ReadNext and ReadPrevious of the key alone: *key receives the key of the record stepped to
 // (as CurrentKey gives it), but the record is not read unless it is a first read, so a walk
 // that tests keys costs a fraction of a walk of records. The saved position becomes the
 // record's: ReadSaved then gives it, and the next sequential read continues from it. 9 at
 // the end (*key empty), with the key buffer as after ReadNext.
-Status ReadNextKey(Handle handle, std::string* key);
-Status ReadPreviousKey(Handle handle, std::string* key);
+[[nodiscard]] Status ReadNextKey(Handle handle, std::string* key);
+[[nodiscard]] Status ReadPreviousKey(Handle handle, std::string* key);
 // Copies the record at the saved position (the last record read by key or sequentially)
 // into buffer; sequential reads continue from it as before. kInvalidRecordAddress when it is
 // gone (deleted since its key was read); reads then continue from where it stood.
-Status ReadSaved(Handle handle, std::span<std::uint8_t> buffer);
+[[nodiscard]] Status ReadSaved(Handle handle, std::span<std::uint8_t> buffer);
 // The data-file record that the next (previous) entry of a sort file points at; 9 at the end
 // of the sort file.
-Status ReadNextViaSortFile(Handle data, Handle sort, std::span<std::uint8_t> buffer);
-Status ReadPreviousViaSortFile(Handle data, Handle sort, std::span<std::uint8_t> buffer);
+[[nodiscard]] Status ReadNextViaSortFile(Handle data, Handle sort, std::span<std::uint8_t> buffer);
+[[nodiscard]] Status ReadPreviousViaSortFile(Handle data, Handle sort,
+                                             std::span<std::uint8_t> buffer);
 // Inserts into the sort file an entry with the key text pointing at the record last read
 // from the data file. 5 when the sort file has that key; kReadOnly on a read-only sort file.
-Status AddSortEntry(Handle data, Handle sort, std::string_view key);
+[[nodiscard]] Status AddSortEntry(Handle data, Handle sort, std::string_view key);
 // The key of the record last read, as text (up to the key's length or its first NUL).
-Status CurrentKey(Handle handle, std::string* key);
+[[nodiscard]] Status CurrentKey(Handle handle, std::string* key);
 // The key on key_number of the record at the saved position, as text of at most
 // kPositionKeySize bytes (also after a failure, then what the key buffer holds); sequential
 // reads go along key_number from now on. Not retried.
-Status PositionKey(Handle handle, int key_number, std::string* key);
+[[nodiscard]] Status PositionKey(Handle handle, int key_number, std::string* key);
 // Refreshes key length (all segments of key 0) and record count.
-Status FileStatistics(Handle handle);
+[[nodiscard]] Status FileStatistics(Handle handle);
 // Key length and record count from the last statistics call; 0 for a bad handle.
 int KeyLength(Handle handle);
 long RecordCount(Handle handle);
@@ -182,45 +191,52 @@ int RecordLength(Handle handle);
 // its envelope and key), which unlock or close deletes again unless it was written first. A
 // record of that shape is a placeholder to whoever locks it, also one another workstation
 // inserted (it may have lost the race for the lock): reads give 4 and unlock deletes it.
-Status LockRecord(Handle handle, std::string_view key);
+[[nodiscard]] Status LockRecord(Handle handle, std::string_view key);
 // With users 1: 0. Deletes a remaining placeholder and releases the handle's lock.
-Status UnlockRecord(Handle handle, std::string_view key);
+[[nodiscard]] Status UnlockRecord(Handle handle, std::string_view key);
 // Creates (replaces) a one-key file of records of fixed_length to record_length bytes with
 // key 0 of key_length bytes at byte 2, and enters it in the BTPARMS.SYS of its directory
 // (creating that when missing). A path without "\" is taken in the current directory.
 // record_length 0 makes a sort file of key_length + 5 byte entries with the key at byte 4.
 // Keys collate through UPPER.ALT of the current directory, except in files whose path holds
 // DDB, CODES or PARM. 29 when the key fits no page size up to 4096.
-Status CreateFile(std::string path, int key_length, int record_length, int fixed_length);
+[[nodiscard]] Status CreateFile(std::string path, int key_length, int record_length,
+                                int fixed_length);
 // Enters a file in the BTPARMS.SYS of its directory as CreateFile does (creating that when
 // missing): inserted, or updated when there is one; for files made by the engine itself.
 // 0, or the status of the engine call that failed.
-Status EnterInParameterFile(const std::string& path, int key_length, int record_length,
-                            int fixed_length);
+[[nodiscard]] Status EnterInParameterFile(const std::string& path, int key_length,
+                                          int record_length, int fixed_length);
 // Bulk work on an open file: the writes through the handle between BeginBulk and EndBulk
 // share one transaction (platform/recman/engine.h), many times cheaper than one each. Other
 // processes see none of them before EndBulk and cannot write the file meanwhile, so EndBulk
 // must come before the program waits for anything. Both return 0 or the engine's status;
 // kBadHandle for a handle naming no file, kReadOnly for a read-only one (BeginBulk). A
 // failing EndBulk (an I/O failure) keeps none of the group.
-Status BeginBulk(Handle handle);
-Status EndBulk(Handle handle);
+[[nodiscard]] Status BeginBulk(Handle handle);
+[[nodiscard]] Status EndBulk(Handle handle);
 // A read group on an open file: the reads through the handle between BeginReadGroup and
 // EndReadGroup may share one read transaction (platform/recman/engine.h), cheaper than one
 // each, and then see the file as it was at the first of them. No write or lock through the
 // handle may come between them, and EndReadGroup must come before the program waits for
 // anything. Both return 0 or the engine's status; kBadHandle for a handle naming no file.
-Status BeginReadGroup(Handle handle);
-Status EndReadGroup(Handle handle);
+[[nodiscard]] Status BeginReadGroup(Handle handle);
+[[nodiscard]] Status EndReadGroup(Handle handle);
 // Stops the record manager: every later call gives 20 until StartRecordManager.
-Status StopRecordManager();
+[[nodiscard]] Status StopRecordManager();
 void StartRecordManager();
 
 // Returns the status when it is -1, 0, 4, 9 or 84 (and forgets the last host error).
-// Otherwise shows the file-error screen (status, file, label, and the last host error), waits
-// for Esc or X, deletes the comm file when its path begins with "OVII", shuts the files down,
-// releases the current screen block and ends the program with exit code 0.
-Status ReportFileError(std::string_view label, Handle handle, Status status);
+// Otherwise shows the installed file-error screen (store/file_error.h: status, file, label,
+// and the last host error), which waits for Esc or X, deletes the comm file when its path begins
+// with "OVII", shuts the files down, releases the current screen block and ends the program with
+// exit code 0.
+[[nodiscard]] Status ReportFileError(std::string_view label, Handle handle, Status status);
+// ReportFileError where no status of that list asks anything more of the caller: the operation
+// was done (a write, a close, the end of a bulk group), needed nothing (the deletion of what is
+// gone already, a start without an exact key, the open of a file open already), or its other
+// answers were handled before.
+void ReportIfFailed(std::string_view label, Handle handle, Status status);
 
 // Test hooks: the next `count` engine calls answer 85 without reaching the engine; the
 // number of engine calls made (busy answers included) since the process started.

@@ -36,7 +36,11 @@ Status ReadRecord(Handle handle, std::string_view key, std::span<std::uint8_t> b
   return status;
 }
 
-Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record) {
+namespace {
+
+// WriteRecord, or with `insert_only` InsertRecord.
+Status Write(Handle handle, std::string_view key, std::span<const std::uint8_t> record,
+             bool insert_only) {
   FileControlBlock* fcb = Entry(handle);
   if (fcb == nullptr) return kBadHandle;
   if (fcb->open_mode == kOpenReadOnly) return kReadOnly;
@@ -50,25 +54,32 @@ Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uin
   std::vector<std::uint8_t> data(length, 0);
   std::memcpy(data.data(), record.data(), std::min(length, record.size()));
 
-  // Another process may insert the record between the look and the insert, or delete it
-  // between the look and the update: the write then looks again and does what it finds.
-  // (Only key 0 is unique in the system's files, so a duplicate is that race.)
-  RecordBuffer existing(*fcb);
   Status status = 0;
-  for (int attempt = 0;; ++attempt) {
-    status = Retried([&] {
-      std::uint16_t found = existing.capacity();
-      return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &found);
-    });
-    if (status != 0 && status != kKeyNotFound) return status;
-    const bool update = status == 0;
+  if (insert_only) {
     status = Retried([&] {
       auto n = static_cast<std::uint16_t>(length);
-      return update ? fcb->file->Update(data.data(), n, 0, key_buffer.data())
-                    : fcb->file->Insert(data.data(), n, 0, key_buffer.data());
+      return fcb->file->Insert(data.data(), n, 0, key_buffer.data());
     });
-    const bool raced = update ? status == recman::kInvalidPositioning : status == kDuplicateKey;
-    if (!raced || attempt == kRetryLimit) break;
+  } else {
+    // Another process may insert the record between the look and the insert, or delete it
+    // between the look and the update: the write then looks again and does what it finds.
+    // (Only key 0 is unique in the system's files, so a duplicate is that race.)
+    RecordBuffer existing(*fcb);
+    for (int attempt = 0;; ++attempt) {
+      status = Retried([&] {
+        std::uint16_t found = existing.capacity();
+        return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &found);
+      });
+      if (status != 0 && status != kKeyNotFound) return status;
+      const bool update = status == 0;
+      status = Retried([&] {
+        auto n = static_cast<std::uint16_t>(length);
+        return update ? fcb->file->Update(data.data(), n, 0, key_buffer.data())
+                      : fcb->file->Insert(data.data(), n, 0, key_buffer.data());
+      });
+      const bool raced = update ? status == recman::kInvalidPositioning : status == kDuplicateKey;
+      if (!raced || attempt == kRetryLimit) break;
+    }
   }
   if (status != 0) return status;
 
@@ -79,6 +90,16 @@ Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uin
     fcb->placeholder = false;  // the placeholder has become a real record
   }
   return 0;
+}
+
+}  // namespace
+
+Status WriteRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record) {
+  return Write(handle, key, record, false);
+}
+
+Status InsertRecord(Handle handle, std::string_view key, std::span<const std::uint8_t> record) {
+  return Write(handle, key, record, true);
 }
 
 Status DeleteRecord(Handle handle, std::string_view key) {

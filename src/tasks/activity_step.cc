@@ -95,7 +95,8 @@ class AddActivity : public selection::BatchStep {
 
   void Recommitted() override {
     const std::string number = NumberOf(contact());
-    const bool locked = LockAndRead(number);
+    bool locked = false;
+    if (!LockAndRead(number, &locked)) return;
     UpdateSummary(number, "", Summary());
     if (locked) (void)store::UnlockRecord(files().p1, number);
   }
@@ -109,17 +110,26 @@ class AddActivity : public selection::BatchStep {
   }
 
   // Locks the contact in shared use and reads it again under the lock (the walk's copy may
-  // be older than another workstation's save). True when it holds the lock.
-  bool LockAndRead(const std::string& number) {
-    if (TheSession().users <= 1) return false;
-    const bool locked = store::LockRecord(files().p1, number) == 0;
-    store::ReportFileError("read", files().p1, store::ReadRecord(files().p1, number, contact()));
-    return locked;
+  // be older than another workstation's save); *locked says whether it holds the lock. False,
+  // nothing locked, when another workstation deleted the contact since the walk read it: the
+  // contact is passed over, so that neither an activity nor its summary brings it back.
+  bool LockAndRead(const std::string& number, bool* locked) {
+    *locked = false;
+    if (TheSession().users <= 1) return true;
+    *locked = store::LockRecord(files().p1, number) == 0;
+    if (store::ReportFileError("read", files().p1,
+                               store::ReadRecord(files().p1, number, contact())) == 0) {
+      return true;
+    }
+    if (*locked) (void)store::UnlockRecord(files().p1, number);
+    *locked = false;
+    return false;
   }
 
   void DoContact(const std::string&) override {
     const std::string number = NumberOf(contact());
-    const bool locked = LockAndRead(number);
+    bool locked = false;
+    if (!LockAndRead(number, &locked)) return;
     records::ActivityWorkingForm& activity = *working_;
     activity = template_;
     layout::PutText(activity, records::activity::kContactNumber, number);
@@ -166,7 +176,7 @@ class AddActivity : public selection::BatchStep {
     if (status == store::kRecordInUse) {
       ++in_use_;
     } else {
-      store::ReportFileError("write", files().p1, status);
+      store::ReportIfFailed("write", files().p1, status);
     }
   }
 
@@ -191,7 +201,7 @@ bool ReadDetail(const selection::StepContext& step, std::vector<Byte>* detail) {
       std::end(kOlderEnvelopes)) {
     EncodeFixed16(*detail, kActivityDetailSize);
     const std::string id = selection::TaskHeader(step.header).Id();
-    store::ReportFileError(
+    store::ReportIfFailed(
         "write", step.p7,
         store::WriteRecord(step.p7, selection::StepDetailKey(id, step.step_number),
                            ConstByteSpan(*detail).first(kActivityDetailSize)));

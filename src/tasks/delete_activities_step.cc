@@ -34,7 +34,7 @@ constexpr int kContactsPerGroup = 100;
 
 class DeleteActivities : public selection::BatchStep {
  public:
-  DeleteActivities(const selection::StepContext& step, criteria::Matcher matcher)
+  DeleteActivities(const selection::StepContext& step, criteria::CriteriaMatcher matcher)
       : selection::BatchStep(step, {.shows_interrupt = false, .group_size = kContactsPerGroup}),
         matcher_(std::move(matcher)),
         activity_(std::make_unique<records::ActivityWorkingForm>(records::EmptyActivity())) {
@@ -44,8 +44,8 @@ class DeleteActivities : public selection::BatchStep {
  private:
   // The contacts first: their summaries never count activities that are gone.
   void CommitGroup(int contacts, const std::string& last) override {
-    store::ReportFileError("write", files().p1, selection::EndBulkIfBegun(files().p1));
-    store::ReportFileError("delete", files().p4, selection::EndBulkIfBegun(files().p4));
+    store::ReportIfFailed("write", files().p1, selection::EndBulkIfBegun(files().p1));
+    store::ReportIfFailed("delete", files().p4, selection::EndBulkIfBegun(files().p4));
     if (contacts > 0) {
       selection::SetProgressKey(step().restart, last);
       selection::WriteRestart(step().restarts, step().header, step().restart);
@@ -103,16 +103,16 @@ class DeleteActivities : public selection::BatchStep {
                 *next);
       }
       const store::Status status = store::WriteRecord(files().p1, number, contact());
-      if (status != store::kRecordInUse) store::ReportFileError("write", files().p1, status);
+      if (status != store::kRecordInUse) store::ReportIfFailed("write", files().p1, status);
     }
     if (locked) (void)store::UnlockRecord(files().p1, number);
     for (const std::string& key : doomed) {
       const store::Status status = store::DeleteRecord(p4, key);
-      if (status != store::kKeyNotFound) store::ReportFileError("delete", p4, status);
+      if (status != store::kKeyNotFound) store::ReportIfFailed("delete", p4, status);
     }
   }
 
-  criteria::Matcher matcher_;
+  criteria::CriteriaMatcher matcher_;
   std::unique_ptr<records::ActivityWorkingForm> activity_;
   dictionary::FieldPointers fields_;
 };
@@ -133,7 +133,7 @@ int PerformDeleteActivities(const selection::StepContext& step) {
                                   criteria::kDeleteActivitiesIf, step.attended)) {
     return selection::kStepStopped;
   }
-  DeleteActivities run(step, criteria::Matcher(c, compiled));
+  DeleteActivities run(step, criteria::CriteriaMatcher(c, compiled));
   return run.Run();
 }
 

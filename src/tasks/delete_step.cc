@@ -64,7 +64,7 @@ class Delete : public selection::BatchStep {
     ShowContact();
     (void)activities::DeleteActivitiesOf(files(), number);
     const store::Status status = store::DeleteRecord(files().p1, number);
-    if (status != store::kKeyNotFound) store::ReportFileError("delete", files().p1, status);
+    if (status != store::kKeyNotFound) store::ReportIfFailed("delete", files().p1, status);
     (void)store::UnlockRecord(files().p1, number);
     return true;
   }
@@ -72,14 +72,14 @@ class Delete : public selection::BatchStep {
   // The activities first, then the contacts, then their selection entries: a stop between
   // any two leaves contacts to delete again, never activities or entries without them.
   void CommitGroup(int, const std::string&) override {
-    store::ReportFileError("delete", files().p4, selection::EndBulkIfBegun(files().p4));
+    store::ReportIfFailed("delete", files().p4, selection::EndBulkIfBegun(files().p4));
     selection::TEST_KillInCommit("activities", CountGroup());
-    store::ReportFileError("delete", files().p1, selection::EndBulkIfBegun(files().p1));
+    store::ReportIfFailed("delete", files().p1, selection::EndBulkIfBegun(files().p1));
     if (deleted_.empty() || walk().selection() == 0) return;
     (void)store::BeginBulk(walk().selection());
     walk().DeleteEntries(deleted_);
-    store::ReportFileError("delete", walk().selection(),
-                           selection::EndBulkIfBegun(walk().selection()));
+    store::ReportIfFailed("delete", walk().selection(),
+                          selection::EndBulkIfBegun(walk().selection()));
   }
 
   void Finish() override {

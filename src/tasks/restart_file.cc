@@ -35,7 +35,7 @@ RestartFile::RestartFile(const store::Handle& p7) : p7_(p7) {
 }
 
 RestartFile::~RestartFile() {
-  if (own_ != 0) store::ReportFileError("close", own_, store::CloseFile(own_));
+  if (own_ != 0) store::ReportIfFailed("close", own_, store::CloseFile(own_));
 }
 
 store::Handle RestartFile::handle() const {
@@ -54,7 +54,7 @@ bool RestartFile::OpenOwn(bool make) {
     own_ = 0;
     if (status != store::kFileNotFound || made || !make) {
       if (status != store::kFileNotFound && status != store::kAccessDenied) {
-        store::ReportFileError("open restart", 0, status);
+        store::ReportIfFailed("open restart", 0, status);
       }
       in_memory_ = make;
       return false;
@@ -65,7 +65,7 @@ bool RestartFile::OpenOwn(bool make) {
                                      static_cast<int>(selection::kRestartSize))
                  : store::kAccessDenied;
     if (status != 0) {
-      if (status != store::kAccessDenied) store::ReportFileError("create restart", 0, status);
+      if (status != store::kAccessDenied) store::ReportIfFailed("create restart", 0, status);
       in_memory_ = true;
       return false;
     }
@@ -88,7 +88,7 @@ void RestartFile::Write(std::string_view id, ConstByteSpan restart) {
     in_memory_ = true;
     return;
   }
-  store::ReportFileError("write", h, status);
+  store::ReportIfFailed("write", h, status);
 }
 
 void RestartFile::Delete(std::string_view id) {
@@ -101,7 +101,7 @@ void RestartFile::Delete(std::string_view id) {
     in_memory_ = true;
     return;
   }
-  store::ReportFileError("delete", h, status);
+  store::ReportIfFailed("delete", h, status);
 }
 
 }  // namespace ov::tasks

@@ -75,7 +75,7 @@ int PerformStep(const DispatchRequest& request, StepKind kind, int n, ConstByteS
 void WriteRestart(const DispatchRequest& request) {
   if (request.restarts == 0) return;
   const std::string id = selection::TaskHeader(request.header).Id();
-  store::ReportFileError(
+  store::ReportIfFailed(
       "write", request.restarts,
       store::WriteRecord(request.restarts, selection::RestartKey(id), request.restart));
 }
@@ -95,7 +95,7 @@ int DispatchSteps(const DispatchRequest& request) {
     const std::optional<StepKind> kind = FindStepKind(name);
     result = kind.has_value() ? PerformStep(request, *kind, n, entry) : selection::kStepDone;
 
-    ui::ClearRect(22, 1, 23, 78);
+    messages::ClearMessageLines();
     if (result != selection::kStepStop && result != selection::kStepKeepRestart)
       result = selection::kStepDone;
     if (s.abort_flag != 0) {

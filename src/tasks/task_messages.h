@@ -7,7 +7,6 @@
 
 namespace ov::tasks {
 
-constexpr int kMessageKeyOrEsc = 18;        // a key was pressed while waiting
 constexpr int kMessageRunningTask = 104;    // caption of the running task
 constexpr int kMessageWaitingUntil = 202;   // caption of WAIT UNTIL
 constexpr int kMessagePauseKey = 222;       // PAUSE: a key goes on, Esc interrupts

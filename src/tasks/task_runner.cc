@@ -116,7 +116,7 @@ void RunTaskRunner() {
     }
 
     if (!selection_failed) {
-      ui::ClearRect(22, 1, 23, 78);
+      messages::ClearMessageLines();
       if (store::ReportFileError(
               "read", p7.handle(),
               store::ReadRecord(p7.handle(), selection::StepListKey(id), step_list)) != 0) {

@@ -116,7 +116,7 @@ class Update : public selection::BatchStep {
     if (status == store::kRecordInUse) {
       ++in_use_;
     } else {
-      store::ReportFileError("write", files().p1, status);
+      store::ReportIfFailed("write", files().p1, status);
       const std::uint64_t after = selection::Fingerprint(contact());
       if (pending().probe.empty() && after != before) {
         pending().probe = number;
@@ -172,7 +172,7 @@ class Update : public selection::BatchStep {
       std::copy(company.begin(), company.end(),
                 layout::Bytes(activity, records::activity::kCompanyNumber).begin());
       const std::string key = activities::ActivityKey(activity);
-      store::ReportFileError("write", p4, store::WriteRecord(p4, key, activity));
+      store::ReportIfFailed("write", p4, store::WriteRecord(p4, key, activity));
     }
   }
 

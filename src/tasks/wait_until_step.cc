@@ -66,7 +66,7 @@ int PerformWaitUntil(const selection::StepContext& step) {
     }
     if (ui::KeyReady()) {
       (void)ui::GetKey();
-      if (messages::Ask(kMessageKeyOrEsc) == console::kKeyEsc) {
+      if (messages::Ask(messages::kMessageStopGoOnOrBack) == console::kKeyEsc) {
         s.abort_flag = 1;
         break;
       }

@@ -3,7 +3,7 @@
 #include "platform/console/console.h"
 #include "session/session.h"
 #include "ui/attributes.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 #include "ui/function_key_bar.h"
 #include "ui/screen_block.h"
 #include "ui/screen_writer.h"

@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "session/session.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 
 namespace ov::ui {
 

@@ -89,11 +89,11 @@ class ActivityListingTest : public ::testing::Test {
   std::string Sys() const { return dir_ / "demo"; }
   std::string File(const std::string& name) const { return Sys() + "/SALES/" + name; }
 
-  std::vector<std::string> Argv(const char* program,
+  std::vector<std::string> Argv(const std::string& screen,
                                 const std::vector<std::string>& options = {}) const {
     std::vector<std::string> argv = {OvPath(), "--system", Sys()};
     argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(program);
+    for (const std::string& arg : ScreenChildUnderOv(screen)) argv.push_back(arg);
     return argv;
   }
   ChildOptions Options(const std::string& out) const {
@@ -106,13 +106,13 @@ class ActivityListingTest : public ::testing::Test {
   // Runs the activity screen, opened with the listing, under `keys`; the screens dumped.
   std::vector<std::string> Run(const std::string& keys,
                                const std::vector<std::string>& options = {}) {
-    EXPECT_EQ(RunProgram(Argv(ACTIVITY_CHILD, options), Options("out"), keys), 0)
+    EXPECT_EQ(RunProgram(Argv("activity", options), Options("out"), keys), 0)
         << ReadFile(dir_ / "out.err");
     return Screens(ReadFile(dir_ / "out"));
   }
   // Runs the company listing of contact 41's company; the screens, `left` what it returned.
   std::vector<std::string> RunCompany(const std::string& keys, std::string* left) {
-    EXPECT_EQ(RunProgram(Argv(COMPANY_LISTING_CHILD), Options("company"), keys), 0)
+    EXPECT_EQ(RunProgram(Argv("company-listing"), Options("company"), keys), 0)
         << ReadFile(dir_ / "company.err");
     *left = ReadFile(dir_ / "company.err");
     return Screens(ReadFile(dir_ / "company"));
@@ -368,8 +368,8 @@ TEST_F(ActivityListingTest, TheCompanyListingShowsEachActivitysContact) {
 }
 
 TEST_F(ActivityListingTest, TwoUsersListingAtOnceGetDifferentWorkFiles) {
-  ChildProcess first(Argv(ACTIVITY_CHILD, {"--users", "2"}), Options("first"));
-  ChildProcess second(Argv(ACTIVITY_CHILD, {"--users", "2"}), Options("second"));
+  ChildProcess first(Argv("activity", {"--users", "2"}), Options("first"));
+  ChildProcess second(Argv("activity", {"--users", "2"}), Options("second"));
   for (ChildProcess* user : {&first, &second}) user->Write("<SNAP>");
   for (const char* out : {"first", "second"}) {
     while (ReadFile(dir_ / out).find("\n\n") == std::string::npos) {

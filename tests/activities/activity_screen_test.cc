@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,7 +55,7 @@ class ActivityScreenTest : public ::testing::Test {
   std::vector<std::string> Argv(const std::vector<std::string>& options) const {
     std::vector<std::string> argv = {OvPath(), "--system", Sys()};
     argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(ACTIVITY_CHILD);
+    for (const std::string& arg : ScreenChildUnderOv("activity")) argv.push_back(arg);
     return argv;
   }
   ChildOptions Options(const std::string& out) const {
@@ -216,6 +217,24 @@ TEST_F(ActivityScreenTest, TwoUsersAddingActivitiesToOneContactAtOnceBothKeepThe
   }
   EXPECT_NE(Activity("20261201A"), "");
   EXPECT_NE(Activity("20261201B"), "");
+}
+
+TEST_F(ActivityScreenTest, UsersSavingNewActivitiesOfOneContactAtOneMomentEachKeepTheirs) {
+  // Each has a new activity of the same date and free key on screen; then all save at once.
+  const std::vector<std::string> keys = {"20261201A", "20261201B", "20261201C", "20261201D"};
+  std::vector<std::unique_ptr<ChildProcess>> users;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    users.push_back(std::make_unique<ChildProcess>(Argv({"--users", "2"}),
+                                                   Options("user" + std::to_string(i))));
+    users.back()->Write("12012026<F7>A<SNAP>");
+  }
+  for (const auto& user : users) ASSERT_TRUE(user->WaitForDumps(1)) << user->Errors();
+  for (const auto& user : users) user->Write("<F10><F3>");
+  for (const auto& user : users) {
+    user->CloseInput();
+    EXPECT_EQ(user->Wait(), 0) << user->Errors();
+  }
+  for (const std::string& key : keys) EXPECT_NE(Activity(key), "") << key;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The dialer end to end: dial_child dials a contact of a demo installation on the headless
-// console, through a modem stand-in on a pseudo-terminal that records every byte it receives.
+// The dialer end to end: the dial screen of screen_child dials a contact of a demo installation on
+// the headless console, through a modem stand-in on a pseudo-terminal that records every byte it
+// receives.
 
 #include <gtest/gtest.h>
 
@@ -142,11 +143,13 @@ class DialerModemTest : public ::testing::Test {
     ASSERT_EQ(store::WriteRecord(contacts, kContact, record), 0);
   }
 
-  // Starts dial_child on field `field` with COM1 and COM2 on these devices; `keys` are typed
-  // at once.
+  // Starts the dial screen child on field `field` with COM1 and COM2 on these devices; `keys` are
+  // typed at once.
   std::unique_ptr<ChildProcess> StartDial(int field, const Dialling& d, const std::string& com1,
                                           const std::string& com2, const std::string& keys = "") {
-    std::vector<std::string> argv = {DIAL_CHILD,
+    std::vector<std::string> argv = {ov::testing::ScreenChildPath(),
+                                     "--screen",
+                                     "dial",
                                      kContact,
                                      std::to_string(field),
                                      d.user,

@@ -214,7 +214,7 @@ TEST_F(ConditionTest, MatcherTestsContactsOnceAndActivitiesEach) {
   criteria.conditions[1] = Make(13, "EQ", "MTG");
   std::string compiled;
   ASSERT_EQ(CompileExpression(criteria.expression, &compiled).number, 0);
-  Matcher matcher(criteria, compiled);
+  CriteriaMatcher matcher(criteria, compiled);
   EXPECT_TRUE(matcher.HasActivityConditions());
   EXPECT_FALSE(matcher.HasCompanyConditions());
 

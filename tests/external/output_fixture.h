@@ -45,7 +45,7 @@ class OutputTest : public ui::ScreenTest {
   }
   void TearDown() override {
     ui::SetKeySource(nullptr);
-    store::CloseAll();
+    (void)store::CloseAll();
     std::filesystem::current_path(old_directory_);
     for (const char* name : {"OV_LPT1", "OV_LPT2", "OV_LPT3"}) unsetenv(name);
     ScreenTest::TearDown();

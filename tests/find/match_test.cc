@@ -63,7 +63,7 @@ TEST(MatchTest, EachConditionMatchesSkipsOrEnds) {
       {"SF", "dawsonian", "Dawsonian", S},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Matcher(ConditionOf(c.code), c.value, 8).Test(c.field), c.verdict)
+    EXPECT_EQ(BrowseMatcher(ConditionOf(c.code), c.value, 8).Test(c.field), c.verdict)
         << c.code << " " << c.value << " on " << c.field;
   }
 }

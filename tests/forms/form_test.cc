@@ -11,6 +11,7 @@
 #include "forms/form_fields.h"
 #include "forms_fixture.h"
 #include "testing/child_process.h"
+#include "testing/programs.h"
 #include "tools/ovsetup/help_pages.h"
 #include "ui/paint.h"
 #include "ui/screen_writer.h"
@@ -351,11 +352,13 @@ TEST_F(FormTest, WholeNumbersAreHeldToTheirTypesRange) {
 
 TEST_F(FormTest, MoreThan100FieldEntriesEndTheProgramWithExitCode1) {
   const ov::testing::ChildOptions options{"", {"OV_CONSOLE=headless"}, "child.out"};
-  ov::testing::ChildProcess child({FORM_CHILD, "101"}, options);
+  ov::testing::ChildProcess child({ov::testing::ScreenChildPath(), "--screen", "form", "101"},
+                                  options);
   child.CloseInput();
   EXPECT_EQ(child.Wait(), 1);
   // With 100 the form runs and waits for a key, which the empty input does not give.
-  ov::testing::ChildProcess fine({FORM_CHILD, "100"}, options);
+  ov::testing::ChildProcess fine({ov::testing::ScreenChildPath(), "--screen", "form", "100"},
+                                 options);
   fine.CloseInput();
   EXPECT_EQ(fine.Wait(), console::kExitInputExhausted);
 }

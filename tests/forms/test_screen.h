@@ -14,7 +14,7 @@
 #include "platform/coding.h"
 #include "platform/layout.h"
 #include "session/session.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 #include "ui/screen_block.h"
 
 namespace ov::forms {

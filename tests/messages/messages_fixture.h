@@ -75,7 +75,7 @@ class MessagesTest : public ScreenTest {
   }
   void TearDown() override {
     SetKeySource(nullptr);
-    store::CloseAll();
+    (void)store::CloseAll();
     std::filesystem::current_path(old_directory_);
     ScreenTest::TearDown();
   }

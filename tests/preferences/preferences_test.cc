@@ -78,10 +78,11 @@ class PreferencesScreenTest : public ::testing::Test {
   // colours, the window attribute and the switches the run left in the comm file.
   std::string Run(const std::string& keys) {
     const std::string comm = dir_ / "comm";
-    const int code =
-        testing::RunProgram({testing::OvPath(), "--system", dir_ / "demo", "--comm", comm,
-                             "--keep-comm", PREFERENCES_CHILD},
-                            {dir_.path().string(), {"OV_CONSOLE=headless"}, dir_ / "out"}, keys);
+    std::vector<std::string> argv = {testing::OvPath(), "--system", dir_ / "demo",
+                                     "--comm",          comm,       "--keep-comm"};
+    for (const std::string& arg : testing::ScreenChildUnderOv("preferences")) argv.push_back(arg);
+    const int code = testing::RunProgram(
+        argv, {dir_.path().string(), {"OV_CONSOLE=headless"}, dir_ / "out"}, keys);
     EXPECT_EQ(code, 0) << testing::ReadFile(dir_ / "out.err");
     result_ = testing::ReadFile(dir_ / "out.err");
     const std::string image = testing::ReadFile(comm);

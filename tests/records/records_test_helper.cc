@@ -44,7 +44,7 @@ int Allocate(int count) {
     std::printf("status %d\n", status);
     std::fflush(stdout);
   }
-  store::CloseAll();
+  (void)store::CloseAll();
   return status == 0 ? 0 : 1;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "messages/messages_fixture.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 #include "ui/screen_block.h"
 
 namespace ov::records {

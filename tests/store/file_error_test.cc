@@ -28,8 +28,9 @@ TEST_F(StoreTest, PassListStatusesComeBack) {
 class FileErrorScreenTest : public StoreTest {
  protected:
   // Runs the helper that reports `status`; returns the screen dumps and sets exit_code_.
-  std::string Run(int status, const std::string& comm_path, int error, const std::string& keys) {
-    ChildProcess child({STORE_TEST_HELPER, "error", dir_.path().string(), std::to_string(status),
+  std::string Run(int status, const std::string& comm_path, int error, const std::string& keys,
+                  const std::string& command = "error") {
+    ChildProcess child({STORE_TEST_HELPER, command, dir_.path().string(), std::to_string(status),
                         comm_path, std::to_string(error)},
                        {"", {"OV_CONSOLE=headless"}, ""});
     child.Write(keys);
@@ -60,6 +61,16 @@ TEST_F(FileErrorScreenTest, EscapeEndsItAndOviiCommFilesAreDeleted) {
   EXPECT_NE(dump.find("File Error: 85 on file: P1.DAT on operation: read"), std::string::npos);
   EXPECT_EQ(dump.find("Last I/O Error"), std::string::npos);  // no host error to show
   EXPECT_FALSE(std::filesystem::exists("OVII0001.TMP"));
+}
+
+TEST_F(FileErrorScreenTest, WithoutScreensTheFailureEndsTheProgramAllTheSame) {
+  std::ofstream("OVII0002.TMP") << "comm";
+  // The line goes to standard error: the screen stays empty and nothing waits for a key.
+  std::string dump = Run(2, "OVII0002.TMP", 0, "", "plain-error");
+  EXPECT_EQ(exit_code_, 0);
+  EXPECT_EQ(dump.find("File Error"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("returned"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("OVII0002.TMP"));
 }
 
 }  // namespace

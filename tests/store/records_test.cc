@@ -34,6 +34,14 @@ TEST_F(StoreTest, WriteInsertsOrUpdates) {
   EXPECT_EQ(WriteRecord(20, "K1", Record("K1", "")), kBadHandle);
 }
 
+TEST_F(StoreTest, InsertNeverReplaces) {
+  Handle handle = CreateAndOpen("P3.DAT");
+  EXPECT_EQ(InsertRecord(handle, "K1", Record("K1", "first")), 0);
+  EXPECT_EQ(InsertRecord(handle, "K1", Record("K1", "second")), kDuplicateKey);
+  EXPECT_EQ(ReadKey(handle, "K1"), "0 K1/first");
+  EXPECT_EQ(InsertRecord(20, "K2", Record("K2", "")), kBadHandle);
+}
+
 TEST_F(StoreTest, ReadCopiesTheEnvelopeCount) {
   Handle handle = CreateAndOpen("P3.DAT", 300, 100);
   std::vector<Byte> record = Record("K1", "long body", 250);
@@ -73,6 +81,7 @@ TEST_F(StoreTest, ReadOnlyFilesRefuseChanges) {
   const long calls = TEST_EngineCalls();
   EXPECT_EQ(WriteRecord(handle, "K1", Record("K1", "changed")), kReadOnly);
   EXPECT_EQ(WriteRecord(handle, "K2", Record("K2", "new")), kReadOnly);
+  EXPECT_EQ(InsertRecord(handle, "K2", Record("K2", "new")), kReadOnly);
   EXPECT_EQ(DeleteRecord(handle, "K1"), kReadOnly);
   EXPECT_EQ(TEST_EngineCalls(), calls);  // the file was not touched
   EXPECT_EQ(ReadKey(handle, "K1"), "0 K1/kept");

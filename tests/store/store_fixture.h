@@ -33,7 +33,7 @@ class StoreTest : public ::testing::Test {
     EXPECT_EQ(Initialise(), 0);
   }
   ~StoreTest() override {
-    CloseAll();
+    (void)CloseAll();
     std::filesystem::current_path(old_cwd_);
     unsetenv("OV_DRIVE_C");
   }

@@ -15,6 +15,8 @@
 //   error DIR STATUS COMM ERRNO
 //                         opens P1.DAT with a last host error ERRNO and reports STATUS on it
 //                         through the file-error screen (headless console), comm path COMM
+//   plain-error DIR STATUS COMM ERRNO
+//                         the same with no screens installed
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -31,7 +33,9 @@
 #include "platform/console/console.h"
 #include "platform/dos/host_error.h"
 #include "session/session.h"
+#include "store/file_error.h"
 #include "store/record_manager.h"
+#include "ui/file_error_screen.h"
 
 namespace {
 
@@ -53,7 +57,7 @@ int Lock(const std::string& path_arg, const std::string& key) {
   std::cout << status << std::endl;
   if (WaitForLine() == "unlock") {
     std::cout << UnlockRecord(handle, key) << std::endl;
-    CloseAll();
+    (void)CloseAll();
     return 0;
   }
   _exit(0);
@@ -81,7 +85,7 @@ int Churn(const std::string& path_arg, int rounds, const std::vector<std::string
       if (status != 0) break;
     }
   }
-  CloseAll();
+  (void)CloseAll();
   std::cout << "found " << found << " status " << status << std::endl;
   return 0;
 }
@@ -104,7 +108,7 @@ int Rewrite(const std::string& path_arg, const std::string& key, int count) {
     }
   }
   if (status == 0) std::cout << "0" << std::endl;
-  CloseAll();
+  (void)CloseAll();
   return 0;
 }
 
@@ -119,12 +123,13 @@ int Busy(const std::string& host_path) {
   return 0;
 }
 
-int Error(int status, const std::string& comm_path, int error) {
+int Error(int status, const std::string& comm_path, int error, bool screens) {
   ov::Session& session = ov::TheSession();
   session.comm_path = comm_path;
   session.comm_file = open(comm_path.c_str(), O_RDWR);
   session.screen_block = std::make_unique<std::array<std::uint8_t, ov::kScreenBlockSize>>();
   ov::console::Open();
+  if (screens) InstallFileErrorScreens({ov::ui::ShowFileError, ov::ui::ShowCloseError});
   Initialise();
   if (CreateFile("P1.DAT", 10, 100, 100) != 0) return 1;
   std::string path = "P1.DAT";
@@ -148,9 +153,9 @@ int main(int argc, char** argv) {
     return Rewrite(argv[3], argv[4], std::atoi(argv[5]));
   }
   if (command == "busy" && argc == 3) return Busy(argv[2]);
-  if (command == "error" && argc == 6 && chdir(argv[2]) == 0) {
-    return Error(std::atoi(argv[3]), argv[4], std::atoi(argv[5]));
+  if ((command == "error" || command == "plain-error") && argc == 6 && chdir(argv[2]) == 0) {
+    return Error(std::atoi(argv[3]), argv[4], std::atoi(argv[5]), command == "error");
   }
-  std::fprintf(stderr, "usage: store_test_helper lock|churn|rewrite|busy|error ...\n");
+  std::fprintf(stderr, "usage: store_test_helper lock|churn|rewrite|busy|error|plain-error ...\n");
   return 2;
 }

@@ -17,7 +17,7 @@
 #include "platform/console/console.h"
 #include "session/session.h"
 #include "ui/attributes.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 #include "ui/screen_block.h"
 
 namespace ov::ui {

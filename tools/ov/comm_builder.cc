@@ -1,9 +1,17 @@
 #include "tools/ov/comm_builder.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos/regular_file.h"
 #include "program/comm_file.h"
+#include "program/comm_io.h"
 #include "records/counter_record.h"
 #include "records/volume_records.h"
 #include "store/record_manager.h"
@@ -159,6 +167,49 @@ std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSetti
   EncodeCommFile(s, image);
   if (launch.keys) EncodePendingKeys(*launch.keys, image);
   return image;
+}
+
+std::string ReadCommFile(const std::string& path, bool any_size, std::vector<Byte>* bytes) {
+  bytes->clear();
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "";
+  const int fd = dos::OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return "the comm file " + path + " " + dos::OpenErrorText(errno);
+  char buffer[4096];
+  ssize_t n;
+  {
+    const CommFileLock lock(fd, CommFileLock::kShared);
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+      if (n > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+    }
+  }
+  const int error = errno;
+  close(fd);
+  if (n < 0) return "cannot read the comm file " + path + ": " + std::strerror(error);
+  if (!any_size && bytes->size() != kCommFileSize) {
+    return path + " is not a comm file (a comm file has exactly " + std::to_string(kCommFileSize) +
+           " bytes); it is left as it is";
+  }
+  return "";
+}
+
+bool WriteCommFile(const std::string& path, ConstByteSpan bytes) {
+  // Not truncated at the open: a reader that holds the lock first must find the file whole.
+  const int fd = dos::OpenFileToWrite(path, O_WRONLY | O_CREAT);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  bool cut = false;
+  {
+    const CommFileLock lock(fd, CommFileLock::kExclusive);
+    while (done < bytes.size()) {
+      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    cut = done == bytes.size() && ftruncate(fd, static_cast<off_t>(done)) == 0;
+  }
+  return close(fd) == 0 && cut;
 }
 
 }  // namespace ov::launcher

@@ -55,6 +55,19 @@ struct DatabaseEntry {
 std::vector<Byte> BuildCommFile(const DatabaseEntry& database, const LaunchSettings& launch,
                                 ConstByteSpan previous);
 
+// Reads the comm file `path` when there is one. Returns "" or what is wrong: `path` is not a
+// regular file, cannot be read, or (unless `any_size`, for the user's own file, which only ov
+// writes) is not a comm file, which has exactly kCommFileSize bytes. No record file can have
+// that size (its pages are multiples of 512 bytes), so a database file is never taken.
+[[nodiscard]] std::string ReadCommFile(const std::string& path, bool any_size,
+                                       std::vector<Byte>* bytes);
+
+// Makes `bytes` the whole of the comm file `path`, created when missing; false when that
+// fails (errno says why). Reads and writes hold the comm file's lock
+// (program/comm_io.h), so a program reading the file meanwhile sees all of it, as it was
+// or as it is now.
+[[nodiscard]] bool WriteCommFile(const std::string& path, ConstByteSpan bytes);
+
 }  // namespace ov::launcher
 
 #endif  // OV_TOOLS_OV_COMM_BUILDER_H_

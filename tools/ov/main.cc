@@ -35,10 +35,11 @@ namespace fs = std::filesystem;
 using namespace ov::launcher;
 
 constexpr char kUsage[] =
-    "usage: ov [OPTIONS] [PROGRAM]\n"
+    "usage: ov [OPTIONS] [PROGRAM] [-- ARGUMENT...]\n"
     "\n"
     "Writes the comm file for a run and starts PROGRAM (default ovmain) in the system\n"
-    "directory with the comm file's path as its argument; ends with the program's exit code.\n"
+    "directory with the ARGUMENTs and the comm file's path as its arguments; ends with the\n"
+    "program's exit code.\n"
     "\n"
     "  --system DIR     the system directory (VOLUME.SYS, PARM.SYS, ...); default: the\n"
     "                   current directory\n"
@@ -74,7 +75,7 @@ constexpr char kUsage[] =
     "\n"
     "PROGRAM is found beside ov's own executable, then where a build tree puts it\n"
     "(../../src/startup/ovmain, ../../src/utilities/NAME/NAME from ov's directory), then on\n"
-    "the PATH; a name with a \"/\" is taken as a path. The ovkeep programs get no argument.\n";
+    "the PATH; a name with a \"/\" is taken as a path. The ovkeep programs get no comm file.\n";
 
 constexpr char kCommPrefix[] = "OVCOMM.";
 constexpr int kExitUsage = 2;
@@ -90,6 +91,7 @@ struct Options {
   bool keep_comm = false;
   bool version = false;
   std::string program = "ovmain";
+  std::vector<std::string> program_args;  // those after "--"
   LaunchSettings launch;
 
   Options() { launch.task_id = kDefaultTask; }
@@ -143,6 +145,10 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
     if (arg == "--keep-comm") {
       o->keep_comm = true;
       continue;
+    }
+    if (arg == "--") {
+      o->program_args.assign(argv + i + 1, argv + argc);
+      break;
     }
     // Whatever begins with "-" is an option: no program of the system is named so.
     if (arg.empty() || arg[0] != '-') {
@@ -225,43 +231,6 @@ std::string MissingDirectories(const DatabaseEntry& database) {
   return missing;
 }
 
-// Reads the comm file `path` when there is one. Returns "" or what is wrong: `path` is not a
-// regular file, cannot be read, or (unless `any_size`, for the user's own file, which only ov
-// writes) is not a comm file, which has exactly kCommFileSize bytes. No record file can have
-// that size (its pages are multiples of 512 bytes), so a database file is never taken.
-std::string ReadCommFile(const std::string& path, bool any_size, std::vector<ov::Byte>* bytes) {
-  bytes->clear();
-  if (!Exists(path)) return "";
-  const int fd = ov::dos::OpenRegularFile(path, O_RDONLY);
-  if (fd < 0) return "the comm file " + path + " " + ov::dos::OpenErrorText(errno);
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) bytes->insert(bytes->end(), buffer, buffer + n);
-  }
-  const int error = errno;
-  close(fd);
-  if (n < 0) return "cannot read the comm file " + path + ": " + std::strerror(error);
-  if (!any_size && bytes->size() != ov::program::kCommFileSize) {
-    return path + " is not a comm file (a comm file has exactly " +
-           std::to_string(ov::program::kCommFileSize) + " bytes); it is left as it is";
-  }
-  return "";
-}
-
-bool WriteCommFile(const std::string& path, const std::vector<ov::Byte>& bytes) {
-  const int fd = ov::dos::OpenFileToWrite(path, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return close(fd) == 0 && done == bytes.size();
-}
-
 // Runs the program and returns its exit code (128 + the signal when a signal ended it).
 // Ctrl-C belongs to the program while it runs.
 int Run(const std::string& program, const std::vector<std::string>& args) {
@@ -332,7 +301,7 @@ int main(int argc, char** argv) {
     return Fail("cannot write the comm file " + comm + ": " + ov::dos::OpenErrorText(errno));
   }
 
-  std::vector<std::string> args;
+  std::vector<std::string> args = o.program_args;
   if (fs::path(program).filename().string().rfind("ovkeep", 0) != 0) args.push_back(comm);
   const int code = Run(program, args);
   if (!own_comm && !o.keep_comm) std::remove(comm.c_str());

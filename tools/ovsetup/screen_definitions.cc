@@ -17,7 +17,7 @@
 #include "records/volume_records.h"
 #include "tools/ovfile/escape.h"
 #include "tools/ovsetup/catalogue_text.h"
-#include "ui/field_entry.h"
+#include "ui/field_entry_layout.h"
 #include "ui/screen_block.h"
 
 namespace ov::setup {

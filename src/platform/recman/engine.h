@@ -112,15 +112,15 @@ class File {
 
   // Insert: the key fields come from the record; kDuplicateKey on a duplicate of a unique key.
   // The inserted record becomes current; key_buffer receives its key on key_number.
-  virtual Status Insert(const std::uint8_t* data, std::uint16_t length, int key_number,
-                        std::uint8_t* key_buffer) = 0;
+  [[nodiscard]] virtual Status Insert(const std::uint8_t* data, std::uint16_t length,
+                                      int key_number, std::uint8_t* key_buffer) = 0;
   // Update and delete act on the current record (kInvalidPositioning without one);
   // kRecordInUse when another File holds its lock; kAccessDenied on a read-only File.
   // Update: kModifiableKeyChanged when it changes a key without kKeyModifiable,
   // kDuplicateKey when it gives a unique key a value another record has.
-  virtual Status Update(const std::uint8_t* data, std::uint16_t length, int key_number,
-                        std::uint8_t* key_buffer) = 0;
-  virtual Status Delete() = 0;
+  [[nodiscard]] virtual Status Update(const std::uint8_t* data, std::uint16_t length,
+                                      int key_number, std::uint8_t* key_buffer) = 0;
+  [[nodiscard]] virtual Status Delete() = 0;
 
   // Gets along key_number. GetEqual: the first record with the key buffer's value
   // (kKeyNotFound when none). GetGreaterOrEqual: the first at or after it; GetLessOrEqual:
@@ -128,43 +128,44 @@ class File {
   // when there is none). GetNext/GetPrevious step from the current record
   // (kInvalidPositioning without one; kEndOfFile past the end). On kDataBufferTooShort the
   // record is current and the first *length bytes of it are in data.
-  virtual Status GetEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                          std::uint16_t* length) = 0;
-  virtual Status GetNext(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                         std::uint16_t* length) = 0;
-  virtual Status GetPrevious(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                             std::uint16_t* length) = 0;
-  virtual Status GetGreaterOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                                   std::uint16_t* length) = 0;
-  virtual Status GetLessOrEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                                std::uint16_t* length) = 0;
-  virtual Status GetFirst(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                          std::uint16_t* length) = 0;
-  virtual Status GetLast(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                         std::uint16_t* length) = 0;
+  [[nodiscard]] virtual Status GetEqual(int key_number, std::uint8_t* key_buffer,
+                                        std::uint8_t* data, std::uint16_t* length) = 0;
+  [[nodiscard]] virtual Status GetNext(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                                       std::uint16_t* length) = 0;
+  [[nodiscard]] virtual Status GetPrevious(int key_number, std::uint8_t* key_buffer,
+                                           std::uint8_t* data, std::uint16_t* length) = 0;
+  [[nodiscard]] virtual Status GetGreaterOrEqual(int key_number, std::uint8_t* key_buffer,
+                                                 std::uint8_t* data, std::uint16_t* length) = 0;
+  [[nodiscard]] virtual Status GetLessOrEqual(int key_number, std::uint8_t* key_buffer,
+                                              std::uint8_t* data, std::uint16_t* length) = 0;
+  [[nodiscard]] virtual Status GetFirst(int key_number, std::uint8_t* key_buffer,
+                                        std::uint8_t* data, std::uint16_t* length) = 0;
+  [[nodiscard]] virtual Status GetLast(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
+                                       std::uint16_t* length) = 0;
   // Get equal without transferring data (operation 55).
-  virtual Status GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
+  [[nodiscard]] virtual Status GetEqualKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
   // GetNext and GetPrevious without transferring data (operations 56, 57): the same record
   // becomes current and its key comes back, but the record is not read, which makes a walk
   // of keys many times cheaper than one of records. Keys are read ahead as records are; a
   // GetDirect of the current record reads it and leaves the walk of keys going on after it.
-  virtual Status GetNextKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
-  virtual Status GetPreviousKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
+  [[nodiscard]] virtual Status GetNextKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
+  [[nodiscard]] virtual Status GetPreviousKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
   // Get equal taking a single-record no-wait lock (operation 205): kRecordInUse when another
   // process holds it. The record is read under the lock, so it includes every write the
   // lock's previous holder made. The lock lasts until Unlock, the next locked get on this File, or
   // close; updates and deletes keep it.
-  virtual Status GetEqualLock(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
-                              std::uint16_t* length) = 0;
-  virtual Status Unlock() = 0;  // 0 also when nothing is locked
+  [[nodiscard]] virtual Status GetEqualLock(int key_number, std::uint8_t* key_buffer,
+                                            std::uint8_t* data, std::uint16_t* length) = 0;
+  [[nodiscard]] virtual Status Unlock() = 0;  // 0 also when nothing is locked
 
   // The current record's position (operation 22); kInvalidPositioning without one.
-  virtual Status GetPosition(Position* position) = 0;
+  [[nodiscard]] virtual Status GetPosition(Position* position) = 0;
   // The record at a position (operation 23); it becomes current on key_number, so that
   // GetNext/GetPrevious continue from it along that key. kInvalidRecordAddress when no record
   // is there.
-  virtual Status GetDirect(Position position, int key_number, std::uint8_t* key_buffer,
-                           std::uint8_t* data, std::uint16_t* length) = 0;
+  [[nodiscard]] virtual Status GetDirect(Position position, int key_number,
+                                         std::uint8_t* key_buffer, std::uint8_t* data,
+                                         std::uint16_t* length) = 0;
 
   // Statistics (operation 15) in the record manager's layout, at least kStatSize bytes:
   //   0 record length (16), 2 page size (16), 4 number of keys (16), 6 record count (32),
@@ -172,7 +173,7 @@ class File {
   //   +0 position counted from 1 (16), +2 length (16), +4 flags (16), +6 unique values (32,
   //   always 0: not kept). The record count is kept in the file, so this costs one read.
   static constexpr int kStatSize = 1024;
-  virtual Status Stat(std::uint8_t* buffer) = 0;
+  [[nodiscard]] virtual Status Stat(std::uint8_t* buffer) = 0;
 
   // Bulk work (building a sort file, an import): the writes between BeginBulk and EndBulk
   // share one transaction, which makes each of them many times cheaper. Other processes see
@@ -182,8 +183,8 @@ class File {
   // of the group is kept. Destroying the File ends bulk work as EndBulk does.
   // BeginBulk: kAccessDenied on a read-only File, kInvalidOperation when already begun,
   // kFileInUse when the file stays busy. EndBulk: kInvalidOperation when not begun.
-  virtual Status BeginBulk() = 0;
-  virtual Status EndBulk() = 0;
+  [[nodiscard]] virtual Status BeginBulk() = 0;
+  [[nodiscard]] virtual Status EndBulk() = 0;
 
   // A read group (a scan that reads the records of many keys it stepped to): the gets
   // between BeginReadGroup and EndReadGroup may share one read transaction, which makes each
@@ -193,8 +194,8 @@ class File {
   // processes from this File and keeps the storage from folding them in. In bulk work a group
   // changes nothing. Destroying the File ends it. BeginReadGroup: kInvalidOperation when
   // already begun; EndReadGroup: kInvalidOperation when not begun.
-  virtual Status BeginReadGroup() = 0;
-  virtual Status EndReadGroup() = 0;
+  [[nodiscard]] virtual Status BeginReadGroup() = 0;
+  [[nodiscard]] virtual Status EndReadGroup() = 0;
 };
 
 class Engine {
@@ -212,7 +213,7 @@ class Engine {
   // installation), with 0666 less the umask otherwise. The stored
   // description has kKeySegmented on every segment but a key's last, and the duplicates and
   // modifiable flags of a key's first segment on all its segments.
-  virtual Status Create(const std::string& path, const FileSpec& spec) = 0;
+  [[nodiscard]] virtual Status Create(const std::string& path, const FileSpec& spec) = 0;
   // Opens a record file (operation 0) in mode kOpenNormal or kOpenReadOnly (any other mode:
   // kInvalidOperation). kFileNotFound when missing, kNotARecordFile when the file is not one
   // (the file is left unchanged), also for a directory, FIFO or device, which is never opened
@@ -221,11 +222,12 @@ class Engine {
   // owner out: any user who may write the file makes them again); kFileInUse when it stays
   // busy, kIoError when it cannot be read. Each File is one SQLite connection and one open of
   // the lock file "<path>.lck". Writes to a file this user may only read give kAccessDenied.
-  virtual Status Open(const std::string& path, int mode, std::unique_ptr<File>* file) = 0;
+  [[nodiscard]] virtual Status Open(const std::string& path, int mode,
+                                    std::unique_ptr<File>* file) = 0;
   // Releases every lock this process holds (operation 28).
-  virtual Status Reset() = 0;
+  [[nodiscard]] virtual Status Reset() = 0;
   // Stop (25) makes every later call return kInactive until Start.
-  virtual Status Stop() = 0;
+  [[nodiscard]] virtual Status Stop() = 0;
   virtual void Start() = 0;
   virtual bool active() const = 0;
 
@@ -243,7 +245,8 @@ class Engine {
   // also a directory, FIFO or device; kAccessDenied when it may not be read; kFileInUse when
   // it stays busy, kIoError when it cannot be read, kInvalidOperation when problems is null,
   // kInactive after Stop.
-  virtual Status Check(const std::string& path, std::vector<std::string>* problems) = 0;
+  [[nodiscard]] virtual Status Check(const std::string& path,
+                                     std::vector<std::string>* problems) = 0;
 };
 
 // The SQLite engine: one SQLite database per record file, at the record file's own path.

@@ -96,7 +96,7 @@ int CompanyKey(store::Handle volume) {
     program::EndProgram();
   }
   std::array<Byte, records::kKeyTableRecordSize> keys{};
-  store::ReportFileError(
+  store::ReportIfFailed(
       "read volume.sys", volume,
       store::ReadRecord(volume, records::VolumeKindKey(records::kKeyTableKind, s.database_name),
                         keys));
@@ -106,12 +106,12 @@ int CompanyKey(store::Handle volume) {
 void Start(Program& p, const char* comm_path) {
   (void)program::StartFromCommFile(comm_path);
   std::string volume = records::kVolumeFileName;
-  store::ReportFileError("open volume.sys", p.files.volume,
-                         store::OpenFile(volume, store::kOpenNormal, &p.files.volume));
+  store::ReportIfFailed("open volume.sys", p.files.volume,
+                        store::OpenFile(volume, store::kOpenNormal, &p.files.volume));
   p.files.company_key = CompanyKey(p.files.volume);
   std::string control = "CONTROL.SYS";
-  store::ReportFileError("open control.sys", p.control,
-                         store::OpenFile(control, store::kOpenReadOnly, &p.control));
+  store::ReportIfFailed("open control.sys", p.control,
+                        store::OpenFile(control, store::kOpenReadOnly, &p.control));
   p.numbers.fill(' ');
   PaintForm(p);
 
@@ -131,7 +131,7 @@ void ShowCompanyName(Program& p) {
   std::vector<Byte> company(std::max(store::RecordLength(p.files.p2), 5290), 0);
   std::string name(kNameWidth, ' ');
   const store::Status read = store::ReadRecord(p.files.p2, Text(Number(p, kOldField)), company);
-  if (read != store::kKeyNotFound) store::ReportFileError("read", p.files.p2, read);
+  if (read != store::kKeyNotFound) store::ReportIfFailed("read", p.files.p2, read);
   if (read == 0)
     name.assign(company.begin() + kNameOffset, company.begin() + kNameOffset + kNameWidth);
   ui::WriteTextAt(kNameRow, kNameColumn, TheSession().colours.highlight, name);

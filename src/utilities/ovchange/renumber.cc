@@ -50,7 +50,7 @@ bool ReadJournal(store::Handle volume, std::string* old_number, std::string* new
   std::array<Byte, kJournalSize> journal{};
   const store::Status status = store::ReadRecord(volume, JournalKey(), journal);
   if (status == store::kKeyNotFound) return false;
-  store::ReportFileError("read", volume, status);
+  store::ReportIfFailed("read", volume, status);
   *old_number = Raw(journal, kJournalOld);
   *new_number = Raw(journal, kJournalNew);
   return old_number->find_first_not_of(std::string(" \0", 2)) != std::string::npos;
@@ -64,19 +64,19 @@ void WriteJournal(store::Handle volume, const std::string& old_number,
   layout::PutText(journal, kJournalOld, old_number);
   layout::PutText(journal, kJournalArrow, " -> ");
   layout::PutText(journal, kJournalNew, new_number);
-  store::ReportFileError("write", volume, store::WriteRecord(volume, JournalKey(), journal));
+  store::ReportIfFailed("write", volume, store::WriteRecord(volume, JournalKey(), journal));
 }
 
 // False when another process holds the journal (a change is running there).
 bool LockJournal(store::Handle volume) {
   const store::Status status = store::LockRecord(volume, JournalKey());
   if (status == store::kRecordInUse) return false;
-  store::ReportFileError("lock", volume, status);
+  store::ReportIfFailed("lock", volume, status);
   return true;
 }
 
 void UnlockJournal(store::Handle volume) {
-  store::ReportFileError("unlock", volume, store::UnlockRecord(volume, JournalKey()));
+  store::ReportIfFailed("unlock", volume, store::UnlockRecord(volume, JournalKey()));
 }
 
 void ShowChanging(const std::string& old_number, const std::string& new_number) {
@@ -99,27 +99,27 @@ ChangeResult Carry(store::Handle file, int key_number, const layout::Field& comp
   while (true) {
     std::vector<Record> group;
     const store::Status start = store::Start(file, key_number, old_number);
-    if (start != store::kKeyNotFound) store::ReportFileError("start", file, start);
+    if (start != store::kKeyNotFound) store::ReportIfFailed("start", file, start);
     while (group.size() < kGroupSize) {
       const store::Status read = store::ReadNext(file, buffer);
       if (read == store::kEndOfFile) break;
-      store::ReportFileError("read forward", file, read);
+      store::ReportIfFailed("read forward", file, read);
       if (Raw(buffer, company) != old_number) break;
       group.push_back(Held(buffer));
     }
     if (group.empty()) return {};
 
-    store::ReportFileError("begin", file, store::BeginBulk(file));
+    store::ReportIfFailed("begin", file, store::BeginBulk(file));
     for (Record& record : group) {
       layout::PutText(record, company, new_number);
       const store::Status write = store::WriteRecord(file, Raw(record, key), record);
       if (write == store::kRecordInUse) {
-        store::ReportFileError("end", file, store::EndBulk(file));
+        store::ReportIfFailed("end", file, store::EndBulk(file));
         return InUse(what, Raw(record, records::contact::kNumber));
       }
-      store::ReportFileError("write", file, write);
+      store::ReportIfFailed("write", file, write);
     }
-    store::ReportFileError("end", file, store::EndBulk(file));
+    store::ReportIfFailed("end", file, store::EndBulk(file));
   }
 }
 
@@ -129,7 +129,7 @@ ChangeResult WriteUnderNewNumber(const ChangeFiles& files, Record company,
   layout::PutText(company, records::contact::kNumber, new_number);
   const store::Status write = store::WriteRecord(files.p2, new_number, company);
   if (write == store::kRecordInUse) return InUse("Company", new_number);
-  store::ReportFileError("write", files.p2, write);
+  store::ReportIfFailed("write", files.p2, write);
   return {};
 }
 
@@ -140,10 +140,10 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
   std::vector<Byte> buffer(std::max(store::RecordLength(files.p2), 5290), 0);
   store::Status read = store::ReadRecord(files.p2, old_number, buffer);
   const bool old_exists = read == 0;
-  if (read != store::kKeyNotFound) store::ReportFileError("read", files.p2, read);
+  if (read != store::kKeyNotFound) store::ReportIfFailed("read", files.p2, read);
   if (old_exists && copied == nullptr) {
     const store::Status found = store::ReadRecord(files.p2, new_number, {});
-    if (found != store::kKeyNotFound) store::ReportFileError("read", files.p2, found);
+    if (found != store::kKeyNotFound) store::ReportIfFailed("read", files.p2, found);
     if (found == store::kKeyNotFound) {
       if (ChangeResult r = WriteUnderNewNumber(files, Held(buffer), new_number); r.message)
         return r;
@@ -165,9 +165,9 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
   if (old_exists) {
     const store::Status lock = store::LockRecord(files.p2, old_number);
     if (lock == store::kRecordInUse) return InUse("Company", old_number);
-    store::ReportFileError("lock", files.p2, lock);
+    store::ReportIfFailed("lock", files.p2, lock);
     read = store::ReadRecord(files.p2, old_number, buffer);
-    if (read != store::kKeyNotFound) store::ReportFileError("read", files.p2, read);
+    if (read != store::kKeyNotFound) store::ReportIfFailed("read", files.p2, read);
     if (read == 0) {
       // A change another user saved to the old company since it was copied goes along.
       if (copied != nullptr && Held(buffer) != *copied) {
@@ -175,11 +175,11 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
           return r;
         }
       }
-      store::ReportFileError("delete", files.p2, store::DeleteRecord(files.p2, old_number));
+      store::ReportIfFailed("delete", files.p2, store::DeleteRecord(files.p2, old_number));
     }
-    store::ReportFileError("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
+    store::ReportIfFailed("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
   }
-  store::ReportFileError("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
+  store::ReportIfFailed("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
   return {};
 }
 
@@ -209,21 +209,21 @@ ChangeResult ChangeCompanyNumber(const ChangeFiles& files, const std::string& ol
   std::vector<Byte> buffer(std::max(store::RecordLength(files.p2), 5290), 0);
   store::Status status = store::ReadRecord(files.p2, old_number, buffer);
   if (status == store::kKeyNotFound) return {kMessageNoOldCompany, "", ""};
-  store::ReportFileError("read", files.p2, status);
+  store::ReportIfFailed("read", files.p2, status);
   status = store::LockRecord(files.p2, old_number);
   if (status == store::kRecordInUse) return {kMessageOldInUse, "", ""};
-  store::ReportFileError("lock", files.p2, status);
+  store::ReportIfFailed("lock", files.p2, status);
   // Read again under the lock: what is copied is what the last save left.
-  store::ReportFileError("read", files.p2, store::ReadRecord(files.p2, old_number, buffer));
+  store::ReportIfFailed("read", files.p2, store::ReadRecord(files.p2, old_number, buffer));
   const Record company = Held(buffer);
 
   auto refuse = [&](int message) {
-    store::ReportFileError("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
+    store::ReportIfFailed("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
     return ChangeResult{message, "", ""};
   };
   status = store::ReadRecord(files.p2, new_number, {});
   if (status == 0 || old_number == new_number) return refuse(kMessageNewExists);
-  store::ReportFileError("read", files.p2, status);
+  store::ReportIfFailed("read", files.p2, status);
   if (!LockJournal(files.volume)) return refuse(kMessageChangeRunning);
   WriteJournal(files.volume, old_number, new_number);
 
@@ -231,17 +231,17 @@ ChangeResult ChangeCompanyNumber(const ChangeFiles& files, const std::string& ol
   // place of the old one's: a handle holds one lock.
   status = store::LockRecord(files.p2, new_number);
   if (status == store::kRecordInUse || store::ReadRecord(files.p2, new_number, {}) == 0) {
-    store::ReportFileError("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
+    store::ReportIfFailed("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
     UnlockJournal(files.volume);
-    store::ReportFileError("unlock", files.p2, store::UnlockRecord(files.p2, new_number));
+    store::ReportIfFailed("unlock", files.p2, store::UnlockRecord(files.p2, new_number));
     return {status == store::kRecordInUse ? kMessageNewInUse : kMessageNewExists, "", ""};
   }
-  store::ReportFileError("lock", files.p2, status);
+  store::ReportIfFailed("lock", files.p2, status);
 
   ShowChanging(old_number, new_number);
   ChangeResult result = WriteUnderNewNumber(files, company, new_number);
   if (result.message == 0) result = Finish(files, old_number, new_number, &company);
-  store::ReportFileError("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
+  store::ReportIfFailed("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
   UnlockJournal(files.volume);
   return result;
 }

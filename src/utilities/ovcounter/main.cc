@@ -78,18 +78,18 @@ void LoadScreen() {
 records::CounterRecord ReadCounter(store::Handle volume, const std::string& key) {
   const store::Status lock = store::LockRecord(volume, key);
   if (lock == store::kRecordInUse) EndWith("Record is currently in use?");
-  store::ReportFileError("lock", volume, lock);
+  store::ReportIfFailed("lock", volume, lock);
   records::CounterRecord record{};
   const store::Status read = store::ReadRecord(volume, key, record);
   if (read == store::kKeyNotFound) {
     record.fill(0);
     layout::PutWord(record, kCounterLength, records::kCounterRecordSize);
     layout::PutText(record, kCounterKey, key);
-    store::ReportFileError("write", volume, store::WriteRecord(volume, key, record));
+    store::ReportIfFailed("write", volume, store::WriteRecord(volume, key, record));
   } else {
-    store::ReportFileError("read", volume, read);
+    store::ReportIfFailed("read", volume, read);
   }
-  store::ReportFileError("unlock", volume, store::UnlockRecord(volume, key));
+  store::ReportIfFailed("unlock", volume, store::UnlockRecord(volume, key));
   return record;
 }
 
@@ -121,25 +121,25 @@ std::string Save(store::Handle volume, const std::string& key, const CounterForm
   store::Status lock;
   while ((lock = store::LockRecord(volume, key)) == store::kRecordInUse) {
   }
-  store::ReportFileError("lock", volume, lock);
+  store::ReportIfFailed("lock", volume, lock);
   records::CounterRecord record{};
   const store::Status read = store::ReadRecord(volume, key, record);
   if (read == store::kKeyNotFound) {
     layout::PutText(record, kCounterKey, key);
   } else {
-    store::ReportFileError("read", volume, read);
+    store::ReportIfFailed("read", volume, read);
   }
   layout::PutWord(record, kCounterLength, records::kCounterRecordSize);
   (void)TakeForm(form, &record);
-  store::ReportFileError("write", volume, store::WriteRecord(volume, key, record));
-  store::ReportFileError("unlock", volume, store::UnlockRecord(volume, key));
-  store::ReportFileError("close", volume, store::CloseFile(volume));
+  store::ReportIfFailed("write", volume, store::WriteRecord(volume, key, record));
+  store::ReportIfFailed("unlock", volume, store::UnlockRecord(volume, key));
+  store::ReportIfFailed("close", volume, store::CloseFile(volume));
 
   std::string path = TheSession().database_dir + "\\" + kSaveFile;
   store::Handle save = 0;
   if (store::OpenFile(path, store::kOpenNormal, &save) == 0) {
-    store::ReportFileError("write", save, store::WriteRecord(save, key, record));
-    store::ReportFileError("close", save, store::CloseFile(save));
+    store::ReportIfFailed("write", save, store::WriteRecord(save, key, record));
+    store::ReportIfFailed("close", save, store::CloseFile(save));
   }
   return std::string(reinterpret_cast<const char*>(record.data()) + kRecordPrefix.offset,
                      kRecordPrefix.width);

@@ -73,7 +73,7 @@ std::string AskDatabase(store::Handle volume) {
           "The database '" + text.substr(0, text.find_last_not_of(' ') + 1) + "' does not exist");
       continue;
     }
-    store::ReportFileError("kread", volume, read);
+    store::ReportIfFailed("kread", volume, read);
     if (Program().needs_multi_contact &&
         layout::GetByte(database, records::DatabaseField("multi-contact")) != 'Y') {
       Say(1, "This database is not Multi-Contact");
@@ -98,8 +98,8 @@ std::string AskDatabase(store::Handle volume) {
 
   std::string volume_path = records::kVolumeFileName;
   store::Handle volume = 0;
-  store::ReportFileError("open volume.sys", volume,
-                         store::OpenFile(volume_path, store::kOpenReadOnly, &volume));
+  store::ReportIfFailed("open volume.sys", volume,
+                        store::OpenFile(volume_path, store::kOpenReadOnly, &volume));
   const std::string directory = AskDatabase(volume);
   (void)store::CloseFile(volume);
 
@@ -121,11 +121,11 @@ std::string AskDatabase(store::Handle volume) {
   KeepReport list(program);
   std::vector<Byte> buffer(std::max(store::RecordLength(file), 1), 0);
   const store::Status start = store::Start(file, 0, "");
-  if (start != store::kKeyNotFound) store::ReportFileError("start", file, start);
+  if (start != store::kKeyNotFound) store::ReportIfFailed("start", file, start);
   for (store::Status s; (s = store::ReadNext(file, buffer)) != store::kEndOfFile;) {
-    store::ReportFileError("read", file, s);
+    store::ReportIfFailed("read", file, s);
     std::string key;
-    store::ReportFileError("key", file, store::CurrentKey(file, &key));
+    store::ReportIfFailed("key", file, store::CurrentKey(file, &key));
     const std::size_t length =
         std::min<std::size_t>(DecodeFixed16(ConstByteSpan(buffer).first(2)), buffer.size());
     list.Add(key, ConstByteSpan(buffer).first(length));

@@ -8,6 +8,7 @@
 
 #include "platform/console/console.h"
 #include "testing/child_process.h"
+#include "testing/programs.h"
 #include "testing/temp_dir.h"
 
 namespace ov::console {
@@ -41,7 +42,7 @@ class HeadlessTest : public ::testing::Test {
   // Runs the console program with `keys` on its standard input; its exit code.
   int Run(const std::string& keys, const std::vector<std::string>& env,
           const std::vector<std::string>& args = {}) {
-    std::vector<std::string> argv = {CONSOLE_CHILD};
+    std::vector<std::string> argv = {ov::testing::ScreenChildPath(), "--screen", "console"};
     argv.insert(argv.end(), args.begin(), args.end());
     return ov::testing::RunProgram(argv, {"", env, Path("out")}, keys);
   }

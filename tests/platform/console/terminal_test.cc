@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/programs.h"
 #include "testing/tmux_session.h"
 
 namespace {
@@ -15,6 +16,9 @@ namespace {
 using ov::testing::CellColours;
 using ov::testing::TmuxSession;
 using ov::testing::WithRestoreCheck;
+
+// The console program, as a command line.
+std::string ConsoleChild() { return ov::testing::ScreenChildPath() + " --screen console"; }
 
 class TerminalTest : public ::testing::Test {
  protected:
@@ -27,8 +31,8 @@ class TerminalTest : public ::testing::Test {
   std::vector<std::string> SampleColours(const std::string& term,
                                          const std::string& no_color = "-u NO_COLOR") {
     TmuxSession tmux;
-    EXPECT_TRUE(tmux.Start(WithRestoreCheck(
-        term, "env " + no_color + " " + std::string(CONSOLE_CHILD) + " --colours")));
+    EXPECT_TRUE(tmux.Start(
+        WithRestoreCheck(term, "env " + no_color + " " + ConsoleChild() + " --colours")));
     EXPECT_TRUE(tmux.WaitFor("keys")) << tmux.Screen();
     return CellColours(tmux.Screen(/*with_escapes=*/true), 24);
   }
@@ -56,8 +60,7 @@ TEST_F(TerminalTest, NoColorShowsTheAttributesAsAMonochromeDisplayDoes) {
 
 TEST_F(TerminalTest, LocaleWithoutUtf8GetsAsciiFrames) {
   TmuxSession tmux;
-  ASSERT_TRUE(
-      tmux.Start(WithRestoreCheck("xterm-256color", "env LC_ALL=C " + std::string(CONSOLE_CHILD))));
+  ASSERT_TRUE(tmux.Start(WithRestoreCheck("xterm-256color", "env LC_ALL=C " + ConsoleChild())));
   ASSERT_TRUE(tmux.WaitFor("keys")) << tmux.Screen();
   EXPECT_EQ(tmux.Row(0), "+------+") << tmux.Screen();
   EXPECT_EQ(tmux.Row(1), "| keys |") << tmux.Screen();
@@ -67,7 +70,7 @@ TEST_F(TerminalTest, LocaleWithoutUtf8GetsAsciiFrames) {
 TEST_F(TerminalTest, SmallTerminalShowsTheSizeNeededAndKeepsWhatIsTyped) {
   const std::string too_small = "The terminal is 60 x 20; the program needs 80 x 25.";
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start(WithRestoreCheck("xterm-256color", CONSOLE_CHILD), 60, 20));
+  ASSERT_TRUE(tmux.Start(WithRestoreCheck("xterm-256color", ConsoleChild()), 60, 20));
   ASSERT_TRUE(tmux.WaitFor("needs 80 x 25")) << tmux.Screen();
   EXPECT_EQ(tmux.Row(0), too_small) << tmux.Screen();
   tmux.SendKeys({"a", "b"});
@@ -92,7 +95,7 @@ TEST_F(TerminalTest, SmallTerminalShowsTheSizeNeededAndKeepsWhatIsTyped) {
 
 TEST_F(TerminalTest, ControlKeysArriveAsCodesAndCtrlCInterrupts) {
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start(WithRestoreCheck("xterm-256color", CONSOLE_CHILD)));
+  ASSERT_TRUE(tmux.Start(WithRestoreCheck("xterm-256color", ConsoleChild())));
   ASSERT_TRUE(tmux.WaitFor("keys")) << tmux.Screen();
   // Flow control, suspend and quit are keys here; Ctrl-\ has no code and is dropped.
   tmux.SendKeys({"C-s", "C-q", "C-z", "C-\\", "C-a", "C-j", "C-m", "BSpace", "C-h", "Tab"});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "session/session.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
+#include "tools/ov/comm_builder.h"
 
 namespace ov::launcher {
 namespace {
@@ -96,6 +99,16 @@ TEST_F(OvTest, WritesTheCommFileAndPassesTheExitCodeOn) {
             records::kDatabaseRecordSize);
   EXPECT_EQ(layout::GetText(s.database_record, records::kVolumeKey), "01SALES     ");
   EXPECT_EQ(Pending(comm), (std::vector<console::KeyCode>{'a', 'b', console::kKeyF10}));
+}
+
+TEST_F(OvTest, ArgumentsAfterTwoDashesGoToTheProgramBeforeTheCommFile) {
+  const std::string program = dir_ / "arguments";
+  WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (dir_ / "argv") + "\"\n");
+  chmod(program.c_str(), 0755);
+  EXPECT_EQ(Ov({"--system", Sys(), program, "--", "--screen", "two words"}), 0) << Errors();
+  EXPECT_EQ(ReadFile(dir_ / "argv"),
+            "--screen\ntwo words\n" +
+                (fs::absolute(Sys()).lexically_normal() / "OVCOMM.NNN").string() + "\n");
 }
 
 TEST_F(OvTest, CommFileOfTheRunIsRemovedUnlessKept) {
@@ -268,6 +281,31 @@ TEST_F(OvTest, HelpDescribesTheOptions) {
         "--comm", "--keep-comm", "--colours", "--modem-init", "--modem-init2"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+}
+
+// Two starts of one user at once: one launcher rewrites the user's comm file while another
+// program reads it. The reader must get the whole file, as one write or the other left it.
+TEST(CommFileTest, IsReadWholeWhileAnotherLauncherRewritesIt) {
+  ov::testing::TempDir dir;
+  const std::string comm = dir / "OVCOMM.NNN";
+  const std::vector<Byte> first(kCommFileSize, 'a'), second(kCommFileSize, 'b');
+  ASSERT_TRUE(WriteCommFile(comm, first));
+  const pid_t writer = fork();
+  if (writer == 0) {
+    for (int i = 0; i < 3000; ++i) {
+      if (!WriteCommFile(comm, i % 2 == 0 ? second : first)) _exit(1);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  int status = 0;
+  for (bool ended = false; !ended;) {
+    ended = waitpid(writer, &status, WNOHANG) == writer;
+    std::vector<Byte> bytes;
+    ASSERT_EQ(ReadCommFile(comm, false, &bytes), "");
+    ASSERT_TRUE(bytes == first || bytes == second);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

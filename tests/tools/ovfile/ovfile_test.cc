@@ -450,7 +450,7 @@ TEST_F(OvfileTest, CreateEntersTheFileInBtparms) {
   ov::store::Handle handle = 0;
   ov::store::Initialise();
   EXPECT_EQ(ov::store::OpenFile(path, ov::store::kOpenReadOnly, &handle), 0);
-  ov::store::CloseAll();
+  (void)ov::store::CloseAll();
 }
 
 // check passes a sound file and reports each difference of one damaged underneath.

@@ -1,8 +1,8 @@
-// What the activity test programs share: the database files opened as the screens open them,
-// a failure ending the program with a line on standard error.
+// What the activity screens of screen_child share: the database files opened as the screens open
+// them, a failure ending the program with a line on standard error.
 
-#ifndef OV_TESTS_ACTIVITIES_CHILD_FILES_H_
-#define OV_TESTS_ACTIVITIES_CHILD_FILES_H_
+#ifndef OV_TESTS_TESTING_SCREEN_CHILD_CHILD_FILES_H_
+#define OV_TESTS_TESTING_SCREEN_CHILD_CHILD_FILES_H_
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,4 +37,4 @@ inline records::DatabaseFiles OpenActivityFiles() {
 
 }  // namespace ov::activities
 
-#endif  // OV_TESTS_ACTIVITIES_CHILD_FILES_H_
+#endif  // OV_TESTS_TESTING_SCREEN_CHILD_CHILD_FILES_H_

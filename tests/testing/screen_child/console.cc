@@ -1,7 +1,9 @@
-// A small program on the console for the console tests: a framed title, then one line
-// per key read ("F1 3B00"); the end-of-input hook writes a last line. With --colours, the
-// last row shows "X" in each attribute of kColourSample. With --work, it first does some work
-// that looks for a key between its steps, as long reports do, and writes "work done".
+// --screen console: a small program on the console for the console tests: a framed title, then one
+// line per key read ("F1 3B00"); the end-of-input hook writes a last line. With --colours, the last
+// row shows "X" in each attribute of kColourSample. With --work, it first does some work that looks
+// for a key between its steps, as long reports do, and writes "work done".
+
+#include "platform/console/console.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,9 +11,10 @@
 #include <string_view>
 
 #include "platform/console/clock.h"
-#include "platform/console/console.h"
 #include "platform/console/key_names.h"
+#include "testing/screen_child/screens.h"
 
+namespace ov::testing {
 namespace {
 
 using namespace ov::console;
@@ -28,7 +31,7 @@ void OnEndOfInput() { Write(row, 2, "input exhausted"); }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ConsoleChild(int argc, char** argv) {
   const bool work = argc > 1 && std::strcmp(argv[1], "--work") == 0;
   if (argc > 1 && std::strcmp(argv[1], "--colours") == 0) {
     int column = 0;
@@ -68,3 +71,5 @@ int main(int argc, char** argv) {
     Write(row++, 2, name + code);
   }
 }
+
+}  // namespace ov::testing

@@ -1,8 +1,8 @@
-// The activity screen of one contact as the contact screen opens it, for the end-to-end tests:
-// started by ov with the comm file's path, it opens the database's files, reads the contact
-// named by OV_TEST_CONTACT, runs the activity screen under the keys of standard input (opening
-// with the listing, as the contact screen opens it, when OV_TEST_OPEN_LISTING is set), saves
-// the contact as the contact screen does after the screen returns, writes "left <key>" to
+// --screen activity: the activity screen of one contact as the contact screen opens it, for the
+// end-to-end tests: started by ov with the comm file's path, it opens the database's files, reads
+// the contact named by OV_TEST_CONTACT, runs the activity screen under the keys of standard input
+// (opening with the listing, as the contact screen opens it, when OV_TEST_OPEN_LISTING is set),
+// saves the contact as the contact screen does after the screen returns, writes "left <key>" to
 // standard error and ends as ovmain does.
 
 #include <cstdio>
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "activities/activity_screen.h"
-#include "child_files.h"
 #include "records/contact_record.h"
 #include "records/record_number.h"
 #include "records/screen_definition.h"
@@ -18,10 +17,12 @@
 #include "session/session.h"
 #include "startup/lifecycle.h"
 #include "store/record_manager.h"
+#include "testing/screen_child/child_files.h"
+#include "testing/screen_child/screens.h"
 
-using namespace ov;
+namespace ov::testing {
 
-int main(int argc, char** argv) {
+int ActivityScreenChild(int argc, char** argv) {
   startup::StartUp(argc > 1 ? argv[1] : nullptr);
   const Session& session = TheSession();
   const records::DatabaseFiles files = activities::OpenActivityFiles();
@@ -48,3 +49,5 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "left %04x\n", key);
   startup::ShutDown();
 }
+
+}  // namespace ov::testing

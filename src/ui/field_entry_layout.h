@@ -1,5 +1,5 @@
-// A field entry: one typed field of a screen definition, where it is shown and where its value
-// lives. Entries follow one another in the screen block (screen_block.h).
+// The layout of a field entry: one typed field of a screen definition, where it is shown and where
+// its value lives. Entries follow one another in the screen block (screen_block.h).
 //
 //   offset  width    field
 //   0       16-bit   length of this entry in bytes
@@ -20,8 +20,8 @@
 //   34      16-bit   offset of the value in its record buffer
 //   36      ...      default value (window length x byte 31), then check data
 
-#ifndef OV_UI_FIELD_ENTRY_H_
-#define OV_UI_FIELD_ENTRY_H_
+#ifndef OV_UI_FIELD_ENTRY_LAYOUT_H_
+#define OV_UI_FIELD_ENTRY_LAYOUT_H_
 
 #include <cstddef>
 #include <string_view>
@@ -69,4 +69,4 @@ consteval const layout::Field& EntryField(std::string_view name) {
 
 }  // namespace ov::ui
 
-#endif  // OV_UI_FIELD_ENTRY_H_
+#endif  // OV_UI_FIELD_ENTRY_LAYOUT_H_

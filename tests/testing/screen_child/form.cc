@@ -1,15 +1,20 @@
-// A form of N one-character fields on the headless console, for the test of the field-entry
-// limit: `form_child N` runs the form over them, reading keys from standard input.
+// --screen form: a form of N one-character fields on the headless console, for the test of the
+// field-entry limit: `screen_child --screen form N` runs the form over them, reading keys from
+// standard input.
+
+#include "forms/form.h"
 
 #include <cstdlib>
 #include <vector>
 
 #include "forms/field_types.h"
-#include "forms/form.h"
 #include "forms/test_screen.h"
 #include "platform/console/console.h"
+#include "testing/screen_child/screens.h"
 
-int main(int argc, char** argv) {
+namespace ov::testing {
+
+int FormChild(int argc, char** argv) {
   using namespace ov::forms;
   const int count = argc > 1 ? std::atoi(argv[1]) : 1;
   std::vector<FieldSpec> fields;
@@ -28,3 +33,5 @@ int main(int argc, char** argv) {
   Form(0, 0, 0, cursor, buffers);
   ov::console::EndProgram(0);
 }
+
+}  // namespace ov::testing

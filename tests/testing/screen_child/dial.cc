@@ -1,6 +1,7 @@
-// Dials one contact of a demo installation on the headless console, for the dialer's tests:
+// --screen dial: dials one contact of a demo installation on the headless console, for the
+// dialer's tests:
 //
-//   dial_child CONTACT FIELD USER PORT READY SETUP1 SETUP2 [changed]
+//   screen_child --screen dial CONTACT FIELD USER PORT READY SETUP1 SETUP2 [changed]
 //
 // run in the installation's system directory (database SALES): loads the main contact screen
 // for the country of the contact with record number CONTACT in P1.DAT (with "changed": for the
@@ -21,16 +22,16 @@
 #include "records/volume_kinds.h"
 #include "session/session.h"
 #include "store/record_manager.h"
+#include "testing/screen_child/screens.h"
 
+namespace ov::testing {
 namespace {
-
-using namespace ov;
 
 store::Handle Open(const char* name) {
   std::string path = name;
   store::Handle handle = 0;
   if (store::OpenFile(path, store::kOpenReadOnly, &handle) != 0) {
-    std::fprintf(stderr, "dial_child: cannot open %s\n", name);
+    std::fprintf(stderr, "screen_child dial: cannot open %s\n", name);
     std::exit(1);
   }
   return handle;
@@ -43,10 +44,11 @@ std::string Padded(std::string text, std::size_t width) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int DialChild(int argc, char** argv) {
   if (argc != 8 && argc != 9) {
     std::fprintf(stderr,
-                 "usage: dial_child CONTACT FIELD USER PORT READY SETUP1 SETUP2 [changed]\n");
+                 "usage: screen_child --screen dial CONTACT FIELD USER PORT READY SETUP1 "
+                 "SETUP2 [changed]\n");
     return 2;
   }
   Session& s = TheSession();
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
   const store::Handle codes = Open("SALES\\P3.DAT");
   records::ContactRecord contact{};
   if (store::ReadRecord(contacts, Padded(argv[1], 10), contact) != 0) {
-    std::fprintf(stderr, "dial_child: no contact %s\n", argv[1]);
+    std::fprintf(stderr, "screen_child dial: no contact %s\n", argv[1]);
     return 1;
   }
   const std::string country = layout::GetText(contact, records::contact::kCountryCode);
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
   if (records::LoadScreenDefinition(
           volume, records::VolumeKindKey(records::kMainContactScreen, s.database_name),
           changed ? "US" : country) != 0) {
-    std::fprintf(stderr, "dial_child: no contact screen\n");
+    std::fprintf(stderr, "screen_child dial: no contact screen\n");
     return 1;
   }
   if (changed) records::AdjustPhoneFieldsToCountry(country);
@@ -82,3 +84,5 @@ int main(int argc, char** argv) {
   store::ShutDownFiles();
   console::EndProgram(0);
 }
+
+}  // namespace ov::testing

@@ -1,8 +1,8 @@
-// The company listing as the company screen's F5 runs it, for the end-to-end tests: started by
-// ov with the comm file's path, it opens the database's files, reads the company named by
-// OV_TEST_COMPANY, lists its activities under the keys of standard input (again with the
-// questions while the listing answers "F"), writes "left <key> contact <number> activity
-// <date and sequence>" to standard error and ends as ovmain does.
+// --screen company-listing: the company listing as the company screen's F5 runs it, for the
+// end-to-end tests: started by ov with the comm file's path, it opens the database's files, reads
+// the company named by OV_TEST_COMPANY, lists its activities under the keys of standard input
+// (again with the questions while the listing answers "F"), writes "left <key> contact <number>
+// activity <date and sequence>" to standard error and ends as ovmain does.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "activities/activity_listing.h"
-#include "child_files.h"
 #include "platform/dos/path_text.h"
 #include "records/company_record.h"
 #include "records/record_number.h"
 #include "session/session.h"
 #include "startup/lifecycle.h"
 #include "store/record_manager.h"
+#include "testing/screen_child/child_files.h"
+#include "testing/screen_child/screens.h"
 
-using namespace ov;
+namespace ov::testing {
 
-int main(int argc, char** argv) {
+int CompanyListingChild(int argc, char** argv) {
   startup::StartUp(argc > 1 ? argv[1] : nullptr);
   const Session& session = TheSession();
   const records::DatabaseFiles files = activities::OpenActivityFiles();
@@ -46,3 +47,5 @@ int main(int argc, char** argv) {
                result.activity.c_str());
   startup::ShutDown();
 }
+
+}  // namespace ov::testing
