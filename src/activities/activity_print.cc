@@ -17,7 +17,6 @@
 namespace ov::activities {
 namespace {
 
-constexpr int kMessagePrinting = 149;
 constexpr int kPrinterLines = 59;
 constexpr int kScreenLines = 20;
 
@@ -101,7 +100,7 @@ void PrintActivity(const records::ActivityWorkingForm& activity, ConstByteSpan c
   const char destination = static_cast<char>(TheSession().printer_definition[0]);
   const bool to_screen = destination == external::kToScreen;
   if (!to_screen && destination != external::kToEmail) {
-    (void)messages::ShowOnMessageLine(kMessagePrinting);
+    (void)messages::ShowOnMessageLine(messages::kMessagePrinting);
   }
   const int page_lines = to_screen ? kScreenLines : kPrinterLines;
   const std::vector<std::string> head = PageHead(activity, contact, codes);

@@ -27,6 +27,10 @@ struct Output {
   int row = kFirstOutputRow;
   int column = kFirstOutputColumn;
   bool write_failed = false;
+  // Files and e-mail message files gather their bytes here and write them in large pieces
+  // (kHeldBack at most); a port gets each piece at once, so its ready test means something.
+  bool holds_back = false;
+  std::string held;
   PdfDocument pdf;
   std::string pdf_path;
 };
@@ -48,8 +52,10 @@ void ClearScreenOutput() {
   out.column = kFirstOutputColumn;
 }
 
-// Sends bytes to a port, file or message file; a failure is reported once.
-void Emit(const std::string& bytes) {
+constexpr std::size_t kHeldBack = 64 * 1024;
+
+// Writes bytes to the sink; a failure is reported once.
+void Write(std::string_view bytes) {
   Output& out = TheOutput();
   if (bytes.empty() || out.write_failed) return;
   if (!out.sink.Write(bytes)) {
@@ -57,6 +63,24 @@ void Emit(const std::string& bytes) {
     TheSession().abort_flag = 1;
     (void)messages::Ask(messages::kMessageWriteFailed);
   }
+}
+
+void WriteHeld() {
+  Output& out = TheOutput();
+  Write(out.held);
+  out.held.clear();
+}
+
+// Sends bytes to a port, file or message file.
+void Emit(const std::string& bytes) {
+  Output& out = TheOutput();
+  if (!out.holds_back) {
+    Write(bytes);
+    return;
+  }
+  if (out.write_failed) return;
+  out.held += bytes;
+  if (out.held.size() >= kHeldBack) WriteHeld();
 }
 
 // The file name of an 'F' destination, blanks around it and a ">>" taken out; *append tells
@@ -79,15 +103,17 @@ void SendOpeningCodes() {
 
 }  // namespace
 
-int OpenOutput() {
+int OpenOutput(bool append_to_file) {
   Output& out = TheOutput();
   (void)out.sink.Close();
   out.kind = Kind::kNone;
   out.row = kFirstOutputRow;
   out.column = kFirstOutputColumn;
   out.write_failed = false;
-  TheSession().abort_flag = 0;
+  out.held.clear();
   const char destination = Destination();
+  out.holds_back = destination == kToFile || destination == kToEmail;
+  TheSession().abort_flag = 0;
   if (destination >= '1' && destination <= '3') {
     out.kind = Kind::kDevice;
     if (!out.sink.OpenPort(destination - '0')) return 1;
@@ -96,7 +122,9 @@ int OpenOutput() {
     out.kind = Kind::kDevice;
     bool append = false;
     const std::string name = OutputFileName(&append);
-    if (name.empty() || !out.sink.OpenFile(dos::HostPath(name), append)) return 1;
+    if (name.empty() || !out.sink.OpenFile(dos::HostPath(name), append || append_to_file)) {
+      return 1;
+    }
     SendOpeningCodes();
   } else if (destination == kToPdf) {
     out.kind = Kind::kPdf;
@@ -175,6 +203,7 @@ console::KeyCode CloseOutput() {
     (void)SendCode(kCodePageEnd);
     (void)SendCode(kCodeOpenFirst);
   }
+  WriteHeld();
   // A port command's failure shows only when it ends; a PDF is written only now.
   bool closed = out.sink.Close();
   if (out.kind == Kind::kPdf && !out.write_failed) closed = out.pdf.Write(out.pdf_path);
@@ -185,6 +214,12 @@ console::KeyCode CloseOutput() {
   }
   out.kind = Kind::kNone;
   return key;
+}
+
+bool FlushOutput() {
+  Output& out = TheOutput();
+  WriteHeld();
+  return !out.write_failed;
 }
 
 int CheckPrinterReady() {

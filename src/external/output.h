@@ -6,6 +6,8 @@
 //
 // A failing write (a device error, a full disk, a port command that failed) asks message
 // 499 once, sets the session's abort flag, and drops every later send until the next open.
+// A file or an e-mail message file holds bytes back and writes them in large pieces, so a
+// failure may show at a later send, at FlushOutput or at CloseOutput.
 
 #ifndef OV_EXTERNAL_OUTPUT_H_
 #define OV_EXTERNAL_OUTPUT_H_
@@ -32,9 +34,11 @@ constexpr int kLastOutputColumn = 78;
 //   'P'      a PDF file named as for 'F' (pdf_document.h), written when the output closes:
 //            code 1 ends a line, code 0 a page, other codes are left out;
 //   other    nothing is opened; sends then do nothing.
-// Returns 0 when the output is ready, 1 when it failed. A port or file that cannot be opened
-// gives 1 without the abort flag: the first code or text sent to it fails as a write error.
-int OpenOutput();
+// With `append` a file ('F') is appended to as with ">>" (a run that goes on where it
+// stopped). Returns 0 when the output is ready, 1 when it failed. A port or file that cannot
+// be opened gives 1 without the abort flag: the first code or text sent to it fails as a
+// write error.
+int OpenOutput(bool append = false);
 
 // Sends printer code n. Screen: code 0, or any code once the row has reached 20, asks message
 // 20, clears the rows and starts again at row 4, and returns the key answered; code 1 moves to
@@ -55,6 +59,10 @@ void SendLine(std::string_view text);
 // file. Port or file: sends codes 0 and 23, then closes. PDF: writes the file (a failure
 // asks message 499). Returns 0 but for the screen.
 console::KeyCode CloseOutput();
+
+// Writes what a file or e-mail output holds back. False when a write of this output failed
+// (now or before: message 499 was asked and the abort flag set), true otherwise.
+bool FlushOutput();
 
 // Only for a port destination whose ready test is '1': while the port reports a problem asks
 // its message (41 not selected, 42 out of paper, 43 I/O error); Esc gives 27, any other key

@@ -82,9 +82,9 @@ void TakePortDefault(store::Handle parm, char destination) {
                       static_cast<std::size_t>(port)));
 }
 
-// Copies the printer definition's codes and ready test; false (codes cleared, message 44)
-// when it is missing.
-bool TakePrinter(store::Handle parm) {
+}  // namespace
+
+bool TakePrinterCodes(store::Handle parm, bool ask) {
   const std::string id = layout::GetText(Definition(), PrinterField("printer id"));
   std::vector<Byte> record(kParmRecordMax, 0);
   const layout::Field& codes = PrinterField("codes");
@@ -93,13 +93,19 @@ bool TakePrinter(store::Handle parm) {
   if (store::ReadRecord(parm, PrinterKey(id), record) != 0) {
     std::fill(code_bytes.begin(), code_bytes.end(), Byte{0});
     layout::PutByte(Definition(), ready, 0);
-    (void)messages::Ask(kMessageNoPrinter, {id});
+    if (ask) {
+      (void)messages::Ask(kMessageNoPrinter, {id});
+    } else {
+      messages::ShowMessageAt(22, 1, TheSession().colours.message, kMessageNoPrinter, {id});
+    }
     return false;
   }
   std::copy_n(record.begin() + codes.offset, codes.Size(), code_bytes.begin());
   layout::PutByte(Definition(), ready, record[ready.offset]);
   return true;
 }
+
+namespace {
 
 void StoreChoice(store::Handle parm, int caller) {
   const std::string key = ChoicesKey(TheSession().user_id);
@@ -175,7 +181,7 @@ console::KeyCode Select(store::Handle parm, int caller) {
     if (key != kKeyF9 || destination == ' ' || destination == 0) continue;
     if (destination == kToScreen || destination == kToEmail) {
       SetPlainLineCodes();
-    } else if (!TakePrinter(parm)) {
+    } else if (!TakePrinterCodes(parm, true)) {
       start = kPrinterIdField;
       continue;
     }

@@ -7,6 +7,7 @@
 #define OV_EXTERNAL_PRINTER_SELECTION_H_
 
 #include "platform/console/keys.h"
+#include "store/record_manager.h"
 
 namespace ov::external {
 
@@ -27,6 +28,12 @@ namespace ov::external {
 // complete), Esc or F10 when the user left, 27 when memory for the screen could not be had
 // (message 30).
 console::KeyCode PrinterSelectionScreen(int caller);
+
+// Copies into the current printer definition the codes and ready test of the printer
+// definition its printer id names (PARM.SYS, `parm` open). False when there is none: the
+// codes are cleared and message 44 names the id, asked when `ask`, else shown on the
+// message line.
+bool TakePrinterCodes(store::Handle parm, bool ask);
 
 }  // namespace ov::external
 

@@ -1,5 +1,6 @@
 #include "merge/field_values.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -47,6 +48,11 @@ std::string Printf(const char* format, auto... args) {
 std::string Chars(ConstByteSpan bytes) {
   std::string text(bytes.begin(), bytes.end());
   return text.substr(0, text.find('\0'));
+}
+
+// True when the bytes are blanks or zero bytes only.
+bool Blank(ConstByteSpan bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](Byte b) { return b == ' ' || b == 0; });
 }
 
 std::string DateValue(ConstByteSpan bytes, char form) {
@@ -151,10 +157,12 @@ std::string MergeValues::TypedValue(int n, char date_form, std::size_t text_limi
       return TrimLeft(forms::FormatNumber(e.length, 2, layout::GetDouble(bytes, kDouble))) + "%";
     case forms::kDate:
       return DateValue(bytes, date_form);
+    // A phone or a time not filled in merges as nothing, as a blank date does, not as the
+    // punctuation of its format: a "?" line without it is then left out.
     case forms::kPhone:
-      return forms::FormatPhone(bytes);
+      return Blank(bytes) ? "" : forms::FormatPhone(bytes);
     case forms::kTime:
-      return forms::FormatTime(bytes);
+      return Blank(bytes) ? "" : forms::FormatTime(bytes);
     default: {
       std::string text = Chars(bytes.first(std::min<std::size_t>(bytes.size(), e.length)));
       for (char& c : text) {

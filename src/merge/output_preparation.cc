@@ -9,19 +9,15 @@
 #include "session/session.h"
 
 namespace ov::merge {
-namespace {
-
 using records::FormField;
 
-void Say(bool attended, int number, messages::MessageArgs args = {}) {
+void Say(bool attended, int number, messages::MessageArgs args) {
   if (attended) {
     (void)messages::Ask(number, args);
   } else {
     messages::ShowMessageAt(22, 1, TheSession().colours.message, number, args);
   }
 }
-
-}  // namespace
 
 bool ReadForm(store::Handle parm, std::string_view name, bool attended, OutputForm* form) {
   std::array<Byte, records::kFormRecordSize> record{};

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "messages/messages.h"
 #include "store/record_manager.h"
 
 namespace ov::merge {
@@ -21,6 +22,10 @@ constexpr int kMessageAlignmentTest = 155;
 constexpr int kMessageBadCopies = 178;
 constexpr int kCodeBeforeReport = 24;
 constexpr int kCodeAfterReport = 25;
+
+// Shows message `number`: asked when `attended`, so the user reads it and presses a key;
+// otherwise written on the message line, and the work goes on.
+void Say(bool attended, int number, messages::MessageArgs args = {});
 
 struct OutputForm {
   std::string name;  // 6 characters

@@ -109,6 +109,9 @@ FormattedPage PageFormatter::Format(const std::vector<std::string>& lines, Merge
         b.line.text += text[i];
         continue;
       }
+      // The text before a placeholder is broken first, so the lines it fills take the
+      // justification and features in force while it was written.
+      BreakLong(b, &page);
       const std::size_t close = text.find(']', i);
       const std::size_t nested = text.find('[', i + 1);
       if (close == std::string::npos) {

@@ -33,6 +33,7 @@ constexpr int kMessageHelpMiddle = 37;      // help page with both
 constexpr int kMessageChooseLastPage = 73;  // the end: a letter chooses, PgUp, others leave
 constexpr int kMessageDelete = 82;          // delete this record? Y deletes
 constexpr int kMessageSearching = 119;      // searching, please wait
+constexpr int kMessagePrinting = 149;       // printing, please wait
 constexpr int kMessageInUse = 486;          // record %s is in use by another user
 constexpr int kMessageWriteFailed = 499;    // the output cannot be written
 constexpr int kMessageText = 9999;          // "%s": shows its one argument

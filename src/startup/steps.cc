@@ -8,6 +8,7 @@
 #include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
+#include "tasks/letter_step.h"
 #include "tasks/step_registry.h"
 #include "tasks/update_step.h"
 
@@ -30,6 +31,7 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kDeleteActivities, tasks::PerformDeleteActivities);
   tasks::RegisterStep(tasks::StepKind::kDelete, tasks::PerformDelete);
   tasks::RegisterStep(tasks::StepKind::kActivity, tasks::PerformActivity);
+  tasks::RegisterStep(tasks::StepKind::kLetter, tasks::PerformLetter);
 }
 
 }  // namespace ov::startup

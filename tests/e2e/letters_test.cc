@@ -45,6 +45,15 @@ class LettersTest : public ::testing::Test {
     if (f->GetEqual(0, key_buffer.data(), data.data(), &length) != 0) return "";
     return std::string(data.begin(), data.begin() + length);
   }
+  // Deletes the record of `file` with key 0 `key`; false when there is none.
+  bool Delete(const std::string& file, const std::string& key) {
+    std::unique_ptr<recman::File> f;
+    if (store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f) != 0) return false;
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(13310, 0);
+    std::copy(key.begin(), key.end(), key_buffer.begin());
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    return f->GetEqual(0, key_buffer.data(), data.data(), &length) == 0 && f->Delete() == 0;
+  }
   std::string Header(std::string name) {
     name.resize(6, ' ');
     return Get("P5.DAT", "L" + name);
@@ -77,10 +86,21 @@ TEST_F(LettersTest, ANewLetterIsStoredWithItsDefaultsAndItsFirstPage) {
   EXPECT_EQ(Word(header, 51), 1);
   EXPECT_EQ(Get("P6.DAT", "LNEWON 01"), "");
 
-  // F3 on a new letter gives it its first page: the demo has no template letter, so an empty
-  // page of 100 lines.
+  // F3 on a new letter gives it its first page: the lines of the demo's template letter's
+  // (its key and links at 2, then the lines; empty lines at the end may differ in number).
+  const auto lines = [](std::string page) {
+    page.erase(page.find_last_not_of('\0') + 1);
+    return page.substr(std::min<std::size_t>(page.size(), 11));
+  };
   ASSERT_EQ(Letters("NEWTWO<ENTER><F3><ESC>"), 0);
-  const std::string page = Get("P6.DAT", "LNEWTWO01");
+  const std::string copied = Get("P6.DAT", "LOV2STD01");
+  ASSERT_NE(lines(copied), "");
+  EXPECT_EQ(lines(Get("P6.DAT", "LNEWTWO01")), lines(copied));
+
+  // Without the template letter, an empty page of 100 lines.
+  ASSERT_TRUE(Delete("P6.DAT", "LOV2STD01"));
+  ASSERT_EQ(Letters("NEWTRE<ENTER><F3><ESC>"), 0);
+  const std::string page = Get("P6.DAT", "LNEWTRE01");
   ASSERT_EQ(page.size(), 115u);
   EXPECT_EQ(Word(page, 11), 0);
   EXPECT_EQ(Word(page, 13), 0);

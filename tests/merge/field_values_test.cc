@@ -42,6 +42,7 @@ TEST_F(FieldValuesTest, EveryOptionGivesItsText) {
       {"50d", "United States"},
       {"41.1", "Jane Smith"},
       {"41.2", "Account Manager"},
+      {"41.3", "(212) 555-0141"},
       {"41.4", "Demo Sales Company"},
       {"41.5", "100 Commerce Drive"},
       {"41.7", "Chicago, IL 60606"},
@@ -76,6 +77,12 @@ TEST_F(FieldValuesTest, EveryOptionGivesItsText) {
   };
   for (const auto& c : cases) EXPECT_EQ(Value(c.placeholder), c.value) << c.placeholder;
   EXPECT_NE(Text(22).find("Field 31 is not a coded field"), std::string::npos);
+
+  // A phone or a time not filled in merges as nothing, as a blank date does.
+  Set(kPhone, "");
+  Set(kCallTime, "");
+  Set(kNextLetterDay, "");
+  for (const char* blank : {"29", "59", "43", "43A"}) EXPECT_EQ(Value(blank), "") << blank;
 }
 
 TEST_F(FieldValuesTest, NameSuffixJoinsTheLastName) {

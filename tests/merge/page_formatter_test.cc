@@ -40,6 +40,9 @@ TEST_F(PageFormatterTest, LinesFlowBreakAndSpread) {
       // On: a paragraph flows and its lines but the last are spread to the width.
       {{"[JP ON]one two three", "four five six seven", "eight", "", "next"},
        "one  two  three four|\nfive six seven eight|\n|\nnext|\n"},
+      // Lines of a paragraph that passed the width before a JP OFF are spread still.
+      {{"[JP ON]one two three four five six seven[JP OFF]", "eight"},
+       "one  two  three four|\nfive six seven|\neight|\n"},
       // A one-word line is not spread; a line starting with a blank starts a paragraph.
       {{"[JP]abcdefghijklmnopqrstuvwxyz", " indented"},
        "abcdefghijklmnopqrst|\nuvwxyz|\n indented|\n"},

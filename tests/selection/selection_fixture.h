@@ -24,6 +24,7 @@
 #include "records/field_dictionary.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
+#include "selection/step_context.h"
 #include "selection/task_records.h"
 #include "session/session.h"
 #include "store/record_manager.h"
@@ -146,6 +147,36 @@ class SelectionTest : public ui::ScreenTest {
     ui::SetKeySource(nullptr);
     path_ = path;
     return result;
+  }
+
+  // Runs a step of task `id` over the selection at path_ (empty: none) with this detail,
+  // restart record (kept in memory) and argument; its result.
+  int RunStep(int (*step)(const StepContext&), const std::string& id, ConstByteSpan detail,
+              std::vector<Byte>* restart, std::vector<console::KeyCode> keys = {}, int typed_at = 0,
+              std::string_view argument = {}) {
+    AnswerKeys answers(std::move(keys), typed_at);
+    ui::SetKeySource(&answers);
+    const std::vector<Byte> header = Header(id);
+    StepContext context;
+    context.p7 = OpenP7();
+    context.selection_path = path_;
+    context.step_number = 1;
+    context.argument = argument;
+    context.detail = detail;
+    context.restart = *restart;
+    context.header = header;
+    context.contacts = &contacts_;
+    context.companies = &companies_;
+    context.attended = !TaskHeader(header).Unattended();
+    const int result = step(context);
+    (void)store::CloseFile(context.p7);
+    ui::SetKeySource(nullptr);
+    return result;
+  }
+  static std::vector<Byte> FreshRestart(const std::string& id) {
+    std::vector<Byte> restart(kRestartSize, 0);
+    PrepareRestart(id, restart);
+    return restart;
   }
 
   // The task header of `id`.

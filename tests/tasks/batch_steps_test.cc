@@ -80,34 +80,6 @@ class BatchStepTest : public SelectionTest {
     return detail;
   }
 
-  // Runs a step of task `id` over the selection at path_ (empty: none) with this detail
-  // and restart record; its result.
-  int RunStep(int (*step)(const selection::StepContext&), const std::string& id,
-              ConstByteSpan detail, std::vector<Byte>* restart,
-              std::vector<console::KeyCode> keys = {}, int typed_at = 0) {
-    AnswerKeys answers(std::move(keys), typed_at);
-    ui::SetKeySource(&answers);
-    const std::vector<Byte> header = Header(id);
-    selection::StepContext context;
-    context.p7 = OpenP7();
-    context.selection_path = path_;
-    context.step_number = 1;
-    context.detail = detail;
-    context.restart = *restart;
-    context.header = header;
-    context.contacts = &contacts_;
-    context.companies = &companies_;
-    context.attended = !selection::TaskHeader(header).Unattended();
-    const int result = step(context);
-    (void)store::CloseFile(context.p7);
-    ui::SetKeySource(nullptr);
-    return result;
-  }
-  static std::vector<Byte> FreshRestart(const std::string& id) {
-    std::vector<Byte> restart(selection::kRestartSize, 0);
-    selection::PrepareRestart(id, restart);
-    return restart;
-  }
   static std::map<std::string, Contact> ByNumber(const std::vector<Contact>& all) {
     std::map<std::string, Contact> map;
     for (const Contact& c : all) map[c.number] = c;

@@ -1,5 +1,6 @@
-// The batch tasks of the demo database through ov, headless: QUALIFY changes the sales
-// stage of the New York leads and nothing else, CALL-QL then gives each of them one phone
+// The batch tasks of the demo database through ov, headless: WELCOME writes a welcome
+// letter for each New York contact into a file, QUALIFY changes the sales stage of the New
+// York leads and nothing else, CALL-QL then gives each of them one phone
 // call, PURGE-CALL deletes the phone calls before the date it asks and no other activity;
 // and a DELETE task on a generated database removes the contacts of its key range with
 // their activities.
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "forms/dates.h"
 #include "selection/selection_fixture.h"
@@ -21,7 +23,7 @@ using namespace selection;  // the selection fixture
 
 using ov::testing::ChildProcess;
 
-constexpr int kState = 152, kSalesStage = 452;
+constexpr int kState = 152, kSalesStage = 452, kFirstName = 199;
 const std::vector<std::string> kHeadless = {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="};
 
 class DemoTasksTest : public SelectionTest {
@@ -72,6 +74,32 @@ TEST_F(DemoTasksTest, QualifyTurnsNewYorkLeadsIntoQualified) {
     const bool lead = was.Text(kState, 2) == "NY" && was.Text(kSalesStage, 3) == "LD ";
     EXPECT_EQ(c.Text(kSalesStage, 3), lead ? "QL " : was.Text(kSalesStage, 3)) << c.number;
   }
+}
+
+TEST_F(DemoTasksTest, WelcomeWritesTheWelcomeLetterOfEachNewYorkContactIntoAFile) {
+  std::multiset<std::string> greetings;
+  for (const Contact& c : Contacts()) {
+    if (c.Text(kState, 2) != "NY") continue;
+    std::string first = c.Text(kFirstName, 15);
+    first.erase(first.find_last_not_of(' ') + 1);
+    greetings.insert("Dear " + first + ",");
+  }
+  ASSERT_GT(greetings.size(), 0u);
+  auto ov = Start("WELCOME");
+  ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
+  ov->Write("-");
+  ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection")) << ov->Dumps().back();
+  ov->Write("n");
+  EXPECT_EQ(ov->Wait(), 0);
+  // Each letter's greeting: one letter a contact.
+  std::multiset<std::string> printed;
+  std::istringstream letters(ov::testing::ReadFile(dir_ / "sys/WELCOME.TXT"));
+  for (std::string line; std::getline(letters, line);) {
+    const std::size_t dear = line.find("Dear ");
+    if (dear != std::string::npos)
+      printed.insert(line.substr(dear, line.find(',', dear) - dear + 1));
+  }
+  EXPECT_EQ(printed, greetings);
 }
 
 TEST_F(DemoTasksTest, CallQualifiedGivesEachQualifiedNewYorkLeadOneCall) {

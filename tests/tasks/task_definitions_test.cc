@@ -45,8 +45,10 @@ next DAILY
 unattended
 criteria (27 EQ NY OR company 38 GE 1000000.00) AND 33 PM "O BRIEN" AND 12 EQ "?   1224" AND 56 LT 12.50
 step 1 LETTER LTR001
-  detail 1 \x00\x01 letter details
+  letter F copies 2 printer PLAIN no-form-check file C:\OUT\LETTERS.TXT
 step 3 WAIT UNTIL 8:30
+step 4 LETTER LTR002
+  letter ask
 step 5 UPDATE
   update 39 +00000107
   update 44
@@ -230,6 +232,19 @@ TEST_F(TaskDefinitionsTest, RecordsHoldTheSettingsAtTheirOffsets) {
   EXPECT_EQ(TextAt(activity, 2 + 67, 79),
             "Call back about the offer" + std::string(53, ' ') + std::string(1, '\0'));
 
+  // LETTER: destination 14, printer 15, file 22, copies 52, form check 54.
+  const std::vector<Byte>& letter = records["BYDATE    10"];
+  ASSERT_EQ(letter.size(), 256u);
+  EXPECT_EQ(DecodeFixed16(letter), 256);
+  EXPECT_EQ(TextAt(letter, 14, 38),
+            "FPLAIN " + std::string(1, '\0') + "C:\\OUT\\LETTERS.TXT" + std::string(12, ' '));
+  EXPECT_EQ(DecodeFixed16(ConstByteSpan(letter).subspan(52, 2)), 2);
+  EXPECT_EQ(letter[54], 'N');
+  const std::vector<Byte>& ask = records["BYDATE    13"];
+  EXPECT_EQ(ask[14], ' ');
+  EXPECT_EQ(DecodeFixed16(ConstByteSpan(ask).subspan(52, 2)), 1);
+  EXPECT_EQ(ask[54], 'Y');
+
   // DELETE ACT: the criteria block at offset 54.
   const std::vector<Byte>& purge = records["BYDATE    21"];
   ASSERT_EQ(purge.size(), 54 + criteria::kCriteriaBlockSize);
@@ -316,6 +331,30 @@ TEST_F(TaskDefinitionsTest, MistakesAreNamedWithTheirLine) {
       {"task T\nstep 1 ACTIVITY\nactivity 21 X\n",
        "line 3: activity takes an activity field number (12 to 20) and its value"},
       {"task T\nstep 1 ACTIVITY\nactivity 16 much\n", "line 3: field 16 (Amount) takes a number"},
+      {"task T\nstep 1 LETTER\nletter S\n", "line 2: a LETTER step names its letter"},
+      {"task T\nstep 1 LETTER WELCOM\n",
+       "line 2: a LETTER step needs a letter line: where its letters go"},
+      {"task T\nstep 1 LETTER WELCOM\ndetail 1 F\n",
+       "line 3: step 1 is a LETTER step: its detail is given by the lines after its step line"},
+      {"task T\nstep 1 PAUSE\nletter S\n",
+       "line 3: letter lines belong to a LETTER step: step 1 is a PAUSE step"},
+      {"task T\nstep 1 LETTER WELCOM\nletter X\n",
+       "line 3: letter takes the destination (1 2 3 F S E P or ask), then copies N, printer ID, "
+       "no-form-check and file NAME as needed"},
+      {"task T\nstep 1 LETTER WELCOM\nletter S\nletter E\n",
+       "line 4: a LETTER step has one letter line"},
+      {"task T\nstep 1 LETTER WELCOM\nletter S copies 0\n",
+       "line 3: copies takes a number 1-32767"},
+      {"task T\nstep 1 LETTER WELCOM\nletter 1 file LPT.TXT\n",
+       "line 3: destination 1 needs printer"},
+      {"task T\nstep 1 LETTER WELCOM\nletter E printer PLAIN\n",
+       "line 3: destination E takes no printer"},
+      {"task T\nstep 1 LETTER WELCOM\nletter F printer PLAIN\n",
+       "line 3: destination F needs file"},
+      {"task T\nstep 1 LETTER WELCOM\nletter ask file X.TXT\n",
+       "line 3: destination ask takes no file"},
+      {"task T\nstep 1 LETTER WELCOM\nletter P file A-FILE-NAME-OF-31-CHARACTERS.PD\n",
+       "line 3: a file name has at most 30 characters"},
   };
   for (const Case& c : cases) {
     TaskRecords records;

@@ -283,13 +283,14 @@ description Sorted by follow-up date
 no-selection-file
 sort 14 D
 step 1 LETTER LTR001
+  letter S
 step 2 REPORT
 detail 2 report details
 step 3 PAUSE
 detail 3 After the refusal
 task PLAIN
 no-selection-file
-step 1 LETTER LTR001
+step 1 AUTO LTR LTR001
 step 2 PAUSE
 detail 2 Never reached
 task NOSTEPS
@@ -307,7 +308,7 @@ no-selection-file
        "<SNAP>x<SNAP>x<SNAP>x",
        {"LETTER and FAX LETTER steps cannot run on a selection sorted by activities",
         "The REPORT step is not available yet", "After the refusal"}},
-      // Without the sort LETTER needs its detail record: missing, the task stops.
+      // Without the sort AUTO LTR needs its detail record: missing, the task stops.
       {"PLAIN", "<SNAP>x", {"The details of this step are missing"}},
       {"NOSTEPS", "<SNAP>x", {"The steps of this task are missing"}},
       // A task key with no task header: a message, then an orderly end.

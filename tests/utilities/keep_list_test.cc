@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,14 +96,18 @@ class KeepProgramTest : public testing::UtilitiesTest {
                 0);
     }
   }
-  std::string Golden(const std::string& name) {
-    return ReadFile(OV_SOURCE_DIR "/tests/utilities/golden/" + name);
+  // The golden report tests/utilities/golden/<name>; with OV_UPDATE_GOLDEN set `actual` is
+  // written there first.
+  std::string Golden(const std::string& name, const std::string& actual) {
+    const std::string path = OV_SOURCE_DIR "/tests/utilities/golden/" + name;
+    if (std::getenv("OV_UPDATE_GOLDEN") != nullptr) testing::WriteFile(path, actual);
+    return ReadFile(path);
   }
 };
 
 TEST_F(KeepProgramTest, TheDemosTasksAndLetters) {
-  AddDefinitions({"LSALE01Thank you for your order", "LFOLLOWFollow-up after a call",
-                  "RMONTH1Monthly activities"});
+  AddDefinitions(
+      {"LSALE01Thank you for your order", "LOFFER Special offer", "RMONTH1Monthly activities"});
   struct Case {
     const char* program;
     const char* report;
@@ -110,7 +115,8 @@ TEST_F(KeepProgramTest, TheDemosTasksAndLetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     ASSERT_EQ(Run(c.program, "nSALES<ENTER>"), 0);
-    EXPECT_EQ(ReadFile(Sys() + "/" + c.report), Golden(std::string(c.program) + "." + c.report));
+    const std::string report = ReadFile(Sys() + "/" + c.report);
+    EXPECT_EQ(report, Golden(std::string(c.program) + "." + c.report, report));
   }
 }
 
@@ -121,7 +127,8 @@ TEST_F(KeepProgramTest, ANameNotThereIsAskedAgainAndAReportIsKeptUnlessAllowed) 
   EXPECT_EQ(ReadFile(Sys() + "/REPORT-2"), "an earlier report");
 
   ASSERT_EQ(Run("ovkeeptask", "nSALES<ENTER>y"), 0);
-  EXPECT_EQ(ReadFile(Sys() + "/REPORT-2"), Golden("ovkeeptask.REPORT-2"));
+  const std::string report = ReadFile(Sys() + "/REPORT-2");
+  EXPECT_EQ(report, Golden("ovkeeptask.REPORT-2", report));
 }
 
 }  // namespace

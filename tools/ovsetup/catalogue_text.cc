@@ -1,6 +1,8 @@
 #include "tools/ovsetup/catalogue_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -83,6 +85,18 @@ bool Number(std::string_view text, int low, int high, int* value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc() && end == text.data() + text.size() && *value >= low &&
          *value <= high;
+}
+
+std::vector<std::string> TextFilesIn(const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> files;
+  std::error_code ignored;
+  if (!fs::is_directory(directory, ignored)) return files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory, ignored)) {
+    if (entry.path().extension() == ".txt") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 bool ReadTextFile(const std::string& path, std::string* text) {

@@ -37,6 +37,9 @@ std::string_view NextWord(std::string_view* rest);
 // True when the whole text is a decimal number from low to high, stored in *value.
 bool Number(std::string_view text, int low, int high, int* value);
 
+// The paths of the "*.txt" files of a directory, in name order; none when it is missing.
+std::vector<std::string> TextFilesIn(const std::string& directory);
+
 // Reads or writes a whole host file. Read: false when it cannot be read. Write: replaces the
 // file; false when it cannot be written.
 bool ReadTextFile(const std::string& path, std::string* text);

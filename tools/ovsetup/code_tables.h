@@ -3,10 +3,11 @@
 //
 // Text form: "#" lines and empty lines ignored; one code a line, its columns separated by
 // "|": the kind character, the code, the description; an account rep (kind "2") also has
-// its name, title, phone, company and three address lines:
+// its name, title, phone (its digits, as a phone field holds them: merged and shown in the
+// form "(212) 555-0141"), company and three address lines:
 //
 //   0 | CAL | Phone call
-//   2 | JSM | Jane Smith | Jane Smith | Account Manager | 212-555-0141 | Demo Sales | ...
+//   2 | JSM | Jane Smith | Jane Smith | Account Manager | 2125550141 | Demo Sales | ...
 //
 // A country (kind "6") may also have the eight lines of its address-block template (25
 // characters each; merge fields by number in brackets); its name then has at most 14

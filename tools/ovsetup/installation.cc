@@ -32,6 +32,7 @@
 #include "tools/ovsetup/dictionary_text.h"
 #include "tools/ovsetup/email_records.h"
 #include "tools/ovsetup/help_pages.h"
+#include "tools/ovsetup/letter_definitions.h"
 #include "tools/ovsetup/message_catalogue.h"
 #include "tools/ovsetup/parm_records.h"
 #include "tools/ovsetup/printer_driver.h"
@@ -298,6 +299,7 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
   if (failure.empty()) failure = CompilePrinterDriver(data);
+  if (failure.empty()) failure = CompileLetters((data / "letters").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
   const store::Status status = store::CloseAll();
   if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
@@ -358,6 +360,7 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   const fs::path database = fs::absolute(directory) / kDemoDatabaseDir;
   std::string failure = MakeDirectory(data / "help");
   if (failure.empty()) failure = MakeDirectory(data / "tasks");
+  if (failure.empty()) failure = MakeDirectory(data / "letters");
   if (failure.empty()) failure = MakeDirectory(data / "dictionary");
   if (!failure.empty()) return failure;
   if (chdir(directory.c_str()) != 0) {
@@ -368,6 +371,9 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) failure = DecompileHelp(".", (data / "help").string());
   if (failure.empty()) {
     failure = DecompileTasks(kDemoDatabaseDir, (data / "tasks" / "demo.txt").string());
+  }
+  if (failure.empty()) {
+    failure = DecompileLetters(kDemoDatabaseDir, (data / "letters" / "demo.txt").string());
   }
   if (failure.empty()) {
     ParmRecords parm;

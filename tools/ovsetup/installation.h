@@ -10,8 +10,9 @@
 //   DIR/EMAIL.SYS      the e-mail recipients and form (email_records.h)
 //   DIR/MESSAGES.SYS   the messages, and DIR/HELP.SYS the help pages, when data/ has them
 //   DIR/SALES/         the database's directory: P1.DAT to P7.DAT, CP5.DAT to CP7.DAT
-//                      (database_files.h) with the demo data (demo_data.h), the dictionaries
-//                      DDB.SYS and DCB.SYS, and the macro file OV3.MAC
+//                      (database_files.h) with the demo data (demo_data.h), the letters of
+//                      data/letters (letter_definitions.h) and tasks of data/tasks, the
+//                      dictionaries DDB.SYS and DCB.SYS, and the macro file OV3.MAC
 //   DIR/DOCS/          the documents directory of word-processor letters
 
 #ifndef OV_TOOLS_OVSETUP_INSTALLATION_H_
@@ -66,8 +67,8 @@ std::vector<std::vector<Byte>> DemoVolumeRecords(long last_number);
                                                long contacts = kDemoContacts);
 
 // Writes the installation data of the installation in `directory` back out as text into
-// `data_dir` (created when missing): messages.txt, help/, tasks/demo.txt, codes.txt, lists.txt,
-// parm.txt, email.txt, printer.txt, screens/,
+// `data_dir` (created when missing): messages.txt, help/, tasks/demo.txt, letters/demo.txt,
+// codes.txt, lists.txt, parm.txt, email.txt, printer.txt, screens/,
 // dictionary/DDB.txt and DCB.txt, and OV3.MAC; --data of MakeDemoInstallation takes it as it is.
 // Leaves `directory` as the current directory. Returns "" or what failed.
 [[nodiscard]] std::string WriteBackInstallation(const std::string& directory,

@@ -573,24 +573,17 @@ std::string ScreenDefinitionText(std::string_view file, ConstByteSpan record, st
 }
 
 std::string CompileScreens(const std::string& source_dir, std::string_view database_name) {
-  std::vector<fs::path> files;
   std::error_code ignored;
-  if (fs::is_directory(source_dir, ignored)) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(source_dir, ignored)) {
-      if (entry.path().extension() == ".txt") files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
   std::vector<ScreenRecord> screens;
   std::set<std::pair<std::string, std::string>> keys;
-  for (const fs::path& file : files) {
+  for (const std::string& file : TextFilesIn(source_dir)) {
     std::string text;
-    if (!ReadTextFile(file.string(), &text)) return file.string() + ": cannot be read";
+    if (!ReadTextFile(file, &text)) return file + ": cannot be read";
     ScreenRecord screen;
     if (std::string error = ParseScreenDefinition(text, database_name, &screen); !error.empty())
-      return file.string() + ": " + error;
+      return file + ": " + error;
     if (!keys.insert({screen.file, screen.key}).second)
-      return file.string() + ": the screen " + screen.key + " is defined twice";
+      return file + ": the screen " + screen.key + " is defined twice";
     screens.push_back(std::move(screen));
   }
   if (!fs::exists(kControlFileName, ignored)) {

@@ -6,6 +6,7 @@
 #include "dictionary/field_pointers.h"
 #include "forms/field_types.h"
 #include "records/activity_record.h"
+#include "records/letter_step_detail.h"
 #include "selection/task_records.h"
 #include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
@@ -184,7 +185,104 @@ std::string ActivityLines(std::vector<Byte> detail, const records::DictionaryBlo
   return text;
 }
 
+using records::LetterDetailField;
+
+// The destinations of a LETTER step: those that print with a printer definition, and those
+// that write a named file.
+constexpr std::string_view kDestinations = "123FSEP";
+constexpr std::string_view kWithPrinter = "123F";
+constexpr std::string_view kWithFile = "FP";
+constexpr char kAskDestination[] = "ask";
+constexpr int kMostCopies = 32767;
+
+bool In(std::string_view set, Byte b) {
+  return b != 0 && set.find(static_cast<char>(b)) != set.npos;
+}
+
 }  // namespace
+
+std::string ParseLetterDetail(std::string_view rest, const std::string& key,
+                              std::vector<Byte>* detail) {
+  if (!detail->empty()) return "a LETTER step has one letter line";
+  constexpr char kUsage[] =
+      "letter takes the destination (1 2 3 F S E P or ask), then copies N, printer ID, "
+      "no-form-check and file NAME as needed";
+  std::vector<Byte> record = KeyedRecord(records::kLetterDetailSize, key);
+  const std::string_view destination = NextWord(&rest);
+  Byte dest = ' ';
+  if (destination.size() == 1 && In(kDestinations, static_cast<Byte>(destination[0]))) {
+    dest = static_cast<Byte>(destination[0]);
+  } else if (destination != kAskDestination) {
+    return kUsage;
+  }
+  int copies = 1;
+  std::string printer, file;
+  bool given_copies = false, no_form_check = false;
+  while (!rest.empty()) {
+    const std::string_view word = NextWord(&rest);
+    if (word == "copies" && !given_copies) {
+      if (!Number(NextWord(&rest), 1, kMostCopies, &copies)) {
+        return "copies takes a number 1-32767";
+      }
+      given_copies = true;
+    } else if (word == "printer" && printer.empty()) {
+      printer = NextWord(&rest);
+      if (printer.empty() || printer.size() > LetterDetailField("printer id").width) {
+        return "printer takes a printer id of 1 to 6 characters";
+      }
+    } else if (word == "no-form-check" && !no_form_check) {
+      no_form_check = true;
+    } else if (word == "file" && !rest.empty()) {
+      if (rest.size() > LetterDetailField("file name").width) {
+        return "a file name has at most 30 characters";
+      }
+      file = rest;
+      rest = {};
+    } else {
+      return kUsage;
+    }
+  }
+  const std::string name = dest == ' ' ? kAskDestination : std::string(1, static_cast<char>(dest));
+  if (In(kWithPrinter, dest) != !printer.empty()) {
+    return "destination " + name + (printer.empty() ? " needs" : " takes no") + " printer";
+  }
+  if (In(kWithFile, dest) != !file.empty()) {
+    return "destination " + name + (file.empty() ? " needs" : " takes no") + " file";
+  }
+  layout::PutByte(record, LetterDetailField("destination"), dest);
+  layout::PutText(record, LetterDetailField("printer id"), printer);
+  layout::PutText(record, LetterDetailField("file name"), file);
+  layout::PutWord(record, LetterDetailField("copies"), static_cast<std::uint16_t>(copies));
+  layout::PutByte(record, LetterDetailField("form check"), no_form_check ? 'N' : 'Y');
+  *detail = std::move(record);
+  return "";
+}
+
+std::string LetterDetailText(ConstByteSpan detail, std::string_view indent, std::string* error) {
+  error->clear();
+  if (detail.size() < records::kLetterDetailSize) {
+    *error = "a LETTER detail is shorter than 256 bytes";
+    return "";
+  }
+  const Byte dest = layout::GetByte(detail, LetterDetailField("destination"));
+  std::string text = std::string(indent) + "letter ";
+  if (dest < records::kFirstDestination) {
+    text += kAskDestination;
+  } else if (In(kDestinations, dest)) {
+    text += static_cast<char>(dest);
+  } else {
+    *error = "a LETTER detail has the destination " + std::to_string(dest);
+    return "";
+  }
+  const int copies = layout::GetSignedWord(detail, LetterDetailField("copies"));
+  if (copies != 1) text += " copies " + std::to_string(copies);
+  const std::string printer(Trimmed(layout::GetText(detail, LetterDetailField("printer id"))));
+  if (!printer.empty()) text += " printer " + printer;
+  if (layout::GetByte(detail, LetterDetailField("form check")) == 'N') text += " no-form-check";
+  const std::string file(Trimmed(layout::GetText(detail, LetterDetailField("file name"))));
+  if (!file.empty()) text += " file " + file;
+  return text + "\n";
+}
 
 std::vector<Byte> KeyedRecord(std::size_t size, const std::string& key) {
   std::vector<Byte> record(size, 0);
@@ -201,6 +299,8 @@ std::string_view DetailKeyword(StepKind kind) {
       return "activity";
     case StepKind::kDeleteActivities:
       return "criteria";
+    case StepKind::kLetter:
+      return "letter";
     default:
       return "";
   }

@@ -6,10 +6,20 @@
 //                                      of a date is a count YYYYMMDD of years, months, days)
 //   ACTIVITY    activity FIELD VALUE   an activity field (12 to 20) of the activity added
 //   DELETE ACT  criteria ...           the activity criteria (criteria_text.h)
+//   LETTER      letter DEST [copies N] [printer ID] [no-form-check] [file NAME]
+//                                      where the letters go (records/letter_step_detail.h):
+//                                      DEST 1, 2 or 3 a printer port, F a file, S the
+//                                      screen, E e-mail, P a PDF file, ask the printer
+//                                      selection screen when the step runs; copies 1 and up
+//                                      (1 when not given); the printer definition of a port
+//                                      or a file; no form question before printing to a
+//                                      port; the file name (the rest of the line) of a file
+//                                      or a PDF
 //
-// Values as field_values.h writes them. The detail records (tasks/update_step.h,
-// activity_step.h, delete_activities_step.h) are made blank before the lines fill them:
-// an activity's sequence and amount zero, its first comment line blanks, the rest zero.
+// Values as field_values.h writes them; a LETTER step has exactly one letter line. The detail
+// records (tasks/update_step.h, activity_step.h, delete_activities_step.h) are made blank before
+// the lines fill them: an activity's sequence and amount zero, its first comment line blanks, the
+// rest zero.
 
 #ifndef OV_TOOLS_OVSETUP_STEP_DETAIL_TEXT_H_
 #define OV_TOOLS_OVSETUP_STEP_DETAIL_TEXT_H_
@@ -37,6 +47,15 @@ std::string_view DetailKeyword(tasks::StepKind kind);
 [[nodiscard]] std::string ParseDetailLine(tasks::StepKind kind, std::string_view rest,
                                           const records::DictionaryBlock& contacts,
                                           const std::string& key, std::vector<Byte>* detail);
+
+// Adds the letter line (the words after "letter") to the detail of a LETTER step, made
+// here for the 12-byte `key`; *detail must be empty. "" or what is wrong.
+[[nodiscard]] std::string ParseLetterDetail(std::string_view rest, const std::string& key,
+                                            std::vector<Byte>* detail);
+
+// The letter line of a LETTER step's detail, begun by `indent`; *error ("" when none) when
+// the detail is not of that form.
+std::string LetterDetailText(ConstByteSpan detail, std::string_view indent, std::string* error);
 
 // The lines of a detail of a step of `kind`, which has detail lines, each begun by `indent`.
 // Sets *error ("" when none) when the detail cannot be written so.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <optional>
 
 #include "ovfile/escape.h"
@@ -16,7 +15,6 @@
 namespace ov::setup {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace ov::tasks;
 using namespace ov::selection;
 using layout::Named;
@@ -79,6 +77,7 @@ struct TaskText {
   std::vector<Byte> criteria;   // empty when there is none
   std::map<int, std::vector<Byte>> details;
   std::map<int, int> detail_lines;   // the line of each step's "detail"
+  std::map<int, int> step_lines;     // the line of each step
   std::map<std::string, int> lines;  // the line of each setting of the task's own
   int sorts = 0;
   int step = 0;  // the step the lines belong to: 0 before the first step line
@@ -161,6 +160,14 @@ std::string ParseDetail(std::string_view rest, int line, TaskText* task) {
 std::string ParseStepLine(std::string_view keyword, std::string_view rest, int line,
                           const Dictionaries& dictionaries, TaskText* task) {
   if (keyword == "detail") return ParseDetail(rest, line, task);
+  if (keyword == DetailKeyword(StepKind::kLetter)) {
+    if (task->kind != StepKind::kLetter) {
+      return "letter lines belong to a LETTER step: step " + std::to_string(task->step) + " is " +
+             AStep(*task->kind);
+    }
+    return ParseLetterDetail(rest, FullKey(selection::StepDetailKey(task->id, task->step)),
+                             &task->details[task->step]);
+  }
   for (const StepKind kind :
        {StepKind::kUpdate, StepKind::kActivity, StepKind::kDeleteActivities}) {
     if (keyword != DetailKeyword(kind)) continue;
@@ -292,8 +299,7 @@ std::string Finish(TaskText& task, TaskRecords* records) {
     if (task.step_list.empty()) break;
     const auto kind = FindStepKind(layout::GetText(
         selection::StepEntry(ConstByteSpan(task.step_list), n), selection::step_entry::kKind));
-    if (kind == StepKind::kUpdate || kind == StepKind::kActivity ||
-        kind == StepKind::kDeleteActivities) {
+    if (kind && !DetailKeyword(*kind).empty()) {
       return AtLine(line, "step " + std::to_string(n) + " is " + AStep(*kind) +
                               ": its detail is given by the lines after its step line");
     }
@@ -301,6 +307,16 @@ std::string Finish(TaskText& task, TaskRecords* records) {
         GetText(ConstByteSpan(task.details[n]).subspan(selection::kDetailTextOffset)).size() >
             kPauseTextWidth) {
       return AtLine(line, "a PAUSE text has at most 77 characters: it is shown inside the frame");
+    }
+  }
+  for (const auto& [n, line] : task.step_lines) {
+    const ConstByteSpan entry = selection::StepEntry(ConstByteSpan(task.step_list), n);
+    if (FindStepKind(layout::GetText(entry, step_entry::kKind)) != StepKind::kLetter) continue;
+    if (TrimRight(layout::GetText(entry, step_entry::kArgument)).empty()) {
+      return AtLine(line, "a LETTER step names its letter");
+    }
+    if (task.details.count(n) == 0) {
+      return AtLine(line, "a LETTER step needs a letter line: where its letters go");
     }
   }
   if (LineOf(task, "no-selection-file") != 0) {
@@ -386,6 +402,11 @@ std::string HeaderLines(const ConstByteSpan h) {
 // The lines of step n's detail record.
 std::string DetailLines(StepKind kind, int n, const std::vector<Byte>& detail,
                         const Dictionaries& dictionaries, std::string* error) {
+  if (kind == StepKind::kLetter) {
+    std::string text = LetterDetailText(detail, kStepIndent, error);
+    if (!error->empty()) *error = "step " + std::to_string(n) + ": " + *error;
+    return text;
+  }
   if (DetailKeyword(kind).empty()) {
     return kStepIndent + std::string("detail ") + std::to_string(n) + " " +
            ovfile::EscapeBytes(Contents(detail)) + "\n";
@@ -499,6 +520,7 @@ std::string ParseTaskDefinitions(std::string_view text, TaskRecords* records,
       error = "a task begins with \"task ID\"";
     } else if (keyword == "step") {
       error = ParseStep(rest, &*task);
+      if (error.empty()) task->step_lines[task->step] = line_number;
     } else if (task->step != 0) {
       error = ParseStepLine(keyword, rest, line_number, dictionaries, &*task);
     } else {
@@ -575,23 +597,15 @@ std::string ReadTaskFile(std::string_view directory, TaskRecords* records) {
 }
 
 std::string CompileTasks(const std::string& source_dir, std::string_view directory) {
-  std::vector<fs::path> files;
-  std::error_code ignored;
-  if (fs::is_directory(source_dir, ignored)) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(source_dir, ignored)) {
-      if (entry.path().extension() == ".txt") files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
   LoadedDictionaries dictionaries;
   LoadDictionaries(directory, &dictionaries);
   TaskRecords records;
-  for (const fs::path& file : files) {
+  for (const std::string& file : TextFilesIn(source_dir)) {
     std::string text;
-    if (!ReadTextFile(file.string(), &text)) return file.string() + ": cannot be read";
+    if (!ReadTextFile(file, &text)) return file + ": cannot be read";
     if (std::string error = ParseTaskDefinitions(text, &records, dictionaries.in_use);
         !error.empty()) {
-      return file.string() + ", " + error;
+      return file + ", " + error;
     }
   }
   return WriteTaskFile(directory, records);

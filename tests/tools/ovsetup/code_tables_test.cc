@@ -35,7 +35,7 @@ TEST(CodeTablesTest, InstalledTablesRoundTrip) {
     if (key == records::CodeKey(records::kAccountReps, "JSM")) {
       rep_seen = true;
       EXPECT_EQ(layout::GetText(record, layout::Named(records::kRepCodeFields, "rep phone")),
-                "212-555-0141        ");
+                "2125550141          ");
     }
   }
   EXPECT_TRUE(rep_seen);
