@@ -16,6 +16,7 @@
 #include "activities/activity_store.h"
 #include "activities/activity_work_file.h"
 #include "activities/dialer.h"
+#include "activities/letter_viewer_hook.h"
 #include "forms/dates.h"
 #include "forms/editors.h"
 #include "messages/help.h"
@@ -538,8 +539,10 @@ bool Listing::Act(KeyCode key) {
   }
   if (key == console::AltLetterKey('V')) {
     const std::string& code = entry(current).code;
-    if (code == "LTS" || code == "ALS" || (code == "FXS" && !setup_.company)) {
-      (void)messages::Ask(kMessageLetterNotAvailable);
+    records::ActivityWorkingForm activity{};
+    if ((code == "LTS" || code == "ALS" || (code == "FXS" && !setup_.company)) &&
+        ReadEntry(current, activity)) {
+      ViewSentLetter(activity);
     }
     return false;
   }

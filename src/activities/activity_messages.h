@@ -8,8 +8,6 @@ namespace ov::activities {
 constexpr int kMessageSavingActivity = 120;  // also shown while the summary is worked out
 constexpr int kMessageNoMoreActivities = 135;
 constexpr int kMessagePrivate = 136;
-constexpr int kMessageDiscard = 137;
-constexpr int kMessageBelowLastLine = 163;
 // Functions this build has no part for yet.
 constexpr int kMessageLetterNotAvailable = 732;
 

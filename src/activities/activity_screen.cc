@@ -13,6 +13,7 @@
 #include "activities/activity_summary.h"
 #include "activities/comment_editor.h"
 #include "activities/dialer.h"
+#include "activities/letter_viewer_hook.h"
 #include "forms/dates.h"
 #include "forms/field_entry_edit.h"
 #include "forms/form_fields.h"
@@ -436,17 +437,18 @@ forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::s
        .run =
            [this] {
              if (!shown_) return true;
-             if (IsYes(messages::Ask(kMessageDiscard))) Clear();
+             if (IsYes(messages::Ask(messages::kMessageDiscard))) Clear();
              return false;
            }},
       {.key = console::kKeyPgUp, .run = forms::Stay([this] { Neighbour(false); })},
       {.key = console::kKeyPgDn, .run = forms::Stay([this] { Neighbour(true); })},
-      {.key = console::AltLetterKey('V'),
-       .when = shown,
-       .run = forms::Stay([this] {
-         const std::string code = layout::GetText(working_, records::activity::kActivityCode);
-         if (code == "LTS" || code == "ALS") (void)messages::Ask(kMessageLetterNotAvailable);
-       })},
+      {.key = console::AltLetterKey('V'), .when = shown, .run = forms::Stay([this] {
+                                                           const std::string code = layout::GetText(
+                                                               working_,
+                                                               records::activity::kActivityCode);
+                                                           if (code == "LTS" || code == "ALS")
+                                                             ViewSentLetter(working_);
+                                                         })},
   };
 }
 

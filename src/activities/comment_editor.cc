@@ -91,7 +91,7 @@ bool CommentEditor::GoTo(int line) {
     return false;
   }
   if (line >= records::kCommentLines) {
-    (void)messages::Ask(kMessageBelowLastLine);
+    (void)messages::Ask(messages::kMessageBelowLastLine);
     result_ = {0, kActivityCodeField};
     return false;
   }

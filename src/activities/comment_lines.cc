@@ -6,13 +6,11 @@
 namespace ov::activities {
 namespace {
 
+using forms::IsBlankLine;
+
 const std::string& Blank() {
   static const std::string blank(kCommentColumns, ' ');
   return blank;
-}
-
-bool IsBlankLine(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
 }
 
 std::string Padded(std::string text) {
@@ -35,34 +33,6 @@ void PutLines(const CommentLines& lines, records::ActivityWorkingForm& working) 
        ++line) {
     records::PutCommentLine(working, line, lines[line]);
   }
-}
-
-void DeleteLine(CommentLines& lines, int line) {
-  lines.erase(lines.begin() + line);
-  lines.push_back(Blank());
-}
-
-void InsertLine(CommentLines& lines, int line) {
-  lines.insert(lines.begin() + line, Blank());
-  lines.pop_back();
-}
-
-void SplitLine(CommentLines& lines, int line, int column) {
-  const std::string rest = lines[line].substr(column);
-  lines[line] = Padded(lines[line].substr(0, column));
-  if (line + 1 >= static_cast<int>(lines.size())) return;
-  InsertLine(lines, line + 1);
-  lines[line + 1] = Padded(rest);
-}
-
-void InsertBlank(std::string& text, int column) {
-  text.insert(text.begin() + column, ' ');
-  text.pop_back();
-}
-
-void DeleteCharacter(std::string& text, int column) {
-  text.erase(text.begin() + column);
-  text.push_back(' ');
 }
 
 int WrapWord(CommentLines& lines, int line) {

@@ -8,31 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "forms/text_lines.h"
 #include "records/activity_record.h"
 
 namespace ov::activities {
 
 constexpr int kCommentColumns = static_cast<int>(records::kCommentWidth);
 
-using CommentLines = std::vector<std::string>;
+using CommentLines = forms::TextLines;
 
 // The 60 lines of a working form, each padded to kCommentColumns, and back.
 CommentLines LinesOf(const records::ActivityWorkingForm& working);
 void PutLines(const CommentLines& lines, records::ActivityWorkingForm& working);
 
-// Each REQUIRES: 0 <= line < lines.size(), 0 <= column < kCommentColumns, every line exactly
-// kCommentColumns long (as LinesOf gives them).
-
-// Removes `line`; the lines below move up and the last line becomes blank.
-void DeleteLine(CommentLines& lines, int line);
-// Inserts a blank line at `line`; the lines below move down and the last one is lost.
-void InsertLine(CommentLines& lines, int line);
-// Moves the text from `column` on to a new line inserted below `line`.
-void SplitLine(CommentLines& lines, int line, int column);
-// Inserts a blank at `column` (the last character of the line is lost) / deletes the
-// character there (a blank comes in at the end).
-void InsertBlank(std::string& text, int column);
-void DeleteCharacter(std::string& text, int column);
+// The line operations of forms/text_lines.h, on lines exactly kCommentColumns long (as LinesOf
+// gives them).
+using forms::DeleteCharacter;
+using forms::DeleteLine;
+using forms::InsertBlank;
+using forms::InsertLine;
+using forms::SplitLine;
 
 // After a character was typed into the last column of `line`: the word it ends (the
 // characters after the line's last blank) moves to the start of the next line, which is

@@ -1,5 +1,7 @@
 #include "dictionary/field_list.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -13,7 +15,6 @@
 #include "platform/dos/environment.h"
 #include "platform/dos/path.h"
 #include "platform/dos/path_text.h"
-#include "platform/dos/streams.h"
 #include "records/field_dictionary.h"
 #include "session/session.h"
 #include "settings/options_record.h"
@@ -52,10 +53,16 @@ bool SafeInCommand(std::string_view text) {
   return true;
 }
 
-// A stream file closed on every way out.
+// A stream over a private file, closed on every way out; the private file keeps its own
+// descriptor until the caller closes it.
 class TextFile {
  public:
-  explicit TextFile(const std::string& name) : stream_(dos::OpenStream(name, "w")) {}
+  explicit TextFile(dos::PrivateFile& file, std::string_view stem) {
+    if (file.Create(stem) != 0) return;
+    const int fd = ::dup(file.fd());
+    if (fd >= 0) stream_ = ::fdopen(fd, "w");
+    if (fd >= 0 && stream_ == nullptr) ::close(fd);
+  }
   ~TextFile() { (void)Close(); }
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -65,19 +72,19 @@ class TextFile {
   bool Close() {
     if (stream_ == nullptr) return false;
     const bool written = std::ferror(stream_) == 0;
-    const bool closed = dos::CloseStream(stream_) == 0;
+    const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
     return written && closed;
   }
 
  private:
-  std::FILE* stream_;
+  std::FILE* stream_ = nullptr;
 };
 
 // The list of fields: the merge fields, then the contact fields with a CodedFieldRecord.
-bool WriteList(const std::string& name, const records::DictionaryBlock& stored,
-               store::Handle dictionary, char digit) {
-  TextFile file(name);
+bool WriteList(dos::PrivateFile& list, std::string_view stem,
+               const records::DictionaryBlock& stored, store::Handle dictionary, char digit) {
+  TextFile file(list, stem);
   if (file.get() == nullptr) return false;
   for (int i = 0; i < kMergeFieldCount; ++i) {
     std::fprintf(file.get(), "%03d   %-15s\n", kFirstMergeField + i, kMergeFieldNames[i]);
@@ -102,9 +109,10 @@ bool WriteList(const std::string& name, const records::DictionaryBlock& stored,
   return file.Close();
 }
 
-bool WriteBatch(const std::string& name, const std::string& list_name, std::string_view document,
-                char digit, char helper_option, const std::string& program_path) {
-  TextFile file(name);
+bool WriteBatch(dos::PrivateFile& batch, std::string_view stem, const std::string& list_name,
+                std::string_view document, char digit, char helper_option,
+                const std::string& program_path) {
+  TextFile file(batch, stem);
   if (file.get() == nullptr) return false;
   const bool helper = std::filesystem::is_regular_file(dos::HostPath(kHelper));
   if (!dos::GetEnv("WPTEST")) std::fputs("@echo off\n", file.get());
@@ -132,14 +140,14 @@ bool WriteBatch(const std::string& name, const std::string& list_name, std::stri
 
 }  // namespace
 
-std::optional<std::string> WriteFieldList(std::string_view document, char digit) {
+bool WriteFieldList(std::string_view document, char digit, FieldListFiles* files) {
   const auto options = ReadOptions();
-  if (!options) return std::nullopt;
+  if (!options) return false;
   const char code = static_cast<char>(layout::GetByte(*options, OptionsField("word processor")));
-  if (code == 0 || kWordProcessorDigits.find(code) == std::string_view::npos) return std::nullopt;
+  if (code == 0 || kWordProcessorDigits.find(code) == std::string_view::npos) return false;
   std::string program_path = layout::GetText(*options, OptionsField("word processor path"));
   ui::TrimRight(program_path);
-  if (!SafeInCommand(document) || !SafeInCommand(program_path)) return std::nullopt;
+  if (!SafeInCommand(document) || !SafeInCommand(program_path)) return false;
 
   // Kept open while the coded records are read.
   std::string path = dos::JoinPath(TheSession().database_dir, records::kContactDictionaryFile);
@@ -150,22 +158,28 @@ std::optional<std::string> WriteFieldList(std::string_view document, char digit)
       !records::ReadFieldDictionary(records::kContactDictionaryFile, &stored)) {
     if (open == 0) (void)store::CloseFile(dictionary);
     messages::ShowOnMessageLine(records::kMessageNoDictionary);
-    return std::nullopt;
+    return false;
   }
 
-  char list_name[16];
-  char batch_name[16];
+  // The names carry the user id, as the word processor's helper may look for it there.
+  char list_stem[16];
+  char batch_stem[16];
   const std::string& user = TheSession().user_id;
-  std::snprintf(list_name, sizeof list_name, "OV3-FLDS.%3.3s", user.c_str());
-  std::snprintf(batch_name, sizeof batch_name, "OV3-%3.3s.BAT", user.c_str());
-  const bool listed = WriteList(list_name, stored, dictionary, digit);
+  std::snprintf(list_stem, sizeof list_stem, "OV3-FLDS-%3.3s", user.c_str());
+  std::snprintf(batch_stem, sizeof batch_stem, "OV3-%3.3s", user.c_str());
+  const bool listed = WriteList(files->list, list_stem, stored, dictionary, digit);
   if (open == 0) (void)store::CloseFile(dictionary);
   const char helper_option =
       static_cast<char>(layout::GetByte(*options, OptionsField("helper option")));
-  if (!listed || !WriteBatch(batch_name, list_name, document, digit, helper_option, program_path)) {
-    return std::nullopt;
+  if (!listed || !WriteBatch(files->batch, batch_stem, files->list.path(), document, digit,
+                             helper_option, program_path)) {
+    files->list.Remove();
+    files->batch.Remove();
+    return false;
   }
-  return std::string(batch_name);
+  files->list.Close();
+  files->batch.Close();
+  return true;
 }
 
 }  // namespace ov::dictionary

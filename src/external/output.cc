@@ -222,6 +222,8 @@ bool FlushOutput() {
   return !out.write_failed;
 }
 
+bool OutputFailed() { return TheOutput().write_failed; }
+
 int CheckPrinterReady() {
   const ConstByteSpan definition(TheSession().printer_definition);
   const char destination = Destination();

@@ -64,6 +64,10 @@ console::KeyCode CloseOutput();
 // (now or before: message 499 was asked and the abort flag set), true otherwise.
 bool FlushOutput();
 
+// True when a write of the output opened last failed (message 499 was asked), also when it
+// failed as the output closed (a PDF is written only then).
+bool OutputFailed();
+
 // Only for a port destination whose ready test is '1': while the port reports a problem asks
 // its message (41 not selected, 42 out of paper, 43 I/O error); Esc gives 27, any other key
 // tests again. 0 when ready or not tested.

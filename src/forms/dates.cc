@@ -9,9 +9,11 @@ namespace ov::forms {
 
 namespace {
 
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
 int MonthLength(int month, int year) {
   static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && year % 4 == 0 ? 29 : kLengths[month - 1];
+  return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
 }
 
 // Brings month and day into their ranges, carrying into month and year.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,15 @@
 #include "forms/form_fields.h"
 #include "forms/screen_keys.h"
 #include "letters/document_files.h"
+#include "letters/letter_fields.h"
+#include "letters/letter_print.h"
 #include "letters/letter_text.h"
+#include "letters/page_editor.h"
 #include "letters/word_processor.h"
 #include "merge/letter_list.h"
 #include "messages/messages.h"
 #include "platform/dos/path_text.h"
+#include "records/form_record.h"
 #include "records/letter_records.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
@@ -36,6 +41,8 @@ constexpr char kDocumentScreen[] = "OVWP18";
 constexpr int kNameField = 0;
 constexpr int kPromptRow = 22;
 constexpr int kPromptColumn = 20;
+// A page letter is edited only on a form of at least this many lines a page.
+constexpr int kLeastEditLines = 16;
 
 constexpr const layout::Field& kName = LetterField("name");
 constexpr const layout::Field& kLocked = LetterField("locked");
@@ -59,7 +66,8 @@ class LettersScreen {
       : contact_(contact),
         p5_(dos::JoinPath(TheSession().definitions_dir, "P5.DAT"), store::kOpenNormal),
         p6_(dos::JoinPath(TheSession().definitions_dir, "P6.DAT"), store::kOpenNormal),
-        control_("CONTROL.SYS", store::kOpenReadOnly) {}
+        control_("CONTROL.SYS", store::kOpenReadOnly),
+        parm_(settings::kParmFileName, store::kOpenNormal) {}
   ~LettersScreen() { Release(); }
 
   void Run();
@@ -87,13 +95,14 @@ class LettersScreen {
   void Step(bool forward);
   void Delete();
   void Edit();
+  void EditText();
   void Copy();
   void ToggleLock();
   void Send(bool fax);
   forms::ScreenKeys Keys();
 
   records::ContactRecord& contact_;
-  store::ScopedFile p5_, p6_, control_;
+  store::ScopedFile p5_, p6_, control_, parm_;
   Header header_{};
   std::string loaded_;      // the name of the letter on screen; empty when none
   std::string lock_key_;    // the key locked against other users; empty when none
@@ -234,7 +243,7 @@ void LettersScreen::Delete() {
     (void)messages::Ask(kMessageLockedNoDelete);
     return;
   }
-  if (!IsYes(messages::Ask(kMessageConfirmDelete))) return;
+  if (!IsYes(messages::Ask(messages::kMessageDelete))) return;
   (void)messages::ShowMessageAt(kPromptRow, 1, TheSession().colours.message, kMessageDeleting);
   (void)store::ReportFileError("delete", p5(), store::DeleteRecord(p5(), Key()));
   if (UsesWordProcessor()) {
@@ -261,9 +270,27 @@ void LettersScreen::Edit() {
   if (UsesWordProcessor()) {
     EditDocument(header_);
   } else {
-    ShowNotAvailable();
+    EditText();
   }
   LoadScreen();
+}
+
+void LettersScreen::EditText() {
+  std::array<Byte, records::kFormRecordSize> form{};
+  const std::string form_key = records::FormKey(layout::GetText(header_, LetterField("form")));
+  if (store::ReportFileError("read", parm_.handle(),
+                             store::ReadRecord(parm_.handle(), form_key, form)) != 0) {
+    (void)messages::Ask(kMessageNoLetterForm);
+    return;
+  }
+  const int lines = layout::GetSignedWord(form, records::FormField("lines per page"));
+  if (lines < kLeastEditLines) {
+    (void)messages::Ask(kMessageFormTooShort);
+    return;
+  }
+  auto fields = std::make_unique<records::DictionaryBlock>();
+  if (!LoadLetterFields(fields.get())) return;
+  EditPages(p5(), p6(), header_, lines, *fields);
 }
 
 void LettersScreen::Copy() {
@@ -314,10 +341,13 @@ void LettersScreen::ToggleLock() {
 
 void LettersScreen::Send(bool fax) {
   if (!locked_) WriteHeader();
-  // Printing and faxing through the merge are still to come.
-  (void)contact_;
-  (void)fax;
-  ShowNotAvailable();
+  const Byte code = layout::Bytes(header_, kCode)[0];
+  // Faxing and the word processors' merges are still to come.
+  if (fax || (code >= '1' && code <= '5')) {
+    ShowNotAvailable();
+  } else {
+    PrintForContact(contact_, header_, p5(), p6(), parm_.handle());
+  }
   LoadScreen();
 }
 

@@ -10,9 +10,10 @@
 namespace ov::letters {
 
 constexpr int kMessageLetterInUse = 55;
-constexpr int kMessageConfirmDelete = 82;
+constexpr int kMessageNoLetterForm = 168;
 constexpr int kMessageDeleting = 170;
 constexpr int kMessageNoFurtherLetter = 354;
+constexpr int kMessageFormTooShort = 362;
 constexpr int kMessageLockedBy = 494;
 constexpr int kMessageLockedNoDelete = 495;
 constexpr int kMessageNowLocked = 496;

@@ -8,8 +8,8 @@
 namespace ov::letters {
 
 // Writes the field list and the batch file that starts the word processor on the document of
-// `header` (dictionary/field_list.h), runs the batch file with the batch runner, and deletes
-// both files afterwards. Nothing runs when they cannot be written.
+// `header` as private temporary files (dictionary/field_list.h), runs the batch file with the
+// batch runner, and removes both afterwards. Nothing runs when they cannot be written.
 void EditDocument(ConstByteSpan header);
 
 }  // namespace ov::letters

@@ -29,6 +29,13 @@ bool Playing() { return ThePlayback().Playing(); }
 
 std::vector<std::uint16_t> UndeliveredKeys() { return ThePlayback().UndeliveredKeys(); }
 
+SuspendedTriggers::SuspendedTriggers(std::vector<std::uint16_t> keys)
+    : before_(ThePlayback().suspended()) {
+  ThePlayback().SuspendTriggers(std::move(keys));
+}
+
+SuspendedTriggers::~SuspendedTriggers() { ThePlayback().SuspendTriggers(before_); }
+
 void ReleaseMacros() { ThePlayback().Release(); }
 
 }  // namespace ov::macros

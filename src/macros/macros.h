@@ -38,6 +38,19 @@ bool Playing();
 // empty when playback is not running (for the comm file at shutdown).
 std::vector<std::uint16_t> UndeliveredKeys();
 
+// While it lives, the keys given are ordinary keys to ThePlayback(), not macro triggers (an
+// editor whose own commands they are); the keys suspended before come back afterwards.
+class SuspendedTriggers {
+ public:
+  explicit SuspendedTriggers(std::vector<std::uint16_t> keys);
+  ~SuspendedTriggers();
+  SuspendedTriggers(const SuspendedTriggers&) = delete;
+  SuspendedTriggers& operator=(const SuspendedTriggers&) = delete;
+
+ private:
+  std::vector<std::uint16_t> before_;
+};
+
 // Stops playback and frees the macro table and the pending keys.
 void ReleaseMacros();
 

@@ -156,7 +156,8 @@ KeyCode Playback::GetKey() {
       Cancel();
       continue;
     }
-    const MacroEntry* macro = table_.Find(k);
+    const bool suspended = std::find(suspended_.begin(), suspended_.end(), k) != suspended_.end();
+    const MacroEntry* macro = suspended ? nullptr : table_.Find(k);
     if (macro != nullptr && depth_ < kMaxLevels) {
       // A trigger at the end of a body starts its macro again in place of the level that
       // ended. Coming round to the same macro again with no key handed back and none read, it

@@ -72,6 +72,11 @@ class Playback : public ui::KeySource {
   // True while some level is still playing.
   bool Playing() const { return playing_; }
 
+  // Keys in `keys` are ordinary keys, not triggers, until the next call (empty: all are
+  // triggers again).
+  void SuspendTriggers(std::vector<KeyCode> keys) { suspended_ = std::move(keys); }
+  const std::vector<KeyCode>& suspended() const { return suspended_; }
+
   // The VFLD or CHAR pause the user is in, kept across a question asked in the middle of it
   // (Ctrl-C's), whose answer the user types: PutBackPause makes the pause wait again, unless
   // playback has stopped meanwhile.
@@ -112,6 +117,7 @@ class Playback : public ui::KeySource {
   Devices& devices_;
   MacroTable table_;
   std::vector<KeyCode> pending_;  // the keys given to Start
+  std::vector<KeyCode> suspended_;
 
   bool playing_ = false;
   std::array<Level, kMaxLevels> levels_{};

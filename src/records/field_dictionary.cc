@@ -79,13 +79,19 @@ void ExtendDictionary(DictionaryBlock& block, bool contact) {
   layout::PutWord(block, kCount, static_cast<std::uint16_t>(kFirstOwnField + kept));
   if (!contact) return;
   for (int i = 0; i < static_cast<int>(std::size(kActivityFields)); ++i) {
-    ByteSpan entry = layout::Bytes(ByteSpan(block), kEntries, kFirstActivityField + i);
     const ActivityField& field = kActivityFields[i];
-    layout::PutText(entry, Named(kFieldEntryLayout, "name"), field.name);
-    layout::PutByte(entry, Named(kFieldEntryLayout, "type"), field.type);
-    layout::PutByte(entry, Named(kFieldEntryLayout, "length"), field.length);
-    layout::PutByte(entry, Named(kFieldEntryLayout, "decimals"), field.decimals);
+    PutNamedEntry(block, kFirstActivityField + i, field.name, field.type, field.length,
+                  field.decimals);
   }
+}
+
+void PutNamedEntry(DictionaryBlock& block, int slot, std::string_view name, int type, int length,
+                   int decimals) {
+  ByteSpan entry = layout::Bytes(ByteSpan(block), kEntries, slot);
+  layout::PutText(entry, Named(kFieldEntryLayout, "name"), name);
+  layout::PutByte(entry, Named(kFieldEntryLayout, "type"), static_cast<Byte>(type));
+  layout::PutByte(entry, Named(kFieldEntryLayout, "length"), static_cast<Byte>(length));
+  layout::PutByte(entry, Named(kFieldEntryLayout, "decimals"), static_cast<Byte>(decimals));
 }
 
 bool LoadDictionary(std::string_view file_name, DictionaryBlock* block) {

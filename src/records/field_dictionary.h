@@ -101,6 +101,11 @@ bool ReadFieldDictionaryAt(std::string path, bool company, DictionaryBlock* bloc
 // REQUIRES: the entry count lies in 0 to 200.
 void ExtendDictionary(DictionaryBlock& block, bool contact);
 
+// Gives slot `slot` the name (cut or blank-padded to 15), type, length and decimals; its
+// position is left as it is. REQUIRES: 0 <= slot < 200.
+void PutNamedEntry(DictionaryBlock& block, int slot, std::string_view name, int type, int length,
+                   int decimals);
+
 // ReadFieldDictionary, then ExtendDictionary (contact unless the file is DCB.SYS). A failed
 // read shows message 193 on the message line, leaves *block as it was and returns false.
 bool LoadDictionary(std::string_view file_name, DictionaryBlock* block);

@@ -1,5 +1,6 @@
 #include "records/letter_pages.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <memory>
@@ -47,6 +48,18 @@ void WritePage(store::Handle p5, store::Handle p6, ByteSpan header, const Stored
   const std::string key = PageKey(letter_key, page.number);
   store::ReportIfFailed("write page", p6,
                         store::WriteRecord(p6, key, PackPage(key, previous, next, page.lines)));
+}
+
+void SetPageLink(store::Handle p6, std::string_view letter_key, int number, PageLink link, int to) {
+  auto buffer = std::make_unique<PageBuffer>();
+  const std::string key = PageKey(letter_key, number);
+  if (store::ReportFileError("read page", p6, store::ReadRecord(p6, key, *buffer)) != 0) return;
+  const std::size_t length = std::clamp<std::size_t>(layout::GetWord(*buffer, PageField("length")),
+                                                     kPageLinesOffset, kPageBufferSize);
+  layout::PutWord(*buffer, link == PageLink::kPrevious ? PageField("previous") : PageField("next"),
+                  static_cast<std::uint16_t>(to));
+  (void)store::ReportFileError("write page", p6,
+                               store::WriteRecord(p6, key, ConstByteSpan(*buffer).first(length)));
 }
 
 int FreePageNumber(store::Handle p6, std::string_view letter_key) {

@@ -33,6 +33,12 @@ bool ReadPage(store::Handle p6, std::string_view letter_key, int number, int lin
 // written to P5.DAT, then the page to P6.DAT. Failures go to the file-error screen.
 void WritePage(store::Handle p5, store::Handle p6, ByteSpan header, const StoredPage& page);
 
+enum class PageLink { kPrevious, kNext };
+
+// Points the stored link `link` of page `number` at page `to` (0: none), text unchanged;
+// nothing when the page is missing. Failures other than 4 go to the file-error screen.
+void SetPageLink(store::Handle p6, std::string_view letter_key, int number, PageLink link, int to);
+
 // The first page number 1-99 of the letter that no page has; 0 when all are used.
 int FreePageNumber(store::Handle p6, std::string_view letter_key);
 

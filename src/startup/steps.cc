@@ -1,7 +1,9 @@
 #include "startup/steps.h"
 
+#include "activities/letter_viewer_hook.h"
 #include "contacts/letters_hook.h"
 #include "contacts/main_contact_screen.h"
+#include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
@@ -25,6 +27,7 @@ int PerformContactStep(const selection::StepContext& step) {
 
 void InstallSteps() {
   contacts::SetLettersScreen(letters::RunLettersScreen);
+  activities::SetLetterViewer(letters::ViewLetter);
   selection::SetSelectionBuilder(selection::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
   tasks::RegisterStep(tasks::StepKind::kUpdate, tasks::PerformUpdate);

@@ -1,5 +1,5 @@
 // The word processor's field list and batch file, written from real DDB.SYS and PARM.SYS
-// files in a scratch directory.
+// files in a scratch directory into private temporary files.
 
 #include "dictionary/field_list.h"
 
@@ -13,6 +13,7 @@
 #include "dictionary_fixture.h"
 #include "platform/dos/path.h"
 #include "platform/dos/path_text.h"
+#include "platform/dos/private_file.h"
 #include "settings/options_record.h"
 #include "testing/child_process.h"
 
@@ -78,8 +79,8 @@ class FieldListTest : public DictionaryTest {
 TEST_F(FieldListTest, ListsMergeFieldsAndCodedRecordsByMark) {
   SetOptions('1', "C:\\WP51\\WP.EXE");
   for (const char digit : {'1', '4', '2'}) {
-    const auto batch = WriteFieldList("LETTER.DOC", digit);
-    ASSERT_EQ(batch, "OV3-JDS.BAT") << digit;
+    FieldListFiles files;
+    ASSERT_TRUE(WriteFieldList("LETTER.DOC", digit, &files)) << digit;
     const char sub = digit == '2' ? '.' : 'S';
     std::string rep;
     const char* names[] = {"AR Name",      "AR Title",     "AR Phone #",   "AR Company",
@@ -89,11 +90,11 @@ TEST_F(FieldListTest, ListsMergeFieldsAndCodedRecordsByMark) {
       std::snprintf(line, sizeof line, "024%c%d %-15s\n", sub, s, names[s - 1]);
       rep += line;
     }
-    EXPECT_EQ(ov::testing::ReadFile("OV3-FLDS.JDS"), std::string(kMergeLines) +
-                                                         "021   Last Name      \n"
-                                                         "022 d Source         \n"
-                                                         "023   Industry       \n" +
-                                                         rep + "026   Notes          \n")
+    EXPECT_EQ(ov::testing::ReadFile(files.list.path()), std::string(kMergeLines) +
+                                                            "021   Last Name      \n"
+                                                            "022 d Source         \n"
+                                                            "023   Industry       \n" +
+                                                            rep + "026   Notes          \n")
         << digit;
   }
 }
@@ -111,7 +112,7 @@ TEST_F(FieldListTest, BatchFileStartsTheWordProcessor) {
       {"\\APPS\\WP\\WP.EXE", "", false, false, "@echo off\ncd \\APPS\\WP\nWP.EXE\n"},
       {"WP.EXE  ", "A.DOC", false, true, "WP.EXE A.DOC\n"},
       {"D:\\WP\\WORD.EXE", "B.DOC", true, false,
-       "@echo off\nwp-tsr OV3-FLDS.JDS 3 X\nD:\ncd D:\\WP\nWORD.EXE B.DOC\n" +
+       "@echo off\nwp-tsr <list> 3 X\nD:\ncd D:\\WP\nWORD.EXE B.DOC\n" +
            dos::JoinPath(dos::CurrentDirectory(), "FREE-WP") + "\n"},
   };
   for (const Case& c : cases) {
@@ -123,8 +124,29 @@ TEST_F(FieldListTest, BatchFileStartsTheWordProcessor) {
     } else {
       unsetenv("WPTEST");
     }
-    ASSERT_EQ(WriteFieldList(c.document, '3'), "OV3-JDS.BAT") << c.path;
-    EXPECT_EQ(ov::testing::ReadFile("OV3-JDS.BAT"), c.expected) << c.path;
+    std::string batch, list;
+    {
+      FieldListFiles files;
+      ASSERT_TRUE(WriteFieldList(c.document, '3', &files)) << c.path;
+      batch = files.batch.path();
+      list = files.list.path();
+      std::string expected = c.expected;
+      if (const std::size_t at = expected.find("<list>"); at != std::string::npos) {
+        expected.replace(at, 6, list);
+      }
+      EXPECT_EQ(ov::testing::ReadFile(batch), expected) << c.path;
+      // Named for the user, in the private directory, nothing in the current one.
+      EXPECT_NE(list.find("OV3-FLDS-JDS"), std::string::npos) << list;
+      EXPECT_NE(batch.find("OV3-JDS"), std::string::npos) << batch;
+      std::string directory;
+      ASSERT_EQ(dos::PrivateDirectory(&directory), 0);
+      EXPECT_EQ(std::filesystem::path(batch).parent_path(), directory);
+      EXPECT_FALSE(std::filesystem::exists("OV3-FLDS.JDS"));
+      EXPECT_FALSE(std::filesystem::exists("OV3-JDS.BAT"));
+    }
+    // Both go with the files.
+    EXPECT_FALSE(std::filesystem::exists(batch)) << c.path;
+    EXPECT_FALSE(std::filesystem::exists(list)) << c.path;
   }
 }
 
@@ -147,9 +169,10 @@ TEST_F(FieldListTest, WritesNothingWithoutAWordProcessorOrForUnsafeCommands) {
   };
   for (const Case& c : cases) {
     SetOptions(c.code, c.path);
-    EXPECT_EQ(WriteFieldList(c.document, '1'), std::nullopt) << c.code << c.document;
-    EXPECT_FALSE(std::filesystem::exists("OV3-FLDS.JDS")) << c.code << c.document;
-    EXPECT_FALSE(std::filesystem::exists("OV3-JDS.BAT")) << c.code << c.document;
+    FieldListFiles files;
+    EXPECT_FALSE(WriteFieldList(c.document, '1', &files)) << c.code << c.document;
+    EXPECT_EQ(files.list.path(), "") << c.code << c.document;
+    EXPECT_EQ(files.batch.path(), "") << c.code << c.document;
   }
 }
 
@@ -157,8 +180,9 @@ TEST_F(FieldListTest, NoDictionaryShowsMessage193AndWritesNothing) {
   SetOptions('1', "WP.EXE");
   std::filesystem::create_directory("empty");
   TheSession().database_dir = "empty";
-  EXPECT_EQ(WriteFieldList("A.DOC", '1'), std::nullopt);
-  EXPECT_FALSE(std::filesystem::exists("OV3-FLDS.JDS"));
+  FieldListFiles files;
+  EXPECT_FALSE(WriteFieldList("A.DOC", '1', &files));
+  EXPECT_EQ(files.list.path(), "");
   EXPECT_NE(console::Video().Text().find("The data dictionary cannot be read"), std::string::npos);
 }
 

@@ -31,6 +31,8 @@ TEST(DatesTest, RelativeDatesNormaliseAndSkipWeekends) {
       {{2024, 1, 31}, 0, 1, 0, "20240304"},   // 31 February is 2 March, a Saturday
       {{2024, 3, 1}, 0, 0, -1, "20240229"},   // leap day
       {{2023, 3, 1}, 0, 0, -1, "20230228"},
+      {{2000, 3, 1}, 0, 0, -1, "20000229"},   // a leap year by the 400-year rule
+      {{2100, 3, 1}, 0, 0, -1, "21000226"},   // no leap year: 28 February, a Sunday
       {{2024, 1, 17}, 0, -2, 0, "20231117"},  // back over the year
       {{2024, 11, 29}, 0, 3, 0, "20250303"},  // 29 February 2025 is 1 March, a Saturday
       {{2024, 12, 31}, 0, 0, 1, "20250101"},

@@ -68,6 +68,16 @@ TEST_F(PlaybackTest, PlaysTheKeysOfMacroFiles) {
   }
 }
 
+TEST_F(PlaybackTest, SuspendedTriggersAreOrdinaryKeysUntilTheyAreGivenBack) {
+  Load("<BEGDEF><ALTJ>jj<ENDDEF><BEGDEF><F11>a<ALTJ><ENDDEF>");
+  playback_.SuspendTriggers({console::AltLetterKey('J')});
+  // Typed or met in another macro's body, the key is itself.
+  EXPECT_EQ(Run("<ALTJ><F11>"), "<ALTJ>a<ALTJ>");
+  playback_.SuspendTriggers({});
+  transcript_.clear();
+  EXPECT_EQ(Run("<ALTJ>"), "jj");
+}
+
 TEST_F(PlaybackTest, TypesTheDateTheTimeAndTheRepCode) {
   clock_ = LocalTime(2026, 12, 20, 14, 5, 30);
   Load("<BEGDEF><F11><DATE>|<TIME>|<REP><ENDDEF>");
