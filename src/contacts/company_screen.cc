@@ -151,9 +151,10 @@ void CompanyScreen::ShowRead() {
 bool CompanyScreen::AllocateNumber(std::string* number) {
   records::CompanyRecord record{};
   layout::PutText(record, records::company::kNumber, TheSession().id_prefix);
-  if (store::ReportFileError("allocate", context_.files.volume,
-                             records::AllocateRecordNumber(record, context_.files.volume,
-                                                           context_.files.p2, true)) != 0) {
+  if (store::ReportFileError(
+          "allocate", context_.files.volume,
+          records::AllocateRecordNumber(record, context_.files.volume,
+                                        {context_.files.p1, context_.files.p2}, true)) != 0) {
     return false;
   }
   *number = layout::GetText(record, records::company::kNumber);

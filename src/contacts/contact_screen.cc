@@ -194,8 +194,8 @@ bool ContactScreen::AllocateNumber(ByteSpan record) {
   if (ui::IsBlank(typed.c_str(), static_cast<int>(typed.size()))) {
     layout::PutText(record, records::contact::kNumber, TheSession().id_prefix);
   }
-  const store::Status status =
-      records::AllocateRecordNumber(record, context_.files.volume, context_.files.p1, true);
+  const store::Status status = records::AllocateRecordNumber(
+      record, context_.files.volume, {context_.files.p1, context_.files.p2}, true);
   return store::ReportFileError("allocate", context_.files.volume, status) == 0;
 }
 

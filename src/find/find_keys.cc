@@ -12,6 +12,9 @@
 namespace ov::find {
 namespace {
 
+constexpr int kUpperType = 1, kZonedType = 5;
+constexpr int kDateType = 10, kPhoneType = 11, kIntlPhoneType = 12, kTimeType = 13;
+
 std::string Name(std::string_view name) {
   std::string padded(name.substr(0, kKeyNameWidth));
   padded.resize(kKeyNameWidth, ' ');
@@ -62,6 +65,39 @@ KeyTable LoadKeyTable(store::Handle volume, Target target) {
 
 FindKey FieldKey(const std::string& name, int type, int length, int decimals, int position) {
   return {Name(name), type, length, decimals, 0, position + 2};
+}
+
+int ValueEditorType(int type) {
+  switch (type) {
+    case kDateType:
+    case kPhoneType:
+    case kIntlPhoneType:
+    case kTimeType:
+    case kZonedType:
+    case kUpperType:
+    case kCodedUpperType:
+    case 0:
+      return type;
+    case kCodedType:
+      return kCodedUpperType;
+    default:
+      return kZonedType;
+  }
+}
+
+int ValueWindow(const FindKey& key, int widest) {
+  switch (key.type) {
+    case kDateType:
+      return 8;
+    case kPhoneType:
+      return 10;
+    case kIntlPhoneType:
+      return 20;
+    case kTimeType:
+      return 4;
+    default:
+      return std::clamp(key.width, 1, widest);
+  }
 }
 
 const layout::Field& OwnerField(Target target) {

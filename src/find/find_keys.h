@@ -44,6 +44,13 @@ KeyTable LoadKeyTable(store::Handle volume, Target target);
 // dictionary's position: the field lies at record offset position + 2.
 FindKey FieldKey(const std::string& name, int type, int length, int decimals, int position);
 
+// The editor a value of a key of field type `type` is typed with: numbers and coded values
+// as upper-case text (keys compare as text), text blocks as plain text.
+int ValueEditorType(int type);
+// The editor width of a value of `key`: as its type is typed, else its width, at most
+// `widest`.
+int ValueWindow(const FindKey& key, int widest);
+
 // The owner code and country code fields of the records of a target.
 const layout::Field& OwnerField(Target target);
 const layout::Field& CountryField(Target target);

@@ -37,8 +37,7 @@ constexpr int kSameKeyRow = 18;
 constexpr std::size_t kTestWidth = 2;
 constexpr std::size_t kFieldValueWidth = 30;
 constexpr std::size_t kWorkSize = kTestWidth + kFieldValueWidth;
-constexpr int kDateType = 10, kPhoneType = 11, kIntlPhoneType = 12, kTimeType = 13;
-constexpr int kZonedType = 5, kUpperType = 1;
+constexpr int kDateType = 10;
 // The field picker's work area: the field number (3 digits) and its name (15).
 constexpr std::size_t kPickerSize = 18;
 
@@ -60,50 +59,9 @@ bool IsNext(KeyCode key) {
 }
 bool IsPrevious(KeyCode key) { return key == console::kKeyShiftTab || key == console::kKeyLeft; }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string TrimRight(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
   return text;
-}
-
-// The editor width of a value of the key's type.
-int ValueWindow(const FindKey& key) {
-  switch (key.type) {
-    case kDateType:
-      return 8;
-    case kPhoneType:
-      return 10;
-    case kIntlPhoneType:
-      return 20;
-    case kTimeType:
-      return 4;
-    default:
-      return std::clamp(key.width, 1, static_cast<int>(kFieldValueWidth));
-  }
-}
-
-// The editor a value of the key's type is typed with: numbers and coded values as upper-case
-// text (keys compare as text), text blocks as plain text.
-int EditorType(int type) {
-  switch (type) {
-    case kDateType:
-    case kPhoneType:
-    case kIntlPhoneType:
-    case kTimeType:
-    case kZonedType:
-    case kUpperType:
-    case kCodedUpperType:
-    case 0:
-      return type;
-    case kCodedType:
-      return kCodedUpperType;
-    default:
-      return kZonedType;
-  }
 }
 
 class FindScreen {
@@ -192,10 +150,10 @@ void FindScreen::SetKey(int index, bool keep_criterion) {
   lookup_ = codes_.LookupFor(key.name);
   value_entry_ = ValueEntry(value_entry_, lookup_);
   const ByteSpan entry(value_entry_);
-  const int type = EditorType(key.type);
-  layout::PutByte(entry, ui::EntryField("type"), static_cast<Byte>(type));
-  layout::PutByte(entry, ui::EntryField("window length"), static_cast<Byte>(ValueWindow(key)));
-  layout::PutByte(entry, ui::EntryField("data width"), static_cast<Byte>(ValueWindow(key)));
+  const int window = ValueWindow(key, kFieldValueWidth);
+  layout::PutByte(entry, ui::EntryField("type"), static_cast<Byte>(ValueEditorType(key.type)));
+  layout::PutByte(entry, ui::EntryField("window length"), static_cast<Byte>(window));
+  layout::PutByte(entry, ui::EntryField("data width"), static_cast<Byte>(window));
   SetLabel(kF5Slot, key.type == kDateType ? kTodayLabel : "");
   if (!keep_criterion) {
     PutText(Test(), "PM");
@@ -261,15 +219,8 @@ void FindScreen::AddField() {
 void FindScreen::Accept() {
   const FindKey& key = Key();
   const BrowseState& current = CurrentBrowse(states_);
-  BrowseState chosen;
-  chosen.kind = kBrowseKey;
-  chosen.condition = ConditionOf(GetText(Test()));
-  chosen.value = Upper(TrimRight(GetText(Value()))).substr(0, kValueWidth);
-  chosen.key_number = key.key_number;
-  chosen.width = key.width;
-  chosen.coded = lookup_.has_value();
-  chosen.field_offset = key.field_offset;
-  chosen.start_key = key.field_offset >= 0 ? "" : StartKey(chosen.condition, chosen.value);
+  BrowseState chosen =
+      KeyBrowse(key, ConditionOf(GetText(Test())), GetText(Value()), lookup_.has_value());
   const bool same = current.kind == kBrowseKey && current.key_number == chosen.key_number &&
                     current.field_offset == chosen.field_offset &&
                     current.condition == chosen.condition && current.value == chosen.value;

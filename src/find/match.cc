@@ -47,6 +47,19 @@ std::string StartKey(Condition condition, std::string_view value) {
   return key;
 }
 
+BrowseState KeyBrowse(const FindKey& key, Condition condition, std::string_view value, bool coded) {
+  BrowseState state;
+  state.kind = kBrowseKey;
+  state.condition = condition;
+  state.value = Upper(TrimRight(value)).substr(0, kValueWidth);
+  state.key_number = key.key_number;
+  state.width = key.width;
+  state.coded = coded;
+  state.field_offset = key.field_offset;
+  state.start_key = key.field_offset >= 0 ? "" : StartKey(condition, state.value);
+  return state;
+}
+
 BrowseMatcher::BrowseMatcher(Condition condition, std::string_view value, int width)
     : condition_(condition),
       criterion_(Upper(TrimRight(value))),

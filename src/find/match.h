@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "find/browse_state.h"
+#include "find/find_keys.h"
 
 namespace ov::find {
 
@@ -16,6 +17,11 @@ namespace ov::find {
 // 0xFF byte; for PM and EQ the value. `value` is taken upper-cased and without trailing
 // blanks.
 std::string StartKey(Condition condition, std::string_view value);
+
+// The browse of `key` for the records whose field meets `condition` with `value` (upper-cased,
+// without trailing blanks, at most kValueWidth characters); `coded` when the value has a code
+// list. Browsing begins at StartKey, or for a dictionary field at the start of key 0.
+BrowseState KeyBrowse(const FindKey& key, Condition condition, std::string_view value, bool coded);
 
 enum class Verdict {
   kMatch,  // show the record

@@ -22,7 +22,7 @@ namespace {
 using console::KeyCode;
 
 constexpr int kTopRow = 4;  // the heading; records from the row below
-constexpr int kBottomRow = 20;
+constexpr int kMostRecords = 17;
 constexpr int kLineWidth = 78;
 constexpr std::size_t kHeadingWidth = 80;
 constexpr int kDateType = 10, kPhoneType = 11, kTimeType = 13;
@@ -75,11 +75,14 @@ int LetterIndex(KeyCode key, int count) {
 class PickWindow {
  public:
   PickWindow(const BrowseFiles& files, BrowseState& state, const PickLayout& layout,
-             ByteSpan record)
+             ByteSpan record, const PickPages& pages)
       : files_(files),
         state_(state),
         layout_(layout),
         record_(record),
+        pages_(pages),
+        records_(std::clamp(pages.records, 1, kMostRecords)),
+        bottom_row_(kTopRow + records_),
         reader_(files, state, Skipping::kPickList) {}
 
   Pick Run(bool resume);
@@ -94,13 +97,16 @@ class PickWindow {
   BrowseState& state_;
   const PickLayout& layout_;
   ByteSpan record_;
+  const PickPages& pages_;
+  const int records_;  // of a page
+  const int bottom_row_;
   BrowseReader reader_;
   std::vector<PageStart> rows_;  // the records of the page shown
 };
 
 ReadResult PickWindow::ShowPage(const PageStart* start) {
   const Colours& colours = TheSession().colours;
-  ui::ClearRect(kTopRow, 1, kBottomRow, kLineWidth);
+  ui::ClearRect(kTopRow, 1, bottom_row_, kLineWidth);
   ui::WriteTextAt(kTopRow, 1, colours.label, layout_.heading.substr(0, kLineWidth));
   rows_.clear();
   bool have = false;
@@ -109,7 +115,7 @@ ReadResult PickWindow::ShowPage(const PageStart* start) {
     have = reader_.FromRecord(start->number, start->key, record_);
   }
   ReadResult result = ReadResult::kFound;
-  while (static_cast<int>(rows_.size()) < kPageRecords) {
+  while (static_cast<int>(rows_.size()) < records_) {
     if (!have) {
       result = reader_.Read(true, record_);
       if (result != ReadResult::kFound) break;
@@ -119,7 +125,7 @@ ReadResult PickWindow::ShowPage(const PageStart* start) {
     ui::WriteTextAt(kTopRow + 1 + static_cast<int>(rows_.size()), 1, colours.highlight,
                     PickLine(letter, layout_.columns, record_, files_.target));
     rows_.push_back({reader_.number(), reader_.key()});
-    if (static_cast<int>(rows_.size()) < kPageRecords && ui::KeyReady()) {
+    if (static_cast<int>(rows_.size()) < records_ && ui::KeyReady()) {
       (void)ui::GetKey();
       result = ReadResult::kStopped;
       break;
@@ -134,7 +140,7 @@ ReadResult PickWindow::ShowPage(const PageStart* start) {
 Pick PickWindow::Run(bool resume) {
   Pick pick;
   std::unique_ptr<ui::SavedRegion> region =
-      ui::SaveRegion(0, kTopRow, kBottomRow - kTopRow + 1, console::kColumns);
+      ui::SaveRegion(0, kTopRow, bottom_row_ - kTopRow + 1, console::kColumns);
   if (region == nullptr) {
     (void)messages::Ask(messages::kMessageNoMemory);
     return pick;
@@ -155,7 +161,7 @@ Pick PickWindow::Run(bool resume) {
       break;
     }
     const bool at_end = result == ReadResult::kEnd;
-    const KeyCode key = messages::Ask(at_end ? kMessageChooseLast : kMessageChoosePage);
+    const KeyCode key = messages::Ask(at_end ? pages_.last_message : pages_.page_message);
     const int index = LetterIndex(key, static_cast<int>(rows_.size()));
     if (index >= 0) {
       state_.position = rows_[index].number;
@@ -163,7 +169,7 @@ Pick PickWindow::Run(bool resume) {
       pick = {PickResult::kChosen, rows_[index].number};
       break;
     }
-    if (key == console::FunctionKey(3)) {
+    if (pages_.new_record && key == console::FunctionKey(3)) {
       pick.result = PickResult::kNewRecord;
       break;
     }
@@ -230,8 +236,8 @@ std::string PickLine(char letter, const BrowseLayoutBytes& columns, ConstByteSpa
 }
 
 Pick PickList(const BrowseFiles& files, BrowseState& state, const PickLayout& layout, bool resume,
-              ByteSpan record) {
-  PickWindow window(files, state, layout, record);
+              ByteSpan record, const PickPages& pages) {
+  PickWindow window(files, state, layout, record, pages);
   return window.Run(resume);
 }
 

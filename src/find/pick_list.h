@@ -1,6 +1,6 @@
-// The pick list of a find: the matches of a browse state, 16 records a page in a window over
-// rows 4-20, each shown as its letter and the columns of the browse layout, from which the
-// user chooses a record.
+// The pick list of a find: the matches of a browse state, 16 records a page (or as the caller
+// sets) in a window from row 4, each shown as its letter and the columns of the browse layout, from
+// which the user chooses a record.
 
 #ifndef OV_FIND_PICK_LIST_H_
 #define OV_FIND_PICK_LIST_H_
@@ -35,6 +35,15 @@ PickLayout LoadPickLayout(store::Handle volume, Target target);
 std::string PickLine(char letter, const BrowseLayoutBytes& columns, ConstByteSpan record,
                      Target target);
 
+// The pages of a pick list: the records of a page (rows 5 on, at most 17) and the messages
+// after a full page and at the end.
+struct PickPages {
+  int records = kPageRecords;
+  int page_message = kMessageChoosePage;
+  int last_message = kMessageChooseLast;
+  bool new_record = true;  // F3 asks for a new record; else it is one of the other keys
+};
+
 enum class PickResult {
   kChosen,     // a record was chosen: `number`
   kNewRecord,  // F3: the user asked for a new record
@@ -48,15 +57,15 @@ struct Pick {
 };
 
 // Shows the matches of `state` (BrowseReader, kPickList skipping) a page at a time. After a
-// full page, the end, or a key pressed while reading (the key is taken), message 554 (555 at
-// the end) asks: a letter of a shown line (either case) chooses it and makes it the state's
-// position; F3 gives kNewRecord; PgUp shows the page before (the first page again on the
-// first page; up to 9 pages back); Esc leaves; any other key shows the next page (555: leaves).
-// The page shown is remembered in the state: when `resume` is set and the state has a page
-// the list shows that page again, else it begins at the start key. The screen under the
-// window is put back. `record` must hold the file's largest record.
+// full page, the end, or a key pressed while reading (the key is taken), the page's message
+// (the last one at the end) asks: a letter of a shown line (either case) chooses it and makes
+// it the state's position; F3 gives kNewRecord, when the pages offer it; PgUp shows the page before
+// (the first page again on the first page; up to 9 pages back); Esc leaves; any other key shows the
+// next page (at the end: leaves). The page shown is remembered in the state: when `resume` is set
+// and the state has a page the list shows that page again, else it begins at the start key. The
+// screen under the window is put back. `record` must hold the file's largest record.
 Pick PickList(const BrowseFiles& files, BrowseState& state, const PickLayout& layout, bool resume,
-              ByteSpan record);
+              ByteSpan record, const PickPages& pages = {});
 
 }  // namespace ov::find
 

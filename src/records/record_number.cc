@@ -82,7 +82,7 @@ store::Status LockCounter(store::Handle volume, const std::string& key) {
 }
 
 // The next free candidate after the counter, which is left at its number; its status.
-store::Status NextFreeNumber(const std::string& prefix, store::Handle contacts, bool show,
+store::Status NextFreeNumber(const std::string& prefix, const NumberedFiles& files, bool show,
                              std::int32_t& counter, std::array<Byte, kRecordNumberWidth>& number) {
   const int digits = kWidth - static_cast<int>(prefix.size());
   for (;;) {
@@ -96,7 +96,10 @@ store::Status NextFreeNumber(const std::string& prefix, store::Handle contacts, 
     NormaliseRecordNumber(number);
     if (show) Show(number, kCandidateRow, kCandidateColumn);
     const std::string key(reinterpret_cast<const char*>(number.data()), number.size());
-    const store::Status status = store::ReadRecord(contacts, key, {});
+    store::Status status = kKeyNotFound;
+    for (const store::Handle file : {files.p1, files.p2}) {
+      if (file != 0 && status == kKeyNotFound) status = store::ReadRecord(file, key, {});
+    }
     if (status != 0) return status == kKeyNotFound ? 0 : status;
   }
 }
@@ -118,8 +121,8 @@ void NormaliseRecordNumber(ByteSpan number, int row, int column) {
   Show(number, row, column);
 }
 
-store::Status AllocateRecordNumber(ByteSpan record, store::Handle volume, store::Handle contacts,
-                                   bool show) {
+store::Status AllocateRecordNumber(ByteSpan record, store::Handle volume,
+                                   const NumberedFiles& files, bool show) {
   assert(record.size() >= shared::kNumber.End());
   const std::string prefix = TypedPrefix(layout::Bytes(ConstByteSpan(record), shared::kNumber));
   const std::string key = VolumeKindKey(kCounter, TheSession().database_name);
@@ -135,7 +138,7 @@ store::Status AllocateRecordNumber(ByteSpan record, store::Handle volume, store:
   }
   std::array<Byte, kRecordNumberWidth> number{};
   auto counter = static_cast<std::int32_t>(layout::GetLong(counter_record, kCounterValue));
-  if (status == 0) status = NextFreeNumber(prefix, contacts, show, counter, number);
+  if (status == 0) status = NextFreeNumber(prefix, files, show, counter, number);
   if (status == 0) {
     layout::PutWord(counter_record, kCounterLength, kCounterRecordSize);
     layout::PutLong(counter_record, kCounterValue, static_cast<std::uint32_t>(counter));

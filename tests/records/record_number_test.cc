@@ -70,15 +70,37 @@ TEST(NormaliseTest, ShowsTheResultWhereAsked) {
 
 class AllocateTest : public RecordsTest {
  protected:
+  AllocateTest() { companies_ = Open("P2.DAT", 10, 1000, 406); }
+
   // Allocates into a record whose number field was typed as `typed`; the number or the
   // status.
   std::string Allocate(const std::string& typed, bool show = false) {
     ContactRecord contact{};
     PutText(ByteSpan(contact).subspan(2, 10), typed);
-    const store::Status status = AllocateRecordNumber(contact, volume_, contacts_, show);
+    const store::Status status =
+        AllocateRecordNumber(contact, volume_, {contacts_, companies_}, show);
     if (status != 0) return "status " + std::to_string(status);
     return std::string(contact.begin() + 2, contact.begin() + 12);
   }
+
+  // Writes a company with this record number into P2.DAT.
+  void AddCompany(const std::string& number) {
+    ContactRecord company{};
+    EncodeFixed16(ByteSpan(company), kContactFixedEnd);
+    PutText(ByteSpan(company).subspan(2, 10), number);
+    ASSERT_EQ(store::WriteRecord(companies_, number, company), 0);
+  }
+
+  // Sets the counter back to `last`, as ovcounter may.
+  void SetCounter(std::int32_t last) {
+    CounterRecord counter{};
+    EncodeFixed16(ByteSpan(counter), kCounterRecordSize);
+    PutText(ByteSpan(counter).subspan(2, 12), "06     SALES");
+    EncodeFixed32(ByteSpan(counter).subspan(14), static_cast<std::uint32_t>(last));
+    ASSERT_EQ(store::WriteRecord(volume_, "06     SALES", counter), 0);
+  }
+
+  store::Handle companies_ = 0;
 };
 
 TEST_F(AllocateTest, FirstNumbersWithAndWithoutAPrefix) {
@@ -94,13 +116,19 @@ TEST_F(AllocateTest, FirstNumbersWithAndWithoutAPrefix) {
 
 TEST_F(AllocateTest, APrefixTypedIntoANewDatabase) { EXPECT_EQ(Allocate("AB"), "AB       1"); }
 
-TEST_F(AllocateTest, NumbersP1DatHoldsAreSkipped) {
+// Contacts and companies take their numbers from one counter: a number either file holds is
+// skipped, also after the counter was set back below them.
+TEST_F(AllocateTest, NumbersEitherFileHoldsAreSkipped) {
   AddContact("         1");
   AddContact("         2");
-  AddContact("         4");
-  EXPECT_EQ(Allocate(""), "         3");
-  EXPECT_EQ(Allocate(""), "         5");
-  EXPECT_EQ(Counter(), "38 5");
+  AddCompany("         3");
+  AddContact("         5");
+  EXPECT_EQ(Allocate(""), "         4");
+  EXPECT_EQ(Allocate(""), "         6");
+  EXPECT_EQ(Counter(), "38 6");
+  SetCounter(0);
+  EXPECT_EQ(Allocate(""), "         4");
+  EXPECT_EQ(Counter(), "38 4");
 }
 
 TEST_F(AllocateTest, CandidatesAreNormalisedAndShown) {

@@ -36,7 +36,7 @@ int Allocate(int count) {
       records::ContactRecord contact{};
       EncodeFixed16(ByteSpan(contact), records::kContactFixedEnd);
       PutText(ByteSpan(contact).subspan(2, 10), prefix);
-      status = records::AllocateRecordNumber(contact, volume, contacts, false);
+      status = records::AllocateRecordNumber(contact, volume, {contacts, 0}, false);
       const std::string number(reinterpret_cast<const char*>(contact.data() + 2), 10);
       if (status == 0) status = store::WriteRecord(contacts, number, contact);
       if (status == 0) std::printf("[%s]\n", number.c_str());

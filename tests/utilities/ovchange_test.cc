@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tasks/screen_wait.h"
 #include "testing/child_process.h"
 #include "utilities_fixture.h"
 
@@ -125,14 +126,86 @@ TEST_F(OvChangeTest, TheCompanyItsContactsAndTheirActivitiesTakeTheNewNumber) {
   ExpectChecked();
 }
 
-TEST_F(OvChangeTest, ARefusedChangeChangesNothing) {
+// F7 on the old number finds the company through one of its contacts: a test on a field of
+// the dictionary, then the contacts that pass, 17 a page; the letter of one gives its
+// company, which F9 then renumbers.
+TEST_F(OvChangeTest, F7FindsTheCompanyThroughOneOfItsContacts) {
+  const std::string chosen = First(Data("P1.DAT"), kContactCompany);
+  struct Step {
+    std::string keys, until;  // typed, then the screen waited for
+  };
   struct Case {
-    const char* keys;
+    const char* name;
+    std::vector<Step> steps;
+    std::size_t contact;  // the contact chosen, by key order
+  } cases[] = {
+      // Field 21 (the contact number) equal to that of a contact of company 1 (the test and
+      // the number fill their fields: the cursor moves on by itself).
+      {"a test typed",
+       {{"<F7>21<TAB>EQ" + chosen.substr(2, kNumberWidth) + "<F9>", "End of the list"},
+        {"A", "Old company number"}},
+       0},
+      // The field chosen from the list (F: City, the sixth of the first page), any city: the
+      // contacts in key order, Q the last of the first page.
+      {"a field listed",
+       {{"<F7><F7>", "A letter chooses"},
+        {"F", "City"},
+        {"<F9>", "A letter chooses"},
+        {"Q", "Old company number"}},
+       16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewDemo();
+    ASSERT_EQ(Run("ovchange", "<F10>"), 0);  // the comm file
+    const std::vector<std::string> contacts = All(Data("P1.DAT"));
+    const std::string contact = c.contact == 0 ? chosen : contacts.at(c.contact);
+    const std::string old_number = contact.substr(kContactCompany, kNumberWidth);
+    const std::string company = Get(Data("P2.DAT"), old_number);
+    ASSERT_NE(company, "");
+
+    // Screens to a file of this run's own: the dumps counted are this program's.
+    std::filesystem::remove(*dir_ / "selection");
+    ChildProcess child(Direct(),
+                       {Sys(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, *dir_ / "selection"});
+    for (const Step& step : c.steps) {
+      child.Write(step.keys);
+      ASSERT_TRUE(tasks::WaitForScreen(child, step.until))
+          << step.keys << (child.Dumps().empty() ? "" : child.Dumps().back());
+    }
+    if (c.contact != 0) {
+      const std::string page = child.Dumps()[child.Dumps().size() - 2];
+      EXPECT_NE(page.find("\n Q "), std::string::npos) << page;  // 17 lines, A to Q
+      EXPECT_EQ(page.find("\n R "), std::string::npos) << page;
+    }
+    // The company's name beside the old number; the cursor on the new number.
+    EXPECT_NE(child.Dumps().back().find(company.substr(12, 30)), std::string::npos);
+    child.Write("500<F9><F10>");
+    child.CloseInput();
+    ASSERT_EQ(child.Wait(), 0);
+    std::string renumbered = company;
+    renumbered.replace(2, kNumberWidth, kNew);
+    EXPECT_EQ(Get(Data("P2.DAT"), kNew), renumbered);
+    EXPECT_EQ(Get(Data("P2.DAT"), old_number), "");
+  }
+}
+
+TEST_F(OvChangeTest, ARefusedChangeChangesNothing) {
+  // A contact's number that no company has: companies and contacts never share a number.
+  std::string contact_number;
+  for (const std::string& contact : All(Data("P1.DAT"))) {
+    contact_number = contact.substr(2, kNumberWidth);
+    if (Get(Data("P2.DAT"), contact_number).empty()) break;
+  }
+  ASSERT_TRUE(Get(Data("P2.DAT"), contact_number).empty());
+  struct Case {
+    std::string keys;
     const char* message;
   } cases[] = {
       {"1<ENTER>2<F9><SNAP><ENTER><F10>", "A company with the new number exists already"},
       {"1<ENTER>1<F9><SNAP><ENTER><F10>", "A company with the new number exists already"},
       {"99<ENTER>500<F9><SNAP><ENTER><F10>", "There is no company with the old number"},
+      {"1<ENTER>" + contact_number + "<F9><SNAP><ENTER><F10>", "A contact has the new number"},
   };
   const Files before = Read();
   for (const Case& c : cases) {

@@ -20,6 +20,7 @@
 #include "store/record_manager.h"
 #include "ui/paint.h"
 #include "ui/screen_writer.h"
+#include "utilities/ovchange/contact_selection.h"
 #include "utilities/ovchange/renumber.h"
 
 namespace ov::change {
@@ -137,6 +138,20 @@ void ShowCompanyName(Program& p) {
   ui::WriteTextAt(kNameRow, kNameColumn, TheSession().colours.highlight, name);
 }
 
+// F7 on the old number: the company found through one of its contacts becomes the old
+// number. Returns the field to go on with.
+int Select(Program& p) {
+  const std::string company =
+      SelectCompany({.control = p.control, .volume = p.files.volume, .p1 = p.files.p1});
+  if (!company.empty()) PutText(Number(p, kOldField), company);
+  PaintForm(p);
+  if (IsBlank(Number(p, kOldField))) return kOldField;
+  records::NormaliseRecordNumber(Number(p, kOldField));
+  forms::ShowFields(0, 0, {ByteSpan(p.numbers), {}, {}, {}});
+  ShowCompanyName(p);
+  return company.empty() ? kOldField : kNewField;
+}
+
 void Change(Program& p) {
   Tell(ChangeCompanyNumber(p.files, Text(Number(p, kOldField)), Text(Number(p, kNewField))));
   ui::ClearRect(10, 30, 12, 78);
@@ -155,9 +170,13 @@ void Change(Program& p) {
   forms::FormCursor cursor;
   int start = kOldField;
   bool leave = false;
+  int field = kOldField;
   const forms::ScreenKeys keys = {
       {.key = console::kKeyEsc, .run = [] { return true; }},
       {.key = console::FunctionKey(10), .run = [] { return true; }},
+      {.key = console::FunctionKey(7),
+       .when = [&] { return field == kOldField; },
+       .run = forms::Stay([&] { start = Select(p); })},
       {.key = console::FunctionKey(9), .run = forms::Stay([&] {
                                          const int blank =
                                              IsBlank(Number(p, kOldField)) ? kOldField : kNewField;
@@ -171,9 +190,10 @@ void Change(Program& p) {
   };
   while (!leave) {
     const console::KeyCode key = forms::Form(0, 0, start, cursor, buffers);
-    const int field = cursor.edited;
+    field = cursor.edited;
     start = cursor.next;
-    if (key != console::kKeyEsc && key != console::FunctionKey(10)) {
+    const forms::ScreenKey* entry = forms::FindKey(keys, key);
+    if (entry == nullptr || key == console::FunctionKey(9)) {
       // Leaving a field: a blank number keeps the cursor, any other is normalised.
       const ByteSpan number = Number(p, field);
       if (IsBlank(number)) {

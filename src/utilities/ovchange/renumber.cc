@@ -4,6 +4,8 @@
 
 #include "messages/messages.h"
 #include "platform/coding.h"
+#include "platform/console/clock.h"
+#include "platform/console/console.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
 #include "records/volume_kinds.h"
@@ -16,6 +18,8 @@ using Record = std::vector<Byte>;
 
 constexpr int kChangingRow = 18;
 constexpr int kChangingColumn = 10;
+constexpr int kCountColumn = 53;
+constexpr long kCountEveryMs = 50;
 constexpr int kActivityCompanyKey = 1;  // P4.DAT: company number, date, sequence character
 
 // Key 0 of an activity: contact number, date and sequence character.
@@ -84,6 +88,27 @@ void ShowChanging(const std::string& old_number, const std::string& new_number) 
                           kMessageChanging, {old_number, new_number});
 }
 
+// The running count of the records carried, beside the change's message: shown for the first
+// record and then at most every kCountEveryMs by the console clock, so a long change shows it
+// is moving without its showing costing the change.
+class CarriedCount {
+ public:
+  void Add() {
+    ++count_;
+    const console::DateTime t = console::Now();
+    const long now = ((t.hour * 60L + t.minute) * 60 + t.second) * 1000 + t.hundredths * 10;
+    if (count_ > 1 && now >= shown_ && now - shown_ < kCountEveryMs) return;  // past midnight
+    shown_ = now;
+    messages::ShowMessageAt(kChangingRow, kCountColumn, TheSession().colours.message,
+                            kMessageCarried, {count_});
+    console::Present();
+  }
+
+ private:
+  long count_ = 0;
+  long shown_ = 0;  // milliseconds of the day
+};
+
 ChangeResult InUse(std::string what, std::string number) {
   return {kMessageRecordInUse, std::move(what), std::move(number)};
 }
@@ -94,7 +119,7 @@ ChangeResult InUse(std::string what, std::string number) {
 // with the groups before it kept.
 ChangeResult Carry(store::Handle file, int key_number, const layout::Field& company,
                    const layout::Field& key, const char* what, const std::string& old_number,
-                   const std::string& new_number) {
+                   const std::string& new_number, CarriedCount& carried) {
   std::vector<Byte> buffer(std::max(store::RecordLength(file), 5290), 0);
   while (true) {
     std::vector<Record> group;
@@ -118,6 +143,7 @@ ChangeResult Carry(store::Handle file, int key_number, const layout::Field& comp
         return InUse(what, Raw(record, records::contact::kNumber));
       }
       store::ReportIfFailed("write", file, write);
+      carried.Add();
     }
     store::ReportIfFailed("end", file, store::EndBulk(file));
   }
@@ -150,15 +176,16 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
     }
   }
 
+  CarriedCount carried;
   for (int pass = 0; pass < 2; ++pass) {
     ChangeResult r = Carry(files.p4, kActivityCompanyKey, records::activity::kCompanyNumber,
-                           kActivityKey, "Activity of contact", old_number, new_number);
+                           kActivityKey, "Activity of contact", old_number, new_number, carried);
     if (r.message != 0 || pass == 1) {
       if (r.message != 0) return r;
       break;
     }
     r = Carry(files.p1, files.company_key, records::contact::kCompanyNumber,
-              records::contact::kNumber, "Contact", old_number, new_number);
+              records::contact::kNumber, "Contact", old_number, new_number, carried);
     if (r.message != 0) return r;
   }
 
@@ -224,6 +251,10 @@ ChangeResult ChangeCompanyNumber(const ChangeFiles& files, const std::string& ol
   status = store::ReadRecord(files.p2, new_number, {});
   if (status == 0 || old_number == new_number) return refuse(kMessageNewExists);
   store::ReportIfFailed("read", files.p2, status);
+  // Contacts and companies share one numbering: a contact's number is taken too.
+  status = store::ReadRecord(files.p1, new_number, {});
+  if (status == 0) return refuse(kMessageNewIsContact);
+  store::ReportIfFailed("read", files.p1, status);
   if (!LockJournal(files.volume)) return refuse(kMessageChangeRunning);
   WriteJournal(files.volume, old_number, new_number);
 

@@ -47,7 +47,9 @@ constexpr int kMessageNewInUse = 269;       // the new number is locked by anoth
 constexpr int kMessageNoOldCompany = 270;   // no company has the old number
 constexpr int kMessageNewExists = 271;      // a company has the new number already
 constexpr int kMessageChangeRunning = 272;  // another user is changing a company number
+constexpr int kMessageNewIsContact = 273;   // a contact has the new number
 constexpr int kMessageChanging = 549;       // "Changing company %s to %s"
+constexpr int kMessageCarried = 550;        // "%ld records carried" (running count)
 
 // The files of the database a change works on, open for writing, and the key number of P1.DAT
 // that orders contacts by company number.
@@ -78,9 +80,9 @@ ChangeResult FinishOpenChange(const ChangeFiles& files, std::string* finished_ol
 
 // Gives company `old_number` the number `new_number` (both normalised, 10 characters). An
 // open change is finished first; when it was this same change, that is the whole work.
-// Messages: kMessageNoOldCompany, kMessageOldInUse, kMessageNewExists, kMessageNewInUse and
-// kMessageChangeRunning change nothing; kMessageRecordInUse stops with the journal kept.
-// Every other record-manager failure goes to the file-error screen.
+// Messages: kMessageNoOldCompany, kMessageOldInUse, kMessageNewExists, kMessageNewIsContact,
+// kMessageNewInUse and kMessageChangeRunning change nothing; kMessageRecordInUse stops with the
+// journal kept. Every other record-manager failure goes to the file-error screen.
 ChangeResult ChangeCompanyNumber(const ChangeFiles& files, const std::string& old_number,
                                  const std::string& new_number);
 
