@@ -24,10 +24,6 @@ constexpr store::Status kKeyNotFound = 4;
 constexpr int kCandidateRow = 4;
 constexpr int kCandidateColumn = 13;
 
-constexpr const layout::Field& kCounterLength = layout::Named(kCounterFields, "length");
-constexpr const layout::Field& kCounterKey = layout::Named(kCounterFields, "key");
-constexpr const layout::Field& kCounterValue = layout::Named(kCounterFields, "counter");
-
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsPrefixCharacter(char c) {
@@ -133,15 +129,15 @@ store::Status AllocateRecordNumber(ByteSpan record, store::Handle volume,
   status = store::ReadRecord(volume, key, counter_record);
   if (status == kKeyNotFound) {
     counter_record.fill(0);
-    layout::PutText(counter_record, kCounterKey, key);
+    layout::PutText(counter_record, counter::kKey, key);
     status = 0;
   }
   std::array<Byte, kRecordNumberWidth> number{};
-  auto counter = static_cast<std::int32_t>(layout::GetLong(counter_record, kCounterValue));
+  auto counter = static_cast<std::int32_t>(layout::GetLong(counter_record, counter::kCounter));
   if (status == 0) status = NextFreeNumber(prefix, files, show, counter, number);
   if (status == 0) {
-    layout::PutWord(counter_record, kCounterLength, kCounterRecordSize);
-    layout::PutLong(counter_record, kCounterValue, static_cast<std::uint32_t>(counter));
+    layout::PutWord(counter_record, counter::kLength, kCounterRecordSize);
+    layout::PutLong(counter_record, counter::kCounter, static_cast<std::uint32_t>(counter));
     status = store::WriteRecord(volume, key, counter_record);
   }
   // Once the counter is written the number is this record's, whatever the unlock says.
