@@ -1,6 +1,7 @@
 #include "forms/field_types.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ov::forms {
 namespace {
@@ -26,11 +27,21 @@ constexpr TypeRow kTypeTable[] = {
 };
 // clang-format on
 
+// The rows indexed by type, for the types up to kLineList; others (type 92) are looked up
+// in the table.
+constexpr std::array<FieldTypeTraits, kLineList + 1> kByType = [] {
+  std::array<FieldTypeTraits, kLineList + 1> by_type{};
+  for (const TypeRow& row : kTypeTable) {
+    if (row.type <= kLineList) by_type[row.type] = row.traits;
+  }
+  return by_type;
+}();
 constexpr FieldTypeTraits kText{};
 
 }  // namespace
 
 const FieldTypeTraits& TraitsOf(int type) {
+  if (type >= 0 && type <= kLineList) return kByType[type];
   for (const TypeRow& row : kTypeTable) {
     if (row.type == type) return row.traits;
   }
