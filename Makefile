@@ -14,6 +14,8 @@ DEBIAN_PACKAGES := cmake ninja-build g++ libsqlite3-dev libncurses-dev libfmt-de
 DEBIAN_PACKAGES += scdoc dpkg-dev file lintian
 # The e-mail gateway's tests: a local SMTP server and a sendmail-compatible command.
 DEBIAN_PACKAGES += python3-aiosmtpd msmtp
+# The start-up benchmark's baseline: the SQLite shell.
+DEBIAN_PACKAGES += sqlite3
 # PDF output: cairo with the DejaVu monospaced font; the PDF tests read it back with pdftotext.
 DEBIAN_PACKAGES += libcairo2-dev fonts-dejavu-core poppler-utils
 

@@ -1,12 +1,16 @@
-# Installing (`make install`, `cmake --install`): the programs into bin/, the installation
-# data into share/ov/ (where an installed ovsetup finds it, ../share/ov beside itself), the
-# manual pages (man/) into share/man/man1/ and the copyright and changelog into
-# share/doc/ov/. `make package` builds a Debian package of the same files through CPack,
-# stripped, its library dependencies found by dpkg-shlibdeps. `cmake --install --strip`
-# strips the programs, and every shared object installed beside them, as `make install` does.
-install(TARGETS ov ovmain ovsetup ovfile ovkeys RUNTIME DESTINATION bin)
-install(TARGETS ovmailgate RUNTIME DESTINATION bin)
-install(TARGETS ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr RUNTIME DESTINATION bin)
+# Installing (`make install`, `cmake --install`): the programs into bin/, their modules
+# into lib/ov/modules/, the installation data into share/ov/ (where an installed
+# ovsetup finds it, ../share/ov beside itself), the manual pages (man/) into share/man/man1/
+# and the copyright and changelog into share/doc/ov/. `make package` builds a Debian package
+# of the same files through CPack, stripped, its library dependencies found by
+# dpkg-shlibdeps. `cmake --install --strip` strips the programs, and every shared object
+# installed beside them, as `make install` does.
+set(ov_programs ov ovmain ovsetup ovfile ovkeys ovmailgate
+                ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr)
+install(TARGETS ${ov_programs} RUNTIME DESTINATION bin)
+# The modules (the PostgreSQL engine, PDF output), which a program loads from
+# ../lib/ov/modules beside it (not lib/ov, for which the package would run ldconfig).
+install(TARGETS ov_postgresql ov_pdf LIBRARY DESTINATION lib/ov/modules)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION share/ov)
 
 # Who maintains the package: the Debian packager's DEBFULLNAME and DEBEMAIL when they are

@@ -1,10 +1,13 @@
-// The task selection and the UPDATE step on a generated database of 100,000 contacts, each
-// beside a plain-SQLite baseline doing the same work on a copy of the contacts (one table
-// of the records with an index per key of P1.DAT, WAL, the same synchronous setting):
-//   selection: kind F with two conditions (state EQ, last name GE "M"), sorted on
+// The task selection and the UPDATE step on a generated database of 100,000 contacts (the
+// tasks_1m_bench binary: 1,000,000), each beside a plain-SQLite baseline doing the same work
+// on a copy of the contacts (one table of the records with an index per key of P1.DAT, WAL,
+// the same synchronous setting):
+//   selection F: kind F with two conditions (state EQ, last name GE "M"), sorted on
 //              the state descending and the company name, into a sort file; the baseline
 //              reads every record, tests the same two conditions and writes the same keys
 //              into a table, in one transaction.
+//   selection A: every contact, sorted on the same two fields; the baseline reads every
+//              record and writes its key into the table, in one transaction.
 //   update:    UPDATE adding 1 to the expected revenue of 10,000 selected contacts; the
 //              baseline reads and rewrites the same records in selection order, in one
 //              transaction.
@@ -39,7 +42,10 @@ namespace {
 
 using namespace ov;
 
-constexpr int kContacts = 100000;
+#ifndef OV_BENCH_CONTACTS
+#define OV_BENCH_CONTACTS 100000
+#endif
+constexpr int kContacts = OV_BENCH_CONTACTS;
 constexpr int kUpdated = 10000;
 constexpr int kState = 152, kCompany = 12, kLastName = 215, kRevenue = 455;
 constexpr layout::Field kDouble{"v", 0, 8, layout::Kind::kDouble};
@@ -160,6 +166,7 @@ World& TheWorld() {
     setup::TaskRecords tasks;
     const std::string text =
         "task PICK\nselection F\nunattended\nsort 27 D\nsort 22 A\nstep 1 PAUSE\n"
+        "task ALL\nselection A\nunattended\nsort 27 D\nsort 22 A\nstep 1 PAUSE\n"
         "task UPD\nselection A\nunattended\nrange LE 0 " +
         w->last_updated + "\nstep 1 UPDATE\n";
     Check(setup::ParseTaskDefinitions(text, &tasks).empty(), "task text");
@@ -212,7 +219,13 @@ void BM_SelectionByCriteria_Ours(benchmark::State& state) {
   for (auto _ : state) Check(BuildSelection(w, "PICK") == 0, "selection");
 }
 
-void BM_SelectionByCriteria_Baseline(benchmark::State& state) {
+void BM_SelectionOfAll_Ours(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) Check(BuildSelection(w, "ALL") == 0, "selection");
+}
+
+// The baseline of a selection: every contact, or those that meet the two conditions.
+void SelectionBaseline(benchmark::State& state, bool by_criteria) {
   World& w = TheWorld();
   sqlite3_stmt* scan = nullptr;
   sqlite3_stmt* insert = nullptr;
@@ -223,8 +236,10 @@ void BM_SelectionByCriteria_Baseline(benchmark::State& state) {
     sqlite3_exec(w.baseline, "BEGIN; DELETE FROM sel;", nullptr, nullptr, nullptr);
     while (sqlite3_step(scan) == SQLITE_ROW) {
       const auto* record = static_cast<const Byte*>(sqlite3_column_blob(scan, 1));
-      if (std::memcmp(record + kState, w.state.data(), 2) != 0) continue;
-      if (record[kLastName] < 'M') continue;
+      if (by_criteria) {
+        if (std::memcmp(record + kState, w.state.data(), 2) != 0) continue;
+        if (record[kLastName] < 'M') continue;
+      }
       const std::string key = BaselineKey(record);
       sqlite3_bind_blob(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
       sqlite3_bind_int64(insert, 2, sqlite3_column_int64(scan, 0));
@@ -237,6 +252,9 @@ void BM_SelectionByCriteria_Baseline(benchmark::State& state) {
   sqlite3_finalize(scan);
   sqlite3_finalize(insert);
 }
+
+void BM_SelectionByCriteria_Baseline(benchmark::State& state) { SelectionBaseline(state, true); }
+void BM_SelectionOfAll_Baseline(benchmark::State& state) { SelectionBaseline(state, false); }
 
 void BM_Update10000_Ours(benchmark::State& state) {
   World& w = TheWorld();
@@ -305,11 +323,18 @@ void BM_Update10000_Baseline(benchmark::State& state) {
   sqlite3_finalize(write);
 }
 
+const std::string kSize = std::to_string(kContacts);
 BENCHMARK(BM_SelectionByCriteria_Ours)
-    ->Name("selection_F_two_conditions/ours")
+    ->Name("selection_F_two_conditions/" + kSize + "/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionByCriteria_Baseline)
-    ->Name("selection_F_two_conditions/baseline")
+    ->Name("selection_F_two_conditions/" + kSize + "/baseline")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionOfAll_Ours)
+    ->Name("selection_A_two_sorts/" + kSize + "/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionOfAll_Baseline)
+    ->Name("selection_A_two_sorts/" + kSize + "/baseline")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update10000_Ours)->Name("update_10000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update10000_Baseline)->Name("update_10000/baseline")->Unit(benchmark::kMillisecond);

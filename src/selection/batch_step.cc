@@ -52,6 +52,7 @@ int BatchStep::Run() {
                                    [&](int entries, const std::string& last) {
                                      pending_.entries = entries;
                                      CommitGroup(entries, last);
+                                     ShowProgress();
                                    }});
   walk_.reset();
   files_.Close();
@@ -102,7 +103,12 @@ void BatchStep::Resume() {
 }
 
 void BatchStep::ShowContact() {
-  ui::WriteTextAt(12, 10, TheSession().colours.highlight, ContactLine(*contact_));
+  shown_ = ContactLine(*contact_);
+  if (pace_.Due()) ShowProgress();
+}
+
+void BatchStep::ShowProgress() {
+  if (!shown_.empty()) ui::WriteTextAt(12, 10, TheSession().colours.highlight, shown_);
 }
 
 }  // namespace ov::selection

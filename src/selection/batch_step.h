@@ -22,6 +22,7 @@
 #include "selection/contact_walk.h"
 #include "selection/group_walk.h"
 #include "selection/step_context.h"
+#include "ui/progress_pace.h"
 
 namespace ov::selection {
 
@@ -78,11 +79,14 @@ class BatchStep {
   // Counts a group being committed and returns its number, from 1: the crash tests' group
   // numbers (TEST_KillInCommit).
   int CountGroup() { return ++groups_; }
-  // Shows the record number and company name of contact() at row 12, column 10.
+  // Shows the record number and company name of contact() at row 12, column 10: at a pace
+  // (ui/progress_pace.h), and always after each group's commit, so that the screen shows
+  // where the step is whenever it stops or asks.
   void ShowContact();
 
  private:
   void Resume();
+  void ShowProgress();
 
   const StepContext& step_;
   const Setup setup_;
@@ -91,6 +95,8 @@ class BatchStep {
   std::unique_ptr<ContactWalk> walk_;
   PendingGroup pending_;
   int groups_ = 0;
+  std::string shown_;  // the line of the contact shown last
+  ui::ProgressPace pace_;
 };
 
 }  // namespace ov::selection

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -24,7 +26,9 @@
 #include "selection/task_records.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
+#include "store/sort_entries.h"
 #include "ui/keyboard.h"
+#include "ui/progress_pace.h"
 #include "ui/screen_writer.h"
 #include "ui/wait_for_key.h"
 
@@ -36,8 +40,12 @@ using layout::Named;
 constexpr int kCaptionContact = 110;
 constexpr int kCaptionRead = 111;
 constexpr int kCaptionSelected = 112;
-// Entries added to the selection file per transaction.
-constexpr int kEntriesPerGroup = 2000;
+// The record number, then the company name: the contact shown.
+constexpr std::size_t kShownOffset = records::contact::kNumber.offset;
+static_assert(records::contact::kCompanyName.offset == records::contact::kNumber.End());
+// Entries gathered and then added to the selection file in key order, in one transaction:
+// the more, the nearer to one another they land in the file.
+constexpr std::size_t kEntriesPerGroup = 20000;
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -103,7 +111,9 @@ class Scan {
       if (in == InRange::kEnd) break;
       if (ui::KeyReady()) {
         (void)ui::GetKey();
+        ShowProgress();
         // The selection file must not stay locked while the user reads the question.
+        AddGathered();
         (void)store::EndBulk(selection_);
         const console::KeyCode answer = messages::Ask(kMessageScanKey);
         if (answer == console::kKeyEsc) {
@@ -116,35 +126,40 @@ class Scan {
       if (in == InRange::kSkip || !settings::MayRead(*contact_, records::contact::kOwnerCode))
         continue;
       ++read_;
-      Show();
       if (Take()) ++selected_;
-      ShowCounts();
+      std::copy_n(contact_->begin() + kShownOffset, shown_.size(), shown_.begin());
+      if (pace_.Due()) ShowProgress();
       if (maximum_ > 0 && selected_ >= maximum_) break;
-      if (++in_group_ >= kEntriesPerGroup) {
+      if (gathered_.size() >= kEntriesPerGroup) {
+        AddGathered();
         (void)store::EndBulk(selection_);
         (void)store::BeginBulk(selection_);
-        in_group_ = 0;
       }
     }
+    ShowProgress();
+    AddGathered();
     return result;
   }
 
   long selected() const { return selected_; }
 
  private:
-  void Show() {
-    char line[48];
-    std::snprintf(line, sizeof line, "%10.10s %30.30s", Text(records::contact::kNumber).c_str(),
-                  Text(records::contact::kCompanyName).c_str());
-    ui::WriteTextAt(12, 31, TheSession().colours.highlight, line);
-  }
-  void ShowCounts() {
-    char number[16];
-    std::snprintf(number, sizeof number, "%5ld", read_);
-    ui::WriteTextAt(14, 31, TheSession().colours.highlight, number);
-    std::snprintf(number, sizeof number, "%5ld", selected_);
-    ui::WriteTextAt(15, 31, TheSession().colours.highlight, number);
-    if (read_ % 10 == 0) ui::ShowClock();
+  // The contact taken last, the contacts read and those selected; nothing before the first.
+  void ShowProgress() {
+    if (read_ == 0) return;
+    const int colour = TheSession().colours.highlight;
+    // The record number, a blank, the company name.
+    std::string line(shown_.size() + 1, ' ');
+    std::copy_n(shown_.begin(), 10, line.begin());
+    std::copy(shown_.begin() + 10, shown_.end(), line.begin() + 11);
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    ui::WriteTextAt(12, 31, colour, line);
+    char count[16];
+    std::snprintf(count, sizeof count, "%5ld", read_);
+    ui::WriteTextAt(14, 31, colour, count);
+    std::snprintf(count, sizeof count, "%5ld", selected_);
+    ui::WriteTextAt(15, 31, colour, count);
+    ui::ShowClock();
   }
   std::string Text(const layout::Field& field) const {
     std::string text = layout::GetRaw(*contact_, field);
@@ -210,7 +225,11 @@ class Scan {
                      with_activity ? ConstByteSpan(*activity_) : ConstByteSpan());
     // The record read last from P1.DAT is the contact: activities are read through P4.DAT.
     store::ReportIfFailed("add sort entry", selection_,
-                          store::AddSortEntry(files_.handles().p1, selection_, key));
+                          gathered_.Add(files_.handles().p1, selection_, key));
+  }
+
+  void AddGathered() {
+    store::ReportIfFailed("add sort entry", selection_, gathered_.Flush(selection_));
   }
 
   const SelectionRequest& request_;
@@ -226,7 +245,10 @@ class Scan {
   int every_ = 0, first_ = 0;
   long maximum_ = 0;
   long read_ = 0, selected_ = 0;
-  int in_group_ = 0;
+  // The record number and company name of the contact taken last.
+  std::array<char, 40> shown_{};
+  ui::ProgressPace pace_;
+  store::SortEntries gathered_;
 };
 
 // The task's criteria, compiled and with their dates asked. Nothing when the task selects

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/coding.h"
+#include "platform/recman/pg_module.h"
 #include "platform/recman/pg_setting.h"
 
 namespace ov::store {
@@ -26,8 +27,9 @@ bool& Initialised() {
 namespace {
 
 // Both engines as one: files go to the engine of their directory; stop, start and reset go
-// to both, so that they act on every file of the process whichever engine serves it. The
-// host error is kept for the process, whichever engine failed last.
+// to both, so that they act on every file of the process whichever engine serves it (the
+// server's engine once it is loaded: no call reaches it while the SQLite engine is stopped).
+// The host error is kept for the process, whichever engine failed last.
 class BothEngines final : public recman::Engine {
  public:
   Status Create(const std::string& path, const recman::FileSpec& spec) override {
@@ -38,17 +40,17 @@ class BothEngines final : public recman::Engine {
   }
   Status Reset() override {
     Status status = recman::SqliteEngine().Reset();
-    Status server = recman::PgEngine().Reset();
+    Status server = recman::PgModuleLoaded() ? recman::PgEngine().Reset() : recman::kOk;
     return status != 0 ? status : server;
   }
   Status Stop() override {
     Status status = recman::SqliteEngine().Stop();
-    (void)recman::PgEngine().Stop();
+    if (recman::PgModuleLoaded()) (void)recman::PgEngine().Stop();
     return status;
   }
   void Start() override {
     recman::SqliteEngine().Start();
-    recman::PgEngine().Start();
+    if (recman::PgModuleLoaded()) recman::PgEngine().Start();
   }
   bool active() const override { return recman::SqliteEngine().active(); }
   int last_os_error() const override { return recman::SqliteEngine().last_os_error(); }

@@ -64,12 +64,9 @@ Status Write(Handle handle, std::string_view key, std::span<const std::uint8_t> 
     // Another process may insert the record between the look and the insert, or delete it
     // between the look and the update: the write then looks again and does what it finds.
     // (Only key 0 is unique in the system's files, so a duplicate is that race.)
-    RecordBuffer existing(*fcb);
     for (int attempt = 0;; ++attempt) {
-      status = Retried([&] {
-        std::uint16_t found = existing.capacity();
-        return fcb->file->GetEqual(0, key_buffer.data(), existing.data(), &found);
-      });
+      KeyBuffer found = key_buffer;
+      status = Retried([&] { return fcb->file->GetEqualKeyOnly(0, found.data()); });
       if (status != 0 && status != kKeyNotFound) return status;
       const bool update = status == 0;
       status = Retried([&] {

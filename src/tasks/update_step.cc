@@ -18,6 +18,7 @@
 #include "session/session.h"
 #include "tasks/task_messages.h"
 #include "ui/keyboard.h"
+#include "ui/progress_pace.h"
 #include "ui/screen_writer.h"
 
 namespace ov::tasks {
@@ -42,7 +43,8 @@ class Update : public selection::BatchStep {
       : selection::BatchStep(step, {.caption = kMessageUpdating,
                                     .group_size = kContactsPerGroup,
                                     .groups_activities = false}),
-        detail_(std::move(detail)) {
+        detail_(std::move(detail)),
+        before_(std::make_unique<records::ContactRecord>()) {
     const records::DictionaryBlock& dictionary = *step.contacts;
     image_ = dictionary::BuildFieldPointers(dictionary,
                                             ByteSpan(detail_).subspan(kUpdateImageOffset), {});
@@ -88,6 +90,8 @@ class Update : public selection::BatchStep {
     return status != 0 || selection::Fingerprint(contact()) != group.before;
   }
 
+  void BeginGroup() override { today_ = forms::DateText(forms::Today()); }
+
   void Finish() override {
     if (in_use_ > 0) selection::Tell(step().attended, kMessageNotUpdatedInUse, {in_use_});
   }
@@ -103,13 +107,10 @@ class Update : public selection::BatchStep {
       if (locked) (void)store::UnlockRecord(files().p1, number);
       return;
     }
-    const std::uint64_t before = selection::Fingerprint(contact());
+    *before_ = contact();
     const std::string company = layout::GetRaw(contact(), records::contact::kCompanyNumber);
     Apply();
-    if (stamp_today_) {
-      const std::string today = forms::DateText(forms::Today());
-      layout::PutText(contact(), records::contact::kLastChangeDate, today);
-    }
+    if (stamp_today_) layout::PutText(contact(), records::contact::kLastChangeDate, today_);
     const std::string new_company = layout::GetRaw(contact(), records::contact::kCompanyNumber);
     if (new_company != company) MoveActivities(number, new_company);
     const store::Status status = store::WriteRecord(files().p1, number, contact());
@@ -117,15 +118,24 @@ class Update : public selection::BatchStep {
       ++in_use_;
     } else {
       store::ReportIfFailed("write", files().p1, status);
-      const std::uint64_t after = selection::Fingerprint(contact());
-      if (pending().probe.empty() && after != before) {
+      // The group's probe: its first contact the step changed.
+      if (pending().probe.empty() && Changed()) {
         pending().probe = number;
-        pending().before = before;
-        pending().after = after;
+        pending().before = selection::Fingerprint(*before_);
+        pending().after = selection::Fingerprint(contact());
       }
     }
     ShowContact();
     if (locked) (void)store::UnlockRecord(files().p1, number);
+  }
+
+  // Whether the contact differs from its copy before the change, in the bytes its envelope
+  // counts (those its fingerprint is taken of).
+  bool Changed() {
+    const records::ContactRecord& contact = this->contact();
+    const std::size_t length = std::min<std::size_t>(DecodeFixed16(contact), contact.size());
+    return DecodeFixed16(*before_) != DecodeFixed16(contact) ||
+           !std::equal(contact.begin(), contact.begin() + length, before_->begin());
   }
 
   void Apply() {
@@ -177,9 +187,11 @@ class Update : public selection::BatchStep {
   }
 
   std::vector<Byte> detail_;
+  std::unique_ptr<records::ContactRecord> before_;  // the contact as read, before the change
   dictionary::FieldPointers image_, fields_;
   std::vector<Action> actions_;
   bool stamp_today_ = true;
+  std::string today_;  // the date stamped, as of the group's beginning
   long in_use_ = 0;
 };
 

@@ -30,7 +30,7 @@ cpack --config "$bin/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.l
   { cat "$scratch/cpack.log"; fail "cpack"; }
 deb=$(ls "$scratch"/package/*.deb) || fail "cpack made no .deb"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libsqlite3 libncursesw libfmt; do
+for library in libc6 libsqlite3 libncursesw libfmt libpq5 libcairo2; do
   case $depends in *$library*) ;; *) fail "Depends names no $library: $depends" ;; esac
 done
 
@@ -65,6 +65,12 @@ done
 help=$("$usr/bin/ovsetup" --help) || fail "ovsetup --help"
 case $help in *"$source"* | *"$bin"*) fail "ovsetup --help names the build's directories: $help" ;; esac
 
+# The PostgreSQL engine's module loads from beside the programs: a server that is not there
+# is a failed connection, not a missing engine.
+mkdir -p "$scratch/server" && echo "host=$scratch/no-server dbname=ov" >"$scratch/server/SERVER.SYS"
+out=$("$usr/bin/ovfile" stat "$scratch/server/P1.DAT" 2>&1)
+case $out in *"connection to server"*) ;; *) fail "ovfile on a server that is not there: $out" ;; esac
+
 # A PATH without the build tree: ov must find ovmain beside itself.
 path=/usr/bin:/bin
 setup=$(env PATH=$path "$usr/bin/ovsetup" --demo "$scratch/demo" 2>&1) || fail "ovsetup: $setup"
@@ -78,7 +84,7 @@ grep -q "Database: SALES" "$scratch/dump" || fail "headless ov showed no screen 
 
 DESTDIR=$scratch/destdir cmake --install "$bin" --prefix /opt/ov --strip >"$scratch/install.log" 2>&1 ||
   { cat "$scratch/install.log"; fail "cmake --install"; }
-for file in bin/ov bin/ovmain share/ov/messages.txt share/ov/OV3.MAC; do
+for file in bin/ov bin/ovmain lib/ov/modules/ov-postgresql.so lib/ov/modules/ov-pdf.so share/ov/messages.txt share/ov/OV3.MAC; do
   [ -f "$scratch/destdir/opt/ov/$file" ] || fail "cmake --install made no /opt/ov/$file"
 done
 stripped "$scratch/destdir" "cmake --install --strip"

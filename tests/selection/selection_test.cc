@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <functional>
 #include <set>
 
+#include "platform/console/clock.h"
 #include "platform/dos/path.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
@@ -226,6 +229,61 @@ TEST_F(BuildSelectionTest, EscWhileBuildingStopsAndLeavesNoSelection) {
   // S there stops the scan and keeps what was selected; then message 20 goes on.
   EXPECT_EQ(Build("ESC", {'x', 's', '-'}, 5), 0);
   EXPECT_EQ(SelectedNumbers().size(), 4u);
+}
+
+// Keys as AnswerKeys gives them, keeping what `shot` shows as each key is taken.
+class KeysWithShots : public AnswerKeys {
+ public:
+  KeysWithShots(std::vector<console::KeyCode> keys, int typed_at, std::function<std::string()> shot)
+      : AnswerKeys(std::move(keys), typed_at), shot_(std::move(shot)) {}
+  console::KeyCode GetKey() override {
+    shots.push_back(shot_());
+    return AnswerKeys::GetKey();
+  }
+  std::vector<std::string> shots;
+
+ private:
+  std::function<std::string()> shot_;
+};
+
+TEST_F(BuildSelectionTest, TheScanShowsWhereItIsWhenItAsksAndWhenItEnds) {
+  // The clock stands still: the progress is due at the first contact only, and drawn again
+  // whenever the scan asks something or ends.
+  console::TEST_SetClock([] { return 1000.0; });
+  const std::vector<Contact> all = Contacts();
+  // The contact shown, the contacts read and those selected.
+  const auto shown = [] {
+    return Text(12, 31, 71) + "|" + Text(14, 31, 35) + "|" + Text(15, 31, 35);
+  };
+  const auto progress = [&](std::size_t read) {
+    const Contact& c = all[read - 1];
+    char counts[16];
+    std::snprintf(counts, sizeof counts, "%5zu|%5zu", read, read);
+    return c.number + " " + c.Text(kCompanyName, 30) + "|" + counts;
+  };
+  DefineTasks("task SHOW\nselection A\nrange GE 0\nstep 1 PAUSE\n");
+  // A key typed at the scan's 5th look at the keyboard: message 117 asks after 4 contacts,
+  // and S ends the scan there.
+  KeysWithShots keys({'x', 's', '-'}, 5, shown);
+  ui::SetKeySource(&keys);
+  const std::vector<Byte> header = Header("SHOW");
+  SelectionRequest request;
+  request.p7 = OpenP7();
+  request.header = header;
+  request.contacts = &contacts_;
+  request.companies = &companies_;
+  request.attended = true;
+  std::string path = SelectionPath();
+  EXPECT_EQ(BuildTaskSelection(request, &path), 0);
+  (void)store::CloseFile(request.p7);
+  ui::SetKeySource(nullptr);
+  ASSERT_EQ(keys.shots.size(), 3u);
+  EXPECT_EQ(keys.shots[1], progress(4));  // the answer to message 117
+  EXPECT_EQ(keys.shots[2], progress(4));  // message 20, once the scan has ended
+
+  EXPECT_EQ(Build("SHOW", {'n', '-'}), 0);  // message 231: not the old selection
+  EXPECT_EQ(shown(), progress(all.size()));
+  console::TEST_SetClock({});
 }
 
 TEST_F(BuildSelectionTest, AnOldSelectionIsUsedOnYes) {

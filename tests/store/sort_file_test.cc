@@ -1,6 +1,7 @@
 // Sort files: entries pointing at data records, read as the data file in another order.
 
 #include "store/record_manager.h"
+#include "store/sort_entries.h"
 #include "store_fixture.h"
 
 namespace ov::store {
@@ -68,6 +69,34 @@ TEST_F(SortFileTest, ReadsTheDataFileInSortOrder) {
   EXPECT_EQ(ReadNextViaSortFile(data_, 2, buffer), kBadHandle);
 }
 
+TEST_F(SortFileTest, GatheredEntriesAreAddedInKeyOrderPointingWhereTheyWereRead) {
+  SortEntries entries;
+  for (auto [key, sort_key] : {std::pair{"A", "3"}, {"B", "1"}, {"C", "4"}, {"D", "2"}}) {
+    ASSERT_EQ(ReadKey(data_, key), std::string("0 ") + key + "/contact " + key);
+    EXPECT_EQ(entries.Add(data_, sort_, sort_key), 0);
+  }
+  EXPECT_EQ(entries.size(), 4u);
+  EXPECT_EQ(Start(sort_, 0, ""), 4);
+  EXPECT_EQ(NextVia(), "9");  // nothing is added before the flush
+  EXPECT_EQ(entries.Flush(sort_), 0);
+  EXPECT_EQ(entries.size(), 0u);
+  EXPECT_EQ(Start(sort_, 0, ""), 4);
+  for (const char* expected :
+       {"0 B/contact B", "0 D/contact D", "0 A/contact A", "0 C/contact C"}) {
+    EXPECT_EQ(NextVia(), expected);
+  }
+  EXPECT_EQ(NextVia(), "9");
+
+  // A key the sort file has stops the flush there: the entries after it are not added.
+  ASSERT_EQ(ReadKey(data_, "A"), "0 A/contact A");
+  for (const char* sort_key : {"0", "2", "5"}) EXPECT_EQ(entries.Add(data_, sort_, sort_key), 0);
+  EXPECT_EQ(entries.Flush(sort_), 5);
+  EXPECT_EQ(Start(sort_, 0, "0"), 0);
+  EXPECT_EQ(Start(sort_, 0, "5"), 4);
+  EXPECT_EQ(entries.Add(data_, 2, "6"), kBadHandle);
+  EXPECT_EQ(entries.Flush(2), kBadHandle);
+}
+
 TEST_F(SortFileTest, ReadOnlySortFileRefusesEntries) {
   ASSERT_EQ(CloseFile(sort_), 0);
   std::string path = "C:\\DATA\\NNNP8.SRT";
@@ -75,6 +104,8 @@ TEST_F(SortFileTest, ReadOnlySortFileRefusesEntries) {
   ASSERT_EQ(ReadKey(data_, "A"), "0 A/contact A");
   long calls = TEST_EngineCalls();
   EXPECT_EQ(AddSortEntry(data_, sort_, "1"), kReadOnly);
+  SortEntries entries;
+  EXPECT_EQ(entries.Add(data_, sort_, "1"), kReadOnly);
   EXPECT_EQ(TEST_EngineCalls(), calls);
 }
 

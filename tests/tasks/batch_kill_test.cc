@@ -159,7 +159,8 @@ TEST_F(BatchKillTest, UpdateKilledAnywhereAndResumedChangesEveryContactOnce) {
   std::mt19937 random(20261221);
   std::string last_progress = Progress("KILL");
   ASSERT_NE(last_progress, "");
-  for (int kill = 0; kill < 4; ++kill) {
+  // Once a run has finished the task, another would start it anew.
+  for (int kill = 0; kill < 4 && Progress("KILL") != ""; ++kill) {
     auto ovmain = StartMain(comm);
     ovmain->Write("y");
     // Killed at some moment after it has gone on from where the last run stopped.

@@ -42,7 +42,7 @@ void Complain(const std::string& path, const std::string& what) {
 // A failure's status on the file at `path`, with the host's reason when its engine kept one,
 // and the server's or the setting's when a server keeps the file.
 std::string FailureText(const std::string& path, Status status) {
-  if (&store::EngineFor(path) == &recman::PgEngine() && !recman::PgEngineMessage().empty()) {
+  if (&store::EngineFor(path) != &recman::SqliteEngine() && !recman::PgEngineMessage().empty()) {
     std::string message = recman::PgEngineMessage();
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
       message.pop_back();

@@ -1,5 +1,7 @@
 #include "ovfile/escape.h"
 
+#include <algorithm>
+
 namespace ov::ovfile {
 namespace {
 
@@ -45,15 +47,18 @@ std::string EscapeBytes(std::string_view bytes) {
 
 bool UnescapeBytes(std::string_view text, std::string* bytes) {
   bytes->clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      *bytes += text[i];
-    } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+  for (std::size_t i = 0; i < text.size();) {
+    // The bytes that stand for themselves, up to the next escape, in one piece.
+    const std::size_t escape = std::min(text.find('\\', i), text.size());
+    bytes->append(text, i, escape - i);
+    i = escape;
+    if (i == text.size()) break;
+    if (i + 1 < text.size() && text[i + 1] == '\\') {
       *bytes += '\\';
-      ++i;
+      i += 2;
     } else if (i + 1 < text.size() && text[i + 1] == 'x' && HexByte(text, i + 2) >= 0) {
       *bytes += static_cast<char>(HexByte(text, i + 2));
-      i += 3;
+      i += 4;
     } else {
       return false;
     }

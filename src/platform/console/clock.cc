@@ -70,6 +70,13 @@ std::uint32_t TicksSinceMidnight() {
   return static_cast<std::uint32_t>(hundredths * kTimerHz / (kCyclesPerTick * 100));
 }
 
+std::int64_t SteadyMilliseconds() {
+  if (const auto& clock = TestClock()) return std::llround(clock() * 1000);
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 void Sleep(int milliseconds) {
   if (milliseconds <= 0) return;
   timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};

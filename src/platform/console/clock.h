@@ -28,6 +28,10 @@ int MillisecondsToNextSecond();
 // PC clock ticks since midnight (18.2 a second), derived from the time of day.
 std::uint32_t TicksSinceMidnight();
 
+// Milliseconds of a clock that never goes back, for pacing work (not a time of day); under
+// the test hook, the hook's seconds in milliseconds.
+std::int64_t SteadyMilliseconds();
+
 // Sleeps for the given milliseconds (used by pause loops so they do not spin).
 void Sleep(int milliseconds);
 

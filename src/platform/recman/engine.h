@@ -179,8 +179,8 @@ class File {
   // share one transaction, which makes each of them many times cheaper. Other processes see
   // none of them before EndBulk and cannot write meanwhile (kFileInUse), so EndBulk must come
   // before control returns to the user. A write that fails in bulk work undoes only itself,
-  // except an I/O failure, which may undo the whole group: EndBulk then returns it, and none
-  // of the group is kept. Destroying the File ends bulk work as EndBulk does.
+  // except an I/O failure or a full disk, which may undo the whole group: EndBulk then
+  // fails, and none of the group is kept. Destroying the File ends bulk work as EndBulk does.
   // BeginBulk: kAccessDenied on a read-only File, kInvalidOperation when already begun,
   // kFileInUse when the file stays busy. EndBulk: kInvalidOperation when not begun.
   [[nodiscard]] virtual Status BeginBulk() = 0;
@@ -258,7 +258,9 @@ Engine& SqliteEngine();
 // kInvalidFileName for a path whose directory names no server or an unusable setting,
 // kAccessDenied for a setting that holds a password or a server that refuses this user, and
 // kIoError when the server cannot be reached or its connection broke (last_os_error
-// ECONNREFUSED or ECONNRESET). Create makes no files.
+// ECONNREFUSED or ECONNRESET). Create makes no files. The engine is a module the first call
+// loads (pg_module.h); when it cannot be loaded, Open, Create and Check answer
+// kInvalidFileName and PgEngineMessage says why.
 Engine& PgEngine();
 
 // The text of the PostgreSQL engine's last failure beyond its status (why a setting was

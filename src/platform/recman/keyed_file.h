@@ -98,7 +98,8 @@ class KeyedFile : public File {
                             Position from_position, int batch, bool keys_only,
                             ReadAheadClock::time_point now) = 0;
   // Writes a checked record with its stored keys (one for each key, in key order): a new one at
-  // *position, or the one at position. Each counts in *writes_. kDuplicateKey, and for
+  // *position, or the one at position; once written it becomes record_ at found_position_.
+  // Each counts in *writes_. kDuplicateKey, and for
   // ReplaceRecord kModifiableKeyChanged, kRecordInUse (another File holds the lock), or
   // kInvalidPositioning (the record is gone).
   virtual Status InsertRecord(ConstByteSpan record, const std::vector<std::string>& keys,

@@ -316,14 +316,4 @@ Status PgEngineImpl::Check(const std::string& path, std::vector<std::string>* pr
   return kOk;
 }
 
-Engine& PgEngine() {
-  // Never destroyed: Files kept in static tables may close after other statics are gone.
-  static PgEngineImpl* const engine = new PgEngineImpl;
-  return *engine;
-}
-
-const std::string& PgEngineMessage() {
-  return static_cast<PgEngineImpl&>(PgEngine()).last_message();
-}
-
 }  // namespace ov::recman

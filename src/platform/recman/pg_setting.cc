@@ -1,14 +1,13 @@
 #include "platform/recman/pg_setting.h"
 
-#include <libpq-fe.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 
 #include "platform/dos/path_text.h"
+#include "platform/recman/pg_module.h"
 
 namespace ov::recman {
 namespace {
@@ -24,30 +23,6 @@ std::string Trimmed(const std::string& text) {
   std::size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-// Checks a connection string with libpq's own parser: 0, kAccessDenied with a password,
-// kInvalidFileName when libpq cannot read it.
-Status CheckConnection(const std::string& connection, const std::string& origin, std::string* why) {
-  char* error = nullptr;
-  std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
-      PQconninfoParse(connection.c_str(), &error), PQconninfoFree);
-  if (options == nullptr) {
-    std::string text = error != nullptr ? Trimmed(error) : "out of memory";
-    PQfreemem(error);
-    return Refuse(why, kInvalidFileName, origin + " is not a connection string: " + text);
-  }
-  for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
-    if (std::string(option->keyword) == "password" && option->val != nullptr &&
-        *option->val != '\0') {
-      return Refuse(why, kAccessDenied,
-                    origin +
-                        " holds a password; it is refused, since anyone who may read it "
-                        "would have it: keep the password in ~/.pgpass, PGPASSFILE or the "
-                        "service file instead");
-    }
-  }
-  return kOk;
 }
 
 bool ValidSchema(const std::string& schema) {
@@ -88,7 +63,7 @@ Status ReadPgSetting(const std::string& path, PgSetting* setting, std::string* w
     if (errno != ENOENT) return Refuse(why, kIoError, file + " cannot be read");
     const char* url = std::getenv(kDatabaseUrlVariable);
     if (url == nullptr || *url == '\0') return kFileNotFound;
-    Status status = CheckConnection(url, kDatabaseUrlVariable, why);
+    Status status = CheckPgConnection(url, kDatabaseUrlVariable, why);
     if (status != kOk) return status;
     *setting = {url, DefaultSchema(directory)};
     return kOk;
@@ -112,7 +87,7 @@ Status ReadPgSetting(const std::string& path, PgSetting* setting, std::string* w
   }
   if (in.bad()) return Refuse(why, kIoError, file + " cannot be read");
   if (read.connection.empty()) return Refuse(why, kInvalidFileName, file + " names no server");
-  Status status = CheckConnection(read.connection, file, why);
+  Status status = CheckPgConnection(read.connection, file, why);
   if (status != kOk) return status;
   if (read.schema.empty()) read.schema = DefaultSchema(directory);
   *setting = read;

@@ -24,12 +24,12 @@ Status RecordLock::OpenFile(bool create, int* os_error) {
   return *os_error == EACCES || *os_error == EPERM ? kAccessDenied : kIoError;
 }
 
-int RecordLock::SetLock(short type, Position position) {
+int RecordLock::SetLock(short type, off_t start, off_t length) {
   struct flock lock = {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(position);
-  lock.l_len = 1;
+  lock.l_start = start;
+  lock.l_len = length;
   lock.l_pid = 0;  // required for open-file-description locks
   int rc;
   do {
@@ -54,6 +54,16 @@ Status RecordLock::Lock(Position position, int* os_error) {
 
 void RecordLock::Unlock(Position position) {
   if (fd_ >= 0) SetLock(F_UNLCK, position);
+}
+
+void RecordLock::UnlockAllBut(Position keep) {
+  if (fd_ < 0) return;
+  if (keep == 0) {
+    SetLock(F_UNLCK, 0, 0);
+    return;
+  }
+  SetLock(F_UNLCK, 0, keep);
+  SetLock(F_UNLCK, off_t{keep} + 1, 0);
 }
 
 Status RecordLock::LockIfFree(Position position, bool* taken, int* os_error) {

@@ -11,6 +11,8 @@
 #ifndef OV_PLATFORM_RECMAN_RECORD_LOCK_H_
 #define OV_PLATFORM_RECMAN_RECORD_LOCK_H_
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/recman/engine.h"
@@ -33,18 +35,21 @@ class RecordLock {
   Status Lock(Position position, int* os_error);
   // Releases a lock taken through this RecordLock; nothing when it holds none there.
   void Unlock(Position position);
+  // Releases every lock taken through this RecordLock but the one on keep (0: every one).
+  void UnlockAllBut(Position keep);
 
   // Whether another RecordLock holds position. Like Lock, but the lock taken here to find out
   // is a shared one, kept until the caller releases it with Unlock: while it lasts nobody
   // else may Lock position, yet others may find out too. No lock file yet means no lock
   // anywhere, and nothing is created.
-  // REQUIRES: this RecordLock does not hold position.
+  // REQUIRES: this RecordLock does not hold position through Lock (it may through LockIfFree).
   Status LockIfFree(Position position, bool* taken, int* os_error);
 
  private:
   Status OpenFile(bool create, int* os_error);
   Status Take(short type, Position position, int* os_error);
-  int SetLock(short type, Position position);
+  // Sets the lock type on length bytes from start (0: to the end of the file): 0 or errno.
+  int SetLock(short type, off_t start, off_t length = 1);
 
   std::string record_path_;
   std::string path_;

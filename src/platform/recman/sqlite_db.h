@@ -62,6 +62,7 @@ class Query {
 
   std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
   bool IsInt(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER; }
+  bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
   // Valid until the next Step or the end of the query. A NULL column is empty.
   ConstByteSpan Blob(int column) const;
 

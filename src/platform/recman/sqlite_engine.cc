@@ -1,10 +1,12 @@
 #include "platform/recman/sqlite_engine.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/dos/path_text.h"
 #include "platform/dos/regular_file.h"
 #include "platform/recman/file_mode.h"
 #include "platform/recman/integrity.h"
@@ -68,6 +70,21 @@ Status OpenDatabase(const std::string& path, std::unique_ptr<Database>* db, int*
   return kOk;
 }
 
+// Writes a new file and its name in its directory to the disk: 0 or the host error. Called
+// once SQLite has closed the file: closing a second descriptor of it would drop SQLite's locks.
+int SyncNewFile(const std::string& path) {
+  const std::string_view directory = dos::DirectoryPart(path);
+  for (const std::string& name :
+       {path, directory.empty() ? std::string(".") : std::string(directory)}) {
+    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    if (error != 0) return error;
+  }
+  return 0;
+}
+
 // Removes a file that Create replaces; a missing file is fine.
 bool RemoveIfThere(const std::string& path, int* os_error) {
   if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
@@ -122,7 +139,9 @@ Status SqliteEngineImpl::Create(const std::string& path, const FileSpec& spec) {
       rc = SQLITE_CANTOPEN;
     }
     // The schema is committed through a rollback journal, so the header with our
-    // application id is in the file itself before it changes to WAL.
+    // application id is in the file itself before it changes to WAL. Nothing is synced on
+    // the way: the file is new, and one sync once it is made keeps it (SyncNewFile).
+    if (rc == SQLITE_OK) rc = db->Exec("PRAGMA synchronous = OFF");
     if (rc == SQLITE_OK) rc = db->Exec("BEGIN");
     if (rc == SQLITE_OK) rc = WriteSchema(*db, stored);
     if (rc == SQLITE_OK) rc = db->Exec("COMMIT");
@@ -137,9 +156,12 @@ Status SqliteEngineImpl::Create(const std::string& path, const FileSpec& spec) {
     int fd = OpenBeside(path, path + ".lck");
     if (fd >= 0) {
       close(fd);
-      return kOk;
+      db.reset();
+      os_error = SyncNewFile(path);
+      if (os_error == 0) return kOk;
+    } else {
+      os_error = errno;
     }
-    os_error = errno;
     rc = SQLITE_CANTOPEN;
   }
   RecordOsError(os_error);
@@ -161,13 +183,17 @@ Status SqliteEngineImpl::Open(const std::string& path, int mode, std::unique_ptr
   if (status != kOk) return status;
   FileSpec spec;
   // A file of the previous format is upgraded by any open that may write it, read-only opens
-  // too: the installation's programs open many files only for reading.
-  status = UpgradeFormat(*db);
-  if (status == kOk) status = ReadSpec(*db, &spec);
+  // too: the installation's programs open many files only for reading. Only a file the
+  // current format's reading refuses is looked at for that: most are of the current format.
+  status = ReadSpec(*db, &spec);
+  if (status == kNotARecordFile) {
+    status = UpgradeFormat(*db);
+    if (status == kOk) status = ReadSpec(*db, &spec);
+  }
   if (status == kOk) {
     db->KeepWalFiles();
     int rc = db->Exec(spec.scratch ? kSynchronousScratch : kSynchronousNormal);
-    // Each write of a bulk group keeps a statement journal; in memory it costs no file.
+    // Statement journals and sorts, when SQLite needs them, cost no file.
     if (rc == SQLITE_OK) rc = db->Exec("PRAGMA temp_store = MEMORY");
     if (rc == SQLITE_OK && read_only) rc = db->Exec("PRAGMA query_only = 1");
     if (rc != SQLITE_OK) status = StatusFromSqlite(rc);

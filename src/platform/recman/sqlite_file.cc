@@ -1,5 +1,6 @@
 #include "platform/recman/sqlite_file.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/coding.h"
@@ -48,6 +49,10 @@ const char* KeySql(int query) {
       "DELETE FROM @ WHERE value = ?1 AND position = ?2",
       // kUpdateRaw
       "UPDATE @ SET raw = ?3 WHERE value = ?1 AND position = ?2",
+      // kInsertEntries: the rows follow
+      "INSERT INTO @(value, position, raw) VALUES (?, ?, ?)",
+      // kGreatest
+      "SELECT max(value) FROM @",
   };
   return kSql[query];
 }
@@ -62,9 +67,6 @@ const char* FileSql(int query) {
       "INSERT INTO records(data) VALUES (?1)",             // kInsertRecord
       "UPDATE records SET data = ?2 WHERE position = ?1",  // kUpdateRecord
       "DELETE FROM records WHERE position = ?1",           // kDeleteRecord
-      "SAVEPOINT one_write",                               // kSavepoint
-      "RELEASE one_write",                                 // kRelease
-      "ROLLBACK TO one_write",                             // kRollbackTo
       kCountRecordsSql,                                    // kCountRecords
       "UPDATE file_spec SET deleted = deleted + 1",        // kCountDelete
   };
@@ -81,16 +83,19 @@ int Run(Statement& statement) {
 }  // namespace
 
 // One write: BEGIN IMMEDIATE, then COMMIT, or ROLLBACK when it ends uncommitted. In bulk
-// work a savepoint inside the bulk transaction instead.
+// work the bulk transaction holds it, with no savepoint of its own: a write makes every
+// check that can refuse it before it changes anything (Changing), so that a failure once it
+// has begun changing the file is the storage's, and undoes the whole group.
 class SqliteFile::Transaction {
  public:
   explicit Transaction(SqliteFile& file) : file_(file), bulk_(file.bulk_) {}
   ~Transaction() {
     if (!open_) return;
     if (!bulk_) {
-      RunFileStatement(kRollback, false);
-    } else if (RunFileStatement(kRollbackTo, false) == kOk) {
-      RunFileStatement(kRelease, false);
+      RunFileStatement(kRollback);
+    } else if (changing_) {
+      // A write must never stay half done: SQLite may have undone the group already.
+      file_.UndoGroup();
     }
   }
 
@@ -98,24 +103,31 @@ class SqliteFile::Transaction {
     // Once an I/O failure has undone the bulk transaction, nothing more joins the group.
     if (bulk_ && file_.db_->autocommit()) return file_.UndoneStatus();
     ++*file_.writes_;
-    return RunFileStatement(bulk_ ? kSavepoint : kBegin, /*opens=*/true);
+    Status status = bulk_ ? kOk : RunFileStatement(kBegin);
+    open_ = status == kOk;
+    return status;
   }
-  Status Commit() { return RunFileStatement(bulk_ ? kRelease : kCommit, /*opens=*/false); }
+  // The write's checks have passed; its changes follow.
+  void Changing() { changing_ = true; }
+  Status Commit() {
+    Status status = bulk_ ? kOk : RunFileStatement(kCommit);
+    if (status == kOk) open_ = false;
+    return status;
+  }
 
  private:
-  Status RunFileStatement(FileQuery query, bool opens) {
+  Status RunFileStatement(FileQuery query) {
     Statement* statement = nullptr;
     Status status = file_.FileStatement(query, &statement);
     if (status != kOk) return status;
     int rc = Run(*statement);
-    if (rc != SQLITE_OK) return file_.Fail(rc);
-    open_ = opens;
-    return kOk;
+    return rc == SQLITE_OK ? kOk : file_.Fail(rc);
   }
 
   SqliteFile& file_;
   const bool bulk_;
   bool open_ = false;
+  bool changing_ = false;
 };
 
 SqliteFile::SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool read_only,
@@ -124,6 +136,7 @@ SqliteFile::SqliteFile(SqliteEngineImpl& engine, const std::string& path, bool r
     : KeyedFile(engine, read_only, std::move(spec), std::move(writes)),
       engine_(engine),
       lock_(path),
+      waiting_(spec_.keys.size()),
       db_(std::move(db)),
       key_statements_(spec_.keys.size()) {}
 
@@ -137,9 +150,22 @@ Status SqliteFile::Fail(int rc) {
   if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) {
     engine_.RecordOsError(db_->system_errno());
   }
-  const Status status = StatusFromSqlite(rc);
-  if (bulk_ && undone_by_ == kOk && db_->autocommit()) undone_by_ = status;
+  return Failed(StatusFromSqlite(rc));
+}
+
+Status SqliteFile::Failed(Status status) {
+  if (!bulk_) return status;
+  last_failure_ = status;
+  if (undone_by_ == kOk && db_->autocommit()) undone_by_ = status;
   return status;
+}
+
+void SqliteFile::UndoGroup() {
+  if (!db_->autocommit()) {
+    Statement* statement;
+    if (FileStatement(kRollback, &statement) == kOk) Run(*statement);
+  }
+  if (undone_by_ == kOk) undone_by_ = last_failure_ != kOk ? last_failure_ : kIoError;
 }
 
 Status SqliteFile::UndoneStatus() const { return undone_by_ != kOk ? undone_by_ : kIoError; }
@@ -148,6 +174,8 @@ Status SqliteFile::KeyStatement(int key_number, int query, Statement** statement
   Statement& slot = key_statements_[key_number][query];
   if (!slot.prepared()) {
     std::string sql = KeySql(query);
+    for (int row = 1; query == kInsertEntries && row < kEntriesPerInsert; ++row)
+      sql += ", (?, ?, ?)";
     std::string table = KeyTable(key_number);
     for (std::size_t at; (at = sql.find('@')) != std::string::npos;) sql.replace(at, 1, table);
     int rc = db_->Prepare(sql, &slot);
@@ -167,19 +195,38 @@ Status SqliteFile::FileStatement(FileQuery query, Statement** statement) {
   return kOk;
 }
 
+bool SqliteFile::InHand(Position position) const {
+  return bulk_ && in_hand_ != 0 && in_hand_ == position && found_position_ == position &&
+         !db_->autocommit();
+}
+
+Status SqliteFile::Keep(Status status) {
+  in_hand_ = bulk_ && status == kOk ? found_position_ : 0;
+  return status;
+}
+
 Status SqliteFile::Find(int key_number, KeyRead kind, const std::string* from, Status not_found) {
+  // A unique key's value names one record: the one in hand, when it has that value.
+  if (kind == kFindEqual && InHand(found_position_) &&
+      !(spec_.keys[key_number].segments[0].flags & kKeyDuplicates) &&
+      StoredKeyOf(key_number, AsBytes(record_)) == *from) {
+    return kOk;
+  }
+  Status status = AddWaitingEntries();
+  if (status != kOk) return status;
   Statement* statement;
-  Status status = KeyStatement(key_number, kind, &statement);
+  status = KeyStatement(key_number, kind, &statement);
   if (status != kOk) return status;
   Query query(*statement);
   if (from != nullptr) query.Bind(1, *from);
   int rc = query.Step();
   if (rc == SQLITE_DONE) return not_found;
   if (rc != SQLITE_ROW) return Fail(rc);
-  return TakeRecord(static_cast<Position>(query.Int(0)), query.Blob(1));
+  return Keep(TakeRecord(static_cast<Position>(query.Int(0)), query.Blob(1)));
 }
 
 Status SqliteFile::FetchRecord(Position position, Status not_found) {
+  if (InHand(position)) return kOk;
   Statement* statement;
   Status status = FileStatement(kFetchRecord, &statement);
   if (status != kOk) return status;
@@ -188,7 +235,7 @@ Status SqliteFile::FetchRecord(Position position, Status not_found) {
   int rc = query.Step();
   if (rc == SQLITE_DONE) return not_found;
   if (rc != SQLITE_ROW) return Fail(rc);
-  return TakeRecord(position, query.Blob(0));
+  return Keep(TakeRecord(position, query.Blob(0)));
 }
 
 Status SqliteFile::FetchAhead(int key_number, bool forward, const std::string& from,
@@ -196,8 +243,10 @@ Status SqliteFile::FetchAhead(int key_number, bool forward, const std::string& f
                               ReadAheadClock::time_point now) {
   const int read = keys_only ? (forward ? kFetchNextKeys : kFetchPreviousKeys)
                              : (forward ? kFetchNext : kFetchPrevious);
+  Status status = AddWaitingEntries();
+  if (status != kOk) return status;
   Statement* statement;
-  Status status = KeyStatement(key_number, read, &statement);
+  status = KeyStatement(key_number, read, &statement);
   if (status != kOk) return status;
   read_ahead_.Begin(key_number, forward, keys_only, *writes_, now);
   Query query(*statement);
@@ -228,8 +277,26 @@ void SqliteFile::DropLock(Position position) { lock_.Unlock(position); }
 
 Status SqliteFile::CheckUnique(int key_number, const std::string& stored, Position position) {
   if (spec_.keys[key_number].segments[0].flags & kKeyDuplicates) return kOk;
+  WaitingEntries& bulk = waiting_[key_number];
+  if (bulk.values.count(stored) != 0) return kDuplicateKey;
   Statement* statement;
-  Status status = KeyStatement(key_number, kFindAny, &statement);
+  Status status = kOk;
+  if (bulk_ && !bulk.greatest_known) {
+    status = KeyStatement(key_number, kGreatest, &statement);
+    if (status != kOk) return status;
+    Query query(*statement);
+    int rc = query.Step();
+    if (rc != SQLITE_ROW) return Fail(rc);
+    if (query.IsNull(0)) {
+      bulk.greatest.reset();
+    } else {
+      const ConstByteSpan value = query.Blob(0);
+      bulk.greatest.emplace(reinterpret_cast<const char*>(value.data()), value.size());
+    }
+    bulk.greatest_known = true;
+  }
+  if (bulk_ && (!bulk.greatest || stored > *bulk.greatest)) return kOk;
+  status = KeyStatement(key_number, kFindAny, &statement);
   if (status != kOk) return status;
   Query query(*statement);
   query.Bind(1, stored);
@@ -239,21 +306,73 @@ Status SqliteFile::CheckUnique(int key_number, const std::string& stored, Positi
   return static_cast<Position>(query.Int(0)) == position ? kOk : kDuplicateKey;
 }
 
-Status SqliteFile::ChangeEntry(KeyQuery change, int key_number, const std::string& stored,
-                               Position position, ConstByteSpan record) {
+Status SqliteFile::ChangeEntry(KeyQuery change, int key_number, std::string_view stored,
+                               Position position, std::string_view raw) {
   Statement* statement;
   Status status = KeyStatement(key_number, change, &statement);
   if (status != kOk) return status;
   Query query(*statement);
   query.Bind(1, stored);
   query.Bind(2, std::int64_t{position});
-  std::string raw;
-  if (change != kDeleteEntry) {
-    raw = RawKey(spec_.keys[key_number], record);
-    query.Bind(3, raw);
-  }
+  if (change != kDeleteEntry) query.Bind(3, raw);
   int rc = query.Step();
-  return rc == SQLITE_DONE ? kOk : Fail(rc);
+  if (rc != SQLITE_DONE) return Fail(rc);
+  if (change == kInsertEntry) NoteGreatest(key_number, stored);
+  return kOk;
+}
+
+void SqliteFile::NoteGreatest(int key_number, std::string_view stored) {
+  WaitingEntries& bulk = waiting_[key_number];
+  if (bulk.greatest_known && (!bulk.greatest || stored > *bulk.greatest)) bulk.greatest = stored;
+}
+
+Status SqliteFile::AddWaitingEntries() {
+  if (waiting_count_ == 0) return kOk;
+  Status status = kOk;
+  for (std::size_t k = 0; k < waiting_.size(); ++k) {
+    WaitingEntries& waiting = waiting_[k];
+    using Entry = WaitingEntries::Entry;
+    const std::string_view bytes = waiting.bytes;
+    const auto stored = [&](const Entry& e) { return bytes.substr(e.at, e.stored_length); };
+    const auto raw = [&](const Entry& e) {
+      return bytes.substr(e.at + e.stored_length, e.raw_length);
+    };
+    std::vector<Entry>& entries = waiting.entries;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+      const int order = stored(a).compare(stored(b));
+      return order != 0 ? order < 0 : a.position < b.position;
+    });
+    std::size_t i = 0;
+    // Many rows a statement, then the rest one by one.
+    Statement* statement = nullptr;
+    if (entries.size() >= kEntriesPerInsert) {
+      status = KeyStatement(static_cast<int>(k), kInsertEntries, &statement);
+    }
+    for (; status == kOk && entries.size() - i >= kEntriesPerInsert; i += kEntriesPerInsert) {
+      Query query(*statement);
+      for (int row = 0; row < kEntriesPerInsert; ++row) {
+        const Entry& entry = entries[i + row];
+        query.Bind(3 * row + 1, stored(entry));
+        query.Bind(3 * row + 2, std::int64_t{entry.position});
+        query.Bind(3 * row + 3, raw(entry));
+      }
+      int rc = query.Step();
+      if (rc != SQLITE_DONE) status = Fail(rc);
+      if (status == kOk)
+        NoteGreatest(static_cast<int>(k), stored(entries[i + kEntriesPerInsert - 1]));
+    }
+    for (; status == kOk && i < entries.size(); ++i) {
+      status = ChangeEntry(kInsertEntry, static_cast<int>(k), stored(entries[i]),
+                           entries[i].position, raw(entries[i]));
+    }
+    entries.clear();
+    waiting.bytes.clear();
+    waiting.values.clear();
+  }
+  waiting_count_ = 0;
+  // Records whose entries are not all in their key tables must not stay.
+  if (status != kOk) UndoGroup();
+  return status;
 }
 
 Status SqliteFile::CheckNotLocked(Position position, bool* taken) {
@@ -262,6 +381,11 @@ Status SqliteFile::CheckNotLocked(Position position, bool* taken) {
   int os_error = 0;
   Status status = lock_.LockIfFree(position, taken, &os_error);
   engine_.RecordOsError(os_error);
+  // In bulk work the change is committed only by EndBulk, which releases the lock then.
+  if (*taken && bulk_) {
+    bulk_locks_ = true;
+    *taken = false;
+  }
   return status;
 }
 
@@ -276,6 +400,7 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
   Statement* statement;
   status = FileStatement(kInsertRecord, &statement);
   if (status != kOk) return status;
+  transaction.Changing();
   {
     Query query(*statement);
     query.Bind(1, record);
@@ -284,19 +409,34 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
   }
   std::int64_t rowid = db_->last_insert_rowid();
   // Positions are 4 bytes wide; a file that has handed them all out is full.
-  if (rowid > std::numeric_limits<Position>::max()) return kDiskFull;
+  if (rowid > std::numeric_limits<Position>::max()) return Failed(kDiskFull);
   *position = static_cast<Position>(rowid);
   for (std::size_t k = 0; status == kOk && k < keys.size(); ++k) {
-    status = ChangeEntry(kInsertEntry, static_cast<int>(k), keys[k], *position, record);
+    std::string raw = RawKey(spec_.keys[k], record);
+    if (!bulk_) {
+      status = ChangeEntry(kInsertEntry, static_cast<int>(k), keys[k], *position, raw);
+      continue;
+    }
+    WaitingEntries& waiting = waiting_[k];
+    if (!(spec_.keys[k].segments[0].flags & kKeyDuplicates)) waiting.values.insert(keys[k]);
+    waiting.entries.push_back({static_cast<std::uint32_t>(waiting.bytes.size()),
+                               static_cast<std::uint16_t>(keys[k].size()),
+                               static_cast<std::uint16_t>(raw.size()), *position});
+    waiting.bytes += keys[k];
+    waiting.bytes += raw;
+    ++waiting_count_;
   }
+  if (status == kOk && waiting_count_ >= kMaxWaitingEntries) status = AddWaitingEntries();
   if (status == kOk) status = transaction.Commit();
+  if (status == kOk) in_hand_ = bulk_ ? *position : 0;
   return status;
 }
 
 Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
                                  const std::vector<std::string>& new_keys) {
   bool taken = false;
-  Status status = CheckNotLocked(position, &taken);
+  Status status = AddWaitingEntries();
+  if (status == kOk) status = CheckNotLocked(position, &taken);
   if (status != kOk) return status;
 
   {
@@ -314,17 +454,22 @@ Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
         status = CheckUnique(key, new_keys[k], position);
       }
     }
+    if (status == kOk) transaction.Changing();
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
       const int key = static_cast<int>(k);
       if (old_keys[k] == new_keys[k]) {
         // The same place in key order may still hold another raw key (a change of case).
-        if (RawKey(spec_.keys[k], AsBytes(record_)) != RawKey(spec_.keys[k], record)) {
-          status = ChangeEntry(kUpdateRaw, key, new_keys[k], position, record);
+        const std::string raw = RawKey(spec_.keys[k], record);
+        if (RawKey(spec_.keys[k], AsBytes(record_)) != raw) {
+          status = ChangeEntry(kUpdateRaw, key, new_keys[k], position, raw);
         }
         continue;
       }
-      status = ChangeEntry(kDeleteEntry, key, old_keys[k], position, record);
-      if (status == kOk) status = ChangeEntry(kInsertEntry, key, new_keys[k], position, record);
+      status = ChangeEntry(kDeleteEntry, key, old_keys[k], position, "");
+      if (status == kOk) {
+        status =
+            ChangeEntry(kInsertEntry, key, new_keys[k], position, RawKey(spec_.keys[k], record));
+      }
     }
     Statement* statement;
     if (status == kOk) status = FileStatement(kUpdateRecord, &statement);
@@ -336,6 +481,7 @@ Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
       if (rc != SQLITE_DONE) status = Fail(rc);
     }
     if (status == kOk) status = transaction.Commit();
+    if (status == kOk) in_hand_ = bulk_ ? position : 0;
   }
   if (taken) lock_.Unlock(position);
   return status;
@@ -343,17 +489,18 @@ Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
 
 Status SqliteFile::RemoveRecord(Position position) {
   bool taken = false;
-  Status status = CheckNotLocked(position, &taken);
+  Status status = AddWaitingEntries();
+  if (status == kOk) status = CheckNotLocked(position, &taken);
   if (status != kOk) return status;
 
   {
     Transaction transaction(*this);
     status = transaction.Begin();
     if (status == kOk) status = FetchRecord(position, kInvalidPositioning);
+    if (status == kOk) transaction.Changing();
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
       int key = static_cast<int>(k);
-      status = ChangeEntry(kDeleteEntry, key, StoredKeyOf(key, AsBytes(record_)), position,
-                           AsBytes(record_));
+      status = ChangeEntry(kDeleteEntry, key, StoredKeyOf(key, AsBytes(record_)), position, "");
     }
     Statement* statement;
     if (status == kOk) status = FileStatement(kDeleteRecord, &statement);
@@ -369,6 +516,7 @@ Status SqliteFile::RemoveRecord(Position position) {
       if (rc != SQLITE_OK) status = Fail(rc);
     }
     if (status == kOk) status = transaction.Commit();
+    in_hand_ = 0;
   }
   if (taken) lock_.Unlock(position);
   return status;
@@ -396,22 +544,32 @@ Status SqliteFile::BeginBulk() {
   int rc = Run(*statement);
   if (rc != SQLITE_OK) return Fail(rc);
   bulk_ = true;
-  undone_by_ = kOk;
+  undone_by_ = last_failure_ = kOk;
+  for (WaitingEntries& bulk : waiting_) bulk.greatest_known = false;
+  in_hand_ = 0;  // read before the bulk transaction: another process may have changed it since
   return kOk;
 }
 
 Status SqliteFile::EndBulk() {
   if (!bulk_) return kInvalidOperation;
+  Status status = AddWaitingEntries();
   bulk_ = false;
+  in_hand_ = 0;
   // The other Files see the group only now, or never when it is undone.
   ++*writes_;
   // SQLite rolls the whole transaction back after some I/O failures (a full disk among them).
-  if (db_->autocommit()) return UndoneStatus();
-  Statement* statement;
-  Status status = FileStatement(kCommit, &statement);
-  int rc = status == kOk ? Run(*statement) : SQLITE_OK;
-  if (status == kOk && rc != SQLITE_OK) status = Fail(rc);
-  if (status != kOk && FileStatement(kRollback, &statement) == kOk) Run(*statement);
+  if (db_->autocommit()) {
+    status = UndoneStatus();
+  } else {
+    Statement* statement;
+    status = FileStatement(kCommit, &statement);
+    int rc = status == kOk ? Run(*statement) : SQLITE_OK;
+    if (status == kOk && rc != SQLITE_OK) status = Fail(rc);
+    if (status != kOk && FileStatement(kRollback, &statement) == kOk) Run(*statement);
+  }
+  // The records the group changed stay locked until it is committed or undone.
+  if (bulk_locks_) lock_.UnlockAllBut(locked_ ? locked_position_ : 0);
+  bulk_locks_ = false;
   return status;
 }
 

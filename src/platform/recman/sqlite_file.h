@@ -4,17 +4,23 @@
 //
 // Every call runs in its own transaction: reads in one statement's implicit transaction,
 // writes in BEGIN IMMEDIATE ... COMMIT, so nothing stays open between calls. In bulk work
-// one transaction spans many calls, and each write is a savepoint inside it; in a read group
-// one read transaction spans the reads. Each write counts in the write count the Files of
-// this process open on the same file share, which tells their read-ahead that it no longer
-// holds.
+// one transaction spans many calls; in a read group one read transaction spans the reads.
+// Bulk work keeps every other writer out, so the record last read or written in it stays as
+// stored: a get equal of it on a unique key, or a write of it, does not read it again. The
+// key entries of the records it inserts wait in memory, and are added in key order, which
+// makes them many times cheaper, before anything reads or changes a key table, once
+// kMaxWaitingEntries wait, and at the end of the group. Each write
+// counts in the write count the Files of this process open on the same file share, which tells
+// their read-ahead that it no longer holds.
 
 #ifndef OV_PLATFORM_RECMAN_SQLITE_FILE_H_
 #define OV_PLATFORM_RECMAN_SQLITE_FILE_H_
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/recman/keyed_file.h"
@@ -41,7 +47,9 @@ class SqliteFile final : public KeyedFile {
     kFindAny = kKeyReadCount,  // whether a value is there (unique keys)
     kInsertEntry,
     kDeleteEntry,
-    kUpdateRaw,  // the raw key of an entry whose stored key stays
+    kUpdateRaw,      // the raw key of an entry whose stored key stays
+    kInsertEntries,  // kInsertEntry of kEntriesPerInsert entries
+    kGreatest,       // the greatest stored key
     kKeyQueryCount
   };
   enum FileQuery {
@@ -53,9 +61,6 @@ class SqliteFile final : public KeyedFile {
     kInsertRecord,
     kUpdateRecord,
     kDeleteRecord,
-    kSavepoint,
-    kRelease,
-    kRollbackTo,
     kCountRecords,
     kCountDelete,
     kFileQueryCount
@@ -81,26 +86,64 @@ class SqliteFile final : public KeyedFile {
   // The status of a failed SQLite call, its host error kept; in bulk work, the first failure
   // after which the bulk transaction is gone is kept too.
   Status Fail(int rc);
+  // In bulk work keeps status as the last failure (and, when the bulk transaction is gone,
+  // as the failure that undid it). Returns status.
+  Status Failed(Status status);
+  // Undoes the bulk transaction (when SQLite has not yet), a write of it having failed
+  // halfway: the last failure is the one that undid it.
+  void UndoGroup();
   // Why the bulk transaction is gone: that failure (kDiskFull for a full disk), else kIoError.
   Status UndoneStatus() const;
+  // Whether record_ holds the stored record at position, read or written in this bulk work.
+  bool InHand(Position position) const;
+  // After a read into record_: it is in hand when it is read in bulk work. Returns status.
+  Status Keep(Status status);
   // query is a KeyRead or a KeyQuery.
   Status KeyStatement(int key_number, int query, Statement** statement);
   Status FileStatement(FileQuery query, Statement** statement);
   // Whether a unique key's stored value is taken by a record other than position.
   Status CheckUnique(int key_number, const std::string& stored, Position position);
   // Adds (kInsertEntry) or removes (kDeleteEntry) the key entry of position, or gives it the
-  // raw key of record (kUpdateRaw; kInsertEntry takes it from record too).
-  Status ChangeEntry(KeyQuery change, int key_number, const std::string& stored, Position position,
-                     ConstByteSpan record);
+  // raw key raw (kUpdateRaw; kInsertEntry gives it raw too).
+  Status ChangeEntry(KeyQuery change, int key_number, std::string_view stored, Position position,
+                     std::string_view raw);
+  // Adds the waiting key entries in key order. A failure undoes the bulk work's group.
+  Status AddWaitingEntries();
+  // A stored key just added to the key table: the greatest, when it is greater.
+  void NoteGreatest(int key_number, std::string_view stored);
   // Before update or delete of the current record: kRecordInUse when another File holds its
-  // lock. *taken tells whether a lock was taken to find out (release it afterwards).
+  // lock. *taken tells whether a lock was taken to find out (release it afterwards); in bulk
+  // work EndBulk releases it, once the change is committed.
   Status CheckNotLocked(Position position, bool* taken);
 
   SqliteEngineImpl& engine_;
   RecordLock lock_;
   bool bulk_ = false;
   Status undone_by_ = kOk;         // the failure that undid the bulk transaction
+  Status last_failure_ = kOk;      // in bulk work
   bool read_transaction_ = false;  // a read group's, begun outside bulk work
+  Position in_hand_ = 0;           // see InHand; 0 when none
+  bool bulk_locks_ = false;        // CheckNotLocked kept locks for EndBulk to release
+  // What bulk work keeps of one key: the key entries waiting (their stored and raw keys one
+  // after the other in bytes), for a unique key the stored keys waiting, and, once looked up,
+  // the greatest stored key in the key table or none: a greater one is taken by no record
+  // in the table, which no one else writes meanwhile.
+  struct WaitingEntries {
+    struct Entry {
+      std::uint32_t at;  // in bytes: the stored key, then the raw key
+      std::uint16_t stored_length, raw_length;
+      Position position;
+    };
+    std::string bytes;
+    std::vector<Entry> entries;
+    std::unordered_set<std::string> values;
+    bool greatest_known = false;
+    std::optional<std::string> greatest;
+  };
+  static constexpr std::size_t kMaxWaitingEntries = 100000;
+  static constexpr int kEntriesPerInsert = 64;
+  std::vector<WaitingEntries> waiting_;  // one for each key
+  std::size_t waiting_count_ = 0;
   // The connection outlives its statements (members are destroyed in reverse order).
   std::unique_ptr<Database> db_;
   std::array<Statement, kFileQueryCount> file_statements_;

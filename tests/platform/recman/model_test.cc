@@ -1,8 +1,9 @@
 // Seeded random inserts, updates, deletes, seeks and walks against an in-memory model of the
 // file, with full scans compared every 100 steps and after each reopen. Walks along a key,
 // of records and of keys alone, meet writes through a second File between their steps, with
-// read-ahead lasting as long as nothing ends it. Set OV_SEED to rerun one seed. It runs on every
-// engine (kEngines).
+// read-ahead lasting as long as nothing ends it; every other stretch of 200 steps is one group
+// of bulk work (where the second File may not write), begun with a run of inserts. Set OV_SEED
+// to rerun one seed. It runs on every engine (kEngines).
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,7 @@ class ModelTest : public ::testing::TestWithParam<EngineCase> {
   long Pick(long low, long high) { return std::uniform_int_distribution<long>(low, high)(rng_); }
 
   void Reopen() {
+    bulk_ = false;
     file_.reset();
     other_.reset();
     file_ = testing::OpenOrDie(path_);
@@ -199,6 +201,9 @@ class ModelTest : public ::testing::TestWithParam<EngineCase> {
     Position position = RandomPosition();
     ASSERT_NO_FATAL_FAILURE(Direct(file, position, 0));
     ASSERT_EQ(file.Delete(), kOk);
+    // Key 0 is unique: nothing has the deleted record's value now.
+    ASSERT_EQ(testing::Get(file, testing::Op::kEqual, 0, RawOf(0, model_.records[position])),
+              "status 4");
     model_.records.erase(position);
   }
   void StepSeek() {
@@ -238,6 +243,7 @@ class ModelTest : public ::testing::TestWithParam<EngineCase> {
     bool forward = Pick(0, 1) == 1;
     for (long i = Pick(1, 40); i > 0; --i) {
       long dice = Pick(0, 19);
+      if (bulk_ && dice < 5) dice = 5;  // the other File waits for the bulk work to end
       if (dice < 2 && !model_.records.empty()) {
         ASSERT_NO_FATAL_FAILURE(StepUpdate(*other_));
       } else if (dice < 4) {
@@ -289,6 +295,15 @@ class ModelTest : public ::testing::TestWithParam<EngineCase> {
     ASSERT_NO_FATAL_FAILURE(Reopen());
     for (int step = 1; step <= steps; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
+      if (step % 400 == 200) {
+        ASSERT_EQ(file_->BeginBulk(), kOk);
+        bulk_ = true;
+        // A run of inserts, as an import makes, before anything else meets them.
+        for (int i = 0; i < 150; ++i) ASSERT_NO_FATAL_FAILURE(StepInsert(*file_));
+      } else if (step % 400 == 0 && bulk_) {
+        ASSERT_EQ(file_->EndBulk(), kOk);
+        bulk_ = false;
+      }
       long dice = Pick(0, 99);
       if (dice < 35 || model_.records.empty()) {
         ASSERT_NO_FATAL_FAILURE(StepInsert(*file_));
@@ -317,6 +332,7 @@ class ModelTest : public ::testing::TestWithParam<EngineCase> {
   std::unique_ptr<File> file_;
   std::unique_ptr<File> other_;
   Model model_;
+  bool bulk_ = false;  // file_ is in bulk work
   std::mt19937 rng_;
   Position last_position_ = 0;
 };

@@ -281,6 +281,30 @@ TEST_F(OperationsTest, BulkWorkIsSeenByOthersWhenItEnds) {
   EXPECT_EQ(reader->BeginBulk(), kAccessDenied);
 }
 
+TEST_F(OperationsTest, RecordsChangedInBulkWorkStayLockedUntilItEnds) {
+  Make(ThreeKeys());
+  for (const char* record : {"aaaa0011", "bbbb0022", "cccc0033"}) {
+    ASSERT_EQ(Insert(*file_, record), kOk);
+  }
+  auto other = testing::OpenOrDie(path_);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(file_->BeginBulk(), kOk);
+  ASSERT_EQ(Get(*file_, Op::kEqual, 0, "aaaa"), "aaaa0011");
+  EXPECT_EQ(Update(*file_, "aaaa0111"), kOk);
+  ASSERT_EQ(Get(*file_, Op::kEqual, 0, "bbbb"), "bbbb0022");
+  EXPECT_EQ(file_->Delete(), kOk);
+  ASSERT_EQ(Get(*file_, Op::kLock, 0, "cccc"), "cccc0033");
+  EXPECT_EQ(Update(*file_, "cccc0133"), kOk);
+  // Until the group is committed no one may lock a record it changed and read it as it was.
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "aaaa"), "status 84");
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "bbbb"), "status 84");
+  ASSERT_EQ(file_->EndBulk(), kOk);
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "aaaa"), "aaaa0111");
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "cccc"), "status 84");  // file_'s own lock stays
+  EXPECT_EQ(file_->Unlock(), kOk);
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "cccc"), "cccc0133");
+}
+
 TEST_F(OperationsTest, AReadGroupReadsOneSnapshotAndWritesNothing) {
   Make(ThreeKeys());
   ASSERT_EQ(Insert(*file_, "aaaa0011"), kOk);

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/recman/engine.h"
-#include "platform/recman/pg_engine.h"
 #include "platform/recman/pg_setting.h"
 #include "recman_testing.h"
 #include "testing/child_process.h"
@@ -94,7 +93,7 @@ TEST_F(PgSettingTest, PasswordsAndBadSettingsAreRefusedWithTheReason) {
   std::unique_ptr<File> file;
   EXPECT_EQ(PgEngine().Open(dir_ / "P1.DAT", kOpenNormal, &file), kAccessDenied);
   EXPECT_EQ(PgEngine().last_os_error(), EACCES);
-  const std::string& message = static_cast<PgEngineImpl&>(PgEngine()).last_message();
+  const std::string& message = PgEngineMessage();
   EXPECT_NE(message.find("OV_DATABASE_URL holds a password"), std::string::npos) << message;
   EXPECT_NE(message.find(".pgpass"), std::string::npos) << message;
 }
@@ -121,8 +120,7 @@ TEST(PgServerTest, AServerThatGoesAwayGivesAnIoErrorAtOnceAndIsUsableOnceBack) {
   ASSERT_TRUE(cluster->Stop());
   auto begun = std::chrono::steady_clock::now();
   EXPECT_EQ(Get(*file, Op::kEqual, 0, "00000001"), "status 2");
-  EXPECT_EQ(PgEngine().last_os_error(), ECONNRESET)
-      << static_cast<PgEngineImpl&>(PgEngine()).last_message();
+  EXPECT_EQ(PgEngine().last_os_error(), ECONNRESET) << PgEngineMessage();
   EXPECT_EQ(Insert(*file, "00000002"), kIoError);
   std::unique_ptr<File> other;
   EXPECT_EQ(PgEngine().Open(path, kOpenNormal, &other), kIoError);

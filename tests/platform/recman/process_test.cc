@@ -167,6 +167,44 @@ TEST_P(ProcessTest, AStepSeesAnotherProcessesCommitOnceTheReadAheadExpires) {
   EXPECT_EQ(Get(*file_, Op::kNext, 0), "000003000009");
 }
 
+// The engine's own check of the file: "" when it is sound.
+std::string Problems(const std::string& path) {
+  std::vector<std::string> problems;
+  Status status = EngineAt(path).Check(path, &problems);
+  if (status != kOk) return "status " + std::to_string(status);
+  std::string text;
+  for (const std::string& problem : problems) text += problem + "\n";
+  return text;
+}
+
+TEST_P(ProcessTest, AWriteAfterAnotherProcessChangedTheRecordKeepsEveryKeyTrue) {
+  struct Case {
+    bool bulk;
+    const char* other_write;  // what the other process's write of record 3 ends with
+  };
+  for (const Case& c : {Case{false, "done"}, Case{true, "refused"}}) {
+    SCOPED_TRACE(c.bulk ? "in bulk work" : "alone");
+    ASSERT_EQ(Get(*file_, Op::kEqual, 0, "000003").substr(0, 6), "000003");
+    ASSERT_EQ(Update(*file_, Record(3)), kOk);
+    if (c.bulk) {
+      ASSERT_EQ(file_->BeginBulk(), kOk);
+    }
+    ASSERT_EQ(Get(*file_, Op::kEqual, 0, "000003"), Record(3));
+    // Another workstation gives record 3 another value of key 1 after it was read here.
+    int status = 0;
+    const pid_t child = Child(UpdateRecordThree, path_, 9, false);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) == 0 ? "done" : "refused", std::string(c.other_write));
+    EXPECT_EQ(Update(*file_, "000003000005"), kOk);
+    if (c.bulk) {
+      ASSERT_EQ(file_->EndBulk(), kOk);
+    }
+    EXPECT_EQ(Problems(path_), "");
+    EXPECT_EQ(Scan(*file_, 1), Record(1) + "|" + Record(2) + "|000003000005");
+  }
+}
+
 int InsertMany(const std::string& path, int first) {
   std::unique_ptr<File> file = testing::OpenOrDie(path);
   if (file == nullptr) return 1;
@@ -240,16 +278,6 @@ TEST_P(ProcessTest, IncrementsUnderALockAreNeverLost) {
   }
   for (pid_t pid : children) ASSERT_NO_FATAL_FAILURE(RunToEnd(pid));
   EXPECT_EQ(Get(*file_, Op::kEqual, 0, "000001"), CounterRecord(kProcesses * kTimes));
-}
-
-// The engine's own check of the file: "" when it is sound.
-std::string Problems(const std::string& path) {
-  std::vector<std::string> problems;
-  Status status = EngineAt(path).Check(path, &problems);
-  if (status != kOk) return "status " + std::to_string(status);
-  std::string text;
-  for (const std::string& problem : problems) text += problem + "\n";
-  return text;
 }
 
 // Inserts records from 10000 on, reporting each committed one through report_fd.
