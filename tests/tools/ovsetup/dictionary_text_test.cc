@@ -102,6 +102,8 @@ TEST(DictionaryTextTest, TextRoundTripsAndBadLinesAreNamed) {
       {"Name | Alpha | 0 | 0 | 500", "line 2: the length is a number from 1 to 255"},
       {"Name | Dollar | 5 | 2 | 1020", "line 2: the value must lie in the record"},
       {"Name | Alpha | 5 | 0 | 1", "line 2: the value must lie in the record"},
+      // An international phone takes 20 bytes whatever its length.
+      {"Name | IntlPhone | 10 | 0 | 1010", "line 2: the value must lie in the record"},
       {"Name | CODED | 3 | 0 | 500", "line 2: coded fields, and only they"},
       {"Name | Alpha | 3 | 0 | 500 | F 3", "line 2: coded fields, and only they"},
       {"Name | CODED | 3 | 0 | 500 | X 3", "line 2: codes are given as F or f"},
