@@ -54,7 +54,7 @@ std::vector<Byte> StoredActivity(const std::string& contact, int i) {
 
 struct Fixture {
   fs::path dir;
-  activities::ActivityFiles files;
+  records::DatabaseFiles files;
   std::vector<Byte> contact;
   sqlite3* baseline = nullptr;
   sqlite3_stmt* scan = nullptr;
@@ -69,9 +69,9 @@ struct Fixture {
     Check(chdir((dir / "demo").c_str()) == 0, "chdir");
     Check(store::Initialise() == 0, "initialise");
     std::string path = "SALES\\P4.DAT";
-    Check(store::OpenFile(path, store::kOpenNormal, &files.activities) == 0, "open P4.DAT");
+    Check(store::OpenFile(path, store::kOpenNormal, &files.p4) == 0, "open P4.DAT");
     std::string codes = "SALES\\P3.DAT";
-    Check(store::OpenFile(codes, store::kOpenNormal, &files.codes) == 0, "open P3.DAT");
+    Check(store::OpenFile(codes, store::kOpenNormal, &files.p3) == 0, "open P3.DAT");
     TheSession().user_id = "NNN";
     TheSession().owner_checks = 0;
     TheSession().follow_up_rule = 0;
@@ -90,7 +90,7 @@ struct Fixture {
       for (int i = 0; i < kActivities; ++i) {
         const std::vector<Byte> record = StoredActivity(number, i);
         const std::string key(reinterpret_cast<const char*>(record.data()) + 2, 19);
-        Check(store::WriteRecord(files.activities, key, record) == 0, "write");
+        Check(store::WriteRecord(files.p4, key, record) == 0, "write");
         sqlite3_bind_blob(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_blob(insert, 2, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
         Check(sqlite3_step(insert) == SQLITE_DONE, "baseline insert");

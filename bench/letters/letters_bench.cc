@@ -27,13 +27,13 @@
 #include "records/field_dictionary.h"
 #include "records/letter_pages.h"
 #include "records/letter_records.h"
+#include "selection/batch_progress.h"
+#include "selection/selection_builder.h"
+#include "selection/selection_file.h"
+#include "selection/task_records.h"
 #include "session/session.h"
 #include "store/record_manager.h"
-#include "tasks/batch_progress.h"
 #include "tasks/letter_step.h"
-#include "tasks/selection.h"
-#include "tasks/selection_builder.h"
-#include "tasks/task_records.h"
 #include "tools/ovsetup/task_definitions.h"
 #include "ui/keyboard.h"
 
@@ -97,19 +97,19 @@ World& TheWorld() {
                                       &tasks)
               .empty(),
           "task text");
-    w->detail = tasks[tasks::StepDetailKey("LTR", 1)];
+    w->detail = tasks[selection::StepDetailKey("LTR", 1)];
     Check(setup::WriteTaskFile("SALES", tasks).empty(), "P7.DAT");
     store::Handle p7 = Open("SALES\\P7.DAT", store::kOpenNormal);
-    std::vector<Byte> header(tasks::kTaskHeaderSize, 0);
-    Check(store::ReadRecord(p7, tasks::HeaderKey("LTR"), header) == 0, "task header");
-    tasks::SelectionRequest request;
+    std::vector<Byte> header(selection::kTaskHeaderSize, 0);
+    Check(store::ReadRecord(p7, selection::HeaderKey("LTR"), header) == 0, "task header");
+    selection::SelectionRequest request;
     request.p7 = p7;
     request.header = header;
     request.contacts = &w->contacts;
     request.companies = &w->companies;
     request.attended = false;
-    std::string path = tasks::SelectionPath();
-    Check(tasks::BuildTaskSelection(request, &path) == 0, "selection");
+    std::string path = selection::SelectionPath();
+    Check(selection::BuildTaskSelection(request, &path) == 0, "selection");
     (void)store::CloseFile(p7);
 
     // The baseline: the selected contacts, in selection order, in a plain table.
@@ -143,14 +143,14 @@ World& TheWorld() {
 
 void BM_Letter_Ours(benchmark::State& state) {
   World& w = TheWorld();
-  const std::string path = tasks::SelectionPath();
+  const std::string path = selection::SelectionPath();
   for (auto _ : state) {
     store::Handle p7 = Open("SALES\\P7.DAT", store::kOpenNormal);
-    std::vector<Byte> header(tasks::kTaskHeaderSize, 0);
-    Check(store::ReadRecord(p7, tasks::HeaderKey("LTR"), header) == 0, "task header");
-    std::vector<Byte> restart(tasks::kRestartSize, 0);
-    tasks::PrepareRestart("LTR", restart);
-    tasks::StepContext step;
+    std::vector<Byte> header(selection::kTaskHeaderSize, 0);
+    Check(store::ReadRecord(p7, selection::HeaderKey("LTR"), header) == 0, "task header");
+    std::vector<Byte> restart(selection::kRestartSize, 0);
+    selection::PrepareRestart("LTR", restart);
+    selection::StepContext step;
     step.p7 = p7;
     step.restarts = p7;
     step.selection_path = path;

@@ -28,12 +28,12 @@
 #include "ratio_reporter.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
+#include "selection/selection_builder.h"
+#include "selection/selection_file.h"
+#include "selection/task_records.h"
 #include "session/session.h"
 #include "store/record_manager.h"
-#include "tasks/selection.h"
-#include "tasks/selection_builder.h"
 #include "tasks/step_registry.h"
-#include "tasks/task_records.h"
 #include "tasks/update_step.h"
 #include "tools/ovsetup/task_definitions.h"
 #include "ui/keyboard.h"
@@ -74,9 +74,9 @@ struct World {
 };
 
 std::vector<Byte> CriteriaRecord(const std::string& id, const std::string& state) {
-  std::vector<Byte> r(tasks::kCriteriaSize, 0);
-  EncodeFixed16(r, tasks::kCriteriaSize);
-  const std::string key = tasks::CriteriaKey(id);
+  std::vector<Byte> r(selection::kCriteriaSize, 0);
+  EncodeFixed16(r, selection::kCriteriaSize);
+  const std::string key = selection::CriteriaKey(id);
   std::memcpy(r.data() + 2, key.data(), 12);
   std::memset(r.data() + 14, ' ', 134);
   std::memcpy(r.data() + 14, "A AND B", 7);
@@ -97,7 +97,7 @@ std::vector<Byte> CriteriaRecord(const std::string& id, const std::string& state
 std::vector<Byte> UpdateDetail(const std::string& id) {
   std::vector<Byte> d(2560, 0);
   EncodeFixed16(d, 2560);
-  const std::string key = tasks::StepDetailKey(id, 1);
+  const std::string key = selection::StepDetailKey(id, 1);
   std::memcpy(d.data() + 2, key.data(), 12);
   std::memset(d.data() + 35, ' ', 177);
   d[35 + 55 - 21] = '+';
@@ -179,8 +179,8 @@ World& TheWorld() {
 }
 
 std::vector<Byte> Header(const std::string& id, store::Handle p7) {
-  std::vector<Byte> header(tasks::kTaskHeaderSize, 0);
-  Check(store::ReadRecord(p7, tasks::HeaderKey(id), header) == 0, "task header");
+  std::vector<Byte> header(selection::kTaskHeaderSize, 0);
+  Check(store::ReadRecord(p7, selection::HeaderKey(id), header) == 0, "task header");
   return header;
 }
 store::Handle OpenP7() {
@@ -193,14 +193,14 @@ store::Handle OpenP7() {
 int BuildSelection(World& w, const std::string& id) {
   store::Handle p7 = OpenP7();
   const std::vector<Byte> header = Header(id, p7);
-  tasks::SelectionRequest request;
+  selection::SelectionRequest request;
   request.p7 = p7;
   request.header = header;
   request.contacts = &w.contacts;
   request.companies = &w.companies;
   request.attended = false;
-  std::string path = tasks::SelectionPath();
-  const int result = tasks::BuildTaskSelection(request, &path);
+  std::string path = selection::SelectionPath();
+  const int result = selection::BuildTaskSelection(request, &path);
   (void)store::CloseFile(p7);
   return result;
 }
@@ -263,10 +263,10 @@ void BM_Update10000_Ours(benchmark::State& state) {
   for (auto _ : state) {
     store::Handle p7 = OpenP7();
     const std::vector<Byte> header = Header("UPD", p7);
-    std::vector<Byte> restart(tasks::kRestartSize, 0);
-    tasks::PrepareRestart("UPD", restart);
-    const std::string path = tasks::SelectionPath();
-    tasks::StepContext step;
+    std::vector<Byte> restart(selection::kRestartSize, 0);
+    selection::PrepareRestart("UPD", restart);
+    const std::string path = selection::SelectionPath();
+    selection::StepContext step;
     step.p7 = p7;
     step.selection_path = path;
     step.step_number = 1;

@@ -113,28 +113,25 @@ World& TheWorld() {
     };
 
     // Company 1 grows to 5,000 contacts of 10 activities each, in both.
-    std::vector<Byte> c = First(w->files.contacts, kContactCompany);
-    std::vector<Byte> a = First(w->files.activities, kActivityCompany);
-    Check(store::BeginBulk(w->files.contacts) == 0 && store::BeginBulk(w->files.activities) == 0,
-          "bulk");
+    std::vector<Byte> c = First(w->files.p1, kContactCompany);
+    std::vector<Byte> a = First(w->files.p4, kActivityCompany);
+    Check(store::BeginBulk(w->files.p1) == 0 && store::BeginBulk(w->files.p4) == 0, "bulk");
     for (int i = 0; i < kContacts; ++i) {
       const std::string number = Number(100000 + i);
       std::memcpy(c.data() + 2, number.data(), 10);
-      Check(store::WriteRecord(w->files.contacts, number, c) == 0, "contact");
+      Check(store::WriteRecord(w->files.p1, number, c) == 0, "contact");
       put(contact, c, 10, kContactCompany);
       std::memcpy(a.data() + 2, number.data(), 10);
       for (int j = 0; j < kActivitiesEach; ++j) {
         a[20] = static_cast<Byte>('A' + j);
-        Check(store::WriteRecord(w->files.activities, std::string(a.begin() + 2, a.begin() + 21),
-                                 a) == 0,
+        Check(store::WriteRecord(w->files.p4, std::string(a.begin() + 2, a.begin() + 21), a) == 0,
               "activity");
         put(activity, a, 19, kActivityCompany);
       }
     }
-    Check(store::EndBulk(w->files.contacts) == 0 && store::EndBulk(w->files.activities) == 0,
-          "bulk end");
+    Check(store::EndBulk(w->files.p1) == 0 && store::EndBulk(w->files.p4) == 0, "bulk end");
     std::vector<Byte> company(5290, 0);
-    Check(store::ReadRecord(w->files.companies, Number(1), company) == 0, "company 1");
+    Check(store::ReadRecord(w->files.p2, Number(1), company) == 0, "company 1");
     company.resize(DecodeFixed16(ConstByteSpan(company).first(2)));
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(w->baseline, "INSERT INTO companies VALUES(?, ?)", -1, &insert, nullptr);

@@ -17,18 +17,8 @@ constexpr Byte kSeparatorCharacter = 196;
 constexpr char kEndTitle[] = " End of Activity Listing ";
 constexpr std::size_t kEndTitleColumn = 2;  // column 3 of the row
 
-inline constexpr const layout::Field& kAmount = layout::Named(records::kActivityFields, "amount");
-inline constexpr const layout::Field& kPrefix =
-    layout::Named(records::kContactFields, "name prefix");
-inline constexpr const layout::Field& kFirstName =
-    layout::Named(records::kContactFields, "first name");
-inline constexpr const layout::Field& kMiddleInitial =
-    layout::Named(records::kContactFields, "middle initial");
-inline constexpr const layout::Field& kLastName =
-    layout::Named(records::kContactFields, "last name");
-inline constexpr const layout::Field& kPhone =
-    layout::Named(records::kContactFields, "company phone");
-constexpr std::size_t kPhoneExtensionOffset = 184;
+// The phone extension: the first 4 bytes after the company phone.
+constexpr std::size_t kPhoneExtensionOffset = records::contact::kCompanyBlockRest.offset;
 constexpr std::size_t kPhoneExtensionWidth = 4;
 
 std::string Trimmed(std::string text) {
@@ -50,8 +40,9 @@ std::string Date(ConstByteSpan record, const layout::Field& field) {
 // A line of the activity with its kind; the text blank.
 WorkLine NewLine(char kind, const records::ActivityWorkingForm& activity) {
   WorkLine line{};
-  layout::PutText(line, kLineActivity,
-                  ActivityKey(activity).substr(kActivityContact.width, kLineActivity.width));
+  layout::PutText(
+      line, kLineActivity,
+      ActivityKey(activity).substr(records::activity::kContactNumber.width, kLineActivity.width));
   line[kLineKindOffset] = static_cast<Byte>(kind);
   layout::PutText(line, kLineText, "");
   return line;
@@ -100,12 +91,12 @@ const std::string& CodeDescriptions::Of(char kind, std::string_view code) {
 }
 
 std::string ContactNameLine(ConstByteSpan contact) {
-  const std::string first = Field(contact, kFirstName);
-  const std::string middle = Field(contact, kMiddleInitial);
-  const std::string last = Field(contact, kLastName);
+  const std::string first = Field(contact, records::contact::kFirstName);
+  const std::string middle = Field(contact, records::contact::kMiddleInitial);
+  const std::string last = Field(contact, records::contact::kLastName);
   std::string line;
   if (!first.empty() || !middle.empty() || !last.empty()) {
-    const std::string prefix = Field(contact, kPrefix);
+    const std::string prefix = Field(contact, records::contact::kNamePrefix);
     if (!prefix.empty()) line += prefix + " ";
     if (!first.empty()) line += first + " ";
     if (!middle.empty()) line += middle + ". ";
@@ -118,18 +109,19 @@ std::string ContactNameLine(ConstByteSpan contact) {
 WorkLine ActivityLine(const LineKinds& kinds, records::ActivityWorkingForm& activity,
                       CodeDescriptions& codes) {
   WorkLine line = NewLine(kinds.activity, activity);
-  const std::string code = layout::GetText(activity, kActivityCode);
-  double amount = layout::GetDouble(activity, kAmount);
+  const std::string code = layout::GetText(activity, records::activity::kActivityCode);
+  double amount = layout::GetDouble(activity, records::activity::kAmount);
   if (!(amount >= -kLargestAmount && amount <= kLargestAmount)) {
     amount = 0;
-    layout::PutDouble(activity, kAmount, amount);
+    layout::PutDouble(activity, records::activity::kAmount, amount);
   }
-  Put(line, 0, Date(activity, kActivityDate));
+  Put(line, 0, Date(activity, records::activity::kActivityDate));
   Put(line, 10, code);
   Put(line, 13, Part(codes.Of(records::kActivityCodes, code), 0, 20));
   Put(line, 33, forms::FormatNumber(7, 2, amount));
-  const bool open = !IsEmptyText(layout::Bytes(ConstByteSpan(activity), kFollowUpDate)) &&
-                    IsEmptyText(layout::Bytes(ConstByteSpan(activity), kCompletedOn));
+  const bool open =
+      !IsEmptyText(layout::Bytes(ConstByteSpan(activity), records::activity::kFollowUpDate)) &&
+      IsEmptyText(layout::Bytes(ConstByteSpan(activity), records::activity::kCompletedOn));
   line[kOpenMarkOffset] = open ? kOpenMark : ' ';
   return line;
 }
@@ -137,9 +129,9 @@ WorkLine ActivityLine(const LineKinds& kinds, records::ActivityWorkingForm& acti
 WorkLine FollowUpLine(const LineKinds& kinds, const records::ActivityWorkingForm& activity,
                       CodeDescriptions& codes) {
   WorkLine line = NewLine(kinds.follow_up, activity);
-  const std::string code = layout::GetText(activity, kFollowUpCode);
-  const std::string rep = layout::GetText(activity, kAccountRep);
-  Put(line, 0, Date(activity, kFollowUpDate));
+  const std::string code = layout::GetText(activity, records::activity::kFollowUpCode);
+  const std::string rep = layout::GetText(activity, records::activity::kAccountRep);
+  Put(line, 0, Date(activity, records::activity::kFollowUpDate));
   Put(line, 10, code);
   Put(line, 13, Part(codes.Of(records::kFollowUpCodes, code), 0, 20));
   Put(line, 33, rep);
@@ -150,8 +142,8 @@ WorkLine FollowUpLine(const LineKinds& kinds, const records::ActivityWorkingForm
 WorkLine CompletionLine(const LineKinds& kinds, const records::ActivityWorkingForm& activity,
                         CodeDescriptions& codes) {
   WorkLine line = NewLine(kinds.completion, activity);
-  const std::string by = layout::GetText(activity, kCompletedBy);
-  Put(line, 0, Date(activity, kCompletedOn));
+  const std::string by = layout::GetText(activity, records::activity::kCompletedBy);
+  Put(line, 0, Date(activity, records::activity::kCompletedOn));
   Put(line, 10, by);
   Put(line, 13, Part(codes.Of(records::kAccountReps, by), 0, 20));
   return line;
@@ -187,9 +179,10 @@ WorkLine ContactLine(const LineKinds& kinds, const records::ActivityWorkingForm&
   char text[96];
   if (contact.empty()) {
     std::snprintf(text, sizeof text, "Record %10.10s Not Found%8s",
-                  layout::GetText(activity, kActivityContact).c_str(), "");
+                  layout::GetText(activity, records::activity::kContactNumber).c_str(), "");
   } else {
-    const std::string phone = forms::FormatPhone(layout::Bytes(contact, kPhone));
+    const std::string phone =
+        forms::FormatPhone(layout::Bytes(contact, records::contact::kCompanyPhone));
     const std::string extension =
         GetText(contact.subspan(kPhoneExtensionOffset, kPhoneExtensionWidth));
     std::snprintf(text, sizeof text, "%35.35s%20.20s%4.4s", ContactNameLine(contact).c_str(),

@@ -58,14 +58,10 @@ constexpr int kMessageWorkFileFull = 770;
 constexpr KeyCode kKeyAltF2 = console::kKeyAltF1 + 0x100;
 constexpr std::size_t kKeyWidth = kActivityKeyWidth;  // key 0 and key 1 alike
 constexpr std::size_t kNumberWidth = 10;
-constexpr std::size_t kCompanyOffset = 57;
-constexpr std::size_t kDatePartOffset = 12;
-constexpr std::size_t kDatePartWidth = 9;  // date and sequence character
-
-inline constexpr const layout::Field& kCommentLinesField =
-    layout::Named(records::kActivityFields, "comment lines");
-inline constexpr const layout::Field& kCompanyNumber =
-    layout::Named(records::kCompanyFields, "record number");
+// The activity date and sequence character, which follow the contact or company number in
+// both keys.
+constexpr std::size_t kDatePartWidth =
+    records::activity::kSequence.End() - records::activity::kActivityDate.offset;
 
 // IsEmptyText for a comment line of a working form, quick for the usual all-blank line.
 bool IsEmptyComment(ConstByteSpan line) {
@@ -85,9 +81,9 @@ std::string Bytes(ConstByteSpan record, std::size_t offset, std::size_t width) {
 
 // What a listing reads and how it shows it.
 struct ListingSetup {
-  explicit ListingSetup(const ActivityFiles& listed) : files(listed) {}
+  explicit ListingSetup(const records::DatabaseFiles& listed) : files(listed) {}
 
-  const ActivityFiles& files;
+  const records::DatabaseFiles& files;
   bool company = false;
   ListingKind kind = ListingKind::kLongForm;
   std::string number;  // the contact's or the company's record number
@@ -111,7 +107,7 @@ class Listing {
   explicit Listing(const ListingSetup& setup)
       : setup_(setup),
         kinds_(setup.company ? kCompanyListingKinds : kContactListingKinds),
-        codes_(setup.files.codes) {}
+        codes_(setup.files.p3) {}
 
   // Asks the questions when `ask`; false when they were cancelled.
   bool Ask();
@@ -221,7 +217,7 @@ bool Listing::Open() {
 bool Listing::ReadContact(const std::string& number, std::vector<Byte>& contact) {
   contact.assign(records::kContactBufferSize, 0);
   const store::Status status = store::ReportFileError(
-      "read", setup_.files.contacts, store::ReadRecord(setup_.files.contacts, number, contact));
+      "read", setup_.files.p1, store::ReadRecord(setup_.files.p1, number, contact));
   return status == 0;
 }
 
@@ -233,7 +229,7 @@ void Listing::WriteActivityLines(records::ActivityWorkingForm& activity, ConstBy
   if (!entries_.empty()) lines.push_back(SeparatorLine(kinds_, activity));
   entry.activity_line = Lines() + static_cast<int>(lines.size());
   entry.key = ActivityKey(activity);
-  entry.code = layout::GetText(activity, kActivityCode);
+  entry.code = layout::GetText(activity, records::activity::kActivityCode);
   lines.push_back(ActivityLine(kinds_, activity, codes_));
   entry.open = lines.back()[kOpenMarkOffset] == kOpenMark;
   if (setup_.company) lines.push_back(ContactLine(kinds_, activity, contact));
@@ -241,7 +237,9 @@ void Listing::WriteActivityLines(records::ActivityWorkingForm& activity, ConstBy
   lines.push_back(CompletionLine(kinds_, activity, codes_));
   if (setup_.kind == ListingKind::kLongForm) {
     for (int i = 0; i < records::kCommentLines; ++i) {
-      if (IsEmptyComment(layout::Bytes(ConstByteSpan(activity), kCommentLinesField, i))) continue;
+      if (IsEmptyComment(
+              layout::Bytes(ConstByteSpan(activity), records::activity::kCommentLines, i)))
+        continue;
       lines.push_back(CommentLine(kinds_, activity, records::CommentLine(activity, i)));
     }
   }
@@ -253,7 +251,7 @@ void Listing::WriteActivityLines(records::ActivityWorkingForm& activity, ConstBy
 // time, so that reads and writes between two batches do not matter. False when a line cannot
 // be written (message 770 was shown; the activities of this batch are not listed).
 bool Listing::Produce(int wanted) {
-  const store::Handle handle = setup_.files.activities;
+  const store::Handle handle = setup_.files.p4;
   const int key_number = setup_.company ? 1 : 0;
   const std::string start =
       last_key_.empty() ? (oldest_first_ ? setup_.number : setup_.number + "999999999") : last_key_;
@@ -268,9 +266,10 @@ bool Listing::Produce(int wanted) {
     const store::Status status = store::ReportFileError(
         "read f/b", handle,
         oldest_first_ ? store::ReadNext(handle, stored) : store::ReadPrevious(handle, stored));
-    const std::string key = setup_.company ? Bytes(stored, kCompanyOffset, kNumberWidth) +
-                                                 Bytes(stored, kDatePartOffset, kDatePartWidth)
-                                           : Bytes(stored, kActivityContact.offset, kKeyWidth);
+    const std::string key =
+        setup_.company ? Bytes(stored, records::activity::kCompanyNumber.offset, kNumberWidth) +
+                             Bytes(stored, records::activity::kActivityDate.offset, kDatePartWidth)
+                       : Bytes(stored, records::activity::kContactNumber.offset, kKeyWidth);
     if (status != 0 || key.compare(0, kNumberWidth, setup_.number) != 0) {
       done_ = true;
       lines.push_back(EndLine(kinds_));
@@ -286,22 +285,23 @@ bool Listing::Produce(int wanted) {
     records::ActivityWorkingForm activity = records::FromStoredForm(stored);
     ConstByteSpan shown_contact = setup_.contact;
     if (setup_.company) {
-      const std::string number = layout::GetText(activity, kActivityContact);
+      const std::string number = layout::GetText(activity, records::activity::kContactNumber);
       if (number != contact_number) {
         contact_number = number;
         contact_found = ReadContact(number, contact);
       }
       shown_contact = contact_found ? ConstByteSpan(contact) : ConstByteSpan();
     }
-    const std::string code = layout::GetText(activity, kActivityCode);
+    const std::string code = layout::GetText(activity, records::activity::kActivityCode);
     if (code == kPrivateCode &&
-        (shown_contact.empty() || !settings::MayChange(shown_contact, kContactOwner.offset))) {
+        (shown_contact.empty() ||
+         !settings::MayChange(shown_contact, records::contact::kOwnerCode))) {
       continue;
     }
     if (code.compare(0, filter_.size(), filter_) != 0) continue;
     if (setup_.kind == ListingKind::kFollowUps &&
-        (IsEmptyText(layout::Bytes(ConstByteSpan(activity), kFollowUpDate)) ||
-         !IsEmptyText(layout::Bytes(ConstByteSpan(activity), kCompletedOn)))) {
+        (IsEmptyText(layout::Bytes(ConstByteSpan(activity), records::activity::kFollowUpDate)) ||
+         !IsEmptyText(layout::Bytes(ConstByteSpan(activity), records::activity::kCompletedOn)))) {
       continue;
     }
     WriteActivityLines(activity, shown_contact, lines);
@@ -402,7 +402,7 @@ void Listing::PreviousEntry() {
 
 bool Listing::ReadEntry(int index, records::ActivityWorkingForm& activity) {
   records::ActivityStoredForm stored{};
-  const store::Handle handle = setup_.files.activities;
+  const store::Handle handle = setup_.files.p4;
   const store::Status status =
       store::ReportFileError("read", handle, store::ReadRecord(handle, entry(index).key, stored));
   if (status != 0) return false;
@@ -411,19 +411,21 @@ bool Listing::ReadEntry(int index, records::ActivityWorkingForm& activity) {
 }
 
 void Listing::Complete(int index) {
-  if (!settings::MayChange(setup_.contact, kContactOwner.offset)) return;
+  if (!settings::MayChange(setup_.contact, records::contact::kOwnerCode)) return;
   records::ActivityWorkingForm activity{};
   if (!ReadEntry(index, activity)) return;
-  if (IsEmptyText(layout::Bytes(ConstByteSpan(activity), kFollowUpDate))) return;
-  layout::PutText(activity, kCompletedOn, Today());
-  layout::PutText(activity, kCompletedBy, RepFor(setup_.contact));
-  std::copy_n(layout::Bytes(ConstByteSpan(setup_.contact), kContactCompany).begin(),
-              kActivityCompany.width, layout::Bytes(ByteSpan(activity), kActivityCompany).begin());
+  if (IsEmptyText(layout::Bytes(ConstByteSpan(activity), records::activity::kFollowUpDate))) return;
+  layout::PutText(activity, records::activity::kCompletedOn, Today());
+  layout::PutText(activity, records::activity::kCompletedBy, RepFor(setup_.contact));
+  std::copy_n(
+      layout::Bytes(ConstByteSpan(setup_.contact), records::contact::kCompanyNumber).begin(),
+      records::activity::kCompanyNumber.width,
+      layout::Bytes(ByteSpan(activity), records::activity::kCompanyNumber).begin());
   records::ActivityStoredForm stored{};
   const std::size_t length = records::ToStoredForm(activity, {}, stored);
-  (void)store::ReportFileError("write", setup_.files.activities,
-                               store::WriteRecord(setup_.files.activities, entry(index).key,
-                                                  ConstByteSpan(stored).first(length)));
+  (void)store::ReportFileError(
+      "write", setup_.files.p4,
+      store::WriteRecord(setup_.files.p4, entry(index).key, ConstByteSpan(stored).first(length)));
   changed_ = true;
   const int at = entry(index).activity_line;
   WorkLine line = ActivityLine(kinds_, activity, codes_);
@@ -433,7 +435,7 @@ void Listing::Complete(int index) {
 }
 
 void Listing::Delete(int index) {
-  if (!settings::MayChange(setup_.contact, kContactOwner.offset) ||
+  if (!settings::MayChange(setup_.contact, records::contact::kOwnerCode) ||
       TheSession().access_level == kNoActivityLevel) {
     return;
   }
@@ -467,7 +469,7 @@ void Listing::Print(int index) {
   std::vector<Byte> contact;
   ConstByteSpan printed = setup_.contact;
   if (setup_.company) {
-    printed = ReadContact(layout::GetText(activity, kActivityContact), contact)
+    printed = ReadContact(layout::GetText(activity, records::activity::kContactNumber), contact)
                   ? ConstByteSpan(contact)
                   : ConstByteSpan();
   }
@@ -551,7 +553,7 @@ bool Listing::Act(KeyCode key) {
   } else if (IsKey(key, 'D') || key == console::FunctionKey(2)) {
     Delete(current);
   } else if (key == console::FunctionKey(8) && TheSession().dialer != 0) {
-    Dial(setup_.files.codes, setup_.contact, -1, kContactOwner.offset);
+    Dial(setup_.files.p3, setup_.contact, -1, records::contact::kOwnerCode);
   }
   return false;
 }
@@ -594,14 +596,14 @@ void RunListing(const ListingSetup& setup, bool ask, Done&& done) {
 
 }  // namespace
 
-ContactListingResult ListContactActivities(const ActivityFiles& files, ByteSpan contact,
+ContactListingResult ListContactActivities(const records::DatabaseFiles& files, ByteSpan contact,
                                            ListingKind kind, bool ask) {
   static constexpr const char* kTitles[] = {" Activity Listing - Long Form ",
                                             " Follow-Ups to be completed ",
                                             " Activity Listing - Short Form "};
   ListingSetup setup(files);
   setup.kind = kind;
-  setup.number = layout::GetText(contact, kContactNumber);
+  setup.number = layout::GetText(contact, records::contact::kNumber);
   setup.contact = contact;
   setup.title = kTitles[static_cast<int>(kind)];
   setup.keys_message = kMessageContactKeys;
@@ -620,11 +622,11 @@ ContactListingResult ListContactActivities(const ActivityFiles& files, ByteSpan 
   return result;
 }
 
-CompanyListingResult ListCompanyActivities(const ActivityFiles& files, ConstByteSpan company,
-                                           bool ask) {
+CompanyListingResult ListCompanyActivities(const records::DatabaseFiles& files,
+                                           ConstByteSpan company, bool ask) {
   ListingSetup setup(files);
   setup.company = true;
-  setup.number = layout::GetText(company, kCompanyNumber);
+  setup.number = layout::GetText(company, records::company::kNumber);
   setup.title = " Activity Listing - Long Form ";
   setup.keys_message = kMessageCompanyKeys;
   setup.keys_message2 = kMessageCompanyKeys2;

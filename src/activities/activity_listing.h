@@ -39,7 +39,7 @@ struct ContactListingResult {
 // when the user may change the contact) writes the activity; deleting (D, F2: when the user
 // may change the contact and the access level is not 8, after message 82 is answered Y)
 // deletes it and updates the contact's earliest and latest dates as DeleteActivity does.
-ContactListingResult ListContactActivities(const ActivityFiles& files, ByteSpan contact,
+ContactListingResult ListContactActivities(const records::DatabaseFiles& files, ByteSpan contact,
                                            ListingKind kind, bool ask);
 
 struct CompanyListingResult {
@@ -52,11 +52,11 @@ struct CompanyListingResult {
 
 // Lists the long form of the activities of every contact of `company` (a company record of
 // P2.DAT, its record number at offset 2), read along P4.DAT's key 1 (company number at the
-// last save, date, sequence), each with its contact's line (files.contacts). `ask` as for
+// last save, date, sequence), each with its contact's line (files.p1). `ask` as for
 // contacts. Private activities are left out of contacts the user may not change. No
 // completing or deleting.
-CompanyListingResult ListCompanyActivities(const ActivityFiles& files, ConstByteSpan company,
-                                           bool ask);
+CompanyListingResult ListCompanyActivities(const records::DatabaseFiles& files,
+                                           ConstByteSpan company, bool ask);
 
 }  // namespace ov::activities
 

@@ -20,12 +20,6 @@ namespace {
 constexpr int kPrinterLines = 59;
 constexpr int kScreenLines = 20;
 
-inline constexpr const layout::Field& kAmount = layout::Named(records::kActivityFields, "amount");
-inline constexpr const layout::Field& kCompanyName =
-    layout::Named(records::kContactFields, "company name");
-inline constexpr const layout::Field& kPhone =
-    layout::Named(records::kContactFields, "company phone");
-
 std::string Date(ConstByteSpan record, const layout::Field& field) {
   return forms::FormatDate(layout::Bytes(record, field));
 }
@@ -47,7 +41,7 @@ std::string Padded(std::string description) {
 // The lines that start every page.
 std::vector<std::string> PageHead(const records::ActivityWorkingForm& activity,
                                   ConstByteSpan contact, CodeDescriptions& codes) {
-  const std::string number = layout::GetText(activity, kActivityContact);
+  const std::string number = layout::GetText(activity, records::activity::kContactNumber);
   std::string name, company, phone;
   if (contact.empty()) {
     char missing[64];
@@ -56,24 +50,26 @@ std::vector<std::string> PageHead(const records::ActivityWorkingForm& activity,
   } else {
     name = ContactNameLine(contact);
     name.erase(name.find_last_not_of(' ') + 1);
-    company = layout::GetText(contact, kCompanyName);
-    phone = forms::FormatPhone(layout::Bytes(contact, kPhone));
+    company = layout::GetText(contact, records::contact::kCompanyName);
+    phone = forms::FormatPhone(layout::Bytes(contact, records::contact::kCompanyPhone));
   }
-  const std::string code = layout::GetText(activity, kActivityCode);
-  const std::string follow_up = layout::GetText(activity, kFollowUpCode);
-  const std::string rep = layout::GetText(activity, kAccountRep);
-  const std::string by = layout::GetText(activity, kCompletedBy);
+  const std::string code = layout::GetText(activity, records::activity::kActivityCode);
+  const std::string follow_up = layout::GetText(activity, records::activity::kFollowUpCode);
+  const std::string rep = layout::GetText(activity, records::activity::kAccountRep);
+  const std::string by = layout::GetText(activity, records::activity::kCompletedBy);
   return {
       Formatted("Company: %30.30s Name: %s", company, name),
       Formatted(" Record: %10.10s                    Phone: %s", number, phone),
-      Formatted("      Activity: %s", Date(activity, kActivityDate)) +
+      Formatted("      Activity: %s", Date(activity, records::activity::kActivityDate)) +
           Formatted(" Code: %3.3s %18.18s", code, Padded(codes.Of(records::kActivityCodes, code))) +
-          Formatted(" Amount: %s", forms::FormatNumber(7, 2, layout::GetDouble(activity, kAmount))),
-      Formatted("  Follow-up On: %s", Date(activity, kFollowUpDate)) +
+          Formatted(
+              " Amount: %s",
+              forms::FormatNumber(7, 2, layout::GetDouble(activity, records::activity::kAmount))),
+      Formatted("  Follow-up On: %s", Date(activity, records::activity::kFollowUpDate)) +
           Formatted(" Code: %3.3s %20.20s", follow_up,
                     Padded(codes.Of(records::kFollowUpCodes, follow_up))) +
           Formatted("  Rep: %3.3s %13.13s", rep, Padded(codes.Of(records::kAccountReps, rep))),
-      Formatted("  Completed On: %s", Date(activity, kCompletedOn)) +
+      Formatted("  Completed On: %s", Date(activity, records::activity::kCompletedOn)) +
           Formatted("%23s Completed By: %3.3s %13.13s", "", by,
                     Padded(codes.Of(records::kAccountReps, by))),
   };

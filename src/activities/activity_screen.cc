@@ -79,7 +79,7 @@ std::string Label(int index) {
 
 class ActivityScreen {
  public:
-  ActivityScreen(const ActivityFiles& files, ByteSpan contact, std::string_view name_line,
+  ActivityScreen(const records::DatabaseFiles& files, ByteSpan contact, std::string_view name_line,
                  const MoreKeysMenu& more_keys, records::ActivityWorkingForm& working)
       : files_(files), contact_(contact), more_keys_(more_keys), working_(working) {
     name_.resize(kNameLineWidth, ' ');
@@ -108,7 +108,7 @@ class ActivityScreen {
   bool SaveShown();
   void Delete();
   void Neighbour(bool forward);
-  void DialContact() { Dial(files_.codes, contact_, field_, kContactOwner.offset); }
+  void DialContact() { Dial(files_.p3, contact_, field_, records::contact::kOwnerCode); }
   // Runs a listing and acts on what it returns; true when that leaves the screen.
   bool List(ListingKind kind, bool ask);
   void ShowChosen(const std::string& date_and_sequence);
@@ -121,7 +121,7 @@ class ActivityScreen {
   void Copy();
   void Complete();
 
-  const ActivityFiles& files_;
+  const records::DatabaseFiles& files_;
   const ByteSpan contact_;
   const MoreKeysMenu& more_keys_;
   records::ActivityWorkingForm& working_;
@@ -150,9 +150,9 @@ void ActivityScreen::Redisplay() {
 }
 
 void ActivityScreen::ClearWorking() {
-  const std::string number = layout::GetText(contact_, kContactNumber);
+  const std::string number = layout::GetText(contact_, records::contact::kNumber);
   working_ = records::EmptyActivity();
-  layout::PutText(working_, kActivityContact, number);
+  layout::PutText(working_, records::activity::kContactNumber, number);
   forms::ResetFields(kDateField, 0, buffers_);
 }
 
@@ -173,8 +173,8 @@ void ActivityScreen::Clear() {
 void ActivityScreen::Show() {
   forms::ShowFields(kDateField, 0, buffers_);
   snapshot_ = working_;
-  last_date_ = layout::GetText(working_, kActivityDate);
-  last_sequence_ = working_[kSequenceOffset];
+  last_date_ = layout::GetText(working_, records::activity::kActivityDate);
+  last_sequence_ = working_[records::activity::kSequence.offset];
   shown_ = true;
   field_ = kCodeField;
   ShowLabels();
@@ -184,29 +184,29 @@ void ActivityScreen::Show() {
 // the rep the user's.
 void ActivityScreen::StartNew(const std::string& date) {
   ClearWorking();
-  layout::PutText(working_, kActivityDate, date);
-  working_[kSequenceOffset] = kFirstSequence;
-  (void)FindFreeKey(files_.activities, working_);
-  layout::PutText(working_, kAccountRep, RepFor(contact_));
+  layout::PutText(working_, records::activity::kActivityDate, date);
+  working_[records::activity::kSequence.offset] = kFirstSequence;
+  (void)FindFreeKey(files_.p4, working_);
+  layout::PutText(working_, records::activity::kAccountRep, RepFor(contact_));
   forms::BlankFields(kDateField);
   Show();
   is_new_ = true;
 }
 
 void ActivityScreen::EnterDate() {
-  const std::string date = layout::GetText(working_, kActivityDate);
-  if (IsEmptyText(layout::Bytes(ConstByteSpan(working_), kActivityDate))) return;
+  const std::string date = layout::GetText(working_, records::activity::kActivityDate);
+  if (IsEmptyText(layout::Bytes(ConstByteSpan(working_), records::activity::kActivityDate))) return;
   if (copy_mode_) {
     // The copy keeps everything but its key: a new date and a free sequence character. The
     // activity copied is never read back over it, even when the new date is its own.
-    working_[kSequenceOffset] = kFirstSequence;
-    (void)FindFreeKey(files_.activities, working_);
+    working_[records::activity::kSequence.offset] = kFirstSequence;
+    (void)FindFreeKey(files_.p4, working_);
     Show();
     is_new_ = true;
     copy_mode_ = false;
     return;
   }
-  working_[kSequenceOffset] = last_sequence_;
+  working_[records::activity::kSequence.offset] = last_sequence_;
   records::ActivityWorkingForm read{};
   switch (ReadActivity(files_, contact_, ActivityKey(working_), read)) {
     case ReadResult::kFound:
@@ -224,7 +224,7 @@ void ActivityScreen::EnterDate() {
 }
 
 void ActivityScreen::ShowChosen(const std::string& date_and_sequence) {
-  const std::string key = layout::GetText(contact_, kContactNumber) + date_and_sequence;
+  const std::string key = layout::GetText(contact_, records::contact::kNumber) + date_and_sequence;
   records::ActivityWorkingForm read{};
   if (ReadActivity(files_, contact_, key, read) != ReadResult::kFound) return;
   working_ = read;
@@ -264,7 +264,7 @@ bool ActivityScreen::CodesPass(int field) {
     }
     const std::string key = records::CodeKey(check.kind, GetText(code));
     const store::Status status =
-        store::ReportFileError("read", files_.codes, store::ReadRecord(files_.codes, key, {}));
+        store::ReportFileError("read", files_.p3, store::ReadRecord(files_.p3, key, {}));
     if (status == 0) return true;
     ui::WriteTextAt(check.row, check.column, highlight, "Not Found");
     return false;
@@ -282,7 +282,7 @@ bool ActivityScreen::SaveShown() {
       snapshot_ = working_;
       summary_due_ = true;
       last_saved_key_ = ActivityKey(working_);
-      last_sequence_ = working_[kSequenceOffset];
+      last_sequence_ = working_[records::activity::kSequence.offset];
       saved_labels_ = true;
       forms::PutKeyLabels(keys_);
       return true;
@@ -298,7 +298,7 @@ bool ActivityScreen::SaveShown() {
 }
 
 void ActivityScreen::Delete() {
-  if (!shown_ || !settings::MayChange(contact_, kContactOwner.offset)) return;
+  if (!shown_ || !settings::MayChange(contact_, records::contact::kOwnerCode)) return;
   if (!IsYes(messages::Ask(messages::kMessageDelete))) return;
   if (!is_new_ && DeleteActivity(files_, working_, contact_)) summary_due_ = true;
   Clear();
@@ -306,20 +306,20 @@ void ActivityScreen::Delete() {
 
 void ActivityScreen::Neighbour(bool forward) {
   if (shown_ && Changed() && !SaveShown()) return;
-  const std::string number = layout::GetText(contact_, kContactNumber);
+  const std::string number = layout::GetText(contact_, records::contact::kNumber);
   const std::string from = shown_ ? ActivityKey(working_)
                            : forward
                                ? number
                                : number + std::string(kActivityKeyWidth - number.size(), '\xff');
-  (void)store::ReportFileError("start", files_.activities,
-                               store::Start(files_.activities, 0, from));
+  (void)store::ReportFileError("start", files_.p4, store::Start(files_.p4, 0, from));
   records::ActivityStoredForm stored{};
   while (true) {
-    const store::Status status =
-        store::ReportFileError("read f/b", files_.activities,
-                               forward ? store::ReadNext(files_.activities, stored)
-                                       : store::ReadPrevious(files_.activities, stored));
-    if (status != 0 || layout::GetText(ConstByteSpan(stored), kActivityContact) != number) break;
+    const store::Status status = store::ReportFileError(
+        "read f/b", files_.p4,
+        forward ? store::ReadNext(files_.p4, stored) : store::ReadPrevious(files_.p4, stored));
+    if (status != 0 ||
+        layout::GetText(ConstByteSpan(stored), records::activity::kContactNumber) != number)
+      break;
     if (ActivityKey(stored) == from) continue;
     records::ActivityWorkingForm read = records::FromStoredForm(stored);
     if (!MayShow(read, contact_)) continue;
@@ -372,9 +372,10 @@ void ActivityScreen::Copy() {
 }
 
 void ActivityScreen::Complete() {
-  if (shown_ && !IsEmptyText(layout::Bytes(ConstByteSpan(working_), kFollowUpDate))) {
-    layout::PutText(working_, kCompletedOn, Today());
-    layout::PutText(working_, kCompletedBy, RepFor(contact_));
+  if (shown_ &&
+      !IsEmptyText(layout::Bytes(ConstByteSpan(working_), records::activity::kFollowUpDate))) {
+    layout::PutText(working_, records::activity::kCompletedOn, Today());
+    layout::PutText(working_, records::activity::kCompletedBy, RepFor(contact_));
   }
 }
 
@@ -443,7 +444,8 @@ forms::ScreenKeys ActivityScreen::Keys(const std::string& f5_label, const std::s
       {.key = console::kKeyPgDn, .run = forms::Stay([this] { Neighbour(true); })},
       {.key = console::AltLetterKey('V'), .when = shown, .run = forms::Stay([this] {
                                                            const std::string code = layout::GetText(
-                                                               working_, kActivityCode);
+                                                               working_,
+                                                               records::activity::kActivityCode);
                                                            if (code == "LTS" || code == "ALS")
                                                              ViewSentLetter(working_);
                                                          })},
@@ -483,8 +485,8 @@ KeyCode ActivityScreen::Run(int flags) {
 
 }  // namespace
 
-KeyCode RunActivityScreen(const ActivityFiles& files, ByteSpan contact, std::string_view name_line,
-                          const MoreKeysMenu& more_keys, int flags) {
+KeyCode RunActivityScreen(const records::DatabaseFiles& files, ByteSpan contact,
+                          std::string_view name_line, const MoreKeysMenu& more_keys, int flags) {
   std::unique_ptr<records::ActivityWorkingForm> working;
   try {
     working = std::make_unique<records::ActivityWorkingForm>();

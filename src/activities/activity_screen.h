@@ -39,7 +39,7 @@ constexpr int kCompletedByField = 12;
 // or deleted (also from a listing) the contact's summary is computed again
 // (activity_summary.h; the next follow-up is left as it was when Esc left); the contact is not
 // written: the caller saves it.
-console::KeyCode RunActivityScreen(const ActivityFiles& files, ByteSpan contact,
+console::KeyCode RunActivityScreen(const records::DatabaseFiles& files, ByteSpan contact,
                                    std::string_view name_line, const MoreKeysMenu& more_keys,
                                    int flags);
 

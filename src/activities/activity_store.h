@@ -25,12 +25,12 @@ bool MayShow(ConstByteSpan activity, ConstByteSpan contact);
 
 // Reads the activity with key `key` (19 bytes: contact, date, sequence) into `working`.
 // File errors other than 4 go to the file-error screen (operation "read").
-ReadResult ReadActivity(const ActivityFiles& files, ConstByteSpan contact, std::string_view key,
-                        records::ActivityWorkingForm& working);
+ReadResult ReadActivity(const records::DatabaseFiles& files, ConstByteSpan contact,
+                        std::string_view key, records::ActivityWorkingForm& working);
 
 // Raises the sequence character (byte 20) of `activity` until P4.DAT holds no activity with
 // its key. Returns false, the key unchanged, when every character up to 255 is taken.
-bool FindFreeKey(store::Handle activities, records::ActivityWorkingForm& activity);
+bool FindFreeKey(store::Handle p4, records::ActivityWorkingForm& activity);
 
 enum class SaveResult {
   kSaved,          // written; the working form is what was written
@@ -48,22 +48,22 @@ enum class SaveResult {
 // later, or empty, and its latest-activity date and code the activity's when it is not
 // earlier, or empty. Message 120 is shown while it writes. File errors go to the file-error
 // screen (operation "write").
-SaveResult SaveActivity(const ActivityFiles& files, records::ActivityWorkingForm& working,
+SaveResult SaveActivity(const records::DatabaseFiles& files, records::ActivityWorkingForm& working,
                         ByteSpan contact, bool is_new);
 
 // Deletes the activity with the working form's key. When the contact's latest-activity date
 // equals the activity date the latest date and code are blanked; when the earliest-activity
 // date equals it, that date is blanked. Returns false when P4.DAT holds no such activity (the
 // contact is unchanged). Other file errors go to the file-error screen (operation "delete").
-bool DeleteActivity(const ActivityFiles& files, const records::ActivityWorkingForm& working,
-                    ByteSpan contact);
+bool DeleteActivity(const records::DatabaseFiles& files,
+                    const records::ActivityWorkingForm& working, ByteSpan contact);
 
 // Deletes every activity of the contact whose record number is `number` (10 characters) from
 // P4.DAT: the first activity at or after the number is read again after each deletion, so
 // that one added meanwhile goes too. Returns how many were deleted. The contact record is
 // not touched: its caller deletes it. File errors other than 4 and 9 go to the file-error
 // screen ("start", "read", "delete").
-int DeleteActivitiesOf(const ActivityFiles& files, std::string_view number);
+int DeleteActivitiesOf(const records::DatabaseFiles& files, std::string_view number);
 
 // The account rep of a new activity: the user's code, or the contact's owner code when the
 // user's code is "NNN" (no user).

@@ -14,17 +14,17 @@ namespace ov::activities {
 namespace {
 
 void PutFollowUp(ByteSpan contact, std::string_view follow_up) {
-  ov::PutText(contact.subspan(kContactFollowUpOffset, kFollowUpWidth), follow_up);
+  ov::PutText(contact.subspan(records::contact::kFollowUpDate.offset, kFollowUpWidth), follow_up);
 }
 
 }  // namespace
 
-void RecomputeContactSummary(const ActivityFiles& files, ByteSpan contact, std::string_view today,
-                             std::string_view last_saved_key, bool store_follow_up) {
-  const std::string number = layout::GetText(contact, kContactNumber);
-  if (!settings::MayChange(contact, kContactOwner.offset)) {
-    (void)store::ReportFileError("read", files.contacts,
-                                 store::ReadRecord(files.contacts, number, contact));
+void RecomputeContactSummary(const records::DatabaseFiles& files, ByteSpan contact,
+                             std::string_view today, std::string_view last_saved_key,
+                             bool store_follow_up) {
+  const std::string number = layout::GetText(contact, records::contact::kNumber);
+  if (!settings::MayChange(contact, records::contact::kOwnerCode)) {
+    (void)store::ReportFileError("read", files.p1, store::ReadRecord(files.p1, number, contact));
   }
   (void)messages::ShowOnMessageLine(kMessageSavingActivity);
 
@@ -32,30 +32,29 @@ void RecomputeContactSummary(const ActivityFiles& files, ByteSpan contact, std::
   FollowUpChoice choice(rule, today);
   std::string earliest, latest, latest_code;
   records::ActivityStoredForm stored{};
-  (void)store::ReportFileError("start", files.activities,
-                               store::Start(files.activities, 0, number));
-  while (store::ReportFileError("read f/b", files.activities,
-                                store::ReadNext(files.activities, stored)) == 0) {
+  (void)store::ReportFileError("start", files.p4, store::Start(files.p4, 0, number));
+  while (store::ReportFileError("read f/b", files.p4, store::ReadNext(files.p4, stored)) == 0) {
     const ConstByteSpan record(stored);
-    if (layout::GetText(record, kActivityContact) != number) break;
-    const std::string date = layout::GetText(record, kActivityDate);
+    if (layout::GetText(record, records::activity::kContactNumber) != number) break;
+    const std::string date = layout::GetText(record, records::activity::kActivityDate);
     if (earliest.empty() || date < earliest) earliest = date;
     if (latest.empty() || date >= latest) {
       latest = date;
-      latest_code = layout::GetText(record, kActivityCode);
+      latest_code = layout::GetText(record, records::activity::kActivityCode);
     }
     choice.Add(record);
   }
-  layout::PutText(contact, kEarliestDate, earliest);
-  layout::PutText(contact, kLatestDate, latest);
-  layout::PutText(contact, kLatestCode, latest_code);
+  layout::PutText(contact, records::contact::kEarliestActivityDate, earliest);
+  layout::PutText(contact, records::contact::kLatestActivityDate, latest);
+  layout::PutText(contact, records::contact::kLatestActivityCode, latest_code);
   if (!store_follow_up) return;
 
   std::optional<std::string> follow_up = choice.Result();
   if (rule == kRuleLastSaved && !last_saved_key.empty()) {
     const store::Status status = store::ReportFileError(
-        "read", files.activities, store::ReadRecord(files.activities, last_saved_key, stored));
-    const ConstByteSpan bytes = ConstByteSpan(stored).subspan(kFollowUpOffset, kFollowUpWidth);
+        "read", files.p4, store::ReadRecord(files.p4, last_saved_key, stored));
+    const ConstByteSpan bytes =
+        ConstByteSpan(stored).subspan(records::activity::kFollowUpDate.offset, kFollowUpWidth);
     if (status == 0 && !IsEmptyText(bytes)) follow_up = GetText(bytes);
   }
   if (follow_up) PutFollowUp(contact, *follow_up);

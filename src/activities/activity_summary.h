@@ -20,8 +20,9 @@ namespace ov::activities {
 // or the rule stores nothing. Message 120 is shown while it reads. Nothing is written: the
 // caller saves the contact. File errors go to the file-error screen ("read", "start",
 // "read f/b").
-void RecomputeContactSummary(const ActivityFiles& files, ByteSpan contact, std::string_view today,
-                             std::string_view last_saved_key, bool store_follow_up);
+void RecomputeContactSummary(const records::DatabaseFiles& files, ByteSpan contact,
+                             std::string_view today, std::string_view last_saved_key,
+                             bool store_follow_up);
 
 }  // namespace ov::activities
 

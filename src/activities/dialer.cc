@@ -19,8 +19,6 @@ namespace ov::activities {
 
 namespace {
 
-constexpr std::size_t kOwnerCodeWidth = 3;
-
 struct Phone {
   std::size_t offset = kCompanyPhoneOffset;
   char call_type = 0;  // 0: to be asked
@@ -97,12 +95,13 @@ bool SendDialCommand(SerialPort& port, const std::string& dial, char mode) {
 }
 
 // Everything after the message window is open; the window is the caller's to close.
-void DialInWindow(store::Handle codes, ConstByteSpan record, const Phone& phone, char call_type,
-                  std::size_t owner_offset) {
+void DialInWindow(store::Handle p3, ConstByteSpan record, const Phone& phone, char call_type,
+                  const layout::Field& owner) {
   Session& s = TheSession();
-  const std::string_view owner(reinterpret_cast<const char*>(record.data() + owner_offset),
-                               kOwnerCodeWidth);
-  const std::optional<RepRecord> settings = ReadDiallingSettings(codes, s.user_id, owner);
+  const ConstByteSpan owner_bytes = layout::Bytes(record, owner);
+  const std::string_view owner_code(reinterpret_cast<const char*>(owner_bytes.data()),
+                                    owner_bytes.size());
+  const std::optional<RepRecord> settings = ReadDiallingSettings(p3, s.user_id, owner_code);
   if (!settings) {
     (void)messages::Ask(kMessageNoSettings);
     return;
@@ -126,7 +125,7 @@ void DialInWindow(store::Handle codes, ConstByteSpan record, const Phone& phone,
 
 }  // namespace
 
-void Dial(store::Handle codes, ConstByteSpan record, int field_index, std::size_t owner_offset) {
+void Dial(store::Handle p3, ConstByteSpan record, int field_index, const layout::Field& owner) {
   const Phone phone = ChoosePhone(record, field_index);
   bool blank = true;
   for (Byte b : record.subspan(phone.offset, kDomesticPhoneWidth)) blank = blank && b <= ' ';
@@ -140,7 +139,7 @@ void Dial(store::Handle codes, ConstByteSpan record, int field_index, std::size_
     return;
   }
   ui::ClearRect(kModemRow, kModemFirstColumn, kModemRow + 1, kModemLastColumn);
-  DialInWindow(codes, record, phone, call_type, owner_offset);
+  DialInWindow(p3, record, phone, call_type, owner);
   ui::RestoreRegion(std::move(window));
 }
 

@@ -14,10 +14,8 @@ namespace ov::activities {
 
 // Where contacts and companies keep the company phone and its call type (the last byte of
 // the company block).
-constexpr std::size_t kCompanyPhoneOffset =
-    layout::Named(records::kSharedFields, "company phone").offset;
-constexpr std::size_t kCompanyCallTypeOffset =
-    layout::Named(records::kSharedFields, "company block rest").End() - 1;
+constexpr std::size_t kCompanyPhoneOffset = records::shared::kCompanyPhone.offset;
+constexpr std::size_t kCompanyCallTypeOffset = records::shared::kCompanyBlockRest.End() - 1;
 static_assert(kCompanyPhoneOffset == 164 && kCompanyCallTypeOffset == 188);
 
 // Message numbers of the dialer.
@@ -37,15 +35,15 @@ constexpr int kMessagePickUpPhone = 148;  // dialled: the user picks up and pres
 // field is of type 12 or 92.
 //
 // The settings are those of the account rep of the session's user in the open P3.DAT
-// `codes`, else of the rep whose 3-character code is at `owner_offset` in `record`
+// `p3`, else of the rep whose 3-character code is the field `owner` of `record`
 // (message 143 when neither exists). Unless the modem is known to be ready (and its port
 // opens) it is looked for first (message 145 when none answers). The dial command is shown after
 // message 103 as the modem echoes it, sent in pieces when it is long, each answered by OK before
 // the next; then message 148 waits for a key. Esc at any point stops the dialling. Once the modem
 // has been reached it is always told to hang up, and the message lines are put back as they were.
 //
-// REQUIRES: record holds at least kCompanyCallTypeOffset + 1 and owner_offset + 3 bytes.
-void Dial(store::Handle codes, ConstByteSpan record, int field_index, std::size_t owner_offset);
+// REQUIRES: record holds at least kCompanyCallTypeOffset + 1 and owner.End() bytes.
+void Dial(store::Handle p3, ConstByteSpan record, int field_index, const layout::Field& owner);
 
 }  // namespace ov::activities
 

@@ -42,10 +42,10 @@ constexpr std::size_t kRepRecordSize = 327;
 static_assert(layout::IsValidLayout(records::kRepCodeFields, kRepRecordSize));
 using RepRecord = std::array<Byte, kRepRecordSize>;
 
-// The code record of account rep `user_code` in the open P3.DAT `codes` or, when there is
+// The code record of account rep `user_code` in the open P3.DAT `p3` or, when there is
 // none, that of `owner_code` (both 3 characters). nullopt when neither exists. A read that
 // fails otherwise goes to the file-error screen.
-std::optional<RepRecord> ReadDiallingSettings(store::Handle codes, std::string_view user_code,
+std::optional<RepRecord> ReadDiallingSettings(store::Handle p3, std::string_view user_code,
                                               std::string_view owner_code);
 
 }  // namespace ov::activities

@@ -13,8 +13,9 @@ constexpr char kNone[] = "99999999999";
 static_assert(sizeof kNone - 1 == kFollowUpWidth);
 
 std::string FollowUpOf(ConstByteSpan activity) {
-  return std::string(reinterpret_cast<const char*>(activity.data()) + kFollowUpOffset,
-                     kFollowUpWidth);
+  return std::string(
+      reinterpret_cast<const char*>(activity.data()) + records::activity::kFollowUpDate.offset,
+      kFollowUpWidth);
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ bool FollowUpChoice::Takes(const std::string& date) const {
 }
 
 void FollowUpChoice::Add(ConstByteSpan activity) {
-  const std::string date = layout::GetText(activity, kActivityDate);
+  const std::string date = layout::GetText(activity, records::activity::kActivityDate);
   if (date == today_) dated_today_ = true;
   if (rule_ == kRuleLastRead) {
     choice_ = FollowUpOf(activity);
@@ -49,15 +50,16 @@ void FollowUpChoice::Add(ConstByteSpan activity) {
   }
   if (rule_ == kRuleLastSaved) return;
   // Only open follow-ups count: a follow-up date and no completion date.
-  if (IsEmptyText(layout::Bytes(activity, kFollowUpDate)) ||
-      !IsEmptyText(layout::Bytes(activity, kCompletedOn))) {
+  if (IsEmptyText(layout::Bytes(activity, records::activity::kFollowUpDate)) ||
+      !IsEmptyText(layout::Bytes(activity, records::activity::kCompletedOn))) {
     return;
   }
   if (rule_ == kRuleDatedToday) {
     if (date == today_) choice_ = FollowUpOf(activity);
     return;
   }
-  if (Takes(layout::GetText(activity, kFollowUpDate))) choice_ = FollowUpOf(activity);
+  if (Takes(layout::GetText(activity, records::activity::kFollowUpDate)))
+    choice_ = FollowUpOf(activity);
 }
 
 std::optional<std::string> FollowUpChoice::Result() const {

@@ -45,14 +45,6 @@ using console::FunctionKey;
 using console::KeyCode;
 using records::kCompanyFields;
 
-constexpr const layout::Field& kNumber = layout::Named(kCompanyFields, "record number");
-constexpr const layout::Field& kZip = layout::Named(kCompanyFields, "zip code");
-constexpr const layout::Field& kPhone = layout::Named(kCompanyFields, "company phone");
-constexpr const layout::Field& kOwner = layout::Named(kCompanyFields, "owner code");
-constexpr const layout::Field& kChanged = layout::Named(kCompanyFields, "last change date");
-constexpr const layout::Field& kCountry = layout::Named(kCompanyFields, "country code");
-constexpr const layout::Field& kFax = layout::Named(kCompanyFields, "fax number");
-
 // What a change of propagates to the contacts: the name and address, and the country.
 constexpr std::size_t kAddressFrom = 12;
 constexpr std::size_t kAddressTo = 164;
@@ -90,9 +82,9 @@ class CompanyScreen : public forms::RecordScreen {
   forms::RecordBuffers Buffers() override { return {ByteSpan(record_), {}, {}, {}}; }
   void ShowRead() override;
   void StartNew(const std::string& number) override;
-  bool MayRead() override { return settings::MayRead(record_, kOwner.offset); }
+  bool MayRead() override { return settings::MayRead(record_, records::company::kOwnerCode); }
   bool MayChange() const override {
-    return settings::MayChange(is_new_ ? record_ : snapshot_, kOwner.offset);
+    return settings::MayChange(is_new_ ? record_ : snapshot_, records::company::kOwnerCode);
   }
   bool IsEmpty() const override { return Blank(ConstByteSpan(record_).subspan(12, 162)); }
   void BeforeWrite() override;
@@ -129,7 +121,7 @@ void CompanyScreen::LoadDefinition(forms::ScreenMode mode) {
   if (mode == forms::ScreenMode::kSecondCustom) kind = records::kSecondCustomCompanyScreen;
   (void)records::LoadScreenDefinition(context_.files.volume,
                                       records::VolumeKindKey(kind, TheSession().database_name),
-                                      layout::GetText(record_, kCountry));
+                                      layout::GetText(record_, records::company::kCountryCode));
 }
 
 void CompanyScreen::DrawTitle() {
@@ -158,14 +150,14 @@ void CompanyScreen::ShowRead() {
 
 bool CompanyScreen::AllocateNumber(std::string* number) {
   records::CompanyRecord record{};
-  layout::PutText(record, kNumber, TheSession().id_prefix);
+  layout::PutText(record, records::company::kNumber, TheSession().id_prefix);
   if (store::ReportFileError(
           "allocate", context_.files.volume,
           records::AllocateRecordNumber(record, context_.files.volume,
                                         {context_.files.p1, context_.files.p2}, true)) != 0) {
     return false;
   }
-  *number = layout::GetText(record, kNumber);
+  *number = layout::GetText(record, records::company::kNumber);
   return true;
 }
 
@@ -203,11 +195,10 @@ void CompanyScreen::StartNew(const std::string& number) {
   mode_ = forms::ScreenMode::kMain;
   LoadScreen();
   forms::ResetFields(0, 0, Buffers());
-  layout::PutText(record_, kNumber, number);
+  layout::PutText(record_, records::company::kNumber, number);
   if (s.owner_checks != 0) {
-    layout::PutText(record_, kOwner, s.user_id);
-    layout::Bytes(record_, layout::Named(kCompanyFields, "owner group"))[0] =
-        static_cast<Byte>(s.user_group);
+    layout::PutText(record_, records::company::kOwnerCode, s.user_id);
+    layout::Bytes(record_, records::company::kOwnerGroup)[0] = static_cast<Byte>(s.user_group);
   }
   MarkNew();
   on_screen_ = true;
@@ -216,7 +207,7 @@ void CompanyScreen::StartNew(const std::string& number) {
 }
 
 void CompanyScreen::BeforeWrite() {
-  layout::PutText(record_, kChanged, forms::DateText(forms::Today()));
+  layout::PutText(record_, records::company::kLastChangeDate, forms::DateText(forms::Today()));
 }
 
 // The company is stored first: a user letting go of a contact the propagation had to leave
@@ -225,17 +216,20 @@ void CompanyScreen::AfterWrite() {
   const bool moved = is_new_ ||
                      !std::equal(record_.begin() + kAddressFrom, record_.begin() + kAddressTo,
                                  snapshot_.begin() + kAddressFrom) ||
-                     layout::GetText(record_, kCountry) != layout::GetText(snapshot_, kCountry);
+                     layout::GetText(record_, records::company::kCountryCode) !=
+                         layout::GetText(snapshot_, records::company::kCountryCode);
   if (moved) (void)PropagateCompany(context_, record_);
 }
 
 void CompanyScreen::AfterField(int field) {
   if (mode_ != forms::ScreenMode::kMain) return;
   if (field == kZipField &&
-      TakeTerritoryOwner(context_.territories, record_, kZip, kOwner, is_new_)) {
+      TakeTerritoryOwner(context_.territories, record_, records::company::kZipCode,
+                         records::company::kOwnerCode, is_new_)) {
     forms::ShowFields(kOwnerField, kOwnerField, Buffers());
   }
-  if (field == kFaxField && TakePhoneAreaCode(record_, kFax, kPhone)) {
+  if (field == kFaxField &&
+      TakePhoneAreaCode(record_, records::company::kFaxNumber, records::company::kCompanyPhone)) {
     forms::ShowFields(kFaxField, kFaxField, Buffers());
   }
 }
@@ -247,7 +241,7 @@ void CompanyScreen::Contacts() {
 }
 
 void CompanyScreen::Activities() {
-  const activities::ActivityFiles files{context_.files.p1, context_.files.p3, context_.files.p4};
+  const records::DatabaseFiles& files = context_.files;
   activities::CompanyListingResult listed;
   bool ask = false;
   do {
@@ -271,7 +265,7 @@ void CompanyScreen::ReadAgain() {
 }
 
 void CompanyScreen::OpenTyped() {
-  ByteSpan typed = layout::Bytes(record_, kNumber);
+  ByteSpan typed = layout::Bytes(record_, records::company::kNumber);
   records::NormaliseRecordNumber(typed, 4, 13);
   if (!Blank(typed)) Open(GetText(typed));
   start_field_ = 1;
@@ -292,7 +286,7 @@ void CompanyScreen::MainOrContacts() {
 
 void CompanyScreen::Dial() {
   if (TheSession().dialer != 0) {
-    activities::Dial(context_.files.p3, record_, field_, kOwner.offset);
+    activities::Dial(context_.files.p3, record_, field_, records::company::kOwnerCode);
   } else {
     (void)messages::Ask(kMessageDialNotPossible);
   }

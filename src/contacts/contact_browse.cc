@@ -69,8 +69,9 @@ void ContactScreen::Find(bool again) {
 
 void ContactScreen::CompanyContacts() {
   records::ContactRecord record{};
-  const find::FoundRecord found = find::ContactsOfCompany(
-      find_files_, browse_states_, layout::GetText(setup_.company, kNumber), record);
+  const find::FoundRecord found =
+      find::ContactsOfCompany(find_files_, browse_states_,
+                              layout::GetText(setup_.company, records::contact::kNumber), record);
   Redraw();
   TakeFound(found, record);
 }

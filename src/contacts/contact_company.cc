@@ -10,8 +10,8 @@ namespace ov::contacts {
 
 void ContactScreen::ReadCompanyOf() {
   if (ForCompany() || context_.files.p2 == 0) return;
-  const std::string number = layout::GetText(record_, kCompanyNumber);
-  if (layout::GetText(own_company_, kNumber) == number) return;
+  const std::string number = layout::GetText(record_, records::contact::kCompanyNumber);
+  if (layout::GetText(own_company_, records::contact::kNumber) == number) return;
   own_company_.fill(0);
   if (ui::IsBlank(number.c_str(), static_cast<int>(number.size()))) return;
   (void)store::ReportFileError("read", context_.files.p2,
@@ -19,7 +19,7 @@ void ContactScreen::ReadCompanyOf() {
 }
 
 void ContactScreen::OpenCompany() {
-  const std::string number = layout::GetText(record_, kCompanyNumber);
+  const std::string number = layout::GetText(record_, records::contact::kCompanyNumber);
   (void)RunCompanyScreen(context_, number);
   DrawTitle();
   // The company screen may have carried a new address into this contact: show it as stored.
@@ -40,10 +40,10 @@ void ContactScreen::OpenCompany() {
 // user's save carries into the contact what the company changed since the contact took its
 // address, keeping what the user typed elsewhere, and so does letting the contact go.
 bool ContactScreen::TakeCompanyAddress() {
-  const std::string company = layout::GetText(record_, kCompanyNumber);
-  if (layout::Bytes(record_, kUsesAddress)[0] != 'Y' || context_.files.p2 == 0 ||
-      ui::IsBlank(company.c_str(), static_cast<int>(company.size())) ||
-      layout::GetText(address_from_, kNumber) != company) {
+  const std::string company = layout::GetText(record_, records::contact::kCompanyNumber);
+  if (layout::Bytes(record_, records::contact::kUsesCompanyAddress)[0] != 'Y' ||
+      context_.files.p2 == 0 || ui::IsBlank(company.c_str(), static_cast<int>(company.size())) ||
+      layout::GetText(address_from_, records::contact::kNumber) != company) {
     return false;
   }
   records::ContactRecord stored{};

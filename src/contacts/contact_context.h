@@ -6,13 +6,13 @@
 
 #include <cstddef>
 
-#include "contacts/screen_files.h"
 #include "contacts/territories.h"
+#include "records/database_files.h"
 
 namespace ov::contacts {
 
 struct ContactContext {
-  ScreenFiles files;
+  records::DatabaseFiles files;
   TerritoryTable territories;
   int company_key = 0;  // the key of P1.DAT that orders contacts by company number
   // Bytes a new record is given: its file's record length.

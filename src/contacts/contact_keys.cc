@@ -36,12 +36,12 @@ void ContactScreen::LoadActivityScreen() {
   (void)records::LoadScreenDefinition(
       context_.files.volume,
       records::VolumeKindKey(records::kActivityScreen, TheSession().database_name),
-      layout::GetText(record_, kCountry));
+      layout::GetText(record_, records::contact::kCountryCode));
 }
 
 void ContactScreen::Activities() {
   LoadActivityScreen();
-  const activities::ActivityFiles files{context_.files.p1, context_.files.p3, context_.files.p4};
+  const records::DatabaseFiles& files = context_.files;
   // The more-keys menu draws the contact screen for what it opens: the activity screen's own
   // definition comes back before it redraws.
   const KeyCode key = activities::RunActivityScreen(
@@ -79,7 +79,7 @@ void ContactScreen::NewOrCompany() {
     return;
   }
   if (!ForCompany() && TheSession().multi_contact == 'Y' &&
-      !Blank(layout::Bytes(record_, kCompanyNumber)) && context_.files.p2 != 0) {
+      !Blank(layout::Bytes(record_, records::contact::kCompanyNumber)) && context_.files.p2 != 0) {
     OpenCompany();
     return;
   }
@@ -88,11 +88,11 @@ void ContactScreen::NewOrCompany() {
 
 void ContactScreen::PickOrFind(bool again) {
   if (field_ == kTitleField && mode_ == ScreenMode::kMain) {
-    PickText(records::kTitles, "Titles", kTitle, kTitleField);
+    PickText(records::kTitles, "Titles", records::contact::kJobTitle, kTitleField);
     return;
   }
   if (field_ == kPrefixField && mode_ == ScreenMode::kMain) {
-    PickText(records::kNamePrefixes, "Prefixes", kPrefix, kPrefixField);
+    PickText(records::kNamePrefixes, "Prefixes", records::contact::kNamePrefix, kPrefixField);
     return;
   }
   // The find screen, or the browse with the last criteria.
@@ -108,7 +108,7 @@ void ContactScreen::Dial() {
   const std::string label = ui::KeyLabel(block, 7);
   if (ui::IsBlank(label.c_str(), static_cast<int>(label.size()))) return;
   if (TheSession().dialer != 0 && on_screen_) {
-    activities::Dial(context_.files.p3, record_, field_, kOwner.offset);
+    activities::Dial(context_.files.p3, record_, field_, records::contact::kOwnerCode);
   } else {
     (void)messages::Ask(kMessageDialNotPossible);
   }

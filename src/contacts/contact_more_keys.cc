@@ -61,28 +61,25 @@ class SystemFieldsScreen {
 // A contact that uses its company's address takes the new company's along.
 void SystemFieldsScreen::TakeNewCompanyAddress(const std::string& number) {
   const store::Handle p2 = screen_.context_.files.p2;
-  if (p2 == 0 || layout::Bytes(screen_.record_, layout::Named(records::kContactFields,
-                                                              "uses company address"))[0] != 'Y') {
+  if (p2 == 0 || layout::Bytes(screen_.record_, records::contact::kUsesCompanyAddress)[0] != 'Y') {
     return;
   }
   records::CompanyRecord company{};
   if (store::ReportFileError("read", p2, store::ReadRecord(p2, number, company)) != 0) return;
   records::CopyCompanyAddress(company, screen_.record_);
   std::copy(company.begin(), company.end(), screen_.address_from_.begin());
-  screen_.shown_company_name_ =
-      layout::GetText(screen_.record_, layout::Named(records::kContactFields, "company name"));
+  screen_.shown_company_name_ = layout::GetText(screen_.record_, records::contact::kCompanyName);
   screen_.ReadCompanyOf();
 }
 
 void SystemFieldsScreen::ShowCompanyName() {
-  const ScreenFiles& f = screen_.context_.files;
-  const std::string number =
-      layout::GetText(screen_.record_, layout::Named(records::kContactFields, "company number"));
+  const records::DatabaseFiles& f = screen_.context_.files;
+  const std::string number = layout::GetText(screen_.record_, records::contact::kCompanyNumber);
   std::string name = "Record Not Found";
   if (f.p2 != 0) {
     records::ContactRecord company{};
     if (store::ReportFileError("read", f.p2, store::ReadRecord(f.p2, number, company)) == 0) {
-      name = layout::GetText(company, layout::Named(records::kCompanyFields, "company name"));
+      name = layout::GetText(company, records::company::kCompanyName);
     }
   }
   name.resize(30, ' ');
@@ -103,9 +100,7 @@ bool SystemFieldsScreen::Draw() {
 }
 
 void SystemFieldsScreen::Run() {
-  constexpr const layout::Field& kCompanyNumber =
-      layout::Named(records::kContactFields, "company number");
-  const std::string before = layout::GetText(screen_.record_, kCompanyNumber);
+  const std::string before = layout::GetText(screen_.record_, records::contact::kCompanyNumber);
   if (!Draw()) return;
   const store::Handle p2 = screen_.context_.files.p2;
   while (true) {
@@ -113,12 +108,13 @@ void SystemFieldsScreen::Run() {
     const KeyCode key =
         forms::Form(kSystemCompanyField, kSystemCompanyField, kSystemCompanyField, cursor,
                     screen_.Buffers(), [&](int) {
-                      records::NormaliseRecordNumber(layout::Bytes(screen_.record_, kCompanyNumber),
-                                                     kCompanyNameRow, 29);
+                      records::NormaliseRecordNumber(
+                          layout::Bytes(screen_.record_, records::contact::kCompanyNumber),
+                          kCompanyNameRow, 29);
                       ShowCompanyName();
                     });
     if (key == console::kKeyEsc) {
-      layout::PutText(screen_.record_, kCompanyNumber, before);
+      layout::PutText(screen_.record_, records::contact::kCompanyNumber, before);
       return;
     }
     if (key == console::kKeyF10) break;
@@ -128,11 +124,11 @@ void SystemFieldsScreen::Run() {
                                                     screen_.context_.files.volume,
                                                     screen_.context_.files.control},
                                                    company);
-    if (!number.empty()) layout::PutText(screen_.record_, kCompanyNumber, number);
+    if (!number.empty()) layout::PutText(screen_.record_, records::contact::kCompanyNumber, number);
     // The lookup used the screen block.
     if (!Draw()) return;
   }
-  const std::string after = layout::GetText(screen_.record_, kCompanyNumber);
+  const std::string after = layout::GetText(screen_.record_, records::contact::kCompanyNumber);
   if (after != before) TakeNewCompanyAddress(after);
   if (screen_.Save() != kSaved) return;
   if (after == before) return;
@@ -147,9 +143,7 @@ void SystemFieldsScreen::Run() {
     std::string key;
     (void)store::CurrentKey(p4, &key);
     if (key.compare(0, number.size(), number) != 0) return;
-    PutText(ByteSpan(activity).subspan(
-                layout::Named(records::kActivityFields, "company number").offset, 10),
-            after);
+    PutText(ByteSpan(activity).subspan(records::activity::kCompanyNumber.offset, 10), after);
     (void)store::ReportFileError("write", p4, store::WriteRecord(p4, key, activity));
   }
 }

@@ -30,18 +30,16 @@ using records::kContactFields;
 
 constexpr int kNoDeleteLevel = 8;
 
-constexpr const layout::Field& kChanged = layout::Named(kContactFields, "last change date");
-constexpr const layout::Field& kChangeMark = layout::Named(kContactFields, "change mark");
 // The activity summary the activity screen keeps up to date: a user who may not change the
 // contact may still save it.
-constexpr std::size_t kSummaryFrom = layout::Named(kContactFields, "earliest activity date").offset;
-constexpr std::size_t kSummaryTo = layout::Named(kContactFields, "owner code").offset;
+constexpr std::size_t kSummaryFrom = records::contact::kEarliestActivityDate.offset;
+constexpr std::size_t kSummaryTo = records::contact::kOwnerCode.offset;
 // The company block's name and address, which a contact must not save empty unasked.
 constexpr std::size_t kBlockFrom = 12;
 constexpr std::size_t kBlockCheckedWidth = 162;
 // What a copy leaves out: the names, salutation, title and activity summary.
-constexpr std::size_t kCopyBlankFrom = kFirst.offset;
-constexpr std::size_t kCopyBlankTo = kOwner.offset;
+constexpr std::size_t kCopyBlankFrom = records::contact::kFirstName.offset;
+constexpr std::size_t kCopyBlankTo = records::contact::kOwnerCode.offset;
 
 bool Blank(ConstByteSpan bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](Byte b) { return b == ' ' || b == 0; });
@@ -53,26 +51,27 @@ bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
 
 bool ContactScreen::MayChange() const {
   return settings::MayChange(is_new_ ? ConstByteSpan(record_) : ConstByteSpan(snapshot_),
-                             kOwner.offset) ||
+                             records::contact::kOwnerCode) ||
          forms::DiffersOnlyWithin(record_, snapshot_, kSummaryFrom, kSummaryTo);
 }
 
 bool ContactScreen::IsEmpty() const {
   return Blank(ConstByteSpan(record_).subspan(kBlockFrom, kBlockCheckedWidth)) &&
-         Blank(layout::Bytes(record_, kLast));
+         Blank(layout::Bytes(record_, records::contact::kLastName));
 }
 
 bool ContactScreen::BeforeMerge() {
-  if (Blank(layout::Bytes(record_, kFirst)) && Blank(layout::Bytes(record_, kInitial)) &&
-      Blank(layout::Bytes(record_, kLast))) {
+  if (Blank(layout::Bytes(record_, records::contact::kFirstName)) &&
+      Blank(layout::Bytes(record_, records::contact::kMiddleInitial)) &&
+      Blank(layout::Bytes(record_, records::contact::kLastName))) {
     std::fill_n(record_.begin() + kNamesOffset, kNamesWidth, ' ');
   }
   return TakeCompanyAddress();
 }
 
 void ContactScreen::BeforeWrite() {
-  layout::PutText(record_, kChanged, forms::DateText(forms::Today()));
-  layout::Bytes(record_, kChangeMark)[0] = 'Y';
+  layout::PutText(record_, records::contact::kLastChangeDate, forms::DateText(forms::Today()));
+  layout::Bytes(record_, records::contact::kChangeMark)[0] = 'Y';
   KeepNames();
 }
 
@@ -83,7 +82,7 @@ void ContactScreen::Delete() {
     (void)messages::Ask(kMessageLevelMayNotDelete);
     return;
   }
-  if (!settings::MayChange(is_new_ ? record_ : snapshot_, kOwner.offset)) {
+  if (!settings::MayChange(is_new_ ? record_ : snapshot_, records::contact::kOwnerCode)) {
     (void)messages::Ask(forms::kMessageNotAllowedToChange);
     return;
   }
@@ -91,8 +90,7 @@ void ContactScreen::Delete() {
   if (!is_new_) {
     messages::ClearMessageLines();
     (void)messages::ShowOnMessageLine(kMessageDeletingActivities);
-    (void)activities::DeleteActivitiesOf({context_.files.p1, context_.files.p3, context_.files.p4},
-                                         Number());
+    (void)activities::DeleteActivitiesOf(context_.files, Number());
     // The selection entry is found through the contact it points at: drop it first.
     if (Selection()) (void)DropFromSelection(context_, Number());
     (void)store::ReportFileError("delete", context_.files.p1,
@@ -112,7 +110,7 @@ bool ContactScreen::AskNewNumber(ByteSpan record) {
   ui::WriteTextAt(kRow, kColumn + 1, s.colours.normal, "Enter a new");
   ui::WriteTextAt(kRow + 1, kColumn + 1, s.colours.normal, "Record Number:");
   ui::WriteTextAt(kRow + 2, kColumn + 1, s.colours.normal, "or press <F3>");
-  ByteSpan number = layout::Bytes(record, kNumber);
+  ByteSpan number = layout::Bytes(record, records::contact::kNumber);
   std::fill(number.begin(), number.end(), ' ');
   bool obtained = false;
   const KeyCode key = forms::EditText(number, kRow + 1, kColumn + 16, 10, 'A', "", true);
@@ -131,7 +129,7 @@ void ContactScreen::Copy() {
   if (!on_screen_ || Save() != kSaved) return;
   Unlock();
   records::ContactRecord record = record_;
-  layout::PutText(record, kNumber, "");
+  layout::PutText(record, records::contact::kNumber, "");
   const bool obtained =
       TheSession().auto_numbering == 'Y' ? AllocateNumber(record) : AskNewNumber(record);
   const char uses = AskUseCompanyAddress();
@@ -139,7 +137,7 @@ void ContactScreen::Copy() {
     Clear();
     return;
   }
-  const std::string number = layout::GetText(record, kNumber);
+  const std::string number = layout::GetText(record, records::contact::kNumber);
   const store::Status lock = store::LockRecord(context_.files.p1, number);
   if (lock == store::kRecordInUse) {
     (void)messages::Ask(messages::kMessageInUse, {number});
@@ -148,9 +146,9 @@ void ContactScreen::Copy() {
   }
   (void)store::ReportFileError("read", context_.files.p1, lock);
   locked_ = TheSession().users > 1 ? number : "";
-  layout::PutText(record_, kNumber, number);
+  layout::PutText(record_, records::contact::kNumber, number);
   std::fill(record_.begin() + kCopyBlankFrom, record_.begin() + kCopyBlankTo, ' ');
-  layout::Bytes(record_, kUsesAddress)[0] = static_cast<Byte>(uses);
+  layout::Bytes(record_, records::contact::kUsesCompanyAddress)[0] = static_cast<Byte>(uses);
   MarkNew();
   KeepNames();
   Draw();

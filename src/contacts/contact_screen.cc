@@ -29,7 +29,6 @@ namespace {
 
 using console::KeyCode;
 
-constexpr const layout::Field& kImportDate = layout::Named(records::kContactFields, "import date");
 constexpr int kTitleRow = 1;
 constexpr int kTitleColumn = 36;
 
@@ -65,7 +64,7 @@ void ContactScreen::LoadDefinition(ScreenMode mode) {
   if (mode == ScreenMode::kSecondCustom) kind = records::kSecondCustomContactScreen;
   (void)records::LoadScreenDefinition(context_.files.volume,
                                       records::VolumeKindKey(kind, TheSession().database_name),
-                                      layout::GetText(record_, kCountry));
+                                      layout::GetText(record_, records::contact::kCountryCode));
 }
 
 void ContactScreen::DrawTitle() {
@@ -106,7 +105,7 @@ void ContactScreen::KeepNames() {
 }
 
 bool ContactScreen::MayRead() {
-  if (settings::MayRead(record_, kOwner.offset)) return true;
+  if (settings::MayRead(record_, records::contact::kOwnerCode)) return true;
   (void)messages::Ask(kMessageNotAllowedToRead);
   return false;
 }
@@ -117,11 +116,12 @@ void ContactScreen::ShowRead() {
   ReadCompanyOf();
   // Only a contact that has a company takes the company's address: without one the block
   // is the contact's own.
-  const std::string company_number = layout::GetText(record_, kCompanyNumber);
-  if (layout::Bytes(record_, kUsesAddress)[0] == 'Y' &&
+  const std::string company_number = layout::GetText(record_, records::contact::kCompanyNumber);
+  if (layout::Bytes(record_, records::contact::kUsesCompanyAddress)[0] == 'Y' &&
       !ui::IsBlank(company_number.c_str(), static_cast<int>(company_number.size()))) {
     ConstByteSpan company = ForCompany() ? setup_.company : ConstByteSpan(own_company_);
-    if (layout::GetText(company, kNumber) == layout::GetText(record_, kCompanyNumber)) {
+    if (layout::GetText(company, records::contact::kNumber) ==
+        layout::GetText(record_, records::contact::kCompanyNumber)) {
       records::CopyCompanyAddress(company, record_);
       std::copy_n(company.begin(), std::min(company.size(), address_from_.size()),
                   address_from_.begin());
@@ -130,7 +130,7 @@ void ContactScreen::ShowRead() {
   on_screen_ = true;
   is_new_ = false;
   KeepNames();
-  shown_company_name_ = layout::GetText(record_, kCompanyName);
+  shown_company_name_ = layout::GetText(record_, records::contact::kCompanyName);
   LoadScreen();
   Draw();
   start_field_ = kCompanyNameField;
@@ -166,30 +166,33 @@ void ContactScreen::StartNew(const std::string& number) {
   mode_ = ScreenMode::kMain;
   LoadScreen();
   forms::ResetFields(0, 0, Buffers());
-  layout::PutText(record_, kNumber, number);
+  layout::PutText(record_, records::contact::kNumber, number);
   if (s.owner_checks != 0) {
-    layout::PutText(record_, kOwner, s.user_id);
-    layout::Bytes(record_, kOwnerGroup)[0] = static_cast<Byte>(s.user_group);
+    layout::PutText(record_, records::contact::kOwnerCode, s.user_id);
+    layout::Bytes(record_, records::contact::kOwnerGroup)[0] = static_cast<Byte>(s.user_group);
   }
   if (ForCompany()) {
     records::CopyCompanyToNewContact(setup_.company, record_);
-    layout::PutText(record_, kImportDate, "");
+    layout::PutText(record_, records::contact::kImportDate, "");
     std::copy_n(setup_.company.begin(), std::min(setup_.company.size(), address_from_.size()),
                 address_from_.begin());
-    layout::Bytes(record_, kUsesAddress)[0] = static_cast<Byte>(AskUseCompanyAddress());
+    layout::Bytes(record_, records::contact::kUsesCompanyAddress)[0] =
+        static_cast<Byte>(AskUseCompanyAddress());
   }
   MarkNew();
   KeepNames();
-  shown_company_name_ = layout::GetText(record_, kCompanyName);
+  shown_company_name_ = layout::GetText(record_, records::contact::kCompanyName);
   ReadCompanyOf();
   Draw();
-  start_field_ = layout::Bytes(record_, kUsesAddress)[0] == 'Y' ? kPrefixField : kAddressField;
+  start_field_ = layout::Bytes(record_, records::contact::kUsesCompanyAddress)[0] == 'Y'
+                     ? kPrefixField
+                     : kAddressField;
 }
 
 bool ContactScreen::AllocateNumber(ByteSpan record) {
-  const std::string typed = layout::GetText(record, kNumber);
+  const std::string typed = layout::GetText(record, records::contact::kNumber);
   if (ui::IsBlank(typed.c_str(), static_cast<int>(typed.size()))) {
-    layout::PutText(record, kNumber, TheSession().id_prefix);
+    layout::PutText(record, records::contact::kNumber, TheSession().id_prefix);
   }
   const store::Status status = records::AllocateRecordNumber(
       record, context_.files.volume, {context_.files.p1, context_.files.p2}, true);
@@ -200,14 +203,14 @@ void ContactScreen::StartNewAllocated() {
   // With no contact on screen, what was typed at the number field gives the new number its
   // prefix.
   records::ContactRecord record = record_;
-  if (on_screen_) layout::PutText(record, kNumber, "");
+  if (on_screen_) layout::PutText(record, records::contact::kNumber, "");
   if (!AllocateNumber(record)) return;
   if (on_screen_) Clear();
-  Open(layout::GetText(record, kNumber));
+  Open(layout::GetText(record, records::contact::kNumber));
 }
 
 void ContactScreen::OpenTyped() {
-  ByteSpan number = layout::Bytes(record_, kNumber);
+  ByteSpan number = layout::Bytes(record_, records::contact::kNumber);
   records::NormaliseRecordNumber(number, 4, 13);
   const std::string text = GetText(number);
   if (!ui::IsBlank(text.c_str(), static_cast<int>(text.size()))) OpenChosen(text);
@@ -221,30 +224,32 @@ void ContactScreen::AfterField(int field) {
     case kLastNameField:
       PutText(ByteSpan(work_).subspan(0, kNameLineWidth), NameLine(record_));
       ShowField(kNameLineField, buffers);
-      records::AdjustPhoneFieldsToCountry(layout::GetText(record_, kCountry));
+      records::AdjustPhoneFieldsToCountry(layout::GetText(record_, records::contact::kCountryCode));
       if (field == kLastNameField && UpdateSalutation(record_, names_, s.formal_salutation != 0)) {
         ShowField(kSalutationField, buffers);
         KeepNames();
       }
       break;
     case kZipField:
-      if (TakeTerritoryOwner(context_.territories, record_, kZip, kOwner, is_new_)) {
+      if (TakeTerritoryOwner(context_.territories, record_, records::contact::kZipCode,
+                             records::contact::kOwnerCode, is_new_)) {
         ShowField(kOwnerField, buffers);
       }
       break;
     case kFaxField:
-      if (TakePhoneAreaCode(record_, kFax, kPhone)) ShowField(kFaxField, buffers);
+      if (TakePhoneAreaCode(record_, records::contact::kFaxNumber, records::contact::kCompanyPhone))
+        ShowField(kFaxField, buffers);
       break;
     case kCompanyNameField: {
-      const std::string name = layout::GetText(record_, kCompanyName);
+      const std::string name = layout::GetText(record_, records::contact::kCompanyName);
       if (name != shown_company_name_ &&
           !ui::IsBlank(shown_company_name_.c_str(), static_cast<int>(shown_company_name_.size()))) {
         if (!IsYes(messages::Ask(kMessageCompanyNameChanged))) {
-          layout::PutText(record_, kCompanyName, shown_company_name_);
+          layout::PutText(record_, records::contact::kCompanyName, shown_company_name_);
           ShowField(kCompanyNameField, buffers);
         }
       }
-      shown_company_name_ = layout::GetText(record_, kCompanyName);
+      shown_company_name_ = layout::GetText(record_, records::contact::kCompanyName);
       break;
     }
     default:

@@ -46,30 +46,6 @@ constexpr int kOwnerField = 18;
 constexpr int kCustomStartField = 5;
 
 // The contact fields the screen's parts work with.
-inline constexpr const layout::Field& kNumber =
-    layout::Named(records::kContactFields, "record number");
-inline constexpr const layout::Field& kCompanyName =
-    layout::Named(records::kContactFields, "company name");
-inline constexpr const layout::Field& kZip = layout::Named(records::kContactFields, "zip code");
-inline constexpr const layout::Field& kPhone =
-    layout::Named(records::kContactFields, "company phone");
-inline constexpr const layout::Field& kTitle = layout::Named(records::kContactFields, "job title");
-inline constexpr const layout::Field& kPrefix =
-    layout::Named(records::kContactFields, "name prefix");
-inline constexpr const layout::Field& kFirst = layout::Named(records::kContactFields, "first name");
-inline constexpr const layout::Field& kInitial =
-    layout::Named(records::kContactFields, "middle initial");
-inline constexpr const layout::Field& kLast = layout::Named(records::kContactFields, "last name");
-inline constexpr const layout::Field& kOwner = layout::Named(records::kContactFields, "owner code");
-inline constexpr const layout::Field& kOwnerGroup =
-    layout::Named(records::kContactFields, "owner group");
-inline constexpr const layout::Field& kCountry =
-    layout::Named(records::kContactFields, "country code");
-inline constexpr const layout::Field& kFax = layout::Named(records::kContactFields, "fax number");
-inline constexpr const layout::Field& kUsesAddress =
-    layout::Named(records::kContactFields, "uses company address");
-inline constexpr const layout::Field& kCompanyNumber =
-    layout::Named(records::kContactFields, "company number");
 
 using forms::kNotSaved;
 using forms::kRefreshed;

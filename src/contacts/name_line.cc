@@ -33,12 +33,7 @@ std::string Remembered(ConstByteSpan remembered, const layout::Field& field) {
   return begin == std::string::npos ? std::string() : text.substr(begin);
 }
 
-constexpr const layout::Field& kPrefix = layout::Named(kContactFields, "name prefix");
-constexpr const layout::Field& kFirst = layout::Named(kContactFields, "first name");
-constexpr const layout::Field& kInitial = layout::Named(kContactFields, "middle initial");
-constexpr const layout::Field& kLast = layout::Named(kContactFields, "last name");
-constexpr const layout::Field& kSalutation = layout::Named(kContactFields, "salutation");
-static_assert(kPrefix.offset == kNamesOffset && kSalutation.offset == kNamesOffset + kNamesWidth);
+static_assert(records::contact::kSalutation.offset == kNamesOffset + kNamesWidth);
 
 // A first name that is only an initial: the formal form suits it better.
 bool IsInitialOnly(std::string_view first) {
@@ -52,10 +47,10 @@ bool IsInitialOnly(std::string_view first) {
 }  // namespace
 
 std::string NameLine(ConstByteSpan contact) {
-  const std::string prefix = Trimmed(contact, kPrefix);
-  const std::string first = Trimmed(contact, kFirst);
-  const std::string initial = Trimmed(contact, kInitial);
-  const std::string last = Trimmed(contact, kLast);
+  const std::string prefix = Trimmed(contact, records::contact::kNamePrefix);
+  const std::string first = Trimmed(contact, records::contact::kFirstName);
+  const std::string initial = Trimmed(contact, records::contact::kMiddleInitial);
+  const std::string last = Trimmed(contact, records::contact::kLastName);
   std::string line;
   if (!first.empty() || !initial.empty() || !last.empty()) {
     for (const std::string& part :
@@ -70,29 +65,30 @@ std::string NameLine(ConstByteSpan contact) {
 }
 
 bool UpdateSalutation(ByteSpan contact, ConstByteSpan remembered, bool formal) {
-  const std::string before = layout::GetText(contact, kSalutation);
-  const std::string salutation = Trimmed(contact, kSalutation);
+  const std::string before = layout::GetText(contact, records::contact::kSalutation);
+  const std::string salutation = Trimmed(contact, records::contact::kSalutation);
   const bool names_unchanged =
       std::equal(remembered.begin(), remembered.end(), contact.begin() + kNamesOffset);
   if (!salutation.empty() && names_unchanged) return false;
 
-  const std::string prefix = Trimmed(contact, kPrefix);
-  const std::string first = Trimmed(contact, kFirst);
-  const std::string initial = Trimmed(contact, kInitial);
-  const std::string last = Trimmed(contact, kLast);
+  const std::string prefix = Trimmed(contact, records::contact::kNamePrefix);
+  const std::string first = Trimmed(contact, records::contact::kFirstName);
+  const std::string initial = Trimmed(contact, records::contact::kMiddleInitial);
+  const std::string last = Trimmed(contact, records::contact::kLastName);
   const std::string formal_form = prefix.empty() ? last : prefix + " " + last;
   std::string result = salutation;
   if (first.empty() && initial.empty() && last.empty()) {
     result = "Sir/Madam";
   } else if (formal || IsInitialOnly(first)) {
-    if (prefix != Remembered(remembered, kPrefix) || last != Remembered(remembered, kLast)) {
+    if (prefix != Remembered(remembered, records::contact::kNamePrefix) ||
+        last != Remembered(remembered, records::contact::kLastName)) {
       result = formal_form;
     }
-  } else if (first != Remembered(remembered, kFirst)) {
+  } else if (first != Remembered(remembered, records::contact::kFirstName)) {
     result = first;
   }
-  layout::PutText(contact, kSalutation, result);
-  return layout::GetText(contact, kSalutation) != before;
+  layout::PutText(contact, records::contact::kSalutation, result);
+  return layout::GetText(contact, records::contact::kSalutation) != before;
 }
 
 }  // namespace ov::contacts

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "platform/coding.h"
+#include "records/contact_record.h"
 
 namespace ov::contacts {
 
 constexpr std::size_t kNameLineWidth = 65;
-// The bytes of the prefix and the names, 189..234, remembered to tell which of them the user
-// edited.
-constexpr std::size_t kNamesOffset = 189;
-constexpr std::size_t kNamesWidth = 46;
+// The bytes of the prefix and the names, remembered to tell which of them the user edited.
+constexpr std::size_t kNamesOffset = records::contact::kNamePrefix.offset;
+constexpr std::size_t kNamesWidth = records::contact::kLastName.End() - kNamesOffset;
 
 // Prefix, first name, middle initial followed by ".", last name, each trimmed and only when
 // not empty, separated by one blank, padded with blanks to kNameLineWidth; 65 blanks when

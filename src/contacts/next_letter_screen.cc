@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "contacts/contact_screen_state.h"
-#include "external/opened_file.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
 #include "merge/letter_list.h"
@@ -14,6 +13,7 @@
 #include "records/letter_records.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
+#include "store/scoped_file.h"
 #include "ui/paint.h"
 #include "ui/screen_block.h"
 #include "ui/screen_writer.h"
@@ -34,9 +34,6 @@ constexpr int kDescriptionColumn = 36;
 // At this access level the user may look at the next letter but never change it.
 constexpr int kLookOnlyLevel = 12;
 
-constexpr const layout::Field& kNextLetter = layout::Named(records::kContactFields, "next letter");
-constexpr const layout::Field& kDue = layout::Named(records::kContactFields, "next letter date");
-
 constexpr const layout::Field& kDescription = records::LetterField("description");
 
 }  // namespace
@@ -54,7 +51,7 @@ class NextLetterScreen {
 // The letter's name and description beside the field, or that P5.DAT has no such letter.
 void NextLetterScreen::ShowLetter() {
   const Session& s = TheSession();
-  const std::string name = layout::GetText(screen_.record_, kNextLetter);
+  const std::string name = layout::GetText(screen_.record_, records::contact::kNextLetter);
   char shown[64];
   std::snprintf(shown, sizeof shown, "%6.6s", name.c_str());
   ui::WriteTextAt(kLetterRow, kLetterColumn, s.colours.highlight, shown);
@@ -62,7 +59,7 @@ void NextLetterScreen::ShowLetter() {
   if (name.find_first_not_of(' ') != std::string::npos) {
     description = "Letter not found                ";
     // A file open already (its handle shared) stays open.
-    const external::OpenedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), store::kOpenReadOnly);
+    const store::ScopedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), store::kOpenReadOnly);
     std::vector<Byte> letter(records::kLetterHeaderSize, 0);
     if (p5.ok() && store::ReadRecord(p5.handle(), records::LetterKey(name), letter) == 0) {
       std::snprintf(shown, sizeof shown, "%30.30s", layout::GetText(letter, kDescription).c_str());
@@ -74,8 +71,8 @@ void NextLetterScreen::ShowLetter() {
 
 void NextLetterScreen::Run() {
   records::ContactRecord& contact = screen_.record_;
-  const std::string letter_before = layout::GetText(contact, kNextLetter);
-  const std::string due_before = layout::GetText(contact, kDue);
+  const std::string letter_before = layout::GetText(contact, records::contact::kNextLetter);
+  const std::string due_before = layout::GetText(contact, records::contact::kNextLetterDate);
   if (records::LoadScreenDefinition(screen_.context_.files.control, kNextLetterScreen, "") != 0) {
     return;
   }
@@ -97,19 +94,19 @@ void NextLetterScreen::Run() {
       break;
     }
     if (key == FunctionKey(2)) {
-      layout::PutText(contact, kNextLetter, "");
-      layout::PutText(contact, kDue, "");
+      layout::PutText(contact, records::contact::kNextLetter, "");
+      layout::PutText(contact, records::contact::kNextLetterDate, "");
       forms::ShowFields(kLetterField, kDueField, screen_.Buffers());
       ShowLetter();
     } else if (key == FunctionKey(7) && cursor.edited == kLetterField &&
-               merge::ListLetters(layout::Bytes(contact, kNextLetter))) {
+               merge::ListLetters(layout::Bytes(contact, records::contact::kNextLetter))) {
       forms::ShowFields(kLetterField, kLetterField, screen_.Buffers());
       ShowLetter();
     }
   }
   if (!save || TheSession().access_level % 20 == kLookOnlyLevel) {
-    layout::PutText(contact, kNextLetter, letter_before);
-    layout::PutText(contact, kDue, due_before);
+    layout::PutText(contact, records::contact::kNextLetter, letter_before);
+    layout::PutText(contact, records::contact::kNextLetterDate, due_before);
   }
   if (save) (void)screen_.Save();
 }

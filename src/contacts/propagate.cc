@@ -15,11 +15,6 @@ namespace {
 
 using records::kContactFields;
 
-constexpr const layout::Field& kNumber = layout::Named(kContactFields, "record number");
-constexpr const layout::Field& kLast = layout::Named(kContactFields, "last name");
-constexpr const layout::Field& kUsesAddress = layout::Named(kContactFields, "uses company address");
-constexpr const layout::Field& kCompanyNumber = layout::Named(kContactFields, "company number");
-
 constexpr int kWindowRow = 22;
 
 // Reads company `number` into *company; false when there is none (or no company file).
@@ -38,11 +33,12 @@ bool ReadCompany(const ContactContext& context, const std::string& number,
 bool CarryIntoStored(const ContactContext& context, const std::string& number, ConstByteSpan before,
                      records::CompanyRecord* now) {
   const store::Handle p1 = context.files.p1;
-  const std::string company = layout::GetText(before, kNumber);
+  const std::string company = layout::GetText(before, records::contact::kNumber);
   records::ContactRecord contact{};
   if (store::ReportFileError("read", p1, store::ReadRecord(p1, number, contact)) != 0 ||
-      layout::Bytes(contact, kUsesAddress)[0] != 'Y' ||
-      layout::GetText(contact, kCompanyNumber) != company || !ReadCompany(context, company, now)) {
+      layout::Bytes(contact, records::contact::kUsesCompanyAddress)[0] != 'Y' ||
+      layout::GetText(contact, records::contact::kCompanyNumber) != company ||
+      !ReadCompany(context, company, now)) {
     return false;
   }
   if (CarryAddressChanges(before, *now, contact)) {
@@ -56,8 +52,7 @@ bool CarryIntoStored(const ContactContext& context, const std::string& number, C
 int PropagateCompany(const ContactContext& context, ConstByteSpan company) {
   const Session& s = TheSession();
   const store::Handle p1 = context.files.p1;
-  const std::string number =
-      layout::GetText(company, layout::Named(records::kCompanyFields, "record number"));
+  const std::string number = layout::GetText(company, records::company::kNumber);
   (void)store::ReportFileError("start", p1, store::Start(p1, context.company_key, number));
   records::ContactRecord contact{};
   records::ContactRecord updated{};
@@ -66,17 +61,17 @@ int PropagateCompany(const ContactContext& context, ConstByteSpan company) {
   while (true) {
     contact.fill(0);
     if (store::ReportFileError("read forward", p1, store::ReadNext(p1, contact)) != 0) break;
-    if (layout::GetText(contact, kCompanyNumber) != number) break;
+    if (layout::GetText(contact, records::contact::kCompanyNumber) != number) break;
     if (++seen == 2) {
       ui::ClearRect(kWindowRow, 1, kWindowRow + 1, 78);
       ui::WriteTextAt(kWindowRow, 2, s.colours.message, "Update in progress...");
       window = true;
     }
-    if (layout::Bytes(contact, kUsesAddress)[0] != 'Y') continue;
+    if (layout::Bytes(contact, records::contact::kUsesCompanyAddress)[0] != 'Y') continue;
     updated = contact;
     records::CopyCompanyAddress(company, updated);
     if (updated == contact) continue;
-    const std::string key = layout::GetText(contact, kNumber);
+    const std::string key = layout::GetText(contact, records::contact::kNumber);
     const store::Status status = store::WriteRecord(p1, key, updated);
     // In use by another user, whose screen carries the change in (ReleaseContact).
     if (status == store::kRecordInUse) continue;
@@ -84,7 +79,7 @@ int PropagateCompany(const ContactContext& context, ConstByteSpan company) {
     if (window) {
       char line[64];
       std::snprintf(line, sizeof line, "%10.10s %20.20s", key.c_str(),
-                    layout::GetText(contact, kLast).c_str());
+                    layout::GetText(contact, records::contact::kLastName).c_str());
       ui::WriteTextAt(kWindowRow + 1, 2, s.colours.message,
                       std::string("Updating Contact Record: ") + line);
     }
@@ -116,7 +111,8 @@ void ReleaseContact(const ContactContext& context, const std::string& number, Co
     records::CompanyRecord now{}, again{};
     const bool carried = CarryIntoStored(context, number, before, &now);
     (void)store::ReportFileError("unlock", p1, store::UnlockRecord(p1, number));
-    if (!carried || !ReadCompany(context, layout::GetText(now, kNumber), &again)) return;
+    if (!carried || !ReadCompany(context, layout::GetText(now, records::contact::kNumber), &again))
+      return;
     records::ContactRecord address{}, address_again{};
     records::CopyCompanyAddress(now, address);
     records::CopyCompanyAddress(again, address_again);

@@ -10,7 +10,7 @@
 namespace ov::contacts {
 
 // Deletes the entry of the contact numbered `number` from the selection file
-// (ScreenFiles::p8), searched from its start; the next step along the selection goes on
+// (records::DatabaseFiles::p8), searched from its start; the next step along the selection goes on
 // after it. False when the selection has no entry for the contact. Errors go to the
 // file-error screen.
 bool DropFromSelection(const ContactContext& context, const std::string& number);

@@ -46,15 +46,10 @@ double NumberOf(ConstByteSpan field, int type) {
   }
 }
 
-bool IsNumeric(int type) {
-  return type == forms::kNumeric || type == forms::kDollar || type == forms::kPercent ||
-         type == forms::kInteger || type == forms::kTinyInteger;
-}
-
 }  // namespace
 
 std::string JoinComment(ConstByteSpan activity) {
-  const layout::Field& lines = layout::Named(records::kActivityFields, "comment lines");
+  const layout::Field& lines = records::activity::kCommentLines;
   std::string joined;
   for (std::size_t line = 0; line < lines.count; ++line) {
     const std::size_t start = lines.offset + line * lines.width;
@@ -85,7 +80,7 @@ bool TestCondition(const Condition& condition, const FieldSource& contact,
 
   int compare = 0;
   bool found = false;
-  if (IsNumeric(entry.type)) {
+  if (forms::IsNumber(entry.type)) {
     compare = Sign(NumberOf(field, entry.type), layout::GetDouble(value, kDouble));
   } else if (entry.type == forms::kDate && value[0] == '?') {
     compare = CompareText(Padded(field.subspan(std::min<std::size_t>(4, field.size())), 4),

@@ -169,7 +169,7 @@ class Editor {
       const int field = static_cast<int>(number);
       if (field != k.field) {
         k.field = std::clamp(field, 0, 999);
-        k.value.fill(IsNumeric(EntryOf(k.field).type) ? 0 : ' ');
+        k.value.fill(forms::IsNumber(EntryOf(k.field).type) ? 0 : ' ');
         k.op.clear();
       }
       return key;
@@ -182,7 +182,7 @@ class Editor {
       for (;;) {
         const KeyCode key = forms::EditFixedText(op, row, kOperatorColumn, 'A', "", true);
         std::string text(op.begin(), op.end());
-        if (text == "  ") text = IsNumeric(e.type) ? "EQ" : "PM";
+        if (text == "  ") text = forms::IsNumber(e.type) ? "EQ" : "PM";
         const bool offered = Offers(e.type, text);
         if (offered) k.op = text;
         if (offered || key == console::kKeyEsc || key == kKeyF7) return key;
@@ -195,11 +195,6 @@ class Editor {
   static bool Offers(int type, const std::string& op) {
     const std::size_t at = OperatorsFor(type).find(op + "/");
     return at != std::string_view::npos && at % 3 == 0;
-  }
-
-  static bool IsNumeric(int type) {
-    return type == forms::kInteger || type == forms::kNumeric || type == forms::kDollar ||
-           type == forms::kPercent || type == forms::kTinyInteger;
   }
 
   KeyCode EditValue(Condition& k, const records::FieldEntry& e, int row) {
@@ -243,7 +238,7 @@ class Editor {
                                               records::kContactDictionaryFile, false);
       if (field != 0 && field != k.field) {
         k.field = field;
-        k.value.fill(IsNumeric(EntryOf(field).type) ? 0 : ' ');
+        k.value.fill(forms::IsNumber(EntryOf(field).type) ? 0 : ' ');
         k.op.clear();
       }
     } else if (column_ == kOperator && k.field != 0) {

@@ -9,10 +9,6 @@
 namespace ov::dictionary {
 namespace {
 
-using records::kActivityFields;
-
-// Value offset from the dictionary position: the record envelope comes first.
-constexpr int kEnvelope = 2;
 // Characters of the comment lines a consumer reads through the table.
 constexpr std::size_t kCommentShown = 24;
 
@@ -25,15 +21,15 @@ constexpr ActivitySpan Span(const layout::Field& field) { return {field.offset, 
 
 // Fields 12 to 20 in their order.
 constexpr ActivitySpan kActivitySpans[] = {
-    Span(layout::Named(kActivityFields, "activity date")),
-    Span(layout::Named(kActivityFields, "activity code")),
-    Span(layout::Named(kActivityFields, "follow-up date")),
-    Span(layout::Named(kActivityFields, "follow-up code")),
-    Span(layout::Named(kActivityFields, "amount")),
-    {layout::Named(kActivityFields, "comment lines").offset, kCommentShown},
-    Span(layout::Named(kActivityFields, "account rep")),
-    Span(layout::Named(kActivityFields, "completed on")),
-    Span(layout::Named(kActivityFields, "completed by")),
+    Span(records::activity::kActivityDate),
+    Span(records::activity::kActivityCode),
+    Span(records::activity::kFollowUpDate),
+    Span(records::activity::kFollowUpCode),
+    Span(records::activity::kAmount),
+    {records::activity::kCommentLines.offset, kCommentShown},
+    Span(records::activity::kAccountRep),
+    Span(records::activity::kCompletedOn),
+    Span(records::activity::kCompletedBy),
 };
 static_assert(std::size(kActivitySpans) ==
               records::kLastActivityField - records::kFirstActivityField + 1);
@@ -56,8 +52,8 @@ FieldPointers BuildFieldPointers(const records::DictionaryBlock& loaded, ByteSpa
   }
   for (int n = records::kFirstOwnField; n < count; ++n) {
     const records::FieldEntry entry = records::EntryAt(loaded, n);
-    table[n] = Within(record, static_cast<std::size_t>(entry.position) + kEnvelope,
-                      forms::StorageWidth(entry.type, entry.length));
+    table[n] =
+        Within(record, records::ValueOffset(entry), forms::StorageWidth(entry.type, entry.length));
   }
   return table;
 }

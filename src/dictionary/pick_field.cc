@@ -17,6 +17,7 @@
 #include "platform/dos/path_text.h"
 #include "session/session.h"
 #include "store/record_manager.h"
+#include "store/scoped_file.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/region.h"
@@ -41,33 +42,21 @@ constexpr int kShortTop = 4;
 constexpr int kShortLines = 17;
 constexpr int kShortWidth = 23;  // "A [nnn] " and a 15-character name
 
-// Opens the dictionary file for the coded test; closes it again unless it was open already.
-class DictionaryFile {
- public:
-  explicit DictionaryFile(std::string_view name) {
-    std::string path(name);
-    if (path.find("DDB") == std::string::npos && path.find("DCB") == std::string::npos) {
-      path = dos::JoinPath(path, records::kContactDictionaryFile);
-    }
-    status_ = store::OpenFile(path, store::kOpenReadOnly, &handle_);
+// The dictionary file at `name` (a directory: its DDB.SYS), for the coded test.
+std::string DictionaryPath(std::string_view name) {
+  std::string path(name);
+  if (path.find("DDB") == std::string::npos && path.find("DCB") == std::string::npos) {
+    path = dos::JoinPath(path, records::kContactDictionaryFile);
   }
-  ~DictionaryFile() {
-    if (status_ == 0) (void)store::CloseFile(handle_);
-  }
-  DictionaryFile(const DictionaryFile&) = delete;
-  DictionaryFile& operator=(const DictionaryFile&) = delete;
+  return path;
+}
 
-  // True when the field has a CodedFieldRecord marked "F" or "f".
-  bool Coded(std::string_view field_name) const {
-    if (status_ != 0 && status_ != store::kAlreadyOpen) return false;
-    const std::optional<CodedField> coded = ReadCodedField(handle_, field_name);
-    return coded && coded->ShownCoded();
-  }
-
- private:
-  store::Handle handle_ = 0;
-  store::Status status_ = 0;
-};
+// True when the field has a CodedFieldRecord marked "F" or "f" in the open `file`.
+bool Coded(const store::ScopedFile& file, std::string_view field_name) {
+  if (!file.ok()) return false;
+  const std::optional<CodedField> coded = ReadCodedField(file.handle(), field_name);
+  return coded && coded->ShownCoded();
+}
 
 class Picker {
  public:
@@ -80,7 +69,7 @@ class Picker {
         full_(full),
         lines_(full ? kFullLines : kShortLines),
         top_(full ? kFullTop + 1 : kShortTop) {
-    if (full_) file_.emplace(dictionary_file);
+    if (full_) (void)file_.Open(DictionaryPath(dictionary_file), store::kOpenReadOnly);
   }
 
   int Run();
@@ -95,7 +84,7 @@ class Picker {
   const bool full_;
   const int lines_, top_;
   int column_ = kFullLineColumn;
-  std::optional<DictionaryFile> file_;
+  store::ScopedFile file_;  // open for the full list only
 };
 
 std::unique_ptr<ui::SavedRegion> Picker::OpenWindow() {
@@ -134,7 +123,7 @@ void Picker::ShowLine(int row, int line, int slot) {
   if (full_) {
     const bool coded = entry.type == forms::kCoded || entry.type == forms::kCodedUpper ||
                        ((entry.type == forms::kAlphaUpper || entry.type == forms::kZoned) &&
-                        file_->Coded(entry.name));
+                        Coded(file_, entry.name));
     std::string type = TypeName(entry.type);
     if (coded && entry.type != forms::kCoded && entry.type != forms::kCodedUpper) {
       type += ", Coded";

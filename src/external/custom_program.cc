@@ -12,6 +12,7 @@
 #include "messages/messages.h"
 #include "platform/dos/path.h"
 #include "platform/dos/private_file.h"
+#include "records/shared_fields.h"
 #include "session/session.h"
 
 namespace ov::external {
@@ -21,8 +22,8 @@ namespace {
 constexpr int kMessageExchangeSize = 8;
 constexpr int kMessageNumberChanged = 9;
 constexpr int kMessageDirectoryTooLong = 10;
-constexpr std::size_t kNumberOffset = 2;
-constexpr std::size_t kNumberWidth = 10;
+constexpr std::size_t kNumberOffset = records::shared::kNumber.offset;
+constexpr std::size_t kNumberWidth = records::shared::kNumber.width;
 
 bool WriteAll(int fd, ConstByteSpan bytes) {
   while (!bytes.empty()) {

@@ -9,7 +9,6 @@
 #include "external/email_records.h"
 #include "external/file_locks.h"
 #include "external/gateway_log.h"
-#include "external/opened_file.h"
 #include "external/printer_codes.h"
 #include "external/printer_records.h"
 #include "external/recipients.h"
@@ -20,6 +19,7 @@
 #include "platform/dos/path.h"
 #include "records/screen_definition.h"
 #include "session/session.h"
+#include "store/scoped_file.h"
 #include "ui/function_key_bar.h"
 #include "ui/keyboard.h"
 #include "ui/paint.h"
@@ -131,7 +131,7 @@ Appended AppendEntry(const std::vector<std::string>& lines) {
 
 bool OpenEmail(OutputSink* message_file) {
   SetPlainLineCodes();
-  OpenedFile email(kEmailFileName, store::kOpenNormal);
+  store::ScopedFile email(kEmailFileName, store::kOpenNormal);
   if (!email.ok()) {
     (void)messages::Ask(kMessageNoEmailFile);
     ToScreen();
@@ -145,7 +145,7 @@ bool OpenEmail(OutputSink* message_file) {
                                store::ReadRecord(email.handle(), kEmailFormKey, form));
 
   SavedScreen saved;
-  OpenedFile control("CONTROL.SYS", store::kOpenReadOnly);
+  store::ScopedFile control("CONTROL.SYS", store::kOpenReadOnly);
   (void)store::ReportFileError("open CONTROL.SYS", control.handle(), control.status());
   if (!control.ok() || records::LoadScreenDefinition(control.handle(), kEmailScreen,
                                                      TheSession().country_code) != 0) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "external/opened_file.h"
 #include "external/printer_codes.h"
 #include "external/printer_records.h"
 #include "external/saved_screen.h"
@@ -17,6 +16,7 @@
 #include "records/screen_definition.h"
 #include "session/session.h"
 #include "settings/options_record.h"
+#include "store/scoped_file.h"
 #include "ui/function_key_bar.h"
 #include "ui/paint.h"
 #include "ui/screen_block.h"
@@ -206,8 +206,8 @@ console::KeyCode Show(int caller) {
     (void)messages::Ask(messages::kMessageNoMemory);
     return kNoMemory;
   }
-  OpenedFile control("CONTROL.SYS", store::kOpenReadOnly);
-  OpenedFile parm(settings::kParmFileName, store::kOpenNormal);
+  store::ScopedFile control("CONTROL.SYS", store::kOpenReadOnly);
+  store::ScopedFile parm(settings::kParmFileName, store::kOpenNormal);
   (void)store::ReportFileError("open CONTROL.SYS", control.handle(), control.status());
   (void)store::ReportFileError("open PARM.SYS", parm.handle(), parm.status());
   if (!control.ok() || !parm.ok()) return console::kKeyEsc;

@@ -137,7 +137,7 @@ void BrowseReader::ClearAhead() {
 }
 
 std::optional<ReadResult> BrowseReader::ReadAhead(bool forward, ByteSpan record) {
-  const std::size_t owner = OwnerOffset(files_.target);
+  const layout::Field& owner = OwnerField(files_.target);
   ahead_forward_ = forward;
   std::optional<ReadResult> end = ReadResult::kEnd;
   for (int skipped = 0; ahead_.size() < lookahead_; ++skipped) {
@@ -190,7 +190,7 @@ ReadResult BrowseReader::ReadByKey(bool forward, ByteSpan record) {
 }
 
 ReadResult BrowseReader::ReadRecords(bool forward, ByteSpan record) {
-  const std::size_t owner = OwnerOffset(files_.target);
+  const layout::Field& owner = OwnerField(files_.target);
   const bool field = state_.field_offset >= 0;
   ReadResult result = ReadResult::kEnd;
   for (int skipped = 0;; ++skipped) {

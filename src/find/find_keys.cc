@@ -29,8 +29,7 @@ KeyTable LoadKeyTable(store::Handle volume, Target target) {
     // P2.DAT's keys: 0 the company number, 1 the company name; named by the dictionary.
     records::DictionaryBlock dictionary{};
     if (!records::ReadFieldDictionary(records::kCompanyDictionaryFile, &dictionary)) return table;
-    const layout::Field* fields[] = {&layout::Named(records::kCompanyFields, "record number"),
-                                     &layout::Named(records::kCompanyFields, "company name")};
+    const layout::Field* fields[] = {&records::company::kNumber, &records::company::kCompanyName};
     for (int key_number = 0; key_number < 2; ++key_number) {
       const layout::Field& field = *fields[key_number];
       for (int slot = 0; slot < records::FieldCount(dictionary); ++slot) {
@@ -101,15 +100,13 @@ int ValueWindow(const FindKey& key, int widest) {
   }
 }
 
-std::size_t OwnerOffset(Target target) {
-  return target == Target::kContacts ? layout::Named(records::kContactFields, "owner code").offset
-                                     : layout::Named(records::kCompanyFields, "owner code").offset;
+const layout::Field& OwnerField(Target target) {
+  return target == Target::kContacts ? records::contact::kOwnerCode : records::company::kOwnerCode;
 }
 
-std::size_t CountryOffset(Target target) {
-  return target == Target::kContacts
-             ? layout::Named(records::kContactFields, "country code").offset
-             : layout::Named(records::kCompanyFields, "country code").offset;
+const layout::Field& CountryField(Target target) {
+  return target == Target::kContacts ? records::contact::kCountryCode
+                                     : records::company::kCountryCode;
 }
 
 }  // namespace ov::find

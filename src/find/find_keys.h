@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/coding.h"
+#include "platform/layout.h"
 #include "store/record_manager.h"
 
 namespace ov::find {
@@ -50,9 +51,9 @@ int ValueEditorType(int type);
 // `widest`.
 int ValueWindow(const FindKey& key, int widest);
 
-// Bytes of the owner code and country code in the records of a target.
-std::size_t OwnerOffset(Target target);
-std::size_t CountryOffset(Target target);
+// The owner code and country code fields of the records of a target.
+const layout::Field& OwnerField(Target target);
+const layout::Field& CountryField(Target target);
 
 }  // namespace ov::find
 

@@ -51,7 +51,8 @@ std::string Column(ConstByteSpan record, int position, int width, int decimals, 
     case kDateType:
       return forms::FormatDate(bytes.first(8));
     case kPhoneType:
-      if (!records::IsForeignCountry(Text(record, CountryOffset(target), 2))) {
+      if (!records::IsForeignCountry(
+              Text(record, CountryField(target).offset, CountryField(target).width))) {
         return forms::FormatPhone(bytes);
       }
       return value.substr(0, w);

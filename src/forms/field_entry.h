@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "forms/field_types.h"
 #include "platform/coding.h"
 #include "platform/layout.h"
 #include "ui/field_entry_layout.h"
@@ -38,9 +39,6 @@ constexpr int kCheckLeavesForm = 4;  // no check
 constexpr int kCheckCodeShown = 5;   // as 1, but an unknown code passes
 constexpr int kCheckListLeaving = 6;
 constexpr int kCheckRangeLeaving = 7;
-
-// The field type of the line-list editor (a text block edited in a window).
-constexpr int kLineList = 16;
 
 namespace code_lookup_layout {
 using enum layout::Kind;

@@ -27,10 +27,28 @@ enum FieldType : int {
   kIntlPhoneTyped = 92,
 };
 
+// The field type of the line-list editor (a text block edited in a window).
+constexpr int kLineList = 16;
+
+// What each field type means for its values, one row a type (field_types.cc): every rule
+// that depends on the type alone reads it here.
+struct FieldTypeTraits {
+  int storage_width = 0;  // bytes a value takes in a record; 0: the field's own length
+  int default_bytes = 0;  // bytes of a default value taken; 0: the window length, times the
+                          // lines for a text block or line list
+  bool number = false;    // a binary number: shown in a number width, empty as zero bytes
+};
+
+// The row of `type`; a type with none (Alpha and the text types) has the zero row.
+const FieldTypeTraits& TraitsOf(int type);
+
 // Bytes a value of `type` takes in a record: 2 for Integer; 8 for Numeric, Dollar, Percent
 // and Date; 20 for both phone types and type 92; 4 for Time; 1 for Tiny Integer; `length`
 // (the field's own length) for every other type.
 int StorageWidth(int type, int length);
+
+// True for Integer, Numeric, Dollar, Percent and Tiny Integer.
+inline bool IsNumber(int type) { return TraitsOf(type).number; }
 
 // The longest number text: the widest number width.
 constexpr int kMaxNumberWidth = 23;

@@ -35,11 +35,6 @@ std::size_t RangeEnd(std::size_t count, int last) {
 
 std::uint8_t FieldAttribute() { return ui::CellAttribute(TheSession().colours.highlight); }
 
-bool IsNumber(int type) {
-  return type == kInteger || type == kNumeric || type == kDollar || type == kPercent ||
-         type == kTinyInteger;
-}
-
 // Characters the field's value takes on the screen.
 int DisplayWidth(const FieldEntry& entry) {
   if (IsNumber(entry.Type())) return NumberWidth(entry.WindowLength(), entry.Decimals());
@@ -49,29 +44,10 @@ int DisplayWidth(const FieldEntry& entry) {
 }
 
 std::size_t DefaultBytes(const FieldEntry& entry) {
-  switch (entry.Type()) {
-    case kInteger:
-      return 2;
-    case kNumeric:
-    case kDollar:
-    case kPercent:
-    case kDate:
-      return 8;
-    case kPhone:
-      return 10;
-    case kIntlPhone:
-    case kIntlPhoneTyped:
-      return 15;
-    case kTime:
-      return 4;
-    case kTinyInteger:
-      return 1;
-    case kTextBlock:
-    case kLineList:
-      return entry.WindowLength() * std::max(entry.Lines(), 1);
-    default:
-      return entry.WindowLength();
-  }
+  const int bytes = TraitsOf(entry.Type()).default_bytes;
+  if (bytes != 0) return bytes;
+  const bool block = entry.Type() == kTextBlock || entry.Type() == kLineList;
+  return entry.WindowLength() * (block ? std::max(entry.Lines(), 1) : 1);
 }
 
 // Numbers are empty as zero bytes (0 and 0.0), everything else as blanks.

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "external/opened_file.h"
 #include "external/output.h"
 #include "external/printer_records.h"
 #include "external/printer_selection.h"
@@ -15,6 +14,7 @@
 #include "records/field_dictionary.h"
 #include "records/letter_records.h"
 #include "session/session.h"
+#include "store/scoped_file.h"
 
 namespace ov::letters {
 namespace {
@@ -31,9 +31,9 @@ char Destination() {
 bool Print(ByteSpan contact, ConstByteSpan header, store::Handle p5, store::Handle p6,
            store::Handle parm) {
   const Session& s = TheSession();
-  external::OpenedFile ddb(dos::JoinPath(s.database_dir, records::kContactDictionaryFile),
-                           store::kOpenReadOnly);
-  external::OpenedFile p3(dos::JoinPath(s.database_dir, "P3.DAT"), store::kOpenReadOnly);
+  store::ScopedFile ddb(dos::JoinPath(s.database_dir, records::kContactDictionaryFile),
+                        store::kOpenReadOnly);
+  store::ScopedFile p3(dos::JoinPath(s.database_dir, "P3.DAT"), store::kOpenReadOnly);
   auto dictionary = std::make_unique<records::DictionaryBlock>();
   if (!records::LoadDictionary(records::kContactDictionaryFile, dictionary.get())) return false;
   const store::Handle none = 0;
@@ -65,7 +65,7 @@ void PrintForContact(ByteSpan contact, ConstByteSpan header, store::Handle p5, s
   if (!Print(contact, header, p5, p6, parm) || TheSession().letter_logging == 0) return;
   if (kLoggedDestinations.find(Destination()) == std::string_view::npos) return;
   // P4.DAT is opened here: the screens that open the letters screen may have closed it.
-  external::OpenedFile p4(dos::JoinPath(TheSession().activity_dir, "P4.DAT"), store::kOpenNormal);
+  store::ScopedFile p4(dos::JoinPath(TheSession().activity_dir, "P4.DAT"), store::kOpenNormal);
   if (!p4.ok()) {
     (void)store::ReportFileError("open P4.DAT", 0, p4.status());
     return;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "external/opened_file.h"
 #include "letters/document_files.h"
 #include "messages/messages.h"
 #include "platform/dos/path.h"
@@ -20,6 +19,7 @@
 #include "records/letter_records.h"
 #include "session/session.h"
 #include "settings/options_record.h"
+#include "store/scoped_file.h"
 #include "ui/keyboard.h"
 #include "ui/region.h"
 #include "ui/screen_writer.h"
@@ -67,8 +67,8 @@ int PageLines(store::Handle parm, ConstByteSpan header) {
 // The letter's pages as stored, each up to a line holding "[END]".
 DocumentPages StoredPages(ConstByteSpan header) {
   const Session& s = TheSession();
-  external::OpenedFile p6(dos::JoinPath(s.definitions_dir, "P6.DAT"), store::kOpenReadOnly);
-  external::OpenedFile parm(settings::kParmFileName, store::kOpenReadOnly);
+  store::ScopedFile p6(dos::JoinPath(s.definitions_dir, "P6.DAT"), store::kOpenReadOnly);
+  store::ScopedFile parm(settings::kParmFileName, store::kOpenReadOnly);
   DocumentPages text;
   if (!p6.ok()) return text;
   std::vector<records::StoredPage> pages;
@@ -157,7 +157,7 @@ std::string LetterNamed(std::string_view comment) {
 void ViewLetter(const records::ActivityWorkingForm& activity) {
   const std::string name = LetterNamed(records::CommentLine(activity, 0));
   const Session& s = TheSession();
-  external::OpenedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), store::kOpenReadOnly);
+  store::ScopedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), store::kOpenReadOnly);
   std::array<Byte, records::kLetterHeaderSize> header{};
   if (name.empty() || !p5.ok() ||
       store::ReadRecord(p5.handle(), records::LetterKey(name), header) != 0) {

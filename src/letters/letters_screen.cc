@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "external/opened_file.h"
 #include "forms/editors.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
@@ -25,6 +24,7 @@
 #include "records/screen_definition.h"
 #include "session/session.h"
 #include "settings/options_record.h"
+#include "store/scoped_file.h"
 #include "ui/paint.h"
 #include "ui/screen_writer.h"
 
@@ -102,7 +102,7 @@ class LettersScreen {
   forms::ScreenKeys Keys();
 
   records::ContactRecord& contact_;
-  external::OpenedFile p5_, p6_, control_, parm_;
+  store::ScopedFile p5_, p6_, control_, parm_;
   Header header_{};
   std::string loaded_;      // the name of the letter on screen; empty when none
   std::string lock_key_;    // the key locked against other users; empty when none

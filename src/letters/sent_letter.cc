@@ -48,19 +48,21 @@ bool LogSentLetter(store::Handle p4, ByteSpan contact, ConstByteSpan header, Sen
   const char* code = fax ? "FXS" : "LTS";
   const std::string today = forms::DateText(forms::Today());
   records::ActivityWorkingForm activity = records::EmptyActivity();
-  layout::PutText(activity, kActivityContact, Text(contact, kContactNumber));
-  layout::PutText(activity, kActivityDate, today);
-  layout::PutText(activity, kActivityCode, code);
-  layout::PutText(activity, kFollowUpDate, "");
-  layout::PutText(activity, kFollowUpCode, "");
-  layout::PutDouble(activity, layout::Named(records::kActivityFields, "amount"),
+  layout::PutText(activity, records::activity::kContactNumber,
+                  Text(contact, records::contact::kNumber));
+  layout::PutText(activity, records::activity::kActivityDate, today);
+  layout::PutText(activity, records::activity::kActivityCode, code);
+  layout::PutText(activity, records::activity::kFollowUpDate, "");
+  layout::PutText(activity, records::activity::kFollowUpCode, "");
+  layout::PutDouble(activity, records::activity::kAmount,
                     layout::GetDouble(header, LetterField("amount")));
-  layout::PutText(activity, kAccountRep,
-                  s.owner_checks != 0 ? s.user_id : Text(contact, kContactOwner));
-  layout::PutText(activity, kCompletedOn, "");
-  layout::PutText(activity, kCompletedBy, "");
-  std::copy_n(layout::Bytes(ConstByteSpan(contact), kContactCompany).begin(),
-              kActivityCompany.width, layout::Bytes(ByteSpan(activity), kActivityCompany).begin());
+  layout::PutText(activity, records::activity::kAccountRep,
+                  s.owner_checks != 0 ? s.user_id : Text(contact, records::contact::kOwnerCode));
+  layout::PutText(activity, records::activity::kCompletedOn, "");
+  layout::PutText(activity, records::activity::kCompletedBy, "");
+  std::copy_n(layout::Bytes(ConstByteSpan(contact), records::contact::kCompanyNumber).begin(),
+              records::activity::kCompanyNumber.width,
+              layout::Bytes(ByteSpan(activity), records::activity::kCompanyNumber).begin());
   char comment[80];
   std::snprintf(comment, sizeof comment,
                 fax ? "Sent letter: %6.6s %30.30s via FAX" : "Sent letter: %6.6s %30.30s",
@@ -72,7 +74,7 @@ bool LogSentLetter(store::Handle p4, ByteSpan contact, ConstByteSpan header, Sen
   records::ActivityStoredForm found{};
   for (int sequence = 0;; ++sequence) {
     if (sequence > kLastSequence) return false;
-    activity[kSequenceOffset] = static_cast<Byte>(sequence);
+    activity[records::activity::kSequence.offset] = static_cast<Byte>(sequence);
     const std::size_t length = records::ToStoredForm(activity, {}, stored);
     const store::Status status = store::ReadRecord(p4, ActivityKey(activity), found);
     if (status == store::kKeyNotFound ||
@@ -84,16 +86,17 @@ bool LogSentLetter(store::Handle p4, ByteSpan contact, ConstByteSpan header, Sen
     }
   }
 
-  if (!settings::MayChange(contact, kContactOwner.offset)) return false;
-  const std::string before(contact.begin() + kEarliestDate.offset,
-                           contact.begin() + kLatestCode.End());
-  if (IsEmptyText(layout::Bytes(ConstByteSpan(contact), kEarliestDate)) ||
-      Text(contact, kEarliestDate) >= today) {
-    layout::PutText(contact, kEarliestDate, today);
+  if (!settings::MayChange(contact, records::contact::kOwnerCode)) return false;
+  const std::string before(contact.begin() + records::contact::kEarliestActivityDate.offset,
+                           contact.begin() + records::contact::kLatestActivityCode.End());
+  if (IsEmptyText(layout::Bytes(ConstByteSpan(contact), records::contact::kEarliestActivityDate)) ||
+      Text(contact, records::contact::kEarliestActivityDate) >= today) {
+    layout::PutText(contact, records::contact::kEarliestActivityDate, today);
   }
-  layout::PutText(contact, kLatestDate, today);
-  layout::PutText(contact, kLatestCode, code);
-  return !std::equal(before.begin(), before.end(), contact.begin() + kEarliestDate.offset);
+  layout::PutText(contact, records::contact::kLatestActivityDate, today);
+  layout::PutText(contact, records::contact::kLatestActivityCode, code);
+  return !std::equal(before.begin(), before.end(),
+                     contact.begin() + records::contact::kEarliestActivityDate.offset);
 }
 
 }  // namespace ov::letters

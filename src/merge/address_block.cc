@@ -53,8 +53,7 @@ std::string CleanAddressLine(std::string line, bool squeeze, bool names_suffix) 
 
 AddressLines AddressBlockBuilder::Build(ConstByteSpan contact, MergeValues& values,
                                         bool keep_company) {
-  std::string country =
-      layout::GetText(contact, layout::Named(records::kContactFields, "country code"));
+  std::string country = layout::GetText(contact, records::contact::kCountryCode);
   if (Blank(country)) country = TheSession().country_code;
   const std::string key = records::CountryKey(country);
   if (!have_template_ || key != key_) {

@@ -8,10 +8,6 @@
 namespace ov::merge {
 namespace {
 
-consteval std::size_t Offset(std::string_view name) {
-  return layout::Named(records::kContactFields, name).offset;
-}
-
 std::string UpperTrimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -26,15 +22,15 @@ FieldRoles FindFieldRoles(const records::DictionaryBlock& dictionary) {
     std::size_t offset;
     int* role;
   } by_offset[] = {
-      {Offset("company name"), &roles.company_name},
-      {Offset("first name"), &roles.first_name},
-      {Offset("last name"), &roles.last_name},
-      {Offset("country code"), &roles.country},
+      {records::contact::kCompanyName.offset, &roles.company_name},
+      {records::contact::kFirstName.offset, &roles.first_name},
+      {records::contact::kLastName.offset, &roles.last_name},
+      {records::contact::kCountryCode.offset, &roles.country},
   };
   for (int f = records::kFirstOwnField; f < records::FieldCount(dictionary); ++f) {
     const records::FieldEntry e = records::EntryAt(dictionary, f);
     for (const auto& r : by_offset) {
-      if (*r.role == 0 && static_cast<std::size_t>(e.position) + 2 == r.offset) *r.role = f;
+      if (*r.role == 0 && records::ValueOffset(e) == r.offset) *r.role = f;
     }
     if (roles.name_suffix == 0 && UpperTrimmed(e.name) == "NAME SUFFIX") roles.name_suffix = f;
   }

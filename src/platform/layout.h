@@ -140,6 +140,13 @@ inline std::string GetText(ConstByteSpan record, const Field& field, std::size_t
   return ov::GetText(Bytes(record, field, index));
 }
 
+// Every byte of an element as a string, NULs included: keys and record numbers compare all of
+// them. REQUIRES: as for Bytes.
+inline std::string GetRaw(ConstByteSpan record, const Field& field, std::size_t index = 0) {
+  const ConstByteSpan bytes = Bytes(record, field, index);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 // Writes a text or date element, truncated to its width and padded with blanks ("" writes
 // the empty date).
 // REQUIRES: field.kind is kText or kDate, and as for Bytes.

@@ -9,8 +9,6 @@
 namespace ov::records {
 namespace {
 
-constexpr const layout::Field& kLines = layout::Named(kActivityFields, "comment lines");
-
 bool IsControl(Byte c) { return c < ' '; }
 
 }  // namespace
@@ -23,12 +21,13 @@ ActivityWorkingForm EmptyActivity() {
 
 std::string CommentLine(const ActivityWorkingForm& working, int line) {
   assert(line >= 0 && line < kCommentLines);
-  return GetText(layout::Bytes(ConstByteSpan(working), kLines, line).first(kCommentWidth));
+  return GetText(
+      layout::Bytes(ConstByteSpan(working), activity::kCommentLines, line).first(kCommentWidth));
 }
 
 void PutCommentLine(ActivityWorkingForm& working, int line, std::string_view text) {
   assert(line >= 0 && line < kCommentLines);
-  ByteSpan bytes = layout::Bytes(ByteSpan(working), kLines, line);
+  ByteSpan bytes = layout::Bytes(ByteSpan(working), activity::kCommentLines, line);
   PutText(bytes.first(kCommentWidth), text);
   bytes[kCommentWidth] = 0;
 }

@@ -70,6 +70,30 @@ static_assert(layout::IsValidLayout(kActivityFields, kActivityWorkingSize));
 static_assert(layout::Named(kActivityFields, "comment lines").offset == kActivityFixedSize);
 static_assert(layout::Named(kActivityFields, "comment lines").End() == kActivityWorkingSize);
 
+// The fixed fields by name: the one place code finds a field of this record.
+namespace activity {
+inline constexpr const layout::Field& kLength = layout::Named(kActivityFields, "length");
+inline constexpr const layout::Field& kContactNumber =
+    layout::Named(kActivityFields, "contact number");
+inline constexpr const layout::Field& kActivityDate =
+    layout::Named(kActivityFields, "activity date");
+inline constexpr const layout::Field& kSequence = layout::Named(kActivityFields, "sequence");
+inline constexpr const layout::Field& kActivityCode =
+    layout::Named(kActivityFields, "activity code");
+inline constexpr const layout::Field& kFollowUpDate =
+    layout::Named(kActivityFields, "follow-up date");
+inline constexpr const layout::Field& kFollowUpCode =
+    layout::Named(kActivityFields, "follow-up code");
+inline constexpr const layout::Field& kAmount = layout::Named(kActivityFields, "amount");
+inline constexpr const layout::Field& kAccountRep = layout::Named(kActivityFields, "account rep");
+inline constexpr const layout::Field& kCompletedOn = layout::Named(kActivityFields, "completed on");
+inline constexpr const layout::Field& kCompletedBy = layout::Named(kActivityFields, "completed by");
+inline constexpr const layout::Field& kCompanyNumber =
+    layout::Named(kActivityFields, "company number");
+inline constexpr const layout::Field& kCommentLines =
+    layout::Named(kActivityFields, "comment lines");
+}  // namespace activity
+
 // The record lengths of the activity file: a stored record is at least `minimum` and at most
 // `maximum` bytes long.
 struct ActivityFileLengths {

@@ -46,6 +46,21 @@ inline constexpr auto kCompanyFields = JoinFields(kSharedFields, kCompanyOwnFiel
 static_assert(layout::IsValidLayout(kCompanyFields, kCompanyBufferSize));
 static_assert(layout::Named(kCompanyFields, "fax call type").End() == kCompanyFixedEnd);
 
+// The fixed fields by name: the one place code finds a field of this record.
+namespace company {
+using namespace shared;
+inline constexpr const layout::Field& kOwnerCode = layout::Named(kCompanyFields, "owner code");
+inline constexpr const layout::Field& kOwnerGroup = layout::Named(kCompanyFields, "owner group");
+inline constexpr const layout::Field& kLastChangeDate =
+    layout::Named(kCompanyFields, "last change date");
+inline constexpr const layout::Field& kCountryCode = layout::Named(kCompanyFields, "country code");
+inline constexpr const layout::Field& kImportDate = layout::Named(kCompanyFields, "import date");
+inline constexpr const layout::Field& kFaxNumber = layout::Named(kCompanyFields, "fax number");
+inline constexpr const layout::Field& kFaxCallType = layout::Named(kCompanyFields, "fax call type");
+}  // namespace company
+
+static_assert(company::kOwnerGroup.offset == company::kOwnerCode.End());
+
 }  // namespace ov::records
 
 #endif  // OV_RECORDS_COMPANY_RECORD_H_

@@ -83,6 +83,48 @@ static_assert(layout::Named(kContactFields, "company number").End() == kContactF
 static_assert(layout::Named(kContactFields, "company block rest").End() ==
               layout::Named(kContactFields, "name prefix").offset);
 
+// The fixed fields by name: the one place code finds a field of this record.
+namespace contact {
+using namespace shared;
+inline constexpr const layout::Field& kNamePrefix = layout::Named(kContactFields, "name prefix");
+inline constexpr const layout::Field& kFirstName = layout::Named(kContactFields, "first name");
+inline constexpr const layout::Field& kMiddleInitial =
+    layout::Named(kContactFields, "middle initial");
+inline constexpr const layout::Field& kLastName = layout::Named(kContactFields, "last name");
+inline constexpr const layout::Field& kSalutation = layout::Named(kContactFields, "salutation");
+inline constexpr const layout::Field& kJobTitle = layout::Named(kContactFields, "job title");
+inline constexpr const layout::Field& kEarliestActivityDate =
+    layout::Named(kContactFields, "earliest activity date");
+inline constexpr const layout::Field& kLatestActivityDate =
+    layout::Named(kContactFields, "latest activity date");
+inline constexpr const layout::Field& kLatestActivityCode =
+    layout::Named(kContactFields, "latest activity code");
+inline constexpr const layout::Field& kFollowUpDate =
+    layout::Named(kContactFields, "follow-up date");
+inline constexpr const layout::Field& kFollowUpCode =
+    layout::Named(kContactFields, "follow-up code");
+inline constexpr const layout::Field& kOwnerCode = layout::Named(kContactFields, "owner code");
+inline constexpr const layout::Field& kOwnerGroup = layout::Named(kContactFields, "owner group");
+inline constexpr const layout::Field& kNextLetter = layout::Named(kContactFields, "next letter");
+inline constexpr const layout::Field& kNextLetterDate =
+    layout::Named(kContactFields, "next letter date");
+inline constexpr const layout::Field& kLastChangeDate =
+    layout::Named(kContactFields, "last change date");
+inline constexpr const layout::Field& kLastExportDate =
+    layout::Named(kContactFields, "last export date");
+inline constexpr const layout::Field& kCountryCode = layout::Named(kContactFields, "country code");
+inline constexpr const layout::Field& kImportDate = layout::Named(kContactFields, "import date");
+inline constexpr const layout::Field& kFaxNumber = layout::Named(kContactFields, "fax number");
+inline constexpr const layout::Field& kChangeMark = layout::Named(kContactFields, "change mark");
+inline constexpr const layout::Field& kUsesCompanyAddress =
+    layout::Named(kContactFields, "uses company address");
+inline constexpr const layout::Field& kCompanyNumber =
+    layout::Named(kContactFields, "company number");
+}  // namespace contact
+
+// The access rules read the owner code and the group character after it as one.
+static_assert(contact::kOwnerGroup.offset == contact::kOwnerCode.End());
+
 }  // namespace ov::records
 
 #endif  // OV_RECORDS_CONTACT_RECORD_H_

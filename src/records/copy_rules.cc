@@ -39,7 +39,7 @@ static_assert(kNewContactCopies[1].from == 189 && kNewContactCopies[1].to == 325
               Span(kContactFields, "owner code", "owner group") == kNewContactCopies[1].width);
 static_assert(kNewContactCopies[2].width == 21 &&
               Span(kContactFields, "fax number", "change mark") == kNewContactCopies[2].width);
-static_assert(kNewContactCopies[4].width == layout::Named(kContactFields, "company number").width);
+static_assert(kNewContactCopies[4].width == contact::kCompanyNumber.width);
 
 constexpr Copy kAddressCopies[] = {
     Run("company name", "zip code", "company name"),

@@ -37,6 +37,16 @@ inline constexpr auto kCounterFields = std::to_array<layout::Field>({
 static_assert(layout::IsValidLayout(kCounterFields, kCounterRecordSize));
 static_assert(layout::Named(kCounterFields, "last zero").End() == kCounterRecordSize);
 
+// The fields by name.
+namespace counter {
+inline constexpr const layout::Field& kLength = layout::Named(kCounterFields, "length");
+inline constexpr const layout::Field& kKey = layout::Named(kCounterFields, "key");
+inline constexpr const layout::Field& kCounter = layout::Named(kCounterFields, "counter");
+inline constexpr const layout::Field& kSecondCounter =
+    layout::Named(kCounterFields, "second counter");
+inline constexpr const layout::Field& kIdPrefix = layout::Named(kCounterFields, "id prefix");
+}  // namespace counter
+
 }  // namespace ov::records
 
 #endif  // OV_RECORDS_COUNTER_RECORD_H_

@@ -75,6 +75,11 @@ struct FieldEntry {
   int position = 0;
 };
 
+// The record offset of a field's value: its position after the 2-byte record envelope.
+constexpr std::size_t ValueOffset(const FieldEntry& entry) {
+  return static_cast<std::size_t>(entry.position) + 2;
+}
+
 // True for the field numbers of the activity fields (12 to 20).
 constexpr bool IsActivityField(int number) {
   return number >= kFirstActivityField && number <= kLastActivityField;

@@ -24,11 +24,6 @@ constexpr store::Status kKeyNotFound = 4;
 constexpr int kCandidateRow = 4;
 constexpr int kCandidateColumn = 13;
 
-constexpr const layout::Field& kNumber = layout::Named(kSharedFields, "record number");
-constexpr const layout::Field& kCounterLength = layout::Named(kCounterFields, "length");
-constexpr const layout::Field& kCounterKey = layout::Named(kCounterFields, "key");
-constexpr const layout::Field& kCounterValue = layout::Named(kCounterFields, "counter");
-
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsPrefixCharacter(char c) {
@@ -98,7 +93,7 @@ store::Status NextFreeNumber(const std::string& prefix, const NumberedFiles& fil
     if (show) Show(number, kCandidateRow, kCandidateColumn);
     const std::string key(reinterpret_cast<const char*>(number.data()), number.size());
     store::Status status = kKeyNotFound;
-    for (const store::Handle file : {files.contacts, files.companies}) {
+    for (const store::Handle file : {files.p1, files.p2}) {
       if (file != 0 && status == kKeyNotFound) status = store::ReadRecord(file, key, {});
     }
     if (status != 0) return status == kKeyNotFound ? 0 : status;
@@ -124,8 +119,8 @@ void NormaliseRecordNumber(ByteSpan number, int row, int column) {
 
 store::Status AllocateRecordNumber(ByteSpan record, store::Handle volume,
                                    const NumberedFiles& files, bool show) {
-  assert(record.size() >= kNumber.End());
-  const std::string prefix = TypedPrefix(layout::Bytes(ConstByteSpan(record), kNumber));
+  assert(record.size() >= shared::kNumber.End());
+  const std::string prefix = TypedPrefix(layout::Bytes(ConstByteSpan(record), shared::kNumber));
   const std::string key = VolumeKindKey(kCounter, TheSession().database_name);
 
   store::Status status = LockCounter(volume, key);
@@ -134,19 +129,19 @@ store::Status AllocateRecordNumber(ByteSpan record, store::Handle volume,
   status = store::ReadRecord(volume, key, counter_record);
   if (status == kKeyNotFound) {
     counter_record.fill(0);
-    layout::PutText(counter_record, kCounterKey, key);
+    layout::PutText(counter_record, counter::kKey, key);
     status = 0;
   }
   std::array<Byte, kRecordNumberWidth> number{};
-  auto counter = static_cast<std::int32_t>(layout::GetLong(counter_record, kCounterValue));
+  auto counter = static_cast<std::int32_t>(layout::GetLong(counter_record, counter::kCounter));
   if (status == 0) status = NextFreeNumber(prefix, files, show, counter, number);
   if (status == 0) {
-    layout::PutWord(counter_record, kCounterLength, kCounterRecordSize);
-    layout::PutLong(counter_record, kCounterValue, static_cast<std::uint32_t>(counter));
+    layout::PutWord(counter_record, counter::kLength, kCounterRecordSize);
+    layout::PutLong(counter_record, counter::kCounter, static_cast<std::uint32_t>(counter));
     status = store::WriteRecord(volume, key, counter_record);
   }
   // Once the counter is written the number is this record's, whatever the unlock says.
-  if (status == 0) std::copy(number.begin(), number.end(), record.begin() + kNumber.offset);
+  if (status == 0) std::copy(number.begin(), number.end(), record.begin() + shared::kNumber.offset);
   const store::Status unlocked = store::UnlockRecord(volume, key);
   return status != 0 ? status : unlocked;
 }

@@ -32,8 +32,8 @@ void NormaliseRecordNumber(ByteSpan number, int row, int column);
 // one counter and no number is held in both files. A handle of 0 is a file the database
 // does not have.
 struct NumberedFiles {
-  store::Handle contacts = 0;   // P1.DAT
-  store::Handle companies = 0;  // P2.DAT
+  store::Handle p1 = 0;  // contacts
+  store::Handle p2 = 0;  // companies
 };
 
 // Puts a record number no contact and no company has into bytes 2..11 of `record`. The prefix

@@ -32,6 +32,19 @@ constexpr std::size_t kRecordNumberWidth = 10;
 static_assert(layout::Named(kSharedFields, "record number").width == kRecordNumberWidth);
 static_assert(layout::Named(kSharedFields, "company block rest").End() - 12 == 177);
 
+// The shared fields by name; contact:: and company:: name them too.
+namespace shared {
+inline constexpr const layout::Field& kLength = layout::Named(kSharedFields, "length");
+inline constexpr const layout::Field& kNumber = layout::Named(kSharedFields, "record number");
+inline constexpr const layout::Field& kCompanyName = layout::Named(kSharedFields, "company name");
+inline constexpr const layout::Field& kCompanyAddress =
+    layout::Named(kSharedFields, "company address");
+inline constexpr const layout::Field& kZipCode = layout::Named(kSharedFields, "zip code");
+inline constexpr const layout::Field& kCompanyPhone = layout::Named(kSharedFields, "company phone");
+inline constexpr const layout::Field& kCompanyBlockRest =
+    layout::Named(kSharedFields, "company block rest");
+}  // namespace shared
+
 // The fields of `head` followed by those of `tail`, as one table.
 template <std::size_t N, std::size_t M>
 constexpr std::array<layout::Field, N + M> JoinFields(const std::array<layout::Field, N>& head,

@@ -1,6 +1,7 @@
 #include "settings/access_rules.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -79,11 +80,12 @@ bool Allows(AccessRule rule, ConstByteSpan owner, const Session& s) {
   return false;
 }
 
-bool Check(ConstByteSpan record, std::size_t owner_offset, bool change) {
+bool Check(ConstByteSpan record, const layout::Field& owner, bool change) {
+  assert(owner.width == kOwnerIdWidth);
   const Session& s = TheSession();
   if (s.owner_checks == 0) return true;
   const AccessRules rules = RulesForLevel(s.access_level);
-  return Allows(change ? rules.change : rules.read, Field(record, owner_offset, kOwnerCodeWidth),
+  return Allows(change ? rules.change : rules.read, Field(record, owner.offset, kOwnerCodeWidth),
                 s);
 }
 
@@ -95,12 +97,12 @@ AccessRules RulesForLevel(int access_level) {
   return kRulesByLevel[level];
 }
 
-bool MayRead(ConstByteSpan record, std::size_t owner_offset) {
-  return Check(record, owner_offset, false);
+bool MayRead(ConstByteSpan record, const layout::Field& owner) {
+  return Check(record, owner, false);
 }
 
-bool MayChange(ConstByteSpan record, std::size_t owner_offset) {
-  return Check(record, owner_offset, true);
+bool MayChange(ConstByteSpan record, const layout::Field& owner) {
+  return Check(record, owner, true);
 }
 
 }  // namespace ov::settings

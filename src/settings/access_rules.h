@@ -1,7 +1,8 @@
 // The record access rules: whether the user may read or change a record, decided by the
 // user's access level (modulo 20), user id and group and the record's owner code: the
-// 3-character user id of the owner followed by 1 group character (contacts at offset 325,
-// companies at 189). With owner checks off both tests always allow.
+// 3-character user id of the owner followed by 1 group character (records::contact::kOwnerCode
+// and records::company::kOwnerCode, each followed by its owner group). With owner checks off
+// both tests always allow.
 
 #ifndef OV_SETTINGS_ACCESS_RULES_H_
 #define OV_SETTINGS_ACCESS_RULES_H_
@@ -9,6 +10,7 @@
 #include <cstddef>
 
 #include "platform/coding.h"
+#include "platform/layout.h"
 
 namespace ov::settings {
 
@@ -35,9 +37,10 @@ struct AccessRules {
 AccessRules RulesForLevel(int access_level);
 
 // The two tests over the session's owner checks, access level, user id and group.
-// REQUIRES: owner_offset + kOwnerCodeWidth <= record.size().
-bool MayRead(ConstByteSpan record, std::size_t owner_offset);
-bool MayChange(ConstByteSpan record, std::size_t owner_offset);
+// `owner` is the record's 3-character owner code field; its group character follows it.
+// REQUIRES: owner.width == 3; owner.offset + kOwnerCodeWidth <= record.size().
+bool MayRead(ConstByteSpan record, const layout::Field& owner);
+bool MayChange(ConstByteSpan record, const layout::Field& owner);
 
 }  // namespace ov::settings
 

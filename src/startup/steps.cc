@@ -5,12 +5,12 @@
 #include "contacts/main_contact_screen.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
+#include "selection/selection_builder.h"
+#include "selection/selection_file.h"
 #include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
 #include "tasks/letter_step.h"
-#include "tasks/selection.h"
-#include "tasks/selection_builder.h"
 #include "tasks/step_registry.h"
 #include "tasks/update_step.h"
 
@@ -18,9 +18,9 @@ namespace ov::startup {
 
 namespace {
 
-int PerformContactStep(const tasks::StepContext& step) {
+int PerformContactStep(const selection::StepContext& step) {
   (void)contacts::RunMainContactScreen(step.selection_path, step.detail);
-  return tasks::kStepDone;
+  return selection::kStepDone;
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ int PerformContactStep(const tasks::StepContext& step) {
 void InstallSteps() {
   contacts::SetLettersScreen(letters::RunLettersScreen);
   activities::SetLetterViewer(letters::ViewLetter);
-  tasks::SetSelectionBuilder(tasks::BuildTaskSelection);
+  selection::SetSelectionBuilder(selection::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
   tasks::RegisterStep(tasks::StepKind::kUpdate, tasks::PerformUpdate);
   tasks::RegisterStep(tasks::StepKind::kDeleteActivities, tasks::PerformDeleteActivities);

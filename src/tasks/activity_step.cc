@@ -11,13 +11,11 @@
 #include "activities/activity_summary.h"
 #include "forms/dates.h"
 #include "forms/editors.h"
+#include "selection/batch_progress.h"
+#include "selection/batch_step.h"
+#include "selection/task_records.h"
 #include "session/session.h"
-#include "tasks/batch_progress.h"
-#include "tasks/contact_walk.h"
-#include "tasks/group_walk.h"
-#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
-#include "tasks/task_records.h"
 #include "tasks/update_step.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
@@ -28,11 +26,9 @@ namespace {
 using namespace activities;
 
 constexpr std::uint16_t kOlderEnvelopes[] = {118, 128};
-constexpr std::size_t kNumberWidth = 10;
-constexpr std::size_t kLastChangeOffset = 343;
 // The contact's activity summary: earliest and latest date, latest code, next follow-up.
-constexpr std::size_t kSummaryOffset = kEarliestDate.offset;
-constexpr std::size_t kSummaryWidth = kContactFollowUpOffset + kFollowUpWidth - kSummaryOffset;
+constexpr std::size_t kSummaryOffset = records::contact::kEarliestActivityDate.offset;
+constexpr std::size_t kSummaryWidth = records::contact::kFollowUpCode.End() - kSummaryOffset;
 static_assert(kSummaryOffset == 295 && kSummaryWidth == 30);
 constexpr int kContactsPerGroup = 250;
 constexpr char kRunningUser[] = "~~~";
@@ -46,8 +42,9 @@ records::ActivityWorkingForm TemplateOf(ConstByteSpan detail) {
     std::copy_n(detail.begin() + kActivityTemplateOffset, n, read.begin() + kAt);
   }
   records::ActivityWorkingForm activity = records::EmptyActivity();
-  std::copy(read.begin() + kActivityDate.offset, read.begin() + records::kActivityFixedSize,
-            activity.begin() + kActivityDate.offset);
+  std::copy(read.begin() + records::activity::kActivityDate.offset,
+            read.begin() + records::kActivityFixedSize,
+            activity.begin() + records::activity::kActivityDate.offset);
   std::string line = records::CommentLine(read, 0);
   line.erase(line.find_last_not_of(' ') + 1);
   records::PutCommentLine(activity, 0, line);
@@ -65,88 +62,51 @@ bool AskDate(records::ActivityWorkingForm& activity, const layout::Field& field,
   return forms::EditDate(layout::Bytes(ByteSpan(activity), field), row, 36) != console::kKeyEsc;
 }
 
-class AddActivity {
+class AddActivity : public selection::BatchStep {
  public:
-  AddActivity(const StepContext& step, const records::ActivityWorkingForm& activity)
-      : step_(step),
+  AddActivity(const selection::StepContext& step, const records::ActivityWorkingForm& activity)
+      : selection::BatchStep(step,
+                             {.caption = kMessageAddingActivity, .group_size = kContactsPerGroup}),
         template_(activity),
-        store_follow_up_(IsBlank(activity, kCompletedOn)),
+        store_follow_up_(IsBlank(activity, records::activity::kCompletedOn)),
         today_(forms::DateText(forms::Today())),
-        contact_(std::make_unique<records::ContactRecord>()),
         working_(std::make_unique<records::ActivityWorkingForm>()) {}
 
-  int Run() {
-    Session& s = TheSession();
-    ui::ClearRect(10, 1, 20, 78);
-    messages::ShowMessageAt(10, 10, s.colours.label, kMessageAddingActivity);
-    messages::ShowMessageAt(19, 10, s.colours.label, kMessageAnyKeyInterrupts);
-    files_.OpenForWriting();
-    ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
-    Resume(walk);
-    walk.Start(ProgressKey(step_.restart));
-    PendingGroup pending;
-    const int result = WalkInGroups(walk, *contact_,
-                                    {kContactsPerGroup,
-                                     [&] {
-                                       (void)store::BeginBulk(files_.p1());
-                                       (void)store::BeginBulk(files_.p4());
-                                       pending = {};
-                                     },
-                                     [&](const std::string&) { AddTo(&pending); },
-                                     [&](int entries, const std::string& last) {
-                                       pending.entries = entries;
-                                       Commit(pending, last);
-                                     }});
-    files_.Close();
-    if (in_use_ > 0) Tell(step_.attended, kMessageSummaryInUse, {in_use_});
-    return result;
-  }
-
  private:
-  ActivityFiles Files() const { return {files_.p1(), 0, files_.p4()}; }
-
   // How many activities the contact has: the probe of a group, which tells on resuming
   // whether the group's activities were committed.
   std::uint64_t ActivityCount(const std::string& number) {
     records::ActivityStoredForm stored{};
     std::uint64_t count = 0;
-    (void)store::Start(files_.p4(), 0, number);
-    while (store::ReportFileError("read", files_.p4(), store::ReadNext(files_.p4(), stored)) == 0 &&
-           layout::GetText(stored, kActivityContact) == number) {
+    (void)store::Start(files().p4, 0, number);
+    while (store::ReportFileError("read", files().p4, store::ReadNext(files().p4, stored)) == 0 &&
+           layout::GetText(stored, records::activity::kContactNumber) == number) {
       ++count;
     }
     return count;
   }
 
-  // A group left pending by a step stopped while committing it. When its probe contact has
-  // an activity more, the activities were committed: the summaries of the group's contacts
-  // are brought up to date (their own commit may not have come) and the walk goes on after
-  // the group. Otherwise nothing of the group was kept, and it is done again.
-  void Resume(ContactWalk& walk) {
-    PendingGroup group;
-    if (!GetPendingGroup(step_.restart, &group)) return;
-    if (!group.probe.empty() && ActivityCount(group.probe) != group.before) {
-      walk.Start(ProgressKey(step_.restart));
-      std::string progress, last = ProgressKey(step_.restart);
-      (void)store::BeginBulk(files_.p1());
-      for (int i = 0; i < group.entries && walk.Next(*contact_, &progress); ++i) {
-        last = progress;
-        const std::string number = NumberOf(*contact_);
-        bool locked = false;
-        if (!LockAndRead(number, &locked)) continue;
-        UpdateSummary(number, "", Summary());
-        if (locked) (void)store::UnlockRecord(files_.p1(), number);
-      }
-      store::ReportIfFailed("write", files_.p1(), EndBulkIfBegun(files_.p1()));
-      SetProgressKey(step_.restart, last);
-    }
-    ClearPendingGroup(step_.restart);
-    WriteRestart(step_.restarts, step_.header, step_.restart);
+  // When its probe contact has an activity more, a pending group's activities were
+  // committed: the summaries of its contacts are brought up to date (their own commit may not
+  // have come). Otherwise nothing of the group was kept, and it is done again.
+  bool WasCommitted(const selection::PendingGroup& group) override {
+    return !group.probe.empty() && ActivityCount(group.probe) != group.before;
+  }
+
+  void Recommitted() override {
+    const std::string number = NumberOf(contact());
+    bool locked = false;
+    if (!LockAndRead(number, &locked)) return;
+    UpdateSummary(number, "", Summary());
+    if (locked) (void)store::UnlockRecord(files().p1, number);
+  }
+
+  void Finish() override {
+    if (in_use_ > 0) selection::Tell(step().attended, kMessageSummaryInUse, {in_use_});
   }
 
   static std::string NumberOf(ConstByteSpan contact) {
-    return std::string(contact.begin() + kActivityContact.offset,
-                       contact.begin() + kActivityContact.offset + kNumberWidth);
+    return layout::GetRaw(contact, records::contact::kNumber);
   }
 
   // Locks the contact in shared use and reads it again under the lock (the walk's copy may
@@ -156,109 +116,82 @@ class AddActivity {
   bool LockAndRead(const std::string& number, bool* locked) {
     *locked = false;
     if (TheSession().users <= 1) return true;
-    *locked = store::LockRecord(files_.p1(), number) == 0;
-    if (store::ReportFileError("read", files_.p1(),
-                               store::ReadRecord(files_.p1(), number, *contact_)) == 0) {
+    *locked = store::LockRecord(files().p1, number) == 0;
+    if (store::ReportFileError("read", files().p1,
+                               store::ReadRecord(files().p1, number, contact())) == 0) {
       return true;
     }
-    if (*locked) (void)store::UnlockRecord(files_.p1(), number);
+    if (*locked) (void)store::UnlockRecord(files().p1, number);
     *locked = false;
     return false;
   }
 
-  void AddTo(PendingGroup* pending) {
-    const std::string number = NumberOf(*contact_);
+  void DoContact(const std::string&) override {
+    const std::string number = NumberOf(contact());
     bool locked = false;
     if (!LockAndRead(number, &locked)) return;
     records::ActivityWorkingForm& activity = *working_;
     activity = template_;
-    layout::PutText(activity, kActivityContact, number);
-    activity[kSequenceOffset] = 0;
-    if (!FindFreeKey(files_.p4(), activity)) {
-      if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    layout::PutText(activity, records::activity::kContactNumber, number);
+    activity[records::activity::kSequence.offset] = 0;
+    if (!FindFreeKey(files().p4, activity)) {
+      if (locked) (void)store::UnlockRecord(files().p1, number);
       return;  // 256 activities on that date already
     }
-    const std::string rep = layout::GetText(activity, kAccountRep);
+    const std::string rep = layout::GetText(activity, records::activity::kAccountRep);
     if (rep == kRunningUser) {
-      layout::PutText(activity, kAccountRep, RepFor(*contact_));
-    } else if (IsBlank(activity, kAccountRep)) {
-      layout::PutText(activity, kAccountRep, layout::GetText(*contact_, kContactOwner));
+      layout::PutText(activity, records::activity::kAccountRep, RepFor(contact()));
+    } else if (IsBlank(activity, records::activity::kAccountRep)) {
+      layout::PutText(activity, records::activity::kAccountRep,
+                      layout::GetText(contact(), records::contact::kOwnerCode));
     }
-    if (pending->probe.empty()) {
-      pending->probe = number;
-      pending->before = ActivityCount(number);
+    if (pending().probe.empty()) {
+      pending().probe = number;
+      pending().before = ActivityCount(number);
     }
     const std::vector<Byte> before = Summary();
-    (void)SaveActivity(Files(), activity, *contact_, true);
+    (void)SaveActivity(files(), activity, contact(), true);
     UpdateSummary(number, ActivityKey(activity), before);
-    char line[48];
-    std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  std::string(contact_->begin() + 12, contact_->begin() + 42).c_str());
-    ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
-    if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    ShowContact();
+    if (locked) (void)store::UnlockRecord(files().p1, number);
   }
 
   // The contact's activity summary as it is now.
-  std::vector<Byte> Summary() const {
-    return std::vector<Byte>(contact_->begin() + kSummaryOffset,
-                             contact_->begin() + kSummaryOffset + kSummaryWidth);
+  std::vector<Byte> Summary() {
+    return std::vector<Byte>(contact().begin() + kSummaryOffset,
+                             contact().begin() + kSummaryOffset + kSummaryWidth);
   }
 
   // Computes the contact's summary again from its activities and writes the contact when
   // that changed it from `before`. `saved_key` names the activity just added (empty: none).
   void UpdateSummary(const std::string& number, const std::string& saved_key,
                      const std::vector<Byte>& before) {
-    records::ContactRecord& contact = *contact_;
-    RecomputeContactSummary(Files(), contact, today_, saved_key, store_follow_up_);
+    records::ContactRecord& contact = this->contact();
+    RecomputeContactSummary(files(), contact, today_, saved_key, store_follow_up_);
     if (std::equal(before.begin(), before.end(), contact.begin() + kSummaryOffset)) {
       return;
     }
-    std::memcpy(contact.data() + kLastChangeOffset, today_.data(), 8);
-    const store::Status status = store::WriteRecord(files_.p1(), number, contact);
+    layout::PutText(contact, records::contact::kLastChangeDate, today_);
+    const store::Status status = store::WriteRecord(files().p1, number, contact);
     if (status == store::kRecordInUse) {
       ++in_use_;
     } else {
-      store::ReportIfFailed("write", files_.p1(), status);
+      store::ReportIfFailed("write", files().p1, status);
     }
   }
 
-  // Commits a group: the pending mark first, then the activities, then the contacts' summaries,
-  // so that a stop at any instant can tell which side of the activities' commit it came.
-  void Commit(const PendingGroup& pending, const std::string& last) {
-    if (pending.entries == 0) {
-      (void)EndBulkIfBegun(files_.p4());
-      (void)EndBulkIfBegun(files_.p1());
-      return;
-    }
-    ++groups_;
-    SetPendingGroup(step_.restart, pending);
-    WriteRestart(step_.restarts, step_.header, step_.restart);
-    TEST_KillInCommit("pending", groups_);
-    store::ReportIfFailed("write", files_.p4(), EndBulkIfBegun(files_.p4()));
-    TEST_KillInCommit("activities", groups_);
-    store::ReportIfFailed("write", files_.p1(), EndBulkIfBegun(files_.p1()));
-    TEST_KillInCommit("committed", groups_);
-    SetProgressKey(step_.restart, last);
-    ClearPendingGroup(step_.restart);
-    WriteRestart(step_.restarts, step_.header, step_.restart);
-  }
-
-  const StepContext& step_;
   const records::ActivityWorkingForm template_;
   const bool store_follow_up_;
   const std::string today_;
-  std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ActivityWorkingForm> working_;
-  StepFiles files_;
   long in_use_ = 0;
-  int groups_ = 0;
 };
 
 // The detail in its current form, an older one rewritten in P7.DAT; false (message shown)
 // when it is missing or of an unknown form.
-bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
+bool ReadDetail(const selection::StepContext& step, std::vector<Byte>* detail) {
   if (step.detail.empty()) {
-    Tell(step.attended, kMessageActivityMissing);
+    selection::Tell(step.attended, kMessageActivityMissing);
     return false;
   }
   detail->assign(std::max<std::size_t>(step.detail.size(), kActivityDetailSize), 0);
@@ -267,12 +200,13 @@ bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
   if (std::find(std::begin(kOlderEnvelopes), std::end(kOlderEnvelopes), envelope) !=
       std::end(kOlderEnvelopes)) {
     EncodeFixed16(*detail, kActivityDetailSize);
-    const std::string id = layout::GetText(step.header, Named(kTaskHeaderLayout, "task id"));
-    store::ReportIfFailed("write", step.p7,
-                          store::WriteRecord(step.p7, StepDetailKey(id, step.step_number),
-                                             ConstByteSpan(*detail).first(kActivityDetailSize)));
+    const std::string id = selection::TaskHeader(step.header).Id();
+    store::ReportIfFailed(
+        "write", step.p7,
+        store::WriteRecord(step.p7, selection::StepDetailKey(id, step.step_number),
+                           ConstByteSpan(*detail).first(kActivityDetailSize)));
   } else if (envelope != kActivityDetailSize) {
-    Tell(step.attended, kMessageActivityOldForm);
+    selection::Tell(step.attended, kMessageActivityOldForm);
     return false;
   }
   return true;
@@ -280,34 +214,34 @@ bool ReadDetail(const StepContext& step, std::vector<Byte>* detail) {
 
 }  // namespace
 
-int PerformActivity(const StepContext& step) {
+int PerformActivity(const selection::StepContext& step) {
   Session& s = TheSession();
   ui::ClearRect(10, 1, 20, 78);
   std::vector<Byte> detail;
-  if (!ReadDetail(step, &detail)) return kStepStopped;
+  if (!ReadDetail(step, &detail)) return selection::kStepStopped;
   records::ActivityWorkingForm activity = TemplateOf(detail);
-  if (IsBlank(activity, kActivityCode)) {
-    Tell(step.attended, kMessageActivityNoCode);
-    return kStepStopped;
+  if (IsBlank(activity, records::activity::kActivityCode)) {
+    selection::Tell(step.attended, kMessageActivityNoCode);
+    return selection::kStepStopped;
   }
   if (step.attended) {
-    if (!AskDate(activity, kActivityDate, "Enter the Activity Date", 14)) {
-      Tell(step.attended, kMessageNoActivityDate);
+    if (!AskDate(activity, records::activity::kActivityDate, "Enter the Activity Date", 14)) {
+      selection::Tell(step.attended, kMessageNoActivityDate);
       s.abort_flag = 1;
-      return kStepStopped;
+      return selection::kStepStopped;
     }
-    if (!IsBlank(activity, kFollowUpCode) &&
-        !AskDate(activity, kFollowUpDate, "Enter the Follow-up Date", 15)) {
+    if (!IsBlank(activity, records::activity::kFollowUpCode) &&
+        !AskDate(activity, records::activity::kFollowUpDate, "Enter the Follow-up Date", 15)) {
       s.abort_flag = 1;
-      return kStepStopped;
+      return selection::kStepStopped;
     }
     ui::ClearRect(14, 1, 15, 78);
-  } else if (IsBlank(activity, kActivityDate)) {
-    layout::PutText(activity, kActivityDate, forms::DateText(forms::Today()));
+  } else if (IsBlank(activity, records::activity::kActivityDate)) {
+    layout::PutText(activity, records::activity::kActivityDate, forms::DateText(forms::Today()));
   }
-  if (IsBlank(activity, kActivityDate)) {
-    Tell(step.attended, kMessageNoActivityDate);
-    return kStepStopped;
+  if (IsBlank(activity, records::activity::kActivityDate)) {
+    selection::Tell(step.attended, kMessageNoActivityDate);
+    return selection::kStepStopped;
   }
   AddActivity run(step, activity);
   return run.Run();

@@ -41,7 +41,7 @@ constexpr int kMessageSummaryInUse = 782;
 // Returns 27 with nothing added when the detail is missing (message 209), of an unknown
 // form (210), has no activity code (781), or no activity date is given (211; Esc there
 // sets the abort flag); 0 at the end of the walk.
-int PerformActivity(const StepContext& step);
+int PerformActivity(const selection::StepContext& step);
 
 }  // namespace ov::tasks
 

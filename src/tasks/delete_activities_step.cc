@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/activity_files.h"
 #include "activities/follow_up_rules.h"
 #include "criteria/ask_dates.h"
 #include "criteria/compile.h"
@@ -18,12 +19,10 @@
 #include "forms/formats.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
+#include "selection/batch_progress.h"
+#include "selection/batch_step.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
-#include "tasks/batch_progress.h"
-#include "tasks/contact_walk.h"
-#include "tasks/group_walk.h"
-#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
 #include "ui/screen_writer.h"
@@ -31,130 +30,96 @@
 namespace ov::tasks {
 namespace {
 
-using layout::Named;
-using records::kActivityFields;
-
-constexpr std::size_t kOwnerOffset = 325;
-constexpr std::size_t kLastActivityOffset = 303;
-constexpr std::size_t kLastCodeOffset = 311;
-constexpr std::size_t kNextFollowUpOffset = 314;
-constexpr std::size_t kNumberWidth = 10;
-constexpr std::size_t kKeyWidth = 19;
-constexpr int kEnvelope = 2;
 constexpr int kContactsPerGroup = 100;
 
-class DeleteActivities {
+class DeleteActivities : public selection::BatchStep {
  public:
-  DeleteActivities(const StepContext& step, criteria::CriteriaMatcher matcher)
-      : step_(step),
+  DeleteActivities(const selection::StepContext& step, criteria::CriteriaMatcher matcher)
+      : selection::BatchStep(step, {.shows_interrupt = false, .group_size = kContactsPerGroup}),
         matcher_(std::move(matcher)),
-        contact_(std::make_unique<records::ContactRecord>()),
         activity_(std::make_unique<records::ActivityWorkingForm>(records::EmptyActivity())) {
-    fields_ = dictionary::BuildFieldPointers(*step.contacts, *contact_, *activity_);
-  }
-
-  int Run() {
-    files_.OpenForWriting();
-    ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
-    walk.Start(ProgressKey(step_.restart));
-    ui::ClearRect(10, 1, 20, 78);
-    const int result =
-        WalkInGroups(walk, *contact_,
-                     {kContactsPerGroup,
-                      [&] {
-                        (void)store::BeginBulk(files_.p1());
-                        (void)store::BeginBulk(files_.p4());
-                      },
-                      [&](const std::string&) { DoContact(); },
-                      [&](int entries, const std::string& last) { Commit(entries, last); }});
-    files_.Close();
-    ui::ClearRect(4, 1, 20, 78);
-    return result;
+    fields_ = dictionary::BuildFieldPointers(*step.contacts, contact(), *activity_);
   }
 
  private:
   // The contacts first: their summaries never count activities that are gone.
-  void Commit(int contacts, const std::string& last) {
-    store::ReportIfFailed("write", files_.p1(), EndBulkIfBegun(files_.p1()));
-    store::ReportIfFailed("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
+  void CommitGroup(int contacts, const std::string& last) override {
+    store::ReportIfFailed("write", files().p1, selection::EndBulkIfBegun(files().p1));
+    store::ReportIfFailed("delete", files().p4, selection::EndBulkIfBegun(files().p4));
     if (contacts > 0) {
-      SetProgressKey(step_.restart, last);
-      WriteRestart(step_.restarts, step_.header, step_.restart);
+      selection::SetProgressKey(step().restart, last);
+      selection::WriteRestart(step().restarts, step().header, step().restart);
     }
   }
 
-  void DoContact() {
-    const std::string number(contact_->begin() + kEnvelope,
-                             contact_->begin() + kEnvelope + kNumberWidth);
-    char line[48];
-    std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  std::string(contact_->begin() + 12, contact_->begin() + 42).c_str());
-    ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
+  void Finish() override { ui::ClearRect(4, 1, 20, 78); }
 
-    const criteria::FieldSource contact{step_.contacts, &fields_};
-    matcher_.TestContact(contact, nullptr);
+  void DoContact(const std::string&) override {
+    const std::string number = layout::GetRaw(contact(), records::contact::kNumber);
+    ShowContact();
+
+    const criteria::FieldSource source{step().contacts, &fields_};
+    matcher_.TestContact(source, nullptr);
     // Which activities go, and the latest of those that stay.
     std::vector<std::string> doomed;
     std::string latest_date, latest_code;
     activities::FollowUpChoice follow_up(TheSession().follow_up_rule,
                                          forms::DateText(forms::Today()));
     std::vector<Byte> stored(records::kActivityStoredMax);
-    const store::Handle p4 = files_.p4();
+    const store::Handle p4 = files().p4;
     (void)store::Start(p4, 0, number);
     while (store::ReportFileError("read", p4, store::ReadNext(p4, stored)) == 0) {
-      if (std::memcmp(stored.data() + kEnvelope, number.data(), kNumberWidth) != 0) break;
+      if (layout::GetRaw(stored, records::activity::kContactNumber) != number) break;
       *activity_ = records::FromStoredForm(stored);
-      const std::string date = layout::GetText(*activity_, Named(kActivityFields, "activity date"));
-      if (matcher_.TestActivity(contact, *activity_)) {
-        doomed.emplace_back(stored.begin() + kEnvelope, stored.begin() + kEnvelope + kKeyWidth);
+      const std::string date = layout::GetText(*activity_, records::activity::kActivityDate);
+      if (matcher_.TestActivity(source, *activity_)) {
+        doomed.push_back(activities::ActivityKey(stored));
         char shown[24];
         std::snprintf(shown, sizeof shown, " %s",
                       forms::FormatDate(layout::Bytes(ConstByteSpan(*activity_),
-                                                      Named(kActivityFields, "activity date")))
+                                                      records::activity::kActivityDate))
                           .c_str());
         ui::WriteTextAt(14, 20, TheSession().colours.highlight, shown);
       } else {
         follow_up.Add(stored);
         if (date.find_first_not_of(' ') != std::string::npos && date >= latest_date) {
           latest_date = date;
-          latest_code = layout::GetText(*activity_, Named(kActivityFields, "activity code"));
+          latest_code = layout::GetText(*activity_, records::activity::kActivityCode);
         }
       }
     }
     *activity_ = records::EmptyActivity();
     if (doomed.empty()) return;
-    const bool locked = store::LockRecord(files_.p1(), number) == 0;
+    const bool locked = store::LockRecord(files().p1, number) == 0;
     // The summary goes onto the contact as stored now, not the walk's older copy.
-    const bool fresh = store::ReadRecord(files_.p1(), number, *contact_) == 0;
-    if (fresh && settings::MayChange(*contact_, kOwnerOffset)) {
-      latest_date.resize(8, ' ');
-      latest_code.resize(3, ' ');
-      std::memcpy(contact_->data() + kLastActivityOffset, latest_date.data(), 8);
-      std::memcpy(contact_->data() + kLastCodeOffset, latest_code.data(), 3);
+    const bool fresh = store::ReadRecord(files().p1, number, contact()) == 0;
+    if (fresh && settings::MayChange(contact(), records::contact::kOwnerCode)) {
+      latest_date.resize(records::contact::kLatestActivityDate.width, ' ');
+      latest_code.resize(records::contact::kLatestActivityCode.width, ' ');
+      layout::PutText(contact(), records::contact::kLatestActivityDate, latest_date);
+      layout::PutText(contact(), records::contact::kLatestActivityCode, latest_code);
       if (const std::optional<std::string> next = follow_up.Result()) {
-        PutText(ByteSpan(*contact_).subspan(kNextFollowUpOffset, next->size()), *next);
+        PutText(ByteSpan(contact()).subspan(records::contact::kFollowUpDate.offset, next->size()),
+                *next);
       }
-      const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
-      if (status != store::kRecordInUse) store::ReportIfFailed("write", files_.p1(), status);
+      const store::Status status = store::WriteRecord(files().p1, number, contact());
+      if (status != store::kRecordInUse) store::ReportIfFailed("write", files().p1, status);
     }
-    if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    if (locked) (void)store::UnlockRecord(files().p1, number);
     for (const std::string& key : doomed) {
       const store::Status status = store::DeleteRecord(p4, key);
       if (status != store::kKeyNotFound) store::ReportIfFailed("delete", p4, status);
     }
   }
 
-  const StepContext& step_;
   criteria::CriteriaMatcher matcher_;
-  std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ActivityWorkingForm> activity_;
   dictionary::FieldPointers fields_;
-  StepFiles files_;
 };
 
 }  // namespace
 
-int PerformDeleteActivities(const StepContext& step) {
+int PerformDeleteActivities(const selection::StepContext& step) {
   std::vector<Byte> block(criteria::kCriteriaBlockSize, 0);
   if (step.detail.size() > kActivityCriteriaOffset) {
     const std::size_t n = std::min(block.size(), step.detail.size() - kActivityCriteriaOffset);
@@ -162,11 +127,11 @@ int PerformDeleteActivities(const StepContext& step) {
   }
   criteria::Criteria c = criteria::DecodeCriteria(block, {});
   std::string compiled;
-  if (criteria::IsBlankExpression(c)) return kStepDone;  // no criteria delete nothing
-  if (!criteria::CompileCriteria(c.expression, &compiled)) return kStepDone;
+  if (criteria::IsBlankExpression(c)) return selection::kStepDone;  // no criteria delete nothing
+  if (!criteria::CompileCriteria(c.expression, &compiled)) return selection::kStepDone;
   if (!criteria::AskCriteriaDates(c, compiled, *step.contacts, nullptr,
                                   criteria::kDeleteActivitiesIf, step.attended)) {
-    return kStepStopped;
+    return selection::kStepStopped;
   }
   DeleteActivities run(step, criteria::CriteriaMatcher(c, compiled));
   return run.Run();

@@ -25,7 +25,7 @@ constexpr std::size_t kActivityCriteriaOffset = 54;
 // for the contacts it did. The progress key in the restart record is kept per group of
 // contacts. A key pressed asks message 208: Esc sets the abort flag and returns 27.
 // Returns 0 at the end of the walk.
-int PerformDeleteActivities(const StepContext& step);
+int PerformDeleteActivities(const selection::StepContext& step);
 
 }  // namespace ov::tasks
 

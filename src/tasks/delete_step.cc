@@ -7,12 +7,10 @@
 
 #include "activities/activity_store.h"
 #include "records/contact_record.h"
+#include "selection/batch_progress.h"
+#include "selection/batch_step.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
-#include "tasks/batch_progress.h"
-#include "tasks/contact_walk.h"
-#include "tasks/group_walk.h"
-#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
 #include "ui/keyboard.h"
@@ -22,9 +20,6 @@ namespace ov::tasks {
 namespace {
 
 constexpr int kAccessKeepsContacts = 8;
-constexpr std::size_t kNumberOffset = 2;
-constexpr std::size_t kNumberWidth = 10;
-constexpr std::size_t kOwnerOffset = 325;
 // Contacts deleted in one transaction of each file.
 constexpr int kContactsPerGroup = 100;
 
@@ -32,7 +27,7 @@ constexpr int kContactsPerGroup = 100;
 bool Confirmed() {
   messages::ShowMessageAt(19, 2, TheSession().colours.label, kMessageDeleteAll);
   for (;;) {
-    const console::KeyCode key = Upper(ui::GetKey());
+    const console::KeyCode key = selection::Upper(ui::GetKey());
     if (key == 'Y') break;
     if (key == 'N' || key == console::kKeyEsc) return false;
   }
@@ -40,87 +35,70 @@ bool Confirmed() {
   return true;
 }
 
-class Delete {
+class Delete : public selection::BatchStep {
  public:
-  explicit Delete(const StepContext& step)
-      : step_(step), contact_(std::make_unique<records::ContactRecord>()) {}
-
-  int Run() {
-    messages::ShowMessageAt(19, 10, TheSession().colours.label, kMessageAnyKeyInterrupts);
-    files_.OpenForWriting();
-    ContactWalk walk(files_.p1(), step_.selection_path, step_.header, true);
-    walk.Start("");
-    std::vector<std::string> deleted;
-    const int result = WalkInGroups(walk, *contact_,
-                                    {kContactsPerGroup,
-                                     [&] {
-                                       deleted.clear();
-                                       (void)store::BeginBulk(files_.p1());
-                                       (void)store::BeginBulk(files_.p4());
-                                     },
-                                     [&](const std::string& progress) {
-                                       if (DeleteContact()) deleted.push_back(progress);
-                                     },
-                                     [&](int, const std::string&) { Commit(walk, deleted); }});
-    files_.Close();
-    if (refused_ > 0) Tell(step_.attended, kMessageNotDeletedNotYours, {refused_});
-    if (in_use_ > 0) Tell(step_.attended, kMessageNotDeletedInUse, {in_use_});
-    return result;
-  }
+  explicit Delete(const selection::StepContext& step)
+      : selection::BatchStep(step, {.caption = kMessageDeleting,
+                                    .group_size = kContactsPerGroup,
+                                    .deletes_entries = true}) {}
 
  private:
+  void BeginGroup() override { deleted_.clear(); }
+
+  void DoContact(const std::string& progress) override {
+    if (DeleteContact()) deleted_.push_back(progress);
+  }
+
   // Deletes the walk's contact and its activities; false when the user may not change it or
   // another workstation keeps it.
   bool DeleteContact() {
-    const std::string number(contact_->begin() + kNumberOffset,
-                             contact_->begin() + kNumberOffset + kNumberWidth);
-    if (!settings::MayChange(*contact_, kOwnerOffset)) {
+    const std::string number = layout::GetRaw(contact(), records::contact::kNumber);
+    if (!settings::MayChange(contact(), records::contact::kOwnerCode)) {
       ++refused_;
       return false;
     }
-    if (store::LockRecord(files_.p1(), number) != 0) {
+    if (store::LockRecord(files().p1, number) != 0) {
       ++in_use_;
       return false;
     }
-    char line[48];
-    std::snprintf(line, sizeof line, "%10.10s %30.30s", number.c_str(),
-                  std::string(contact_->begin() + 12, contact_->begin() + 42).c_str());
-    ui::WriteTextAt(12, 10, TheSession().colours.highlight, line);
-    (void)activities::DeleteActivitiesOf({files_.p1(), 0, files_.p4()}, number);
-    const store::Status status = store::DeleteRecord(files_.p1(), number);
-    if (status != store::kKeyNotFound) store::ReportIfFailed("delete", files_.p1(), status);
-    (void)store::UnlockRecord(files_.p1(), number);
+    ShowContact();
+    (void)activities::DeleteActivitiesOf(files(), number);
+    const store::Status status = store::DeleteRecord(files().p1, number);
+    if (status != store::kKeyNotFound) store::ReportIfFailed("delete", files().p1, status);
+    (void)store::UnlockRecord(files().p1, number);
     return true;
   }
 
   // The activities first, then the contacts, then their selection entries: a stop between
   // any two leaves contacts to delete again, never activities or entries without them.
-  void Commit(ContactWalk& walk, const std::vector<std::string>& deleted) {
-    store::ReportIfFailed("delete", files_.p4(), EndBulkIfBegun(files_.p4()));
-    ++groups_;
-    TEST_KillInCommit("activities", groups_);
-    store::ReportIfFailed("delete", files_.p1(), EndBulkIfBegun(files_.p1()));
-    if (deleted.empty() || walk.selection() == 0) return;
-    (void)store::BeginBulk(walk.selection());
-    walk.DeleteEntries(deleted);
-    store::ReportIfFailed("delete", walk.selection(), EndBulkIfBegun(walk.selection()));
+  void CommitGroup(int, const std::string&) override {
+    store::ReportIfFailed("delete", files().p4, selection::EndBulkIfBegun(files().p4));
+    selection::TEST_KillInCommit("activities", CountGroup());
+    store::ReportIfFailed("delete", files().p1, selection::EndBulkIfBegun(files().p1));
+    if (deleted_.empty() || walk().selection() == 0) return;
+    (void)store::BeginBulk(walk().selection());
+    walk().DeleteEntries(deleted_);
+    store::ReportIfFailed("delete", walk().selection(),
+                          selection::EndBulkIfBegun(walk().selection()));
   }
 
-  const StepContext& step_;
-  std::unique_ptr<records::ContactRecord> contact_;
-  StepFiles files_;
+  void Finish() override {
+    if (refused_ > 0) selection::Tell(step().attended, kMessageNotDeletedNotYours, {refused_});
+    if (in_use_ > 0) selection::Tell(step().attended, kMessageNotDeletedInUse, {in_use_});
+  }
+
+  std::vector<std::string> deleted_;
   long in_use_ = 0, refused_ = 0;
-  int groups_ = 0;
 };
 
 }  // namespace
 
-int PerformDelete(const StepContext& step) {
+int PerformDelete(const selection::StepContext& step) {
   Session& s = TheSession();
-  if (s.access_level % 20 == kAccessKeepsContacts) return kStepDone;
+  if (s.access_level % 20 == kAccessKeepsContacts) return selection::kStepDone;
   ui::ClearRect(10, 1, 20, 78);
   messages::ShowMessageAt(10, 10, s.colours.label, kMessageDeleting);
-  if (step.attended && !Confirmed()) return kStepDone;
+  if (step.attended && !Confirmed()) return selection::kStepDone;
   Delete run(step);
   return run.Run();
 }

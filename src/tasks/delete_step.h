@@ -22,7 +22,7 @@ constexpr int kMessageNotDeletedNotYours = 783;
 // instant leaves no activity without its contact. Done again, the step starts from the
 // first contact that is left, which is where it stopped. A key pressed asks message 208:
 // Esc sets the abort flag and returns 27. Returns 0 at the end of the walk.
-int PerformDelete(const StepContext& step);
+int PerformDelete(const selection::StepContext& step);
 
 }  // namespace ov::tasks
 

@@ -4,18 +4,18 @@
 #include <string>
 
 #include "external/run_command.h"
-#include "tasks/task_records.h"
+#include "selection/task_records.h"
 
 namespace ov::tasks {
 
-int PerformDos(const StepContext& step) {
-  if (step.detail.size() <= kDetailTextOffset) return kStepDone;
-  const ConstByteSpan text = step.detail.subspan(kDetailTextOffset);
+int PerformDos(const selection::StepContext& step) {
+  if (step.detail.size() <= selection::kDetailTextOffset) return selection::kStepDone;
+  const ConstByteSpan text = step.detail.subspan(selection::kDetailTextOffset);
   const std::string command(text.begin(), std::find(text.begin(), text.end(), Byte{0}));
   // An empty text would ask for a command: the step runs only what it holds.
-  if (command.find_first_not_of(" \t\r\n") == std::string::npos) return kStepDone;
+  if (command.find_first_not_of(" \t\r\n") == std::string::npos) return selection::kStepDone;
   (void)external::RunCommand(command);
-  return kStepDone;
+  return selection::kStepDone;
 }
 
 }  // namespace ov::tasks

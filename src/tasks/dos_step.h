@@ -10,7 +10,7 @@ namespace ov::tasks {
 // Runs the detail's text (offset 14, up to a zero byte) as external::RunCommand does, without
 // the prompt and without waiting for a key afterwards; a blank text runs nothing. Always done.
 // REQUIRES: step.detail holds the step detail (the dispatcher stops the task without one).
-int PerformDos(const StepContext& step);
+int PerformDos(const selection::StepContext& step);
 
 }  // namespace ov::tasks
 

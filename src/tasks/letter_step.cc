@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "external/opened_file.h"
 #include "external/printer_codes.h"
 #include "external/printer_records.h"
 #include "external/printer_selection.h"
@@ -16,13 +15,14 @@
 #include "merge/output_preparation.h"
 #include "platform/dos/path_text.h"
 #include "records/contact_record.h"
+#include "records/database_files.h"
 #include "records/field_dictionary.h"
 #include "records/letter_step_detail.h"
+#include "selection/batch_progress.h"
+#include "selection/contact_walk.h"
 #include "session/session.h"
 #include "settings/options_record.h"
-#include "tasks/batch_progress.h"
-#include "tasks/contact_walk.h"
-#include "tasks/step_files.h"
+#include "store/scoped_file.h"
 #include "tasks/task_messages.h"
 #include "ui/screen_writer.h"
 
@@ -33,10 +33,6 @@ using records::LetterDetailField;
 
 constexpr console::KeyCode kKeyF9 = console::kKeyF1 + 0x800;
 constexpr std::string_view kLoggedDestinations = "123EFP";
-constexpr std::size_t kNumberOffset = 2;
-constexpr std::size_t kNumberWidth = 10;
-constexpr std::size_t kCompanyOffset = 12;
-constexpr std::size_t kCompanyWidth = 30;
 constexpr int kLetterRow = 10;
 constexpr int kContactRow = 12;
 constexpr int kColumn = 10;
@@ -61,12 +57,12 @@ class KeepPrinterDefinition {
 };
 
 // Makes the current printer definition the step's; false (message shown) when it cannot be.
-bool TakeOutput(const StepContext& step, ConstByteSpan detail, store::Handle parm) {
+bool TakeOutput(const selection::StepContext& step, ConstByteSpan detail, store::Handle parm) {
   Session& s = TheSession();
   const Byte destination = layout::GetByte(detail, LetterDetailField("destination"));
   if (destination < records::kFirstDestination) {
     if (!step.attended) {
-      Tell(false, kMessageNoDestination);
+      selection::Tell(false, kMessageNoDestination);
       return false;
     }
     if (external::PrinterSelectionScreen(external::kCallerTaskSteps) != kKeyF9) {
@@ -92,7 +88,8 @@ bool TakeOutput(const StepContext& step, ConstByteSpan detail, store::Handle par
 
 class LetterStep {
  public:
-  LetterStep(const StepContext& step, letters::LetterRun& run, StepFiles& files)
+  LetterStep(const selection::StepContext& step, letters::LetterRun& run,
+             records::OpenDatabaseFiles& files)
       : step_(step),
         run_(run),
         files_(files),
@@ -102,26 +99,26 @@ class LetterStep {
         contact_(std::make_unique<records::ContactRecord>()) {}
 
   int Run(std::string_view progress, int copies) {
-    ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
+    selection::ContactWalk walk(files_.handles().p1, step_.selection_path, step_.header);
     walk.Start(progress);
-    const store::Handle counted = walk.selection() != 0 ? walk.selection() : files_.p1();
+    const store::Handle counted = walk.selection() != 0 ? walk.selection() : files_.handles().p1;
     (void)store::FileStatistics(counted);
     const long total = store::RecordCount(counted);
     last_ = std::string(progress);
     long count = 0;
-    int result = kStepDone;
+    int result = selection::kStepDone;
     std::string key;
     while (walk.Next(*contact_, &key)) {
       ++count;
       if (Destination() != external::kToScreen) Show(count, total);
       const int printed = run_.Print(*contact_, count, copies);
       if (printed == 27) {
-        result = kStepStopped;
+        result = selection::kStepStopped;
         break;
       }
       if (printed != 0) {
-        Tell(step_.attended, printed);
-        result = kStepStop;
+        selection::Tell(step_.attended, printed);
+        result = selection::kStepStop;
         break;
       }
       last_ = key;
@@ -129,7 +126,7 @@ class LetterStep {
       if (++in_group_ == kLettersPerRestart) Commit();
     }
     Commit();
-    if (result == kStepStopped) TheSession().abort_flag = 1;
+    if (result == selection::kStepStopped) TheSession().abort_flag = 1;
     return result;
   }
 
@@ -141,18 +138,12 @@ class LetterStep {
   }
 
  private:
-  std::string Number() const {
-    return std::string(contact_->begin() + kNumberOffset,
-                       contact_->begin() + kNumberOffset + kNumberWidth);
-  }
+  std::string Number() const { return layout::GetRaw(*contact_, records::contact::kNumber); }
 
   void Show(long count, long total) {
     char line[80];
     std::snprintf(line, sizeof line, "%10.10s %30.30s (%ld/%ld)", Number().c_str(),
-                  std::string(contact_->begin() + kCompanyOffset,
-                              contact_->begin() + kCompanyOffset + kCompanyWidth)
-                      .c_str(),
-                  count, total);
+                  layout::GetRaw(*contact_, records::contact::kCompanyName).c_str(), count, total);
     ui::WriteTextAt(kContactRow, kColumn, TheSession().colours.highlight, line);
   }
 
@@ -162,15 +153,15 @@ class LetterStep {
     if (!logs_at_close_) LogPrinted();
     if (in_group_ == 0) return;
     in_group_ = 0;
-    SetProgressKey(step_.restart, last_);
-    WriteRestart(step_.restarts, step_.header, step_.restart);
+    selection::SetProgressKey(step_.restart, last_);
+    selection::WriteRestart(step_.restarts, step_.header, step_.restart);
   }
 
   // Writes the sent-letter activities of the contacts printed and not yet logged, and their
   // contacts' new activity dates, in one transaction of each file.
   void LogPrinted() {
     if (!printed_.empty()) {
-      const store::Handle p1 = files_.p1(), p4 = files_.p4();
+      const store::Handle p1 = files_.handles().p1, p4 = files_.handles().p4;
       (void)store::BeginBulk(p4);
       (void)store::BeginBulk(p1);
       records::ContactRecord& contact = *contact_;
@@ -190,9 +181,9 @@ class LetterStep {
     }
   }
 
-  const StepContext& step_;
+  const selection::StepContext& step_;
   letters::LetterRun& run_;
-  StepFiles& files_;
+  records::OpenDatabaseFiles& files_;
   const bool logs_;
   const bool logs_at_close_;
   std::unique_ptr<records::ContactRecord> contact_;
@@ -202,43 +193,42 @@ class LetterStep {
 };
 
 // True when the file is open; its failure goes to the file-error screen.
-bool Opened(const external::OpenedFile& file, const char* name) {
+bool Opened(const store::ScopedFile& file, const char* name) {
   (void)store::ReportFileError(std::string("open ") + name, 0, file.status());
   return file.ok();
 }
 
 }  // namespace
 
-int PerformLetter(const StepContext& step) {
+int PerformLetter(const selection::StepContext& step) {
   Session& s = TheSession();
   if (s.word_processor >= '1' && s.word_processor <= '5') {
-    Tell(step.attended, kMessageNotAvailable, {std::string("LETTER")});
-    return kStepDone;
+    selection::Tell(step.attended, kMessageNotAvailable, {std::string("LETTER")});
+    return selection::kStepDone;
   }
   std::vector<Byte> detail(records::kLetterDetailSize, 0);
   std::copy_n(step.detail.begin(), std::min(step.detail.size(), detail.size()), detail.begin());
   const int copies = layout::GetSignedWord(detail, LetterDetailField("copies"));
   if (copies < 1) {
-    Tell(step.attended, merge::kMessageBadCopies, {copies});
-    return kStepStop;
+    selection::Tell(step.attended, merge::kMessageBadCopies, {copies});
+    return selection::kStepStop;
   }
   ui::ClearRect(kLetterRow, 1, 20, 78);
   const int read_only = store::kOpenReadOnly;
-  external::OpenedFile ddb(dos::JoinPath(s.database_dir, records::kContactDictionaryFile),
-                           read_only);
-  external::OpenedFile p3(dos::JoinPath(s.database_dir, "P3.DAT"), read_only);
-  external::OpenedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), read_only);
-  external::OpenedFile p6(dos::JoinPath(s.definitions_dir, "P6.DAT"), read_only);
-  external::OpenedFile parm(settings::kParmFileName, read_only);
+  store::ScopedFile ddb(dos::JoinPath(s.database_dir, records::kContactDictionaryFile), read_only);
+  store::ScopedFile p3(dos::JoinPath(s.database_dir, "P3.DAT"), read_only);
+  store::ScopedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), read_only);
+  store::ScopedFile p6(dos::JoinPath(s.definitions_dir, "P6.DAT"), read_only);
+  store::ScopedFile parm(settings::kParmFileName, read_only);
   if (!Opened(ddb, records::kContactDictionaryFile) || !Opened(p3, "P3.DAT") ||
       !Opened(p5, "P5.DAT") || !Opened(p6, "P6.DAT") || !Opened(parm, "PARM.SYS")) {
-    return kStepStop;
+    return selection::kStepStop;
   }
 
   letters::LetterRun run(*step.contacts,
                          {ddb.handle(), p3.handle(), p5.handle(), p6.handle(), parm.handle()});
   if (!run.Load(step.argument.substr(0, records::kLetterNameWidth), step.attended)) {
-    return kStepStop;
+    return selection::kStepStop;
   }
   char caption[40];
   std::snprintf(caption, sizeof caption, "%6.6s %30.30s",
@@ -249,11 +239,11 @@ int PerformLetter(const StepContext& step) {
 
   KeepPrinterDefinition keep;
   if (!TakeOutput(step, detail, parm.handle())) {
-    return s.abort_flag != 0 ? kStepStopped : kStepStop;
+    return s.abort_flag != 0 ? selection::kStepStopped : selection::kStepStop;
   }
   // A PDF is one document: a run that stopped makes it again from the first contact.
   const std::string progress =
-      Destination() == external::kToPdf ? std::string() : ProgressKey(step.restart);
+      Destination() == external::kToPdf ? std::string() : selection::ProgressKey(step.restart);
   const bool ask_form =
       step.attended && layout::GetByte(detail, LetterDetailField("form check")) != 'N';
   if (const int opened = run.Open(!progress.empty(), ask_form); opened != 0) {
@@ -263,14 +253,15 @@ int PerformLetter(const StepContext& step) {
     (void)run.Close();
     if (stopped) {
       s.abort_flag = 1;
-      return kStepStopped;
+      return selection::kStepStopped;
     }
-    if (s.abort_flag == 0) Tell(step.attended, messages::kMessageWriteFailed);
+    if (s.abort_flag == 0) selection::Tell(step.attended, messages::kMessageWriteFailed);
     s.abort_flag = 0;
-    return kStepStop;
+    return selection::kStepStop;
   }
-  StepFiles files;
-  files.OpenForWriting();
+  records::OpenDatabaseFiles files;
+  (void)files.Open(records::DatabaseFile::kP1, store::kOpenNormal);
+  (void)files.Open(records::DatabaseFile::kP4, store::kOpenNormal);
   LetterStep letters(step, run, files);
   const int result = letters.Run(progress, copies);
   const int stopped = s.abort_flag;
@@ -279,7 +270,7 @@ int PerformLetter(const StepContext& step) {
   letters.Closed(s.abort_flag == 0);
   s.abort_flag = stopped != 0 || s.abort_flag != 0 ? 1 : 0;
   if (Destination() == external::kToScreen) ui::ClearRect(4, 1, 20, 78);
-  return s.abort_flag != 0 ? kStepStopped : result;
+  return s.abort_flag != 0 ? selection::kStepStopped : result;
 }
 
 }  // namespace ov::tasks

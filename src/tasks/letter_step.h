@@ -38,7 +38,7 @@ constexpr int kLettersPerRestart = 10;
 // half-way, or whose output failed, gets none. Esc (at the printer, between sheets or after
 // a key) and a failed write set the abort flag and give kStepStopped; kStepDone at the end
 // of the contacts.
-int PerformLetter(const StepContext& step);
+int PerformLetter(const selection::StepContext& step);
 
 }  // namespace ov::tasks
 

@@ -16,7 +16,7 @@ constexpr std::size_t kPauseTextWidth = 77;
 // column 2 in the message colour and asks message 222. Esc sets the abort flag. Returns the
 // key pressed, so 'S' stops the task and 'R' stops it to be resumed at this step.
 // REQUIRES: step.detail holds the step detail (the dispatcher stops the task without one).
-int PerformPause(const StepContext& step);
+int PerformPause(const selection::StepContext& step);
 
 }  // namespace ov::tasks
 

@@ -4,8 +4,8 @@
 
 #include "platform/dos/path.h"
 #include "platform/dos/path_text.h"
+#include "selection/task_records.h"
 #include "session/session.h"
-#include "tasks/task_records.h"
 #include "ui/text.h"
 
 namespace ov::tasks {
@@ -60,8 +60,9 @@ bool RestartFile::OpenOwn(bool make) {
       return false;
     }
     status = MayMakeFilesBeside(path)
-                 ? store::CreateFile(path, static_cast<int>(kTaskKeyLength),
-                                     static_cast<int>(kRestartSize), static_cast<int>(kRestartSize))
+                 ? store::CreateFile(path, static_cast<int>(selection::kTaskKeyLength),
+                                     static_cast<int>(selection::kRestartSize),
+                                     static_cast<int>(selection::kRestartSize))
                  : store::kAccessDenied;
     if (status != 0) {
       if (status != store::kAccessDenied) store::ReportIfFailed("create restart", 0, status);
@@ -74,14 +75,15 @@ bool RestartFile::OpenOwn(bool make) {
 store::Status RestartFile::Read(std::string_view id, ByteSpan restart) {
   const store::Handle h = Shared() ? (OpenOwn(/*make=*/false) ? own_ : 0) : handle();
   if (h == 0) return store::kKeyNotFound;
-  return store::ReportFileError("read", h, store::ReadRecord(h, RestartKey(id), restart));
+  return store::ReportFileError("read", h,
+                                store::ReadRecord(h, selection::RestartKey(id), restart));
 }
 
 void RestartFile::Write(std::string_view id, ConstByteSpan restart) {
   if (Shared() && !OpenOwn(/*make=*/true)) return;
   const store::Handle h = handle();
   if (h == 0) return;
-  const store::Status status = store::WriteRecord(h, RestartKey(id), restart);
+  const store::Status status = store::WriteRecord(h, selection::RestartKey(id), restart);
   if (status == store::kAccessDenied) {
     in_memory_ = true;
     return;
@@ -92,7 +94,7 @@ void RestartFile::Write(std::string_view id, ConstByteSpan restart) {
 void RestartFile::Delete(std::string_view id) {
   const store::Handle h = handle();
   if (h == 0) return;
-  const store::Status status = store::DeleteRecord(h, RestartKey(id));
+  const store::Status status = store::DeleteRecord(h, selection::RestartKey(id));
   // Another user's record this user may not delete stays for them; this run keeps its own
   // in memory.
   if (status == store::kAccessDenied) {

@@ -1,4 +1,4 @@
-// Where the restart records of the tasks a user runs are kept (task_records.h gives their
+// Where the restart records of the tasks a user runs are kept (selection/task_records.h gives their
 // layout: 200 bytes, key task id + "RS"):
 //
 //   one workstation (users 1)   P7.DAT of the definitions directory, as they always were

@@ -1,9 +1,9 @@
-// The messages of the task runner and its steps, and how a task tells the user something.
+// The messages of the task runner (how a step tells the user something: selection/step_messages.h).
 
 #ifndef OV_TASKS_TASK_MESSAGES_H_
 #define OV_TASKS_TASK_MESSAGES_H_
 
-#include "messages/messages.h"
+#include "selection/step_messages.h"
 
 namespace ov::tasks {
 
@@ -16,13 +16,6 @@ constexpr int kMessageNoSteps = 226;        // the step list is missing
 constexpr int kMessageNoTask = 227;         // the task key names no task
 constexpr int kMessageKeepSelection = 228;  // keep the selection file?
 constexpr int kMessageNotAvailable = 229;   // a step kind that is not built yet
-
-// Shows message `number`. An attended task asks it, so the user reads it and presses a key;
-// an unattended one only writes it on the message line (row 22) and goes on.
-void Tell(bool attended, int number, messages::MessageArgs args = {});
-
-// The key as the runner compares answers: a-z upper-cased.
-console::KeyCode Upper(console::KeyCode key);
 
 }  // namespace ov::tasks
 

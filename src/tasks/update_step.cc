@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
+#include "activities/activity_files.h"
 #include "dictionary/field_pointers.h"
 #include "forms/editors.h"
 #include "forms/field_types.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
+#include "records/database_files.h"
+#include "selection/batch_progress.h"
+#include "selection/batch_step.h"
 #include "session/session.h"
-#include "tasks/batch_progress.h"
-#include "tasks/contact_walk.h"
-#include "tasks/group_walk.h"
-#include "tasks/step_files.h"
 #include "tasks/task_messages.h"
 #include "ui/keyboard.h"
 #include "ui/progress_pace.h"
@@ -24,11 +24,6 @@
 namespace ov::tasks {
 namespace {
 
-constexpr std::size_t kLastChangeOffset = 343;
-constexpr std::size_t kCompanyNumberOffset = 396;
-constexpr std::size_t kActivityCompanyOffset = 57;
-constexpr std::size_t kNumberWidth = 10;
-constexpr int kEnvelope = 2;
 // Contacts changed in one transaction: large enough that commits cost little, small enough
 // that another workstation waits only moments for the file.
 constexpr int kContactsPerGroup = 250;
@@ -42,22 +37,23 @@ std::string Text(ConstByteSpan bytes) {
   return text;
 }
 
-class Update {
+class Update : public selection::BatchStep {
  public:
-  Update(const StepContext& step, std::vector<Byte> detail)
-      : step_(step),
+  Update(const selection::StepContext& step, std::vector<Byte> detail)
+      : selection::BatchStep(step, {.caption = kMessageUpdating,
+                                    .group_size = kContactsPerGroup,
+                                    .groups_activities = false}),
         detail_(std::move(detail)),
-        contact_(std::make_unique<records::ContactRecord>()),
         before_(std::make_unique<records::ContactRecord>()) {
     const records::DictionaryBlock& dictionary = *step.contacts;
     image_ = dictionary::BuildFieldPointers(dictionary,
                                             ByteSpan(detail_).subspan(kUpdateImageOffset), {});
-    fields_ = dictionary::BuildFieldPointers(dictionary, *contact_, {});
+    fields_ = dictionary::BuildFieldPointers(dictionary, contact(), {});
     for (int f = records::kFirstOwnField; f < records::FieldCount(dictionary); ++f) {
       const std::size_t at = kUpdateActionsOffset + f - records::kFirstOwnField;
       const Byte action = at < detail_.size() ? detail_[at] : ' ';
       const records::FieldEntry e = records::EntryAt(dictionary, f);
-      if (static_cast<std::size_t>(e.position) + kEnvelope == kLastChangeOffset && action == 'Y')
+      if (records::ValueOffset(e) == records::contact::kLastChangeDate.offset && action == 'Y')
         stamp_today_ = false;
       if (action == 'Y' || action == '+' || action == '-') actions_.push_back({f, action, e.type});
     }
@@ -65,10 +61,10 @@ class Update {
 
   // Asks the dates the step replaces; false after Esc.
   bool AskDates() {
-    if (!step_.attended) return true;
+    if (!step().attended) return true;
     for (const Action& a : actions_) {
       if (a.action != 'Y' || a.type != forms::kDate || image_[a.field].size() < 8) continue;
-      const records::FieldEntry e = records::EntryAt(*step_.contacts, a.field);
+      const records::FieldEntry e = records::EntryAt(*step().contacts, a.field);
       ui::ClearRect(10, 1, 20, 78);
       char caption[64];
       std::snprintf(caption, sizeof caption, "Update the %-15.15s field with", e.name.c_str());
@@ -78,34 +74,6 @@ class Update {
     return true;
   }
 
-  int Run() {
-    Session& s = TheSession();
-    ui::ClearRect(10, 1, 20, 78);
-    messages::ShowMessageAt(10, 10, s.colours.label, kMessageUpdating);
-    messages::ShowMessageAt(19, 10, s.colours.label, kMessageAnyKeyInterrupts);
-    files_.OpenForWriting();
-    ContactWalk walk(files_.p1(), step_.selection_path, step_.header);
-    Resume(walk);
-    walk.Start(ProgressKey(step_.restart));
-    PendingGroup pending;
-    const int result = WalkInGroups(walk, *contact_,
-                                    {kContactsPerGroup,
-                                     [&] {
-                                       (void)store::BeginBulk(files_.p1());
-                                       pending = {};
-                                       today_ = forms::DateText(forms::Today());
-                                     },
-                                     [&](const std::string&) { UpdateContact(&pending); },
-                                     [&](int entries, const std::string& last) {
-                                       pending.entries = entries;
-                                       Commit(pending, last);
-                                       ShowProgress();
-                                     }});
-    files_.Close();
-    if (in_use_ > 0) Tell(step_.attended, kMessageNotUpdatedInUse, {in_use_});
-    return result;
-  }
-
  private:
   struct Action {
     int field;
@@ -113,75 +81,61 @@ class Update {
     int type;
   };
 
-  // A group left pending by a step that was stopped while committing it: when its probe
-  // contact changed, the group was committed and the walk goes on after it.
-  void Resume(ContactWalk& walk) {
-    PendingGroup group;
-    if (!GetPendingGroup(step_.restart, &group)) return;
-    bool committed = false;
-    if (!group.probe.empty()) {
-      const store::Status status = store::ReadRecord(files_.p1(), group.probe, *contact_);
-      // A probe that is gone, or changed by someone since, counts as committed: a contact
-      // left undone is better than one changed twice.
-      committed = status != 0 || Fingerprint(*contact_) != group.before;
-    }
-    if (committed) {
-      walk.Start(ProgressKey(step_.restart));
-      std::string progress, last = ProgressKey(step_.restart);
-      for (int i = 0; i < group.entries && walk.Next(*contact_, &progress); ++i) last = progress;
-      SetProgressKey(step_.restart, last);
-    }
-    ClearPendingGroup(step_.restart);
-    WriteRestart(step_.restarts, step_.header, step_.restart);
+  // When its probe contact changed, a pending group was committed. A probe that is gone, or
+  // changed by someone since, counts as committed: a contact left undone is better than one
+  // changed twice.
+  bool WasCommitted(const selection::PendingGroup& group) override {
+    if (group.probe.empty()) return false;
+    const store::Status status = store::ReadRecord(files().p1, group.probe, contact());
+    return status != 0 || selection::Fingerprint(contact()) != group.before;
   }
 
-  void UpdateContact(PendingGroup* pending) {
-    const std::string number = Text(ConstByteSpan(*contact_).subspan(kEnvelope, kNumberWidth));
+  void BeginGroup() override { today_ = forms::DateText(forms::Today()); }
+
+  void Finish() override {
+    if (in_use_ > 0) selection::Tell(step().attended, kMessageNotUpdatedInUse, {in_use_});
+  }
+
+  void DoContact(const std::string&) override {
+    const std::string number = Text(layout::Bytes(contact(), records::contact::kNumber));
     const bool shared = TheSession().users > 1;
-    const bool locked = shared && store::LockRecord(files_.p1(), number) == 0;
+    const bool locked = shared && store::LockRecord(files().p1, number) == 0;
     // In shared use read again under the lock: the walk's copy may be older than another
     // workstation's save. Alone, the walk's copy is the record.
-    if (shared && store::ReportFileError("read", files_.p1(),
-                                         store::ReadRecord(files_.p1(), number, *contact_)) != 0) {
-      if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    if (shared && store::ReportFileError("read", files().p1,
+                                         store::ReadRecord(files().p1, number, contact())) != 0) {
+      if (locked) (void)store::UnlockRecord(files().p1, number);
       return;
     }
-    *before_ = *contact_;
-    const std::string company(contact_->begin() + kCompanyNumberOffset,
-                              contact_->begin() + kCompanyNumberOffset + kNumberWidth);
+    *before_ = contact();
+    const std::string company = layout::GetRaw(contact(), records::contact::kCompanyNumber);
     Apply();
-    if (stamp_today_) std::memcpy(contact_->data() + kLastChangeOffset, today_.data(), 8);
-    const std::string new_company(contact_->begin() + kCompanyNumberOffset,
-                                  contact_->begin() + kCompanyNumberOffset + kNumberWidth);
+    if (stamp_today_) layout::PutText(contact(), records::contact::kLastChangeDate, today_);
+    const std::string new_company = layout::GetRaw(contact(), records::contact::kCompanyNumber);
     if (new_company != company) MoveActivities(number, new_company);
-    const store::Status status = store::WriteRecord(files_.p1(), number, *contact_);
+    const store::Status status = store::WriteRecord(files().p1, number, contact());
     if (status == store::kRecordInUse) {
       ++in_use_;
     } else {
-      store::ReportIfFailed("write", files_.p1(), status);
+      store::ReportIfFailed("write", files().p1, status);
       // The group's probe: its first contact the step changed.
-      if (pending->probe.empty() && Changed()) {
-        pending->probe = number;
-        pending->before = Fingerprint(*before_);
-        pending->after = Fingerprint(*contact_);
+      if (pending().probe.empty() && Changed()) {
+        pending().probe = number;
+        pending().before = selection::Fingerprint(*before_);
+        pending().after = selection::Fingerprint(contact());
       }
     }
-    shown_ = number + " " + Text(ConstByteSpan(*contact_).subspan(12, 30));
-    if (pace_.Due()) ShowProgress();
-    if (locked) (void)store::UnlockRecord(files_.p1(), number);
+    ShowContact();
+    if (locked) (void)store::UnlockRecord(files().p1, number);
   }
 
   // Whether the contact differs from its copy before the change, in the bytes its envelope
   // counts (those its fingerprint is taken of).
-  bool Changed() const {
-    const std::size_t length = std::min<std::size_t>(DecodeFixed16(*contact_), contact_->size());
-    return DecodeFixed16(*before_) != DecodeFixed16(*contact_) ||
-           !std::equal(contact_->begin(), contact_->begin() + length, before_->begin());
-  }
-
-  // The contact changed last, as the record number, a blank and the company name.
-  void ShowProgress() {
-    if (!shown_.empty()) ui::WriteTextAt(12, 10, TheSession().colours.highlight, shown_);
+  bool Changed() {
+    const records::ContactRecord& contact = this->contact();
+    const std::size_t length = std::min<std::size_t>(DecodeFixed16(contact), contact.size());
+    return DecodeFixed16(*before_) != DecodeFixed16(contact) ||
+           !std::equal(contact.begin(), contact.begin() + length, before_->begin());
   }
 
   void Apply() {
@@ -220,48 +174,25 @@ class Update {
 
   // Writes the contact's new company number into each of its activities.
   void MoveActivities(const std::string& number, const std::string& company) {
-    const store::Handle p4 = files_.p4();
+    const store::Handle p4 = files().p4;
     std::vector<Byte> activity(records::kActivityStoredMax);
     (void)store::Start(p4, 0, number);
     while (store::ReportFileError("read", p4, store::ReadNext(p4, activity)) == 0) {
-      if (std::memcmp(activity.data() + kEnvelope, number.data(), kNumberWidth) != 0) break;
-      std::memcpy(activity.data() + kActivityCompanyOffset, company.data(), kNumberWidth);
-      const std::string key(activity.begin() + kEnvelope, activity.begin() + kEnvelope + 19);
+      if (layout::GetRaw(activity, records::activity::kContactNumber) != number) break;
+      std::copy(company.begin(), company.end(),
+                layout::Bytes(activity, records::activity::kCompanyNumber).begin());
+      const std::string key = activities::ActivityKey(activity);
       store::ReportIfFailed("write", p4, store::WriteRecord(p4, key, activity));
     }
   }
 
-  // Commits a group: the pending mark first, so that a stop at any instant can tell which
-  // side of the commit it came.
-  void Commit(const PendingGroup& pending, const std::string& last) {
-    if (pending.entries == 0) {
-      (void)store::EndBulk(files_.p1());
-      return;
-    }
-    ++groups_;
-    SetPendingGroup(step_.restart, pending);
-    WriteRestart(step_.restarts, step_.header, step_.restart);
-    TEST_KillInCommit("pending", groups_);
-    store::ReportIfFailed("write", files_.p1(), store::EndBulk(files_.p1()));
-    TEST_KillInCommit("committed", groups_);
-    SetProgressKey(step_.restart, last);
-    ClearPendingGroup(step_.restart);
-    WriteRestart(step_.restarts, step_.header, step_.restart);
-  }
-
-  const StepContext& step_;
   std::vector<Byte> detail_;
-  std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::ContactRecord> before_;  // the contact as read, before the change
   dictionary::FieldPointers image_, fields_;
   std::vector<Action> actions_;
   bool stamp_today_ = true;
   std::string today_;  // the date stamped, as of the group's beginning
-  std::string shown_;
-  ui::ProgressPace pace_;
-  StepFiles files_;
   long in_use_ = 0;
-  int groups_ = 0;
 };
 
 }  // namespace
@@ -279,11 +210,11 @@ std::string MoveDate(std::string_view date, std::string_view amount, int sign) {
   return forms::RelativeDate(from, sign * years, sign * months, sign * days);
 }
 
-int PerformUpdate(const StepContext& step) {
+int PerformUpdate(const selection::StepContext& step) {
   Session& s = TheSession();
   ui::ClearRect(10, 1, 20, 78);
   if (step.detail.empty()) {
-    Tell(step.attended, kMessageUpdateDetailMissing);
+    selection::Tell(step.attended, kMessageUpdateDetailMissing);
     s.abort_flag = 1;
     return 1;
   }
@@ -292,7 +223,7 @@ int PerformUpdate(const StepContext& step) {
   Update update(step, std::move(detail));
   if (!update.AskDates()) {
     s.abort_flag = 1;
-    return kStepStopped;
+    return selection::kStepStopped;
   }
   return update.Run();
 }

@@ -19,9 +19,7 @@ constexpr std::size_t kUpdateActionsOffset = 35;
 constexpr std::size_t kUpdateImageOffset = 212;
 
 constexpr int kMessageUpdating = 196;
-constexpr int kMessageAnyKeyInterrupts = 197;
 constexpr int kMessageUpdateDetailMissing = 207;
-constexpr int kMessageStopOrGoOn = 208;
 constexpr int kMessageNotUpdatedInUse = 720;
 
 // A date "YYYYMMDD" moved by the years, months and days of `amount` ("YYYYMMDD" read as a
@@ -41,7 +39,7 @@ std::string MoveDate(std::string_view date, std::string_view amount, int sign);
 // The company number changed by the step is written into the contact's activities too.
 // A key pressed asks message 208: Esc sets the abort flag and returns 27. Returns 1 (abort
 // flag set) when the detail is missing (message 207), 0 at the end of the walk.
-int PerformUpdate(const StepContext& step);
+int PerformUpdate(const selection::StepContext& step);
 
 }  // namespace ov::tasks
 

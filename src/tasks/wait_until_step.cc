@@ -42,7 +42,7 @@ int MinutesLeft(std::string_view target_text, int start_hour, int start_day,
   return left > 0 ? left : 0;
 }
 
-int PerformWaitUntil(const StepContext& step) {
+int PerformWaitUntil(const selection::StepContext& step) {
   Session& s = TheSession();
   ui::ClearRect(10, 1, 20, 78);
   const int n = messages::ShowMessageAt(10, 10, s.colours.label, kMessageWaitingUntil);
@@ -74,7 +74,7 @@ int PerformWaitUntil(const StepContext& step) {
     console::Sleep(kPollMilliseconds);
   }
   ui::ClearRect(10, 1, 20, 78);
-  return kStepDone;
+  return selection::kStepDone;
 }
 
 }  // namespace ov::tasks

@@ -20,7 +20,7 @@ int MinutesLeft(std::string_view target, int start_hour, int start_day,
 // Shows message 202 and the argument at row 10, then once a second the clock at row 2,
 // column 68 and the time left at row 12, until the target time. A key pressed meanwhile asks
 // message 18: Esc sets the abort flag and ends the wait. Clears rows 10 to 20 and returns 0.
-int PerformWaitUntil(const StepContext& step);
+int PerformWaitUntil(const selection::StepContext& step);
 
 }  // namespace ov::tasks
 

@@ -29,11 +29,11 @@ class ActivityStoreTest : public ::testing::Test {
     s.owner_checks = 0;
     s.follow_up_rule = 0;
     ASSERT_EQ(store::Initialise(), 0);
-    files_.contacts = Open("P1.DAT");
-    files_.codes = Open("P3.DAT");
-    files_.activities = Open("P4.DAT");
+    files_.p1 = Open("P1.DAT");
+    files_.p3 = Open("P3.DAT");
+    files_.p4 = Open("P4.DAT");
     contact_.assign(records::kContactBufferSize, 0);
-    ASSERT_EQ(store::ReadRecord(files_.contacts, kContact, contact_), 0);
+    ASSERT_EQ(store::ReadRecord(files_.p1, kContact, contact_), 0);
   }
   void TearDown() override { (void)store::CloseAll(); }
 
@@ -49,8 +49,9 @@ class ActivityStoreTest : public ::testing::Test {
     records::ActivityWorkingForm activity = records::EmptyActivity();
     const std::string fixed = std::string(kContact) + date + "A";
     std::copy(fixed.begin(), fixed.end(), activity.begin() + 2);
-    layout::PutText(activity, kActivityCode, code);
-    PutText(ByteSpan(activity).subspan(kFollowUpOffset, kFollowUpWidth), follow_up);
+    layout::PutText(activity, records::activity::kActivityCode, code);
+    PutText(ByteSpan(activity).subspan(records::activity::kFollowUpDate.offset, kFollowUpWidth),
+            follow_up);
     return activity;
   }
 
@@ -60,7 +61,7 @@ class ActivityStoreTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  ActivityFiles files_;
+  records::DatabaseFiles files_;
   std::vector<Byte> contact_;
 };
 
@@ -84,10 +85,10 @@ TEST_F(ActivityStoreTest, NewActivitiesOfSeveralUsersTakeAFreeKey) {
   for (char expected : {'A', 'B', 'C'}) {
     records::ActivityWorkingForm activity = NewActivity("20261201", "CAL");
     ASSERT_EQ(SaveActivity(files_, activity, contact_, true), SaveResult::kSaved);
-    EXPECT_EQ(activity[kSequenceOffset], expected);
+    EXPECT_EQ(activity[records::activity::kSequence.offset], expected);
     // Written with the contact's company number.
-    EXPECT_EQ(layout::GetText(activity, kActivityCompany),
-              layout::GetText(contact_, kContactCompany));
+    EXPECT_EQ(layout::GetText(activity, records::activity::kCompanyNumber),
+              layout::GetText(contact_, records::contact::kCompanyNumber));
   }
 }
 
@@ -109,7 +110,7 @@ TEST_F(ActivityStoreTest, WhatIsNotSaved) {
   s.owner_checks = 0;
   ASSERT_EQ(ReadActivity(files_, contact_, std::string(kContact) + "20260719A", read),
             ReadResult::kFound);
-  EXPECT_EQ(layout::GetText(read, kActivityCode), "MTG");
+  EXPECT_EQ(layout::GetText(read, records::activity::kActivityCode), "MTG");
 }
 
 TEST_F(ActivityStoreTest, RecomputingTheSummary) {

@@ -193,7 +193,7 @@ TEST_F(ConditionTest, IntegerFieldsCompareAsNumbers) {
 }
 
 TEST_F(ConditionTest, ActivityFieldsAndTheWholeComment) {
-  layout::PutText(activity_, Named(records::kActivityFields, "activity code"), "MTG");
+  layout::PutText(activity_, records::activity::kActivityCode, "MTG");
   records::PutCommentLine(activity_, 0, "Called about the order");
   records::PutCommentLine(activity_, 3, "wants a Quote by Friday");
   EXPECT_TRUE(Test(Make(13, "EQ", "MTG")));
@@ -223,9 +223,9 @@ TEST_F(ConditionTest, MatcherTestsContactsOnceAndActivitiesEach) {
   const FieldSource contact{&contacts_, &fields};
   matcher.TestContact(contact, nullptr);
   EXPECT_FALSE(matcher.ContactPasses());
-  layout::PutText(activity_, Named(records::kActivityFields, "activity code"), "CAL");
+  layout::PutText(activity_, records::activity::kActivityCode, "CAL");
   EXPECT_FALSE(matcher.TestActivity(contact, activity_));
-  layout::PutText(activity_, Named(records::kActivityFields, "activity code"), "MTG");
+  layout::PutText(activity_, records::activity::kActivityCode, "MTG");
   EXPECT_TRUE(matcher.TestActivity(contact, activity_));
 }
 

@@ -102,10 +102,10 @@ class DemoTest : public ::testing::Test {
     return text;
   }
   static std::string LastName(ConstByteSpan contact) {
-    return Trimmed(layout::GetText(contact, layout::Named(records::kContactFields, "last name")));
+    return Trimmed(layout::GetText(contact, records::contact::kLastName));
   }
   static std::string Number(ConstByteSpan contact) {
-    return layout::GetText(contact, layout::Named(records::kContactFields, "record number"));
+    return layout::GetText(contact, records::contact::kNumber);
   }
 
   static constexpr int kLastNameKey = 2;

@@ -126,8 +126,7 @@ TEST_F(FindTest, RecordsTheUserMayNotReadAreLeftOut) {
   const store::Handle p1 = files_.browse.records;
   (void)store::Start(p1, kLastNameKey, "BAK");
   while (store::ReadNext(p1, record_) == 0 && LastName(record_) == "Baker") {
-    const std::string owner = layout::GetText(ConstByteSpan(record_),
-                                              layout::Named(records::kContactFields, "owner code"));
+    const std::string owner = layout::GetText(ConstByteSpan(record_), records::contact::kOwnerCode);
     if (owner == "JSM" || owner == "   ") expected.push_back({Number(record_), "Baker"});
   }
   ASSERT_FALSE(expected.empty());
@@ -165,8 +164,8 @@ TEST_F(FindTest, AFieldAddedWithF3IsSearchedInEveryRecord) {
     const store::Handle p1 = files_.browse.records;
     (void)store::Start(p1, 0, "");
     while (store::ReadNext(p1, record_) == 0) {
-      const std::string first = layout::GetText(
-          ConstByteSpan(record_), layout::Named(records::kContactFields, "first name"));
+      const std::string first =
+          layout::GetText(ConstByteSpan(record_), records::contact::kFirstName);
       if (Upper(first).starts_with("RICH"))
         contacts.push_back({Number(record_), LastName(record_)});
     }
@@ -334,9 +333,8 @@ TEST_F(FindTest, ContactsOfACompanyOpenTheOnlyOneListSeveralOrStartANewOne) {
   const store::Handle p1 = files_.browse.records;
   (void)store::Start(p1, 0, "");
   while (store::ReadNext(p1, record_) == 0) {
-    by_company[layout::GetText(ConstByteSpan(record_),
-                               layout::Named(records::kContactFields, "company number"))]
-        .push_back(Number(record_));
+    by_company[layout::GetText(ConstByteSpan(record_), records::contact::kCompanyNumber)].push_back(
+        Number(record_));
   }
   std::string several;
   for (const auto& [company, numbers] : by_company) {
@@ -345,8 +343,8 @@ TEST_F(FindTest, ContactsOfACompanyOpenTheOnlyOneListSeveralOrStartANewOne) {
   ASSERT_FALSE(several.empty());
 
   // A company of one contact: a copy of a contact as the only one of company 901.
-  const auto& number = layout::Named(records::kContactFields, "record number");
-  const auto& company = layout::Named(records::kContactFields, "company number");
+  const auto& number = records::contact::kNumber;
+  const auto& company = records::contact::kCompanyNumber;
   layout::PutText(ByteSpan(record_), number, "       900");
   layout::PutText(ByteSpan(record_), company, "       901");
   ASSERT_EQ(store::WriteRecord(p1, "       900", record_), 0);

@@ -12,22 +12,20 @@
 namespace ov::records {
 namespace {
 
-constexpr const layout::Field& kLines = layout::Named(kActivityFields, "comment lines");
-
 ActivityWorkingForm FullActivity() {
   ActivityWorkingForm working = EmptyActivity();
   ByteSpan bytes(working);
-  layout::PutText(bytes, layout::Named(kActivityFields, "contact number"), "       123");
-  layout::PutDate(bytes, layout::Named(kActivityFields, "activity date"), 2024, 2, 29);
-  layout::PutByte(bytes, layout::Named(kActivityFields, "sequence"), 'B');
-  layout::PutText(bytes, layout::Named(kActivityFields, "activity code"), "CAL");
-  layout::PutText(bytes, layout::Named(kActivityFields, "follow-up date"), "");
-  layout::PutText(bytes, layout::Named(kActivityFields, "follow-up code"), "FU");
-  layout::PutDouble(bytes, layout::Named(kActivityFields, "amount"), -1234.56);
-  layout::PutText(bytes, layout::Named(kActivityFields, "account rep"), "JS");
-  layout::PutDate(bytes, layout::Named(kActivityFields, "completed on"), 2024, 12, 1);
-  layout::PutText(bytes, layout::Named(kActivityFields, "completed by"), "ABC");
-  layout::PutText(bytes, layout::Named(kActivityFields, "company number"), "CO       9");
+  layout::PutText(bytes, activity::kContactNumber, "       123");
+  layout::PutDate(bytes, activity::kActivityDate, 2024, 2, 29);
+  layout::PutByte(bytes, activity::kSequence, 'B');
+  layout::PutText(bytes, activity::kActivityCode, "CAL");
+  layout::PutText(bytes, activity::kFollowUpDate, "");
+  layout::PutText(bytes, activity::kFollowUpCode, "FU");
+  layout::PutDouble(bytes, activity::kAmount, -1234.56);
+  layout::PutText(bytes, activity::kAccountRep, "JS");
+  layout::PutDate(bytes, activity::kCompletedOn, 2024, 12, 1);
+  layout::PutText(bytes, activity::kCompletedBy, "ABC");
+  layout::PutText(bytes, activity::kCompanyNumber, "CO       9");
   for (int line = 0; line < kCommentLines; ++line) {
     std::string text(kCommentWidth, static_cast<char>('A' + line % 26));
     text[0] = ' ';  // leading blanks stay
@@ -43,7 +41,7 @@ std::string Content(const ActivityWorkingForm& working) {
 
 TEST(ActivityFormTest, AllEmptyCommentsAreSixtyNulsRoundedTo128) {
   ActivityWorkingForm working = EmptyActivity();
-  layout::PutText(working, layout::Named(kActivityFields, "contact number"), "         1");
+  layout::PutText(working, activity::kContactNumber, "         1");
   ActivityStoredForm stored;
   ASSERT_EQ(ToStoredForm(working, {}, stored), 128u);
   EXPECT_EQ(DecodeFixed16(stored), 128);
@@ -53,7 +51,8 @@ TEST(ActivityFormTest, AllEmptyCommentsAreSixtyNulsRoundedTo128) {
   const ActivityWorkingForm back = FromStoredForm(ConstByteSpan(stored).first(128));
   for (int line = 0; line < kCommentLines; ++line) {
     EXPECT_EQ(CommentLine(back, line), std::string(kCommentWidth, ' ')) << line;
-    EXPECT_EQ(layout::Bytes(ConstByteSpan(back), kLines, line)[kCommentWidth], 0) << line;
+    EXPECT_EQ(layout::Bytes(ConstByteSpan(back), activity::kCommentLines, line)[kCommentWidth], 0)
+        << line;
   }
   EXPECT_EQ(Content(back), Content(working));
 }
@@ -78,8 +77,8 @@ TEST(ActivityFormTest, AFullRecordRoundTripsThroughTheFile) {
 
   const ActivityWorkingForm back = FromStoredForm(stored);
   EXPECT_EQ(Content(back), Content(working));
-  EXPECT_DOUBLE_EQ(layout::GetDouble(back, layout::Named(kActivityFields, "amount")), -1234.56);
-  EXPECT_EQ(layout::GetText(back, layout::Named(kActivityFields, "activity date")), "20240229");
+  EXPECT_DOUBLE_EQ(layout::GetDouble(back, activity::kAmount), -1234.56);
+  EXPECT_EQ(layout::GetText(back, activity::kActivityDate), "20240229");
 }
 
 class ActivityFileTest : public store::StoreTest {};

@@ -50,13 +50,16 @@ const LevelCase kLevels[] = {
     {-1, "TTTTTT", "FFFFFF"},  // negative: reads everything, changes nothing
 };
 
+constexpr layout::Field kOwnerAt0{"owner code", 0, 3, layout::Kind::kText};
+constexpr layout::Field kOwnerAt3{"owner code", 3, 3, layout::Kind::kText};
+
 // The results for every owner as a T/F string; the owner code sits at offset 3 of a record.
 std::string Results(bool change) {
   std::string results;
   for (const std::string& owner : kOwners) {
     std::vector<Byte> record(10, 'r');
     std::copy(owner.begin(), owner.end(), record.begin() + 3);
-    results += (change ? MayChange(record, 3) : MayRead(record, 3)) ? 'T' : 'F';
+    results += (change ? MayChange(record, kOwnerAt3) : MayRead(record, kOwnerAt3)) ? 'T' : 'F';
   }
   return results;
 }
@@ -102,9 +105,9 @@ TEST_F(AccessRulesTest, ShortUserIdIsComparedBlankPadded) {
   s.access_level = 9;  // own-3 both
   s.user_id = "JD";
   std::vector<Byte> record = {'J', 'D', ' ', 'G'};
-  EXPECT_TRUE(MayChange(record, 0));
+  EXPECT_TRUE(MayChange(record, kOwnerAt0));
   record[2] = 'X';
-  EXPECT_FALSE(MayChange(record, 0));
+  EXPECT_FALSE(MayChange(record, kOwnerAt0));
 }
 
 TEST_F(AccessRulesTest, OwnerCodeStartingWithNulCountsAsBlank) {
@@ -112,7 +115,7 @@ TEST_F(AccessRulesTest, OwnerCodeStartingWithNulCountsAsBlank) {
   s.owner_checks = 1;
   s.access_level = 1;  // unowned changes
   std::vector<Byte> record = {0, 'Q', 'Q', 'Q'};
-  EXPECT_TRUE(MayChange(record, 0));
+  EXPECT_TRUE(MayChange(record, kOwnerAt0));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/recman/engine.h"
 #include "store/record_manager.h"
+#include "store/scoped_file.h"
 #include "store_fixture.h"
 
 namespace ov::store {
@@ -27,6 +28,39 @@ TEST_F(StoreTest, OpenFindsFilesAlreadyOpen) {
   EXPECT_EQ(CreateFile(p5, 10, 100, 100), 0);
   EXPECT_EQ(OpenFile(p5, kOpenNormal, &handle), 0);
   EXPECT_NE(handle, cp5);
+}
+
+// A scoped open closes only what it opened: a file open before stays open for its owner.
+TEST_F(StoreTest, ScopedOpenClosesOnlyWhatItOpened) {
+  std::string path = "C:\\DATA\\P1.DAT";
+  ASSERT_EQ(CreateFile(path, 10, 100, 100), 0);
+  Handle owner = 0;
+  const struct {
+    bool open_before;
+    std::string path;
+    Status status;
+  } cases[] = {
+      {false, path, 0},
+      {true, path, kAlreadyOpen},
+      {false, "C:\\DATA\\MISSING.DAT", kNotInParameterFile},
+  };
+  for (const auto& c : cases) {
+    if (c.open_before) {
+      ASSERT_EQ(OpenFile(path, kOpenNormal, &owner), 0);
+    }
+    {
+      ScopedFile file(c.path, kOpenNormal);
+      EXPECT_EQ(file.status(), c.status) << c.path;
+      EXPECT_EQ(file.ok(), c.status == 0 || c.status == kAlreadyOpen) << c.path;
+      EXPECT_EQ(file.handle() != 0, file.ok()) << c.path;
+      if (c.open_before) {
+        EXPECT_EQ(file.handle(), owner);
+      }
+    }
+    Handle again = 0;
+    EXPECT_EQ(OpenFile(path, kOpenNormal, &again), c.open_before ? kAlreadyOpen : 0) << c.path;
+    EXPECT_EQ(CloseFile(again), 0);
+  }
 }
 
 TEST_F(StoreTest, NativeHostPathsFindTheirParameterFile) {

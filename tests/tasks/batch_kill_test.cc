@@ -14,14 +14,16 @@
 #include <set>
 
 #include "forms/dates.h"
-#include "tasks/batch_progress.h"
+#include "selection/batch_progress.h"
+#include "selection/selection_fixture.h"
 #include "tasks/screen_wait.h"
-#include "tasks/selection_fixture.h"
 #include "testing/child_process.h"
 #include "testing/programs.h"
 
 namespace ov::tasks {
 namespace {
+
+using namespace selection;  // the selection fixture
 
 using ov::testing::ChildProcess;
 
@@ -41,7 +43,7 @@ class BatchKillTest : public SelectionTest {
       if (task.empty()) continue;
       std::vector<Byte> detail(2560, 0);
       EncodeFixed16(detail, 2560);
-      const std::string key = StepDetailKey(task, 1);
+      const std::string key = selection::StepDetailKey(task, 1);
       std::memcpy(detail.data() + 2, key.data(), 12);
       std::fill(detail.begin() + 35, detail.begin() + 212, ' ');
       detail[35 + kExpectedRevenueField - 21] = '+';
@@ -83,10 +85,10 @@ class BatchKillTest : public SelectionTest {
     std::string path = "SALES\\P7.DAT";
     store::Handle p7 = 0;
     if (store::OpenFile(path, store::kOpenReadOnly, &p7) != 0) return "";
-    std::vector<Byte> restart(kRestartSize, 0);
-    const bool found = store::ReadRecord(p7, RestartKey(id), restart) == 0;
+    std::vector<Byte> restart(selection::kRestartSize, 0);
+    const bool found = store::ReadRecord(p7, selection::RestartKey(id), restart) == 0;
     (void)store::CloseFile(p7);
-    return found ? ProgressKey(restart) : "";
+    return found ? selection::ProgressKey(restart) : "";
   }
 
   std::map<std::string, double> Amounts() {
@@ -101,7 +103,7 @@ class BatchKillTest : public SelectionTest {
   void DefineAddMeeting(const std::string& id) {
     std::vector<Byte> detail(256, 0);
     EncodeFixed16(detail, 256);
-    const std::string key = StepDetailKey(id, 1);
+    const std::string key = selection::StepDetailKey(id, 1);
     std::memcpy(detail.data() + 2, key.data(), 12);
     std::memcpy(detail.data() + 14, "20300101", 8);  // the date offered
     std::memcpy(detail.data() + 23, "MTG", 3);

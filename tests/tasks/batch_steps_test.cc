@@ -13,15 +13,17 @@
 #include "forms/dates.h"
 #include "platform/recman/engine.h"
 #include "records/activity_record.h"
+#include "selection/batch_progress.h"
+#include "selection/selection_fixture.h"
 #include "tasks/activity_step.h"
-#include "tasks/batch_progress.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
-#include "tasks/selection_fixture.h"
 #include "tasks/update_step.h"
 
 namespace ov::tasks {
 namespace {
+
+using namespace selection;  // the selection fixture
 
 // Contact offsets and field numbers of the demo dictionary.
 constexpr int kSalesStage = 452, kExpectedRevenue = 455, kNextLetterDay = 335;
@@ -108,21 +110,21 @@ class BatchStepTest : public SelectionTest {
   static records::ActivityWorkingForm Working(const Act& a) {
     records::ActivityWorkingForm w = records::EmptyActivity();
     using namespace activities;
-    layout::PutText(w, kActivityDate, a.date);
-    layout::PutText(w, kActivityCode, a.code);
-    layout::PutText(w, kFollowUpDate, a.follow_date);
-    layout::PutText(w, kFollowUpCode, a.follow_code);
-    layout::PutText(w, kAccountRep, a.rep);
-    layout::PutText(w, kCompletedOn, a.completed);
-    layout::PutText(w, kCompletedBy, "");
+    layout::PutText(w, records::activity::kActivityDate, a.date);
+    layout::PutText(w, records::activity::kActivityCode, a.code);
+    layout::PutText(w, records::activity::kFollowUpDate, a.follow_date);
+    layout::PutText(w, records::activity::kFollowUpCode, a.follow_code);
+    layout::PutText(w, records::activity::kAccountRep, a.rep);
+    layout::PutText(w, records::activity::kCompletedOn, a.completed);
+    layout::PutText(w, records::activity::kCompletedBy, "");
     records::PutCommentLine(w, 0, a.comment);
     return w;
   }
   // Writes an activity of contact `number` with sequence character `sequence` into P4.DAT.
   static void PutActivity(const std::string& number, Byte sequence, const Act& a) {
     records::ActivityWorkingForm w = Working(a);
-    layout::PutText(w, activities::kActivityContact, number);
-    w[activities::kSequenceOffset] = sequence;
+    layout::PutText(w, records::activity::kContactNumber, number);
+    w[records::activity::kSequence.offset] = sequence;
     records::ActivityStoredForm stored{};
     const std::size_t length = records::ToStoredForm(w, {}, stored);
     std::string path = "SALES\\P4.DAT";
@@ -179,8 +181,8 @@ TEST_F(BatchStepTest, UpdateReplacesAddsAndLeavesFieldsAlone) {
     EXPECT_EQ(c.Text(kTitle, 30), old.Text(kTitle, 30)) << number;
     EXPECT_EQ(c.Text(kLastChanged, 8), today) << number;
   }
-  PendingGroup none;
-  EXPECT_FALSE(GetPendingGroup(restart, &none));  // nothing left pending at the end
+  selection::PendingGroup none;
+  EXPECT_FALSE(selection::GetPendingGroup(restart, &none));  // nothing left pending at the end
 }
 
 TEST_F(BatchStepTest, UpdateWithoutSelectionWalksTheWholeKeyRange) {
@@ -212,7 +214,7 @@ TEST_F(BatchStepTest, UpdateWithoutSelectionWalksTheWholeKeyRange) {
 TEST_F(BatchStepTest, UpdateOfATaskWithNoSelectionFileChangesEveryContact) {
   // The mark of such a task stands in the key-range value: it is no part of the range.
   DefineTasks("task NOFILE\nselection A\nno-selection-file\nunattended\nstep 1 UPDATE\n");
-  ASSERT_TRUE(WorksWithoutSelection(Header("NOFILE")));
+  ASSERT_TRUE(selection::TaskHeader(Header("NOFILE")).WorksWithoutSelection());
   const auto before = ByNumber(Contacts());
   ASSERT_GT(before.size(), 100u);
   path_.clear();
@@ -240,13 +242,13 @@ TEST_F(BatchStepTest, UpdateResumesAfterTheProgressKeyAndJudgesAPendingGroup) {
   // Stopped after entry 4 with the group of entries 5 to 9 pending: its probe (entry 5's
   // contact) unchanged, so the group was never committed and is done now.
   std::vector<Byte> restart = FreshRestart("RES");
-  SetProgressKey(restart, entries[4].second);
-  PendingGroup group;
+  selection::SetProgressKey(restart, entries[4].second);
+  selection::PendingGroup group;
   group.entries = 5;
   group.probe = entries[5].first;
-  group.before = Fingerprint(before.at(entries[5].first).record);
+  group.before = selection::Fingerprint(before.at(entries[5].first).record);
   group.after = group.before + 1;
-  SetPendingGroup(restart, group);
+  selection::SetPendingGroup(restart, group);
   ASSERT_EQ(RunStep(PerformUpdate, "RES", detail, &restart), 0);
   auto after = ByNumber(Contacts());
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -259,8 +261,8 @@ TEST_F(BatchStepTest, UpdateResumesAfterTheProgressKeyAndJudgesAPendingGroup) {
   // The same pending group again, its probe now changed: the group counts as committed
   // and the walk goes on after entry 9.
   restart = FreshRestart("RES");
-  SetProgressKey(restart, entries[4].second);
-  SetPendingGroup(restart, group);
+  selection::SetProgressKey(restart, entries[4].second);
+  selection::SetPendingGroup(restart, group);
   ASSERT_EQ(RunStep(PerformUpdate, "RES", detail, &restart), 0);
   const auto last = ByNumber(Contacts());
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -282,10 +284,10 @@ TEST_F(BatchStepTest, UpdateStoppedWithEscKeepsItsPlace) {
   std::vector<Byte> restart = FreshRestart("ESC");
   // A key typed while the step runs asks message 208; Esc stops.
   ASSERT_EQ(RunStep(PerformUpdate, "ESC", detail, &restart, {'x', console::kKeyEsc}, 30),
-            kStepStopped);
+            selection::kStepStopped);
   EXPECT_EQ(TheSession().abort_flag, 1);
   TheSession().abort_flag = 0;
-  const std::string progress = ProgressKey(restart);
+  const std::string progress = selection::ProgressKey(restart);
   std::size_t done = 0;
   while (done < entries.size() && entries[done].second <= progress) ++done;
   ASSERT_GT(done, 0u);
@@ -409,7 +411,7 @@ TEST_F(BatchStepTest, DeleteActivitiesSetsTheNextFollowUpFromWhatRemains) {
     std::string path = "SALES\\P4.DAT";
     store::Handle p4 = 0;
     ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p4), 0);
-    (void)activities::DeleteActivitiesOf({0, 0, p4}, number);
+    (void)activities::DeleteActivitiesOf({.p4 = p4}, number);
     (void)store::CloseFile(p4);
   }
   PutActivity(number, 0, {"20300101", "CAL", "20310101", "FUP", "ABC", "", "a call"});
@@ -550,9 +552,11 @@ TEST_F(BatchStepTest, ActivityAddsOneActivityToEachContactOfTheWalk) {
       if (number == crowded && c.activity.date == "20301015") {
         EXPECT_EQ(key[18], 2);
       }
-      EXPECT_EQ(Field(a, activities::kActivityCode), c.activity.code);
-      EXPECT_EQ(Field(a, activities::kAccountRep), c.rep == "owner" ? was.Text(kOwner, 3) : c.rep);
-      EXPECT_EQ(Field(a, activities::kActivityCompany), was.Text(kCompanyNumber, 10)) << number;
+      EXPECT_EQ(Field(a, records::activity::kActivityCode), c.activity.code);
+      EXPECT_EQ(Field(a, records::activity::kAccountRep),
+                c.rep == "owner" ? was.Text(kOwner, 3) : c.rep);
+      EXPECT_EQ(Field(a, records::activity::kCompanyNumber), was.Text(kCompanyNumber, 10))
+          << number;
       EXPECT_EQ(records::CommentLine(a, 1), std::string(78, ' '));
       EXPECT_EQ(c_after.Text(kLastActivity, 8), c.activity.date) << number;
       EXPECT_EQ(c_after.Text(kLastActivityCode, 3), c.activity.code) << number;
@@ -586,7 +590,8 @@ TEST_F(BatchStepTest, ActivityRefusesABadDetailAndAddsNothing) {
     std::vector<Byte> restart = FreshRestart("BAD");
     std::vector<console::KeyCode> keys = c.keys;
     keys.push_back(' ');  // takes the message
-    EXPECT_EQ(RunStep(PerformActivity, "BAD", c.detail, &restart, keys), kStepStopped) << c.message;
+    EXPECT_EQ(RunStep(PerformActivity, "BAD", c.detail, &restart, keys), selection::kStepStopped)
+        << c.message;
     EXPECT_EQ(Activities().size(), activities) << c.message;
     TheSession().abort_flag = 0;
   }
@@ -597,12 +602,12 @@ TEST_F(BatchStepTest, ActivityRewritesADetailOfTheOlderForm) {
   path_.clear();
   const std::vector<Byte> old = ActivityDetail({"20301015", "MTG", "", "", "ABC", "", "x"}, 118);
   std::vector<Byte> stored = old;
-  const std::string key = StepDetailKey("OLD", 1);
+  const std::string key = selection::StepDetailKey("OLD", 1);
   std::memcpy(stored.data() + 2, key.data(), 12);
   DefineTasks("task OLD\nselection A\nunattended\nrange EQ 0 X\nstep 1 ACTIVITY\n", {stored});
   std::vector<Byte> restart = FreshRestart("OLD");
   ASSERT_EQ(RunStep(PerformActivity, "OLD", stored, &restart), 0);
-  std::vector<Byte> read(kStepDetailSize, 0);
+  std::vector<Byte> read(selection::kStepDetailSize, 0);
   store::Handle p7 = OpenP7();
   ASSERT_EQ(store::ReadRecord(p7, key, read), 0);
   (void)store::CloseFile(p7);
@@ -633,12 +638,12 @@ TEST_F(BatchStepTest, ActivityResumesAfterAPendingGroupWithoutAddingTwice) {
   int round = 0;
   for (const auto& c : cases) {
     std::vector<Byte> restart = FreshRestart("ARES");
-    SetProgressKey(restart, entries[4].second);
-    PendingGroup group;
+    selection::SetProgressKey(restart, entries[4].second);
+    selection::PendingGroup group;
     group.entries = 5;
     group.probe = entries[5].first;
     group.before = counts()[entries[5].first] - (c.committed ? 1 : 0);
-    SetPendingGroup(restart, group);
+    selection::SetPendingGroup(restart, group);
     ASSERT_EQ(RunStep(PerformActivity, "ARES", detail, &restart), 0);
     ++round;
     std::map<std::string, int> now = counts();

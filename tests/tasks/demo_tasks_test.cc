@@ -13,11 +13,13 @@
 #include <sstream>
 
 #include "forms/dates.h"
+#include "selection/selection_fixture.h"
 #include "tasks/screen_wait.h"
-#include "tasks/selection_fixture.h"
 
 namespace ov::tasks {
 namespace {
+
+using namespace selection;  // the selection fixture
 
 using ov::testing::ChildProcess;
 

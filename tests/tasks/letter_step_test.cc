@@ -17,13 +17,15 @@
 #include "records/activity_record.h"
 #include "records/letter_records.h"
 #include "records/letter_step_detail.h"
-#include "tasks/batch_progress.h"
-#include "tasks/selection_fixture.h"
+#include "selection/batch_progress.h"
+#include "selection/selection_fixture.h"
 #include "testing/child_process.h"
 #include "tools/ovsetup/letter_definitions.h"
 
 namespace ov::tasks {
 namespace {
+
+using namespace selection;  // the selection fixture
 
 using records::LetterDetailField;
 
@@ -242,11 +244,11 @@ class LetterStepTest : public SelectionTest {
     (void)store::Start(p4, 0, "");
     while (store::ReadNext(p4, stored) == 0) {
       const records::ActivityWorkingForm a = records::FromStoredForm(stored);
-      if (layout::GetText(a, activities::kActivityCode) != "LTS") continue;
+      if (layout::GetText(a, records::activity::kActivityCode) != "LTS") continue;
       std::string comment = records::CommentLine(a, 0);
       comment.erase(comment.find_last_not_of(' ') + 1);
-      sent.emplace(layout::GetText(a, activities::kActivityContact),
-                   layout::GetText(a, activities::kActivityDate) + " " + comment);
+      sent.emplace(layout::GetText(a, records::activity::kContactNumber),
+                   layout::GetText(a, records::activity::kActivityDate) + " " + comment);
     }
     (void)store::CloseFile(p4);
     return sent;
@@ -281,7 +283,7 @@ TEST_F(LetterStepTest, TwoContactsIntoAFileMatchTheGoldenOutput) {
   DefineTwoContactTask("GOLDEN");
   std::vector<Byte> restart = FreshRestart("GOLDEN");
   const std::vector<Byte> detail = Detail('F', "SHOW", "GOLDEN.TXT");
-  ASSERT_EQ(RunLetter("GOLDEN", "GOLDEN", detail, &restart), kStepDone);
+  ASSERT_EQ(RunLetter("GOLDEN", "GOLDEN", detail, &restart), selection::kStepDone);
   EXPECT_EQ(TheSession().abort_flag, 0);
 
   const std::string path = OV_SOURCE_DIR "/tests/tasks/golden/letter_two_contacts.txt";
@@ -303,7 +305,7 @@ TEST_F(LetterStepTest, TwoContactsIntoAFileMatchTheGoldenOutput) {
     EXPECT_EQ(c.Text(kLatestDate, 8) + c.Text(kLatestCode, 3), "20240315LTS") << c.number;
   }
   restart = FreshRestart("GOLDEN");
-  ASSERT_EQ(RunLetter("GOLDEN", "GOLDEN", detail, &restart), kStepDone);
+  ASSERT_EQ(RunLetter("GOLDEN", "GOLDEN", detail, &restart), selection::kStepDone);
   EXPECT_EQ(SentLetters(), sent);
 }
 
@@ -316,15 +318,15 @@ TEST_F(LetterStepTest, StoppedInTheSecondContactResumesWithItAndNeverPrintsTwice
   // A key typed at the sixth look at the keyboard, after the second line of the second
   // contact: message 161, Esc stops.
   ASSERT_EQ(RunLetter("HALF", "GOLDEN", detail, &restart, {'x', console::kKeyEsc}, 6),
-            kStepStopped);
+            selection::kStepStopped);
   EXPECT_EQ(TheSession().abort_flag, 1);
   TheSession().abort_flag = 0;
   const auto entries = Selection();
-  EXPECT_EQ(ProgressKey(restart), entries[0].second);
+  EXPECT_EQ(selection::ProgressKey(restart), entries[0].second);
   EXPECT_EQ(SentLetters().count(entries[0].first), 1u);
   EXPECT_EQ(SentLetters().count(entries[1].first), 0u);
 
-  ASSERT_EQ(RunLetter("HALF", "GOLDEN", detail, &restart), kStepDone);
+  ASSERT_EQ(RunLetter("HALF", "GOLDEN", detail, &restart), selection::kStepDone);
   const std::string output = ov::testing::ReadFile("HALF.TXT");
   const auto count = [&](const std::string& text) {
     std::size_t n = 0;
@@ -346,7 +348,8 @@ TEST_F(LetterStepTest, APdfOfTwoPagesAContactReadsBack) {
       "page 2\n|page two for [31], page [2]\n");
   DefineTwoContactTask("PDF");
   std::vector<Byte> restart = FreshRestart("PDF");
-  ASSERT_EQ(RunLetter("PDF", "GOLDEN", Detail('P', "", "LETTERS.PDF", 2), &restart), kStepDone);
+  ASSERT_EQ(RunLetter("PDF", "GOLDEN", Detail('P', "", "LETTERS.PDF", 2), &restart),
+            selection::kStepDone);
   ASSERT_EQ(ov::testing::RunProgram({"/usr/bin/pdfinfo", "LETTERS.PDF"}, {"", {}, "info.txt"}), 0);
   // Two contacts, two copies each, two pages a copy.
   const std::string info = ov::testing::ReadFile("info.txt");
@@ -369,7 +372,7 @@ TEST_F(LetterStepTest, APdfThatCannotBeWrittenLogsNoLetter) {
   // The PDF is written when the output closes: into a directory that is not there, message
   // 499.
   ASSERT_EQ(RunLetter("PDF", "GOLDEN", Detail('P', "", "NODIR\\LETTERS.PDF"), &restart),
-            kStepStopped);
+            selection::kStepStopped);
   EXPECT_EQ(TheSession().abort_flag, 1);
   EXPECT_TRUE(SentLetters().empty());
 }
@@ -397,11 +400,11 @@ TEST_F(LetterStepTest, RefusalsStopTheTaskWithNothingPrinted) {
     std::vector<Byte> detail;
     int result;
   } cases[] = {
-      {"GOLDEN", Detail('F', "SHOW", "OUT.TXT", 0), kStepStop},      // copies: message 178
-      {"NONE", Detail('F', "SHOW", "OUT.TXT"), kStepStop},           // no such letter: 250
-      {"GOLDEN", Detail('F', "NOSUCH", "OUT.TXT"), kStepStop},       // no printer: 44
-      {"GOLDEN", Detail('F', "SHOW", "NODIR\\OUT.TXT"), kStepStop},  // cannot open: 499
-      {"CIRCLE", Detail('F', "SHOW", "OUT.TXT"), kStepStop},         // pages in a circle: 179
+      {"GOLDEN", Detail('F', "SHOW", "OUT.TXT", 0), selection::kStepStop},  // copies: message 178
+      {"NONE", Detail('F', "SHOW", "OUT.TXT"), selection::kStepStop},       // no such letter: 250
+      {"GOLDEN", Detail('F', "NOSUCH", "OUT.TXT"), selection::kStepStop},   // no printer: 44
+      {"GOLDEN", Detail('F', "SHOW", "NODIR\\OUT.TXT"), selection::kStepStop},  // cannot open: 499
+      {"CIRCLE", Detail('F', "SHOW", "OUT.TXT"), selection::kStepStop},  // pages in a circle: 179
   };
   for (const auto& c : cases) {
     std::vector<Byte> restart = FreshRestart("REFUSE");

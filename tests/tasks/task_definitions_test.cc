@@ -10,8 +10,8 @@
 
 #include "criteria/criteria_block.h"
 #include "records/field_dictionary.h"
+#include "selection/task_records.h"
 #include "store/record_manager.h"
-#include "tasks/task_records.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "tools/ovsetup/database_files.h"
@@ -21,7 +21,7 @@
 namespace ov::setup {
 namespace {
 
-using namespace ov::tasks;
+using namespace ov::selection;
 
 // In the form the writer gives, with the fields of the demo's dictionaries: 12 activity
 // date, 13 activity code, 27 State, 33 Last Name, 39 Follow-up Date, 44 Last Changed, 54 Sales
@@ -153,8 +153,8 @@ TEST_F(TaskDefinitionsTest, RecordsHoldTheSettingsAtTheirOffsets) {
   const std::string header_key("BYDATE    \0\0", 12);
   ASSERT_EQ(records.count(header_key), 1u);
   const std::vector<Byte>& h = records[header_key];
-  ASSERT_EQ(h.size(), kTaskHeaderSize);
-  EXPECT_EQ(DecodeFixed16(h), kTaskHeaderSize);
+  ASSERT_EQ(h.size(), selection::kTaskHeaderSize);
+  EXPECT_EQ(DecodeFixed16(h), selection::kTaskHeaderSize);
   EXPECT_EQ(std::string(h.begin() + 2, h.begin() + 14), header_key);
   EXPECT_EQ(TextAt(h, 14, 18), "Follow-ups by date");
   EXPECT_EQ(h[44], 'F');
@@ -167,16 +167,16 @@ TEST_F(TaskDefinitionsTest, RecordsHoldTheSettingsAtTheirOffsets) {
   EXPECT_EQ(h[93], 5);  // GE
   EXPECT_EQ(h[94], '2');
   EXPECT_EQ(TextAt(h, 95, 4), "M\xE9 x");
-  EXPECT_TRUE(SortsByActivity(h));
-  EXPECT_TRUE(IsUnattended(h));
+  EXPECT_TRUE(selection::TaskHeader(h).SortsByActivity());
+  EXPECT_TRUE(selection::TaskHeader(h).Unattended());
 
   const std::vector<Byte>& daily = records[std::string("DAILY     \0\0", 12)];
-  EXPECT_TRUE(WorksWithoutSelection(daily));
+  EXPECT_TRUE(selection::TaskHeader(daily).WorksWithoutSelection());
   EXPECT_EQ(daily[96], 254);
   EXPECT_EQ(daily[92], 'N');
 
   const std::vector<Byte>& steps = records["BYDATE    02"];
-  ASSERT_EQ(steps.size(), kStepListSize);
+  ASSERT_EQ(steps.size(), selection::kStepListSize);
   EXPECT_EQ(TextAt(steps, 14, 16), "LETTER    LTR001");
   EXPECT_EQ(TextAt(steps, 30, 16), std::string(16, ' '));
   EXPECT_EQ(TextAt(steps, 46, 16), "WAIT UNTIL8:30  ");
@@ -187,7 +187,7 @@ TEST_F(TaskDefinitionsTest, RecordsHoldTheSettingsAtTheirOffsets) {
   // The selection criteria: the conditions A to E in their order, the expression over them
   // and the field classes after the block.
   const std::vector<Byte>& c = records["BYDATE    01"];
-  ASSERT_EQ(c.size(), kCriteriaSize);
+  ASSERT_EQ(c.size(), selection::kCriteriaSize);
   EXPECT_EQ(TextAt(c, 14, 30), "(A OR B) AND C AND D AND E    ");
   const auto condition = [](std::size_t letter) { return 14 + 134 + 28 * letter; };
   EXPECT_EQ(DecodeFixed16(ConstByteSpan(c).subspan(condition(0), 2)), 27);
@@ -199,7 +199,7 @@ TEST_F(TaskDefinitionsTest, RecordsHoldTheSettingsAtTheirOffsets) {
   EXPECT_EQ(DoubleAt(c, condition(4) + 4), 12.5);
   EXPECT_EQ(DecodeFixed16(ConstByteSpan(c).subspan(condition(5), 2)), 0);
   EXPECT_EQ(TextAt(c, 876, 3), " 2 ");
-  EXPECT_EQ(records["BLANK     01"].size(), kCriteriaSize);
+  EXPECT_EQ(records["BLANK     01"].size(), selection::kCriteriaSize);
 
   // UPDATE: an action per field from offset 35, the values in a contact record from 212.
   const std::vector<Byte>& update = records["BYDATE    14"];

@@ -14,9 +14,9 @@
 
 #include "platform/coding.h"
 #include "platform/console/console.h"
+#include "selection/task_records.h"
 #include "store/record_manager.h"
 #include "tasks/screen_wait.h"
-#include "tasks/task_records.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
 #include "tools/ovsetup/task_definitions.h"
@@ -59,8 +59,8 @@ class TaskRunnerTest : public ::testing::Test {
       EXPECT_EQ(chdir(dir_.path().c_str()), 0);
       return "";
     }
-    std::vector<Byte> record(kRestartSize, 0);
-    const store::Status status = store::ReadRecord(handle, RestartKey(id), record);
+    std::vector<Byte> record(selection::kRestartSize, 0);
+    const store::Status status = store::ReadRecord(handle, selection::RestartKey(id), record);
     (void)store::CloseAll();
     EXPECT_EQ(chdir(dir_.path().c_str()), 0);
     return status == 0 ? std::string(record.begin() + 14, record.begin() + 16) : "";

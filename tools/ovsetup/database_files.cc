@@ -6,8 +6,8 @@
 
 #include "platform/dos/path.h"
 #include "records/activity_record.h"
+#include "selection/task_records.h"
 #include "store/record_manager.h"
-#include "tasks/task_records.h"
 #include "tools/ovsetup/installation.h"
 
 namespace ov::setup {
@@ -71,9 +71,9 @@ const std::vector<FileTable>& Files() {
        {Key(2, 7, kAlternate), Segments({{2, 1}, {kLetterFolderOffset, 6}, {3, 6}})}},
       {"CP6.DAT", 14, kDefinitionLargest, {Key(2, 9, kAlternate)}},
       {"CP7.DAT",
-       2 + static_cast<int>(tasks::kTaskKeyLength),
+       2 + static_cast<int>(selection::kTaskKeyLength),
        65535,
-       {Key(2, static_cast<std::uint16_t>(tasks::kTaskKeyLength), kAlternate)}},
+       {Key(2, static_cast<std::uint16_t>(selection::kTaskKeyLength), kAlternate)}},
   };
   return files;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "forms/field_types.h"
 #include "platform/layout.h"
 #include "records/field_dictionary.h"
 #include "tools/ovsetup/catalogue_text.h"
@@ -75,26 +76,6 @@ std::vector<Byte> CodedRecord(std::string_view name, char mark, int width, char 
 
 }  // namespace
 
-int StorageWidth(int type, int length) {
-  switch (type) {
-    case 6:
-      return 2;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-      return 8;
-    case 11:
-      return 20;
-    case 13:
-      return 4;
-    case 14:
-      return 1;
-    default:
-      return length;
-  }
-}
-
 std::string ParseDictionary(std::string_view text, std::string_view dictionary_key,
                             int record_length, DictionaryRecords* records) {
   std::vector<Byte> dictionary(records::kDictionarySize, 0);
@@ -123,7 +104,7 @@ std::string ParseDictionary(std::string_view text, std::string_view dictionary_k
     if (!Number(columns[3], 0, 255, &decimals))
       return where + "the decimals are a number from 0 to 255";
     if (!Number(columns[4], 2, record_length - 1, &offset) ||
-        offset + StorageWidth(type, length) > record_length) {
+        offset + forms::StorageWidth(type, length) > record_length) {
       return where + "the value must lie in the record of " + std::to_string(record_length) +
              " bytes from offset 2";
     }

@@ -33,9 +33,6 @@ using DictionaryRecords = std::map<std::string, std::vector<Byte>>;
 constexpr int kDictionaryKeyLength = 16;
 constexpr std::size_t kCodedFieldRecordSize = 334;
 
-// The storage width of a value of `type` with `length`.
-int StorageWidth(int type, int length);
-
 // Parses the text form of the dictionary of a record of `record_length` bytes into *records
 // (the FieldDictionary under `dictionary_key`, "fPROSPECT  " or "fCOMPANY   ", and the coded
 // field records). Returns "" or what is wrong, as "line N: ..."; a dictionary of no fields is

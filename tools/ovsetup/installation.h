@@ -11,8 +11,8 @@
 //   DIR/MESSAGES.SYS   the messages, and DIR/HELP.SYS the help pages, when data/ has them
 //   DIR/SALES/         the database's directory: P1.DAT to P7.DAT, CP5.DAT to CP7.DAT
 //                      (database_files.h) with the demo data (demo_data.h), the letters of
-//                      data/letters (letter_definitions.h) and tasks of data/tasks, the dictionaries
-//                      DDB.SYS and DCB.SYS, and the macro file OV3.MAC
+//                      data/letters (letter_definitions.h) and tasks of data/tasks, the
+//                      dictionaries DDB.SYS and DCB.SYS, and the macro file OV3.MAC
 //   DIR/DOCS/          the documents directory of word-processor letters
 
 #ifndef OV_TOOLS_OVSETUP_INSTALLATION_H_

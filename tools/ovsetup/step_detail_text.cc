@@ -7,9 +7,9 @@
 #include "forms/field_types.h"
 #include "records/activity_record.h"
 #include "records/letter_step_detail.h"
+#include "selection/task_records.h"
 #include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
-#include "tasks/task_records.h"
 #include "tasks/update_step.h"
 #include "tools/ovsetup/catalogue_text.h"
 #include "tools/ovsetup/criteria_text.h"
@@ -21,7 +21,6 @@ namespace {
 using layout::Named;
 using tasks::StepKind;
 
-constexpr const layout::Field& kComment = Named(records::kActivityFields, "comment lines");
 constexpr int kCommentField = 17;
 constexpr std::size_t kDateAmountWidth = 8;
 // A DELETE ACT detail ends with its criteria block.
@@ -31,7 +30,7 @@ constexpr std::size_t kDeleteActivitiesDetailSize =
 // The empty details: the bytes after the key blank, an activity's as said above.
 std::vector<Byte> EmptyUpdate(const std::string& key) {
   std::vector<Byte> detail = KeyedRecord(tasks::kUpdateDetailSize, key);
-  std::fill(detail.begin() + tasks::kDetailTextOffset, detail.end(), ' ');
+  std::fill(detail.begin() + selection::kDetailTextOffset, detail.end(), ' ');
   return detail;
 }
 
@@ -41,16 +40,17 @@ std::vector<Byte> EmptyActivity(const std::string& key) {
     return static_cast<long>(activity_offset + tasks::kActivityTemplateShift);
   };
   std::fill(detail.begin() + tasks::kActivityTemplateOffset,
-            detail.begin() + at(kComment.offset + records::kCommentWidth), ' ');
-  detail[at(Named(records::kActivityFields, "sequence").offset)] = 0;
-  const layout::Field& amount = Named(records::kActivityFields, "amount");
+            detail.begin() + at(records::activity::kCommentLines.offset + records::kCommentWidth),
+            ' ');
+  detail[at(records::activity::kSequence.offset)] = 0;
+  const layout::Field& amount = records::activity::kAmount;
   std::fill_n(detail.begin() + at(amount.offset), amount.width, 0);
   return detail;
 }
 
 std::vector<Byte> EmptyDeleteActivities(const std::string& key) {
   std::vector<Byte> detail = KeyedRecord(kDeleteActivitiesDetailSize, key);
-  std::fill(detail.begin() + tasks::kDetailTextOffset,
+  std::fill(detail.begin() + selection::kDetailTextOffset,
             detail.begin() + tasks::kActivityCriteriaOffset, ' ');
   return detail;
 }
@@ -83,7 +83,8 @@ std::size_t ActionOffset(int n) {
 // whole first line.
 ByteSpan ActivityField(const records::DictionaryBlock& contacts, std::vector<Byte>& detail, int n) {
   const ByteSpan activity = ByteSpan(detail).subspan(tasks::kActivityTemplateShift);
-  if (n == kCommentField) return activity.subspan(kComment.offset, records::kCommentWidth);
+  if (n == kCommentField)
+    return activity.subspan(records::activity::kCommentLines.offset, records::kCommentWidth);
   return dictionary::BuildFieldPointers(contacts, {}, activity)[n];
 }
 
@@ -132,7 +133,7 @@ std::string ParseActivity(std::string_view rest, const records::DictionaryBlock&
   }
   const records::FieldEntry entry = records::EntryAt(contacts, field);
   const ByteSpan bytes = ActivityField(contacts, *detail, field);
-  std::vector<Byte> empty = EmptyActivity(std::string(tasks::kTaskKeyLength, '\0'));
+  std::vector<Byte> empty = EmptyActivity(std::string(selection::kTaskKeyLength, '\0'));
   const ByteSpan before = ActivityField(contacts, empty, field);
   if (!std::equal(bytes.begin(), bytes.end(), before.begin())) {
     return FieldName(field, entry) + " is given twice";
@@ -171,7 +172,7 @@ std::string UpdateLines(std::vector<Byte> detail, const records::DictionaryBlock
 std::string ActivityLines(std::vector<Byte> detail, const records::DictionaryBlock& contacts,
                           std::string_view indent) {
   detail.resize(std::max<std::size_t>(detail.size(), tasks::kActivityDetailSize), 0);
-  std::vector<Byte> empty = EmptyActivity(std::string(tasks::kTaskKeyLength, '\0'));
+  std::vector<Byte> empty = EmptyActivity(std::string(selection::kTaskKeyLength, '\0'));
   std::string text;
   for (int f = records::kFirstActivityField; f <= records::kLastActivityField; ++f) {
     const ByteSpan bytes = ActivityField(contacts, detail, f);

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "ovfile/escape.h"
+#include "selection/task_records.h"
 #include "store/record_manager.h"
 #include "tasks/pause_step.h"
 #include "tasks/step_kinds.h"
-#include "tasks/task_records.h"
 #include "tools/ovsetup/catalogue_text.h"
 #include "tools/ovsetup/step_detail_text.h"
 
@@ -16,6 +16,7 @@ namespace ov::setup {
 namespace {
 
 using namespace ov::tasks;
+using namespace ov::selection;
 using layout::Named;
 
 constexpr char kTaskFileName[] = "P7.DAT";
@@ -24,23 +25,9 @@ constexpr char kHeader[] =
     "# database; tools/ovsetup/task_definitions.h describes the form.\n";
 constexpr const char* kOperators[] = {"PM", "NE", "LT", "GT", "LE", "GE", "EQ", "NF", "SF"};
 constexpr std::size_t kMinDetailSize = 256;
-constexpr int kFixedLength = 2 + static_cast<int>(kTaskKeyLength);
+constexpr int kFixedLength = 2 + static_cast<int>(selection::kTaskKeyLength);
 constexpr std::size_t kKeyOffset = 2;
 constexpr char kStepIndent[] = "  ";
-
-constexpr const layout::Field& kId = Named(kTaskHeaderLayout, "task id");
-constexpr const layout::Field& kDescription = Named(kTaskHeaderLayout, "description");
-constexpr const layout::Field& kKind = Named(kTaskHeaderLayout, "selection kind");
-constexpr const layout::Field& kSample = Named(kTaskHeaderLayout, "sample values");
-constexpr const layout::Field& kSorts = Named(kTaskHeaderLayout, "sort fields");
-constexpr const layout::Field& kDirections = Named(kTaskHeaderLayout, "sort directions");
-constexpr const layout::Field& kNext = Named(kTaskHeaderLayout, "next task");
-constexpr const layout::Field& kUnattended = Named(kTaskHeaderLayout, "unattended");
-constexpr const layout::Field& kOperator = Named(kTaskHeaderLayout, "range operator");
-constexpr const layout::Field& kKeyNumber = Named(kTaskHeaderLayout, "range key number");
-constexpr const layout::Field& kValue = Named(kTaskHeaderLayout, "range value");
-constexpr const layout::Field& kEntryKind = Named(kStepEntryLayout, "kind");
-constexpr const layout::Field& kEntryArgument = Named(kStepEntryLayout, "argument");
 
 std::string_view TrimRight(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -63,13 +50,14 @@ std::string AtLine(int line, const std::string& what) {
 // The 12 key bytes of a key text (zero bytes after it).
 std::string FullKey(const std::string& key_text) {
   std::string key = key_text;
-  key.resize(kTaskKeyLength, '\0');
+  key.resize(selection::kTaskKeyLength, '\0');
   return key;
 }
 
 // The bytes from offset 14 of a record, without trailing zero bytes.
 std::string Contents(const std::vector<Byte>& record) {
-  std::string bytes(record.begin() + std::min(record.size(), kDetailTextOffset), record.end());
+  std::string bytes(record.begin() + std::min(record.size(), selection::kDetailTextOffset),
+                    record.end());
   bytes.erase(bytes.find_last_not_of('\0') + 1);
   return bytes;
 }
@@ -105,7 +93,7 @@ std::string ParseSelectionCriteria(std::string_view rest, const Dictionaries& di
   if (!task->criteria.empty()) return "the selection criteria are given twice";
   criteria::Criteria c;
   if (std::string why = ParseCriteria(rest, dictionaries, &c); !why.empty()) return why;
-  task->criteria = KeyedRecord(kCriteriaSize, FullKey(CriteriaKey(task->id)));
+  task->criteria = KeyedRecord(selection::kCriteriaSize, FullKey(selection::CriteriaKey(task->id)));
   std::copy(c.classes.begin(), c.classes.end(),
             task->criteria.begin() + criteria::kTaskClassesOffset);
   criteria::EncodeCriteria(c, ByteSpan(task->criteria).subspan(criteria::kTaskCriteriaOffset));
@@ -113,7 +101,7 @@ std::string ParseSelectionCriteria(std::string_view rest, const Dictionaries& di
 }
 
 std::string ParseStep(std::string_view rest, TaskText* task) {
-  const auto n = Number(NextWord(&rest), 1, kMaxSteps);
+  const auto n = Number(NextWord(&rest), 1, selection::kMaxSteps);
   if (!n) return "step takes a step number 1-12, a step kind and its argument";
   std::optional<StepKind> kind;
   std::size_t matched = 0;
@@ -127,38 +115,42 @@ std::string ParseStep(std::string_view rest, TaskText* task) {
   }
   if (!kind) return "no step kind of that name: " + std::string(rest);
   std::string_view argument = rest.substr(std::min(rest.size(), matched + 1));
-  if (argument.size() > kStepArgumentWidth) return "a step argument has at most 6 characters";
+  if (argument.size() > selection::kStepArgumentWidth)
+    return "a step argument has at most 6 characters";
   if (task->step_list.empty()) {
-    task->step_list = KeyedRecord(kStepListSize, FullKey(StepListKey(task->id)));
-    for (int i = 1; i <= kMaxSteps; ++i) {
-      layout::PutText(StepEntry(ByteSpan(task->step_list), i), kEntryKind, "");
-      layout::PutText(StepEntry(ByteSpan(task->step_list), i), kEntryArgument, "");
+    task->step_list =
+        KeyedRecord(selection::kStepListSize, FullKey(selection::StepListKey(task->id)));
+    for (int i = 1; i <= selection::kMaxSteps; ++i) {
+      layout::PutText(selection::StepEntry(ByteSpan(task->step_list), i),
+                      selection::step_entry::kKind, "");
+      layout::PutText(selection::StepEntry(ByteSpan(task->step_list), i),
+                      selection::step_entry::kArgument, "");
     }
   }
-  ByteSpan entry = StepEntry(ByteSpan(task->step_list), static_cast<int>(*n));
-  if (layout::GetText(entry, kEntryKind) != "          ")
+  ByteSpan entry = selection::StepEntry(ByteSpan(task->step_list), static_cast<int>(*n));
+  if (layout::GetText(entry, selection::step_entry::kKind) != "          ")
     return "step " + std::to_string(*n) + " is given twice";
-  layout::PutText(entry, kEntryKind, InfoOf(*kind).name);
-  layout::PutText(entry, kEntryArgument, argument);
+  layout::PutText(entry, selection::step_entry::kKind, InfoOf(*kind).name);
+  layout::PutText(entry, selection::step_entry::kArgument, argument);
   task->step = static_cast<int>(*n);
   task->kind = kind;
   return "";
 }
 
 std::string ParseDetail(std::string_view rest, int line, TaskText* task) {
-  const auto n = Number(NextWord(&rest), 1, kMaxSteps);
+  const auto n = Number(NextWord(&rest), 1, selection::kMaxSteps);
   std::string bytes;
   if (!n || !ovfile::UnescapeBytes(rest, &bytes) ||
-      bytes.size() + kDetailTextOffset + 1 > kStepDetailSize) {
+      bytes.size() + selection::kDetailTextOffset + 1 > selection::kStepDetailSize) {
     return "detail takes a step number 1-12 and at most 4792 bytes, written as text";
   }
   if (task->details.count(static_cast<int>(*n)) != 0) {
     return "the detail of step " + std::to_string(*n) + " is given twice";
   }
   std::vector<Byte> record =
-      KeyedRecord(std::max(kMinDetailSize, kDetailTextOffset + bytes.size() + 1),
-                  FullKey(StepDetailKey(task->id, static_cast<int>(*n))));
-  std::copy(bytes.begin(), bytes.end(), record.begin() + kDetailTextOffset);
+      KeyedRecord(std::max(kMinDetailSize, selection::kDetailTextOffset + bytes.size() + 1),
+                  FullKey(selection::StepDetailKey(task->id, static_cast<int>(*n))));
+  std::copy(bytes.begin(), bytes.end(), record.begin() + selection::kDetailTextOffset);
   task->details[static_cast<int>(*n)] = std::move(record);
   task->detail_lines[static_cast<int>(*n)] = line;
   return "";
@@ -173,7 +165,7 @@ std::string ParseStepLine(std::string_view keyword, std::string_view rest, int l
       return "letter lines belong to a LETTER step: step " + std::to_string(task->step) + " is " +
              AStep(*task->kind);
     }
-    return ParseLetterDetail(rest, FullKey(StepDetailKey(task->id, task->step)),
+    return ParseLetterDetail(rest, FullKey(selection::StepDetailKey(task->id, task->step)),
                              &task->details[task->step]);
   }
   for (const StepKind kind :
@@ -187,7 +179,7 @@ std::string ParseStepLine(std::string_view keyword, std::string_view rest, int l
       return std::string(keyword) + " lines need the contact dictionary (DDB.SYS)";
     }
     return ParseDetailLine(kind, rest, *dictionaries.contacts,
-                           FullKey(StepDetailKey(task->id, task->step)),
+                           FullKey(selection::StepDetailKey(task->id, task->step)),
                            &task->details[task->step]);
   }
   return "the task's settings come before its steps; not a line of a step: " + std::string(keyword);
@@ -198,34 +190,39 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest,
                          const Dictionaries& dictionaries, TaskText* task) {
   ByteSpan header(task->header);
   if (keyword == "description") {
-    if (rest.size() > kDescription.width) return "a description has at most 30 characters";
-    layout::PutText(header, kDescription, rest);
+    if (rest.size() > selection::task_header::kDescription.width)
+      return "a description has at most 30 characters";
+    layout::PutText(header, selection::task_header::kDescription, rest);
   } else if (keyword == "selection") {
     if (rest.size() != 1 || std::string_view("AFSR").find(rest[0]) == std::string_view::npos) {
       return "the selection is A, F, S or R";
     }
-    layout::PutByte(header, kKind, static_cast<Byte>(rest[0]));
+    layout::PutByte(header, selection::task_header::kSelectionKind, static_cast<Byte>(rest[0]));
   } else if (keyword == "no-selection-file" && rest.empty()) {
     // Marked in the range's value once the task's lines are all read.
   } else if (keyword == "sample") {
-    for (std::size_t i = 0; i < kSample.count; ++i) {
+    for (std::size_t i = 0; i < selection::task_header::kSampleValues.count; ++i) {
       const auto value = Number(NextWord(&rest), 0, 32767);
       if (!value) return "sample takes three numbers 0-32767";
-      layout::PutWord(header, kSample, static_cast<std::uint16_t>(*value), i);
+      layout::PutWord(header, selection::task_header::kSampleValues,
+                      static_cast<std::uint16_t>(*value), i);
     }
     if (!rest.empty()) return "sample takes three numbers 0-32767";
   } else if (keyword == "maximum") {
     const auto value = Number(rest, 0, 2147483647);
     if (!value) return "maximum takes a number 0-2147483647";
-    EncodeFixed32(Field(header, kSample.offset, 4), static_cast<std::uint32_t>(*value));
+    EncodeFixed32(Field(header, selection::task_header::kSampleValues.offset, 4),
+                  static_cast<std::uint32_t>(*value));
   } else if (keyword == "sort") {
     const auto field = Number(NextWord(&rest), 1, 32767);
     if (!field || (rest != "" && rest != "A" && rest != "D")) {
       return "sort takes a field number 1-32767 and A or D";
     }
-    if (task->sorts == kSortFields) return "a task has at most 10 sort fields";
-    layout::PutWord(header, kSorts, static_cast<std::uint16_t>(*field), task->sorts);
-    layout::PutByte(header, kDirections, rest == "D" ? 'D' : ' ', task->sorts);
+    if (task->sorts == selection::kSortFields) return "a task has at most 10 sort fields";
+    layout::PutWord(header, selection::task_header::kSortFields, static_cast<std::uint16_t>(*field),
+                    task->sorts);
+    layout::PutByte(header, selection::task_header::kSortDirections, rest == "D" ? 'D' : ' ',
+                    task->sorts);
     ++task->sorts;
   } else if (keyword == "range") {
     const std::string_view name = NextWord(&rest);
@@ -233,18 +230,20 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest,
     const std::string_view digit = NextWord(&rest);
     std::string value;
     if (op == std::end(kOperators) || digit.size() != 1 || digit[0] < '0' || digit[0] > '9' ||
-        !ovfile::UnescapeBytes(rest, &value) || value.size() > kValue.width) {
+        !ovfile::UnescapeBytes(rest, &value) ||
+        value.size() > selection::task_header::kRangeValue.width) {
       return "range takes an operator (PM NE LT GT LE GE EQ NF SF), a key number 0-9 and a "
              "value of at most 41 characters";
     }
-    layout::PutByte(header, kOperator, static_cast<Byte>(op - std::begin(kOperators)));
-    layout::PutByte(header, kKeyNumber, static_cast<Byte>(digit[0]));
-    layout::PutText(header, kValue, value);
+    layout::PutByte(header, selection::task_header::kRangeOperator,
+                    static_cast<Byte>(op - std::begin(kOperators)));
+    layout::PutByte(header, selection::task_header::kRangeKeyNumber, static_cast<Byte>(digit[0]));
+    layout::PutText(header, selection::task_header::kRangeValue, value);
   } else if (keyword == "next") {
-    if (rest.size() > kTaskIdWidth) return "a task id has at most 10 characters";
-    layout::PutText(header, kNext, rest);
+    if (rest.size() > selection::kTaskIdWidth) return "a task id has at most 10 characters";
+    layout::PutText(header, selection::task_header::kNextTask, rest);
   } else if (keyword == "unattended" && rest.empty()) {
-    layout::PutByte(header, kUnattended, 'Y');
+    layout::PutByte(header, selection::task_header::kUnattended, 'Y');
   } else if (keyword == "criteria") {
     return ParseSelectionCriteria(rest, dictionaries, task);
   } else {
@@ -262,7 +261,7 @@ int LineOf(const TaskText& task, const std::string& setting) {
 // What is wrong with a setting that needs another selection kind; "" when nothing is.
 std::string SelectionConflict(const TaskText& task, const std::string& setting, Byte wanted) {
   const int line = LineOf(task, setting);
-  const Byte kind = layout::GetByte(task.header, kKind);
+  const Byte kind = layout::GetByte(task.header, selection::task_header::kSelectionKind);
   if (line == 0 || kind == wanted) return "";
   const int selection = LineOf(task, "selection");
   return AtLine(
@@ -274,10 +273,10 @@ std::string SelectionConflict(const TaskText& task, const std::string& setting, 
 // Checks the settings of a parsed task against each other and adds its records; "" or what
 // is wrong.
 std::string Finish(TaskText& task, TaskRecords* records) {
-  const std::pair<const char*, Byte> needs[] = {{"no-selection-file", kSelectAll},
-                                                {"criteria", kSelectByCriteria},
-                                                {"maximum", kSelectByCriteria},
-                                                {"sample", kSelectSample}};
+  const std::pair<const char*, Byte> needs[] = {{"no-selection-file", selection::kSelectAll},
+                                                {"criteria", selection::kSelectByCriteria},
+                                                {"maximum", selection::kSelectByCriteria},
+                                                {"sample", selection::kSelectSample}};
   for (const auto& [setting, kind] : needs) {
     if (std::string why = SelectionConflict(task, setting, kind); !why.empty()) return why;
   }
@@ -289,7 +288,8 @@ std::string Finish(TaskText& task, TaskRecords* records) {
                         ") cannot go together: the mark of a task without a selection file "
                         "lies in the range's value");
     }
-    if (layout::GetByte(task.header, kKind) == kSelectByHand) {
+    if (layout::GetByte(task.header, selection::task_header::kSelectionKind) ==
+        selection::kSelectByHand) {
       return AtLine(range,
                     "a range does not go with selection R: contacts picked by hand "
                     "take no key range");
@@ -297,22 +297,22 @@ std::string Finish(TaskText& task, TaskRecords* records) {
   }
   for (const auto& [n, line] : task.detail_lines) {
     if (task.step_list.empty()) break;
-    const auto kind =
-        FindStepKind(layout::GetText(StepEntry(ConstByteSpan(task.step_list), n), kEntryKind));
+    const auto kind = FindStepKind(layout::GetText(
+        selection::StepEntry(ConstByteSpan(task.step_list), n), selection::step_entry::kKind));
     if (kind && !DetailKeyword(*kind).empty()) {
       return AtLine(line, "step " + std::to_string(n) + " is " + AStep(*kind) +
                               ": its detail is given by the lines after its step line");
     }
     if (kind == StepKind::kPause &&
-        GetText(ConstByteSpan(task.details[n]).subspan(kDetailTextOffset)).size() >
+        GetText(ConstByteSpan(task.details[n]).subspan(selection::kDetailTextOffset)).size() >
             kPauseTextWidth) {
       return AtLine(line, "a PAUSE text has at most 77 characters: it is shown inside the frame");
     }
   }
   for (const auto& [n, line] : task.step_lines) {
-    const ConstByteSpan entry = StepEntry(ConstByteSpan(task.step_list), n);
-    if (FindStepKind(layout::GetText(entry, kEntryKind)) != StepKind::kLetter) continue;
-    if (TrimRight(layout::GetText(entry, kEntryArgument)).empty()) {
+    const ConstByteSpan entry = selection::StepEntry(ConstByteSpan(task.step_list), n);
+    if (FindStepKind(layout::GetText(entry, step_entry::kKind)) != StepKind::kLetter) continue;
+    if (TrimRight(layout::GetText(entry, step_entry::kArgument)).empty()) {
       return AtLine(line, "a LETTER step names its letter");
     }
     if (task.details.count(n) == 0) {
@@ -320,66 +320,82 @@ std::string Finish(TaskText& task, TaskRecords* records) {
     }
   }
   if (LineOf(task, "no-selection-file") != 0) {
-    layout::Bytes(ByteSpan(task.header), kValue)[kNoSelectionIndex] = kNoSelectionMark;
+    layout::Bytes(ByteSpan(task.header),
+                  selection::task_header::kRangeValue)[selection::kNoSelectionIndex] =
+        selection::kNoSelectionMark;
   }
-  (*records)[FullKey(HeaderKey(task.id))] = task.header;
-  if (!task.step_list.empty()) (*records)[FullKey(StepListKey(task.id))] = task.step_list;
-  if (!task.criteria.empty()) (*records)[FullKey(CriteriaKey(task.id))] = task.criteria;
-  for (auto& [n, detail] : task.details) (*records)[FullKey(StepDetailKey(task.id, n))] = detail;
+  (*records)[FullKey(selection::HeaderKey(task.id))] = task.header;
+  if (!task.step_list.empty())
+    (*records)[FullKey(selection::StepListKey(task.id))] = task.step_list;
+  if (!task.criteria.empty()) (*records)[FullKey(selection::CriteriaKey(task.id))] = task.criteria;
+  for (auto& [n, detail] : task.details)
+    (*records)[FullKey(selection::StepDetailKey(task.id, n))] = detail;
   return "";
 }
 
 TaskText NewTask(std::string_view id) {
   TaskText task;
-  task.id = TaskId(id);
-  task.header = KeyedRecord(kTaskHeaderSize, FullKey(HeaderKey(id)));
+  task.id = selection::TaskId(id);
+  task.header = KeyedRecord(selection::kTaskHeaderSize, FullKey(selection::HeaderKey(id)));
   ByteSpan header(task.header);
-  layout::PutText(header, kId, task.id);
-  layout::PutText(header, kDescription, "");
-  layout::PutByte(header, kKind, kSelectAll);
-  layout::PutText(header, kNext, "");
-  layout::PutByte(header, kUnattended, 'N');
-  layout::PutByte(header, kKeyNumber, '0');
-  layout::PutText(header, kValue, "");
+  layout::PutText(header, selection::task_header::kId, task.id);
+  layout::PutText(header, selection::task_header::kDescription, "");
+  layout::PutByte(header, selection::task_header::kSelectionKind, selection::kSelectAll);
+  layout::PutText(header, selection::task_header::kNextTask, "");
+  layout::PutByte(header, selection::task_header::kUnattended, 'N');
+  layout::PutByte(header, selection::task_header::kRangeKeyNumber, '0');
+  layout::PutText(header, selection::task_header::kRangeValue, "");
   return task;
 }
 
 // The lines of the header's settings.
 std::string HeaderLines(const ConstByteSpan h) {
-  std::string text = "task " + std::string(TrimRight(layout::GetText(h, kId))) + "\n";
-  const std::string description(TrimRight(layout::GetText(h, kDescription)));
+  std::string text =
+      "task " + std::string(TrimRight(layout::GetText(h, selection::task_header::kId))) + "\n";
+  const std::string description(
+      TrimRight(layout::GetText(h, selection::task_header::kDescription)));
   if (!description.empty()) text += "description " + description + "\n";
-  const Byte kind = layout::GetByte(h, kKind);
+  const Byte kind = layout::GetByte(h, selection::task_header::kSelectionKind);
   text += "selection " + std::string(1, static_cast<char>(kind)) + "\n";
-  const bool no_selection = WorksWithoutSelection(h);
+  const bool no_selection = selection::TaskHeader(h).WorksWithoutSelection();
   if (no_selection) text += "no-selection-file\n";
-  if (kind == kSelectByCriteria) {
-    if (const std::uint32_t most = DecodeFixed32(Field(h, kSample.offset, 4)); most != 0) {
+  if (kind == selection::kSelectByCriteria) {
+    if (const std::uint32_t most =
+            DecodeFixed32(Field(h, selection::task_header::kSampleValues.offset, 4));
+        most != 0) {
       text += "maximum " + std::to_string(most) + "\n";
     }
-  } else if (layout::GetWord(h, kSample, 0) != 0 || layout::GetWord(h, kSample, 1) != 0 ||
-             layout::GetWord(h, kSample, 2) != 0) {
-    text += "sample " + std::to_string(layout::GetWord(h, kSample, 0)) + " " +
-            std::to_string(layout::GetWord(h, kSample, 1)) + " " +
-            std::to_string(layout::GetWord(h, kSample, 2)) + "\n";
+  } else if (layout::GetWord(h, selection::task_header::kSampleValues, 0) != 0 ||
+             layout::GetWord(h, selection::task_header::kSampleValues, 1) != 0 ||
+             layout::GetWord(h, selection::task_header::kSampleValues, 2) != 0) {
+    text += "sample " +
+            std::to_string(layout::GetWord(h, selection::task_header::kSampleValues, 0)) + " " +
+            std::to_string(layout::GetWord(h, selection::task_header::kSampleValues, 1)) + " " +
+            std::to_string(layout::GetWord(h, selection::task_header::kSampleValues, 2)) + "\n";
   }
-  for (std::size_t i = 0; i < kSorts.count && layout::GetWord(h, kSorts, i) != 0; ++i) {
-    text += "sort " + std::to_string(layout::GetSignedWord(h, kSorts, i)) +
-            (layout::GetByte(h, kDirections, i) == 'D' ? " D" : " A") + "\n";
+  for (std::size_t i = 0; i < selection::task_header::kSortFields.count &&
+                          layout::GetWord(h, selection::task_header::kSortFields, i) != 0;
+       ++i) {
+    text += "sort " +
+            std::to_string(layout::GetSignedWord(h, selection::task_header::kSortFields, i)) +
+            (layout::GetByte(h, selection::task_header::kSortDirections, i) == 'D' ? " D" : " A") +
+            "\n";
   }
-  std::string value(reinterpret_cast<const char*>(layout::Bytes(h, kValue).data()), kValue.width);
-  if (no_selection) value[kNoSelectionIndex] = ' ';
+  std::string value(
+      reinterpret_cast<const char*>(layout::Bytes(h, selection::task_header::kRangeValue).data()),
+      selection::task_header::kRangeValue.width);
+  if (no_selection) value[selection::kNoSelectionIndex] = ' ';
   value.erase(value.find_last_not_of(std::string(" \0", 2)) + 1);
-  const Byte op = layout::GetByte(h, kOperator);
-  const Byte digit = layout::GetByte(h, kKeyNumber);
+  const Byte op = layout::GetByte(h, selection::task_header::kRangeOperator);
+  const Byte digit = layout::GetByte(h, selection::task_header::kRangeKeyNumber);
   if (op != 0 || digit != '0' || !value.empty()) {
     text += "range " + std::string(op < std::size(kOperators) ? kOperators[op] : "PM") + " " +
             std::string(1, static_cast<char>(digit)) +
             (value.empty() ? "" : " " + ovfile::EscapeBytes(value)) + "\n";
   }
-  const std::string next(TrimRight(layout::GetText(h, kNext)));
+  const std::string next(TrimRight(layout::GetText(h, selection::task_header::kNextTask)));
   if (!next.empty()) text += "next " + next + "\n";
-  if (IsUnattended(h)) text += "unattended\n";
+  if (selection::TaskHeader(h).Unattended()) text += "unattended\n";
   return text;
 }
 
@@ -409,7 +425,7 @@ std::string DetailLines(StepKind kind, int n, const std::vector<Byte>& detail,
 std::string TaskLines(const std::vector<const std::vector<Byte>*>& records,
                       const Dictionaries& dictionaries, std::string* error) {
   const std::vector<Byte>& header = *records.front();
-  if (header.size() < kTaskHeaderSize) {
+  if (header.size() < selection::kTaskHeaderSize) {
     *error = "a task header is shorter than 146 bytes";
     return "";
   }
@@ -418,8 +434,8 @@ std::string TaskLines(const std::vector<const std::vector<Byte>*>& records,
   std::map<int, const std::vector<Byte>*> details;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const std::vector<Byte>& record = *records[r];
-    const std::string suffix(record.begin() + kKeyOffset + kTaskIdWidth,
-                             record.begin() + kKeyOffset + kTaskKeyLength);
+    const std::string suffix(record.begin() + kKeyOffset + selection::kTaskIdWidth,
+                             record.begin() + kKeyOffset + selection::kTaskKeyLength);
     if (suffix == "01") {
       const ConstByteSpan bytes(record);
       const criteria::Criteria c = criteria::DecodeCriteria(
@@ -427,7 +443,7 @@ std::string TaskLines(const std::vector<const std::vector<Byte>*>& records,
           bytes.subspan(std::min(bytes.size(), criteria::kTaskClassesOffset)));
       const std::string criteria = CriteriaText(c, dictionaries, error);
       text += criteria.empty() ? "criteria\n" : "criteria " + criteria + "\n";
-    } else if (suffix == "02" && record.size() >= kStepListSize) {
+    } else if (suffix == "02" && record.size() >= selection::kStepListSize) {
       step_list = &record;
     } else if (const auto n = Number(TrimRight(suffix), 10, 21)) {
       details[static_cast<int>(*n) - 9] = &record;
@@ -436,11 +452,11 @@ std::string TaskLines(const std::vector<const std::vector<Byte>*>& records,
     }
     if (!error->empty()) return "";
   }
-  for (int n = 1; n <= kMaxSteps && step_list != nullptr; ++n) {
-    const ConstByteSpan entry = StepEntry(ConstByteSpan(*step_list), n);
-    const std::string name(TrimRight(layout::GetText(entry, kEntryKind)));
+  for (int n = 1; n <= selection::kMaxSteps && step_list != nullptr; ++n) {
+    const ConstByteSpan entry = selection::StepEntry(ConstByteSpan(*step_list), n);
+    const std::string name(TrimRight(layout::GetText(entry, selection::step_entry::kKind)));
     if (name.empty()) continue;
-    const std::string argument(TrimRight(layout::GetText(entry, kEntryArgument)));
+    const std::string argument(TrimRight(layout::GetText(entry, selection::step_entry::kArgument)));
     text +=
         "step " + std::to_string(n) + " " + name + (argument.empty() ? "" : " " + argument) + "\n";
     const auto detail = details.find(n);
@@ -491,12 +507,12 @@ std::string ParseTaskDefinitions(std::string_view text, TaskRecords* records,
     const std::string_view keyword = NextWord(&rest);
     std::string error;
     if (keyword == "task") {
-      if (rest.empty() || rest.size() > kTaskIdWidth) {
+      if (rest.empty() || rest.size() > selection::kTaskIdWidth) {
         error = "a task id has 1 to 10 characters";
       } else if (task) {
         if (std::string why = Finish(*task, records); !why.empty()) return why;
       }
-      if (error.empty() && records->count(FullKey(HeaderKey(rest))) != 0) {
+      if (error.empty() && records->count(FullKey(selection::HeaderKey(rest))) != 0) {
         error = "task " + std::string(rest) + " is defined twice";
       }
       if (error.empty()) task = NewTask(rest);
@@ -522,13 +538,13 @@ std::string TaskDefinitionsText(const TaskRecords& records, std::string* error,
   error->clear();
   // Records of one task lie together, the header first: its key has zero bytes after the id.
   for (auto it = records.begin(); it != records.end();) {
-    const std::string id = it->first.substr(0, kTaskIdWidth);
+    const std::string id = it->first.substr(0, selection::kTaskIdWidth);
     std::vector<const std::vector<Byte>*> task;
-    for (; it != records.end() && it->first.compare(0, kTaskIdWidth, id) == 0; ++it) {
+    for (; it != records.end() && it->first.compare(0, selection::kTaskIdWidth, id) == 0; ++it) {
       task.push_back(&it->second);
     }
-    if (records.count(FullKey(HeaderKey(id))) == 0) {
-      if (task.size() == 1 && records.find(RestartKey(id)) != records.end()) continue;
+    if (records.count(FullKey(selection::HeaderKey(id))) == 0) {
+      if (task.size() == 1 && records.find(selection::RestartKey(id)) != records.end()) continue;
       *error = "task " + id + " has records but no header";
       return "";
     }
@@ -543,8 +559,9 @@ std::string TaskDefinitionsText(const TaskRecords& records, std::string* error,
 
 std::string WriteTaskFile(std::string_view directory, const TaskRecords& records) {
   const std::string path = RecordFilePath(directory, kTaskFileName);
-  if (store::Status s = store::CreateFile(path, static_cast<int>(kTaskKeyLength),
-                                          static_cast<int>(kStepDetailSize), kFixedLength);
+  if (store::Status s =
+          store::CreateFile(path, static_cast<int>(selection::kTaskKeyLength),
+                            static_cast<int>(selection::kStepDetailSize), kFixedLength);
       s != 0) {
     return StatusError("create " + path, s);
   }
@@ -568,11 +585,12 @@ std::string ReadTaskFile(std::string_view directory, TaskRecords* records) {
     return StatusError("start " + path, s);
   }
   for (;;) {
-    std::vector<Byte> record(kStepDetailSize, 0);
+    std::vector<Byte> record(selection::kStepDetailSize, 0);
     const store::Status s = store::ReadNext(file.handle(), record);
     if (s == 9) return "";
     if (s != 0) return StatusError("read " + path, s);
-    record.resize(std::clamp<std::size_t>(DecodeFixed16(record), kFixedLength, kStepDetailSize));
+    record.resize(
+        std::clamp<std::size_t>(DecodeFixed16(record), kFixedLength, selection::kStepDetailSize));
     const std::string key(record.begin() + kKeyOffset, record.begin() + kFixedLength);
     (*records)[key] = std::move(record);
   }

@@ -1,5 +1,5 @@
 // Task definitions: kept as text under data/tasks/ and compiled into P7.DAT of a database's
-// definitions directory (tasks/task_records.h); written back out as the same text.
+// definitions directory (selection/task_records.h); written back out as the same text.
 //
 // Text form: one line per setting; "#" lines, empty lines and the blanks that begin a line
 // are ignored. "task ID" begins a task; its settings come first, then its steps, each a

@@ -35,12 +35,9 @@ constexpr int kMessageChooseContact = 19;  // a letter, PgUp, Esc, other keys: t
 constexpr int kMessageLastContacts = 73;   // the end: a letter, PgUp, other keys leave
 constexpr find::PickPages kPages = {17, kMessageChooseContact, kMessageLastContacts, false};
 
-constexpr const layout::Field& kCompanyNumber =
-    layout::Named(records::kContactFields, "company number");
-
 class Selection {
  public:
-  explicit Selection(const SelectionFiles& files) : files_(files) {}
+  explicit Selection(const records::DatabaseFiles& files) : files_(files) {}
 
   std::string Run();
 
@@ -54,7 +51,7 @@ class Selection {
   // Lists the contacts that pass; true when one was chosen (its company in *company).
   bool Browse(std::string* company);
 
-  const SelectionFiles& files_;
+  const records::DatabaseFiles& files_;
   records::DictionaryBlock dictionary_{};
   std::array<Byte, kWorkSize> work_{};
   forms::RecordBuffers buffers_{};
@@ -112,17 +109,18 @@ bool Selection::Browse(std::string* company) {
       find::FieldKey(field.name, field.type, field.length, field.decimals, field.position);
   find::BrowseState state = find::KeyBrowse(key, find::ConditionOf(GetText(Part(kTestAt, 2))),
                                             GetText(Part(kValueAt, kValueWidth)), false);
-  const find::BrowseFiles browse = {files_.contacts, 0, find::Target::kContacts};
+  const find::BrowseFiles browse = {files_.p1, 0, find::Target::kContacts};
   std::vector<Byte> record(
-      std::max<std::size_t>(store::RecordLength(files_.contacts), records::kContactBufferSize), 0);
+      std::max<std::size_t>(store::RecordLength(files_.p1), records::kContactBufferSize), 0);
   const find::Pick pick =
       find::PickList(browse, state, find::LoadPickLayout(files_.volume, find::Target::kContacts),
                      false, record, kPages);
   if (pick.result != find::PickResult::kChosen) return false;
-  const store::Status read = store::ReadRecord(files_.contacts, pick.number, record);
+  const store::Status read = store::ReadRecord(files_.p1, pick.number, record);
   if (read == store::kKeyNotFound) return false;  // deleted since it was listed
-  store::ReportIfFailed("read", files_.contacts, read);
-  const ConstByteSpan number = layout::Bytes(ConstByteSpan(record), kCompanyNumber);
+  store::ReportIfFailed("read", files_.p1, read);
+  const ConstByteSpan number =
+      layout::Bytes(ConstByteSpan(record), records::contact::kCompanyNumber);
   company->assign(number.begin(), number.end());
   return true;
 }
@@ -171,7 +169,7 @@ std::string Selection::Run() {
 
 }  // namespace
 
-std::string SelectCompany(const SelectionFiles& files) {
+std::string SelectCompany(const records::DatabaseFiles& files) {
   Selection selection(files);
   return selection.Run();
 }

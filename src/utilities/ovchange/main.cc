@@ -117,10 +117,9 @@ void Start(Program& p, const char* comm_path) {
   PaintForm(p);
 
   const Session& s = TheSession();
-  p.files.companies = OpenOrEnd(s.database_dir, "P2.DAT", store::kOpenNormal, kMessageNoMainFiles);
-  p.files.contacts = OpenOrEnd(s.database_dir, "P1.DAT", store::kOpenNormal, kMessageNoMainFiles);
-  p.files.activities =
-      OpenOrEnd(s.activity_dir, "P4.DAT", store::kOpenNormal, kMessageNoActivities);
+  p.files.p2 = OpenOrEnd(s.database_dir, "P2.DAT", store::kOpenNormal, kMessageNoMainFiles);
+  p.files.p1 = OpenOrEnd(s.database_dir, "P1.DAT", store::kOpenNormal, kMessageNoMainFiles);
+  p.files.p4 = OpenOrEnd(s.activity_dir, "P4.DAT", store::kOpenNormal, kMessageNoActivities);
   p.codes = OpenOrEnd(s.database_dir, "P3.DAT", store::kOpenReadOnly, kMessageNoCodes);
 }
 
@@ -130,11 +129,10 @@ void Tell(const ChangeResult& result) {
 
 // The company of the old number, by name at row 10, column 41; blank when there is none.
 void ShowCompanyName(Program& p) {
-  std::vector<Byte> company(std::max(store::RecordLength(p.files.companies), 5290), 0);
+  std::vector<Byte> company(std::max(store::RecordLength(p.files.p2), 5290), 0);
   std::string name(kNameWidth, ' ');
-  const store::Status read =
-      store::ReadRecord(p.files.companies, Text(Number(p, kOldField)), company);
-  if (read != store::kKeyNotFound) store::ReportIfFailed("read", p.files.companies, read);
+  const store::Status read = store::ReadRecord(p.files.p2, Text(Number(p, kOldField)), company);
+  if (read != store::kKeyNotFound) store::ReportIfFailed("read", p.files.p2, read);
   if (read == 0)
     name.assign(company.begin() + kNameOffset, company.begin() + kNameOffset + kNameWidth);
   ui::WriteTextAt(kNameRow, kNameColumn, TheSession().colours.highlight, name);
@@ -143,7 +141,8 @@ void ShowCompanyName(Program& p) {
 // F7 on the old number: the company found through one of its contacts becomes the old
 // number. Returns the field to go on with.
 int Select(Program& p) {
-  const std::string company = SelectCompany({p.files.volume, p.control, p.files.contacts});
+  const std::string company =
+      SelectCompany({.control = p.control, .volume = p.files.volume, .p1 = p.files.p1});
   if (!company.empty()) PutText(Number(p, kOldField), company);
   PaintForm(p);
   if (IsBlank(Number(p, kOldField))) return kOldField;

@@ -22,15 +22,9 @@ constexpr int kCountColumn = 53;
 constexpr long kCountEveryMs = 50;
 constexpr int kActivityCompanyKey = 1;  // P4.DAT: company number, date, sequence character
 
-constexpr const layout::Field& kNumber = layout::Named(records::kContactFields, "record number");
-constexpr const layout::Field& kContactCompany =
-    layout::Named(records::kContactFields, "company number");
-constexpr const layout::Field& kActivityContact =
-    layout::Named(records::kActivityFields, "contact number");
-constexpr const layout::Field& kActivityCompany =
-    layout::Named(records::kActivityFields, "company number");
 // Key 0 of an activity: contact number, date and sequence character.
-constexpr layout::Field kActivityKey = {"key", kActivityContact.offset, 19, layout::Kind::kText};
+constexpr layout::Field kActivityKey = {"key", records::activity::kContactNumber.offset, 19,
+                                        layout::Kind::kText};
 
 constexpr const layout::Field& kJournalLength = layout::Named(kJournalFields, "length");
 constexpr const layout::Field& kJournalKey = layout::Named(kJournalFields, "key");
@@ -146,7 +140,7 @@ ChangeResult Carry(store::Handle file, int key_number, const layout::Field& comp
       const store::Status write = store::WriteRecord(file, Raw(record, key), record);
       if (write == store::kRecordInUse) {
         store::ReportIfFailed("end", file, store::EndBulk(file));
-        return InUse(what, Raw(record, kNumber));
+        return InUse(what, Raw(record, records::contact::kNumber));
       }
       store::ReportIfFailed("write", file, write);
       carried.Add();
@@ -158,10 +152,10 @@ ChangeResult Carry(store::Handle file, int key_number, const layout::Field& comp
 // Writes `company` (a record of P2.DAT) under the new number.
 ChangeResult WriteUnderNewNumber(const ChangeFiles& files, Record company,
                                  const std::string& new_number) {
-  layout::PutText(company, kNumber, new_number);
-  const store::Status write = store::WriteRecord(files.companies, new_number, company);
+  layout::PutText(company, records::contact::kNumber, new_number);
+  const store::Status write = store::WriteRecord(files.p2, new_number, company);
   if (write == store::kRecordInUse) return InUse("Company", new_number);
-  store::ReportIfFailed("write", files.companies, write);
+  store::ReportIfFailed("write", files.p2, write);
   return {};
 }
 
@@ -169,13 +163,13 @@ ChangeResult WriteUnderNewNumber(const ChangeFiles& files, Record company,
 // written it under the new number; null when a run before did, or may have.
 ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
                     const std::string& new_number, const Record* copied) {
-  std::vector<Byte> buffer(std::max(store::RecordLength(files.companies), 5290), 0);
-  store::Status read = store::ReadRecord(files.companies, old_number, buffer);
+  std::vector<Byte> buffer(std::max(store::RecordLength(files.p2), 5290), 0);
+  store::Status read = store::ReadRecord(files.p2, old_number, buffer);
   const bool old_exists = read == 0;
-  if (read != store::kKeyNotFound) store::ReportIfFailed("read", files.companies, read);
+  if (read != store::kKeyNotFound) store::ReportIfFailed("read", files.p2, read);
   if (old_exists && copied == nullptr) {
-    const store::Status found = store::ReadRecord(files.companies, new_number, {});
-    if (found != store::kKeyNotFound) store::ReportIfFailed("read", files.companies, found);
+    const store::Status found = store::ReadRecord(files.p2, new_number, {});
+    if (found != store::kKeyNotFound) store::ReportIfFailed("read", files.p2, found);
     if (found == store::kKeyNotFound) {
       if (ChangeResult r = WriteUnderNewNumber(files, Held(buffer), new_number); r.message)
         return r;
@@ -184,23 +178,23 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
 
   CarriedCount carried;
   for (int pass = 0; pass < 2; ++pass) {
-    ChangeResult r = Carry(files.activities, kActivityCompanyKey, kActivityCompany, kActivityKey,
-                           "Activity of contact", old_number, new_number, carried);
+    ChangeResult r = Carry(files.p4, kActivityCompanyKey, records::activity::kCompanyNumber,
+                           kActivityKey, "Activity of contact", old_number, new_number, carried);
     if (r.message != 0 || pass == 1) {
       if (r.message != 0) return r;
       break;
     }
-    r = Carry(files.contacts, files.company_key, kContactCompany, kNumber, "Contact", old_number,
-              new_number, carried);
+    r = Carry(files.p1, files.company_key, records::contact::kCompanyNumber,
+              records::contact::kNumber, "Contact", old_number, new_number, carried);
     if (r.message != 0) return r;
   }
 
   if (old_exists) {
-    const store::Status lock = store::LockRecord(files.companies, old_number);
+    const store::Status lock = store::LockRecord(files.p2, old_number);
     if (lock == store::kRecordInUse) return InUse("Company", old_number);
-    store::ReportIfFailed("lock", files.companies, lock);
-    read = store::ReadRecord(files.companies, old_number, buffer);
-    if (read != store::kKeyNotFound) store::ReportIfFailed("read", files.companies, read);
+    store::ReportIfFailed("lock", files.p2, lock);
+    read = store::ReadRecord(files.p2, old_number, buffer);
+    if (read != store::kKeyNotFound) store::ReportIfFailed("read", files.p2, read);
     if (read == 0) {
       // A change another user saved to the old company since it was copied goes along.
       if (copied != nullptr && Held(buffer) != *copied) {
@@ -208,11 +202,9 @@ ChangeResult Finish(const ChangeFiles& files, const std::string& old_number,
           return r;
         }
       }
-      store::ReportIfFailed("delete", files.companies,
-                            store::DeleteRecord(files.companies, old_number));
+      store::ReportIfFailed("delete", files.p2, store::DeleteRecord(files.p2, old_number));
     }
-    store::ReportIfFailed("unlock", files.companies,
-                          store::UnlockRecord(files.companies, old_number));
+    store::ReportIfFailed("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
   }
   store::ReportIfFailed("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
   return {};
@@ -241,50 +233,46 @@ ChangeResult ChangeCompanyNumber(const ChangeFiles& files, const std::string& ol
   if (ChangeResult r = FinishOpenChange(files, &open_old, &open_new); r.message != 0) return r;
   if (open_old == old_number && open_new == new_number) return {};
 
-  std::vector<Byte> buffer(std::max(store::RecordLength(files.companies), 5290), 0);
-  store::Status status = store::ReadRecord(files.companies, old_number, buffer);
+  std::vector<Byte> buffer(std::max(store::RecordLength(files.p2), 5290), 0);
+  store::Status status = store::ReadRecord(files.p2, old_number, buffer);
   if (status == store::kKeyNotFound) return {kMessageNoOldCompany, "", ""};
-  store::ReportIfFailed("read", files.companies, status);
-  status = store::LockRecord(files.companies, old_number);
+  store::ReportIfFailed("read", files.p2, status);
+  status = store::LockRecord(files.p2, old_number);
   if (status == store::kRecordInUse) return {kMessageOldInUse, "", ""};
-  store::ReportIfFailed("lock", files.companies, status);
+  store::ReportIfFailed("lock", files.p2, status);
   // Read again under the lock: what is copied is what the last save left.
-  store::ReportIfFailed("read", files.companies,
-                        store::ReadRecord(files.companies, old_number, buffer));
+  store::ReportIfFailed("read", files.p2, store::ReadRecord(files.p2, old_number, buffer));
   const Record company = Held(buffer);
 
   auto refuse = [&](int message) {
-    store::ReportIfFailed("unlock", files.companies,
-                          store::UnlockRecord(files.companies, old_number));
+    store::ReportIfFailed("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
     return ChangeResult{message, "", ""};
   };
-  status = store::ReadRecord(files.companies, new_number, {});
+  status = store::ReadRecord(files.p2, new_number, {});
   if (status == 0 || old_number == new_number) return refuse(kMessageNewExists);
-  store::ReportIfFailed("read", files.companies, status);
+  store::ReportIfFailed("read", files.p2, status);
   // Contacts and companies share one numbering: a contact's number is taken too.
-  status = store::ReadRecord(files.contacts, new_number, {});
+  status = store::ReadRecord(files.p1, new_number, {});
   if (status == 0) return refuse(kMessageNewIsContact);
-  store::ReportIfFailed("read", files.contacts, status);
+  store::ReportIfFailed("read", files.p1, status);
   if (!LockJournal(files.volume)) return refuse(kMessageChangeRunning);
   WriteJournal(files.volume, old_number, new_number);
 
   // The new number's lock (a placeholder until the company is written there) takes the
   // place of the old one's: a handle holds one lock.
-  status = store::LockRecord(files.companies, new_number);
-  if (status == store::kRecordInUse || store::ReadRecord(files.companies, new_number, {}) == 0) {
+  status = store::LockRecord(files.p2, new_number);
+  if (status == store::kRecordInUse || store::ReadRecord(files.p2, new_number, {}) == 0) {
     store::ReportIfFailed("delete", files.volume, store::DeleteRecord(files.volume, JournalKey()));
     UnlockJournal(files.volume);
-    store::ReportIfFailed("unlock", files.companies,
-                          store::UnlockRecord(files.companies, new_number));
+    store::ReportIfFailed("unlock", files.p2, store::UnlockRecord(files.p2, new_number));
     return {status == store::kRecordInUse ? kMessageNewInUse : kMessageNewExists, "", ""};
   }
-  store::ReportIfFailed("lock", files.companies, status);
+  store::ReportIfFailed("lock", files.p2, status);
 
   ShowChanging(old_number, new_number);
   ChangeResult result = WriteUnderNewNumber(files, company, new_number);
   if (result.message == 0) result = Finish(files, old_number, new_number, &company);
-  store::ReportIfFailed("unlock", files.companies,
-                        store::UnlockRecord(files.companies, old_number));
+  store::ReportIfFailed("unlock", files.p2, store::UnlockRecord(files.p2, old_number));
   UnlockJournal(files.volume);
   return result;
 }

@@ -55,9 +55,9 @@ constexpr int kMessageCarried = 550;        // "%ld records carried" (running co
 // that orders contacts by company number.
 struct ChangeFiles {
   store::Handle volume = 0;
-  store::Handle companies = 0;
-  store::Handle contacts = 0;
-  store::Handle activities = 0;
+  store::Handle p2 = 0;  // companies
+  store::Handle p1 = 0;  // contacts
+  store::Handle p4 = 0;  // activities
   int company_key = 0;
 };
 

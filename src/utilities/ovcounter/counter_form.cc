@@ -11,11 +11,6 @@ constexpr const layout::Field& kNext = layout::Named(kCounterFormFields, "next n
 constexpr const layout::Field& kSecondNext =
     layout::Named(kCounterFormFields, "second next number");
 
-constexpr const layout::Field& kCounter = layout::Named(records::kCounterFields, "counter");
-constexpr const layout::Field& kSecondCounter =
-    layout::Named(records::kCounterFields, "second counter");
-constexpr const layout::Field& kRecordPrefix = layout::Named(records::kCounterFields, "id prefix");
-
 std::string FieldText(const CounterForm& form, const layout::Field& field) {
   return std::string(reinterpret_cast<const char*>(form.data()) + field.offset, field.width);
 }
@@ -23,13 +18,15 @@ std::string FieldText(const CounterForm& form, const layout::Field& field) {
 }  // namespace
 
 CounterForm BuildForm(const records::CounterRecord& record) {
-  std::string prefix(reinterpret_cast<const char*>(record.data()) + kRecordPrefix.offset,
-                     kRecordPrefix.width);
+  std::string prefix(
+      reinterpret_cast<const char*>(record.data()) + records::counter::kIdPrefix.offset,
+      records::counter::kIdPrefix.width);
   for (char& c : prefix) {
     if (c == '\0') c = ' ';
   }
-  const auto first = static_cast<std::int32_t>(layout::GetLong(record, kCounter));
-  const auto second = static_cast<std::int32_t>(layout::GetLong(record, kSecondCounter));
+  const auto first = static_cast<std::int32_t>(layout::GetLong(record, records::counter::kCounter));
+  const auto second =
+      static_cast<std::int32_t>(layout::GetLong(record, records::counter::kSecondCounter));
   char text[64];
   std::snprintf(text, sizeof text, "%3.3s%10lld%10lld", prefix.c_str(),
                 static_cast<long long>(first) + 1, static_cast<long long>(second) + 1);
@@ -76,10 +73,10 @@ int WrongField(const CounterForm& form) {
 
 bool TakeForm(const CounterForm& form, records::CounterRecord* record) {
   if (WrongField(form) >= 0) return false;
-  layout::PutText(*record, kRecordPrefix, FieldText(form, kPrefix));
-  layout::PutLong(*record, kCounter,
+  layout::PutText(*record, records::counter::kIdPrefix, FieldText(form, kPrefix));
+  layout::PutLong(*record, records::counter::kCounter,
                   static_cast<std::uint32_t>(*LastHandedOut(FieldText(form, kNext))));
-  layout::PutLong(*record, kSecondCounter,
+  layout::PutLong(*record, records::counter::kSecondCounter,
                   static_cast<std::uint32_t>(*LastHandedOut(FieldText(form, kSecondNext))));
   return true;
 }

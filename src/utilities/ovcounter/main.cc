@@ -45,9 +45,6 @@ constexpr char kScreen[] = "SETREF";
 constexpr int kLastColumn = 78;
 constexpr int kPrefixField = 0;
 constexpr char kNumberTooLarge[] = "A next number is at most 2147483647";
-constexpr const layout::Field& kCounterKey = layout::Named(records::kCounterFields, "key");
-constexpr const layout::Field& kCounterLength = layout::Named(records::kCounterFields, "length");
-constexpr const layout::Field& kRecordPrefix = layout::Named(records::kCounterFields, "id prefix");
 constexpr const layout::Field& kCommPrefix = program::CommFileField("id prefix");
 
 void Say(const char* text) {
@@ -83,8 +80,8 @@ records::CounterRecord ReadCounter(store::Handle volume, const std::string& key)
   const store::Status read = store::ReadRecord(volume, key, record);
   if (read == store::kKeyNotFound) {
     record.fill(0);
-    layout::PutWord(record, kCounterLength, records::kCounterRecordSize);
-    layout::PutText(record, kCounterKey, key);
+    layout::PutWord(record, records::counter::kLength, records::kCounterRecordSize);
+    layout::PutText(record, records::counter::kKey, key);
     store::ReportIfFailed("write", volume, store::WriteRecord(volume, key, record));
   } else {
     store::ReportIfFailed("read", volume, read);
@@ -125,11 +122,11 @@ std::string Save(store::Handle volume, const std::string& key, const CounterForm
   records::CounterRecord record{};
   const store::Status read = store::ReadRecord(volume, key, record);
   if (read == store::kKeyNotFound) {
-    layout::PutText(record, kCounterKey, key);
+    layout::PutText(record, records::counter::kKey, key);
   } else {
     store::ReportIfFailed("read", volume, read);
   }
-  layout::PutWord(record, kCounterLength, records::kCounterRecordSize);
+  layout::PutWord(record, records::counter::kLength, records::kCounterRecordSize);
   (void)TakeForm(form, &record);
   store::ReportIfFailed("write", volume, store::WriteRecord(volume, key, record));
   store::ReportIfFailed("unlock", volume, store::UnlockRecord(volume, key));
@@ -141,8 +138,9 @@ std::string Save(store::Handle volume, const std::string& key, const CounterForm
     store::ReportIfFailed("write", save, store::WriteRecord(save, key, record));
     store::ReportIfFailed("close", save, store::CloseFile(save));
   }
-  return std::string(reinterpret_cast<const char*>(record.data()) + kRecordPrefix.offset,
-                     kRecordPrefix.width);
+  return std::string(
+      reinterpret_cast<const char*>(record.data()) + records::counter::kIdPrefix.offset,
+      records::counter::kIdPrefix.width);
 }
 
 [[noreturn]] void Run(const char* comm_path) {

@@ -25,7 +25,7 @@ namespace ov::testing {
 int ActivityScreenChild(int argc, char** argv) {
   startup::StartUp(argc > 1 ? argv[1] : nullptr);
   const Session& session = TheSession();
-  const activities::ActivityFiles files = activities::OpenActivityFiles();
+  const records::DatabaseFiles files = activities::OpenActivityFiles();
   const store::Handle volume = activities::OpenOrExit(records::kVolumeFileName);
   if (records::LoadScreenDefinition(
           volume, records::VolumeKindKey(records::kActivityScreen, session.database_name),
@@ -38,15 +38,14 @@ int ActivityScreenChild(int argc, char** argv) {
   std::string number(number_text != nullptr ? number_text : "1");
   number.insert(
       0, records::kRecordNumberWidth - std::min(number.size(), records::kRecordNumberWidth), ' ');
-  if (store::ReadRecord(files.contacts, number, contact) != 0) {
+  if (store::ReadRecord(files.p1, number, contact) != 0) {
     std::fprintf(stderr, "no contact %s\n", number.c_str());
     return 1;
   }
   const console::KeyCode key = activities::RunActivityScreen(
       files, contact, "Test contact", nullptr,
       std::getenv("OV_TEST_OPEN_LISTING") != nullptr ? activities::kOpenWithListing : 0);
-  (void)store::ReportFileError("write", files.contacts,
-                               store::WriteRecord(files.contacts, number, contact));
+  (void)store::ReportFileError("write", files.p1, store::WriteRecord(files.p1, number, contact));
   std::fprintf(stderr, "left %04x\n", key);
   startup::ShutDown();
 }

@@ -26,12 +26,12 @@ inline store::Handle OpenOrExit(std::string path) {
 }
 
 // P1.DAT and P3.DAT of the session's database, P4.DAT of its activity directory.
-inline ActivityFiles OpenActivityFiles() {
+inline records::DatabaseFiles OpenActivityFiles() {
   const Session& session = TheSession();
-  ActivityFiles files;
-  files.contacts = OpenOrExit(dos::JoinPath(session.database_dir, "P1.DAT"));
-  files.codes = OpenOrExit(dos::JoinPath(session.database_dir, "P3.DAT"));
-  files.activities = OpenOrExit(dos::JoinPath(session.activity_dir, "P4.DAT"));
+  records::DatabaseFiles files;
+  files.p1 = OpenOrExit(dos::JoinPath(session.database_dir, "P1.DAT"));
+  files.p3 = OpenOrExit(dos::JoinPath(session.database_dir, "P3.DAT"));
+  files.p4 = OpenOrExit(dos::JoinPath(session.activity_dir, "P4.DAT"));
   return files;
 }
 

@@ -24,7 +24,7 @@ namespace ov::testing {
 int CompanyListingChild(int argc, char** argv) {
   startup::StartUp(argc > 1 ? argv[1] : nullptr);
   const Session& session = TheSession();
-  const activities::ActivityFiles files = activities::OpenActivityFiles();
+  const records::DatabaseFiles files = activities::OpenActivityFiles();
   const store::Handle companies =
       activities::OpenOrExit(dos::JoinPath(session.database_dir, "P2.DAT"));
 

@@ -68,8 +68,7 @@ int DialChild(int argc, char** argv) {
     std::fprintf(stderr, "screen_child dial: no contact %s\n", argv[1]);
     return 1;
   }
-  const std::string country =
-      layout::GetText(contact, layout::Named(records::kContactFields, "country code"));
+  const std::string country = layout::GetText(contact, records::contact::kCountryCode);
   const bool changed = argc == 9 && std::string(argv[8]) == "changed";
   if (records::LoadScreenDefinition(
           volume, records::VolumeKindKey(records::kMainContactScreen, s.database_name),
@@ -79,8 +78,7 @@ int DialChild(int argc, char** argv) {
   }
   if (changed) records::AdjustPhoneFieldsToCountry(country);
   console::Open();
-  activities::Dial(codes, contact, std::atoi(argv[2]),
-                   layout::Named(records::kContactFields, "owner code").offset);
+  activities::Dial(codes, contact, std::atoi(argv[2]), records::contact::kOwnerCode);
   std::printf("port %d ready %d\n", s.com_port, s.modem_ready);
   std::fflush(stdout);
   store::ShutDownFiles();

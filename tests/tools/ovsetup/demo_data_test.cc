@@ -115,9 +115,8 @@ TEST_F(DemoDataTest, CountsAndEveryKeyInOrder) {
   const recman::FileSpec contacts = SpecOf(Db("P1.DAT"));
   ASSERT_LT(company_key, static_cast<int>(contacts.keys.size()));
   EXPECT_EQ(contacts.keys[company_key].segments[0].position,
-            layout::Named(records::kContactFields, "company number").offset);
-  EXPECT_EQ(contacts.keys[2].segments[0].position,
-            layout::Named(records::kContactFields, "last name").offset);
+            records::contact::kCompanyNumber.offset);
+  EXPECT_EQ(contacts.keys[2].segments[0].position, records::contact::kLastName.offset);
 }
 
 TEST_F(DemoDataTest, RecordsHangTogether) {
@@ -125,8 +124,7 @@ TEST_F(DemoDataTest, RecordsHangTogether) {
   const auto& af = records::kActivityFields;
   std::set<std::string> companies;
   for (const Record& company : Walk(Db("P2.DAT"), 0)) {
-    companies.insert(
-        layout::GetText(company, layout::Named(records::kCompanyFields, "record number")));
+    companies.insert(layout::GetText(company, records::company::kNumber));
   }
   std::map<std::string, Record> contacts;
   std::set<std::string> states, countries, contact_companies;

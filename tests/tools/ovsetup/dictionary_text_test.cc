@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "forms/field_types.h"
 #include "records/field_dictionary.h"
 #include "store/record_manager.h"
 #include "testing/child_process.h"
@@ -53,7 +54,7 @@ TEST(DictionaryTextTest, InstalledDictionariesLayOutTheRecords) {
       const records::FieldEntry entry = records::EntryAt(block, slot);
       types.insert(entry.type);
       const int offset = entry.position + 2;
-      const int width = StorageWidth(entry.type, entry.length);
+      const int width = forms::StorageWidth(entry.type, entry.length);
       ASSERT_LE(offset + width, kContactRecordLength) << entry.name;
       for (int b = offset; b < offset + width; ++b) {
         ASSERT_FALSE(used[b]) << entry.name << " overlaps at " << b;
@@ -101,6 +102,8 @@ TEST(DictionaryTextTest, TextRoundTripsAndBadLinesAreNamed) {
       {"Name | Alpha | 0 | 0 | 500", "line 2: the length is a number from 1 to 255"},
       {"Name | Dollar | 5 | 2 | 1020", "line 2: the value must lie in the record"},
       {"Name | Alpha | 5 | 0 | 1", "line 2: the value must lie in the record"},
+      // An international phone takes 20 bytes whatever its length.
+      {"Name | IntlPhone | 10 | 0 | 1010", "line 2: the value must lie in the record"},
       {"Name | CODED | 3 | 0 | 500", "line 2: coded fields, and only they"},
       {"Name | Alpha | 3 | 0 | 500 | F 3", "line 2: coded fields, and only they"},
       {"Name | CODED | 3 | 0 | 500 | X 3", "line 2: codes are given as F or f"},

@@ -249,10 +249,10 @@ TEST_F(OvSetupTest, WrittenBackDataMakesTheSameInstallation) {
   ASSERT_EQ(Setup({"--write-back", Sys(), data}), 0) << Errors();
   const std::string again = dir_ / "again";
   ASSERT_EQ(Setup({"--demo", again, "--data", data}), 0) << Errors();
-  for (const char* file : {"MESSAGES.SYS", "HELP.SYS", "PARM.SYS", "CODES.SYS", "EMAIL.SYS",
-                           "VOLUME.SYS", "CONTROL.SYS", "SALES/DDB.SYS", "SALES/DCB.SYS",
-                           "SALES/P7.DAT", "SALES/P1.DAT", "SALES/P3.DAT",
-                           "SALES/P5.DAT", "SALES/P6.DAT"}) {
+  for (const char* file :
+       {"MESSAGES.SYS", "HELP.SYS", "PARM.SYS", "CODES.SYS", "EMAIL.SYS", "VOLUME.SYS",
+        "CONTROL.SYS", "SALES/DDB.SYS", "SALES/DCB.SYS", "SALES/P7.DAT", "SALES/P1.DAT",
+        "SALES/P3.DAT", "SALES/P5.DAT", "SALES/P6.DAT"}) {
     auto dump = [&](const std::string& sys) {
       const std::string out = dir_ / "dump";
       EXPECT_EQ(ov::testing::RunProgram({ov::testing::OvFilePath(), "dump", sys + "/" + file},

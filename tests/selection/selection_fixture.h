@@ -4,8 +4,8 @@
 // from a list, ready only when the program waits for one (so nothing interrupts a scan)
 // unless a test types ahead.
 
-#ifndef OV_TESTS_TASKS_SELECTION_FIXTURE_H_
-#define OV_TESTS_TASKS_SELECTION_FIXTURE_H_
+#ifndef OV_TESTS_SELECTION_SELECTION_FIXTURE_H_
+#define OV_TESTS_SELECTION_SELECTION_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
@@ -22,19 +22,19 @@
 #include "platform/layout.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
+#include "selection/selection_builder.h"
+#include "selection/selection_file.h"
+#include "selection/step_context.h"
+#include "selection/task_records.h"
 #include "session/session.h"
 #include "store/record_manager.h"
-#include "tasks/selection.h"
-#include "tasks/selection_builder.h"
-#include "tasks/step_registry.h"
-#include "tasks/task_records.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
 #include "tools/ovsetup/task_definitions.h"
 #include "ui/keyboard.h"
 #include "ui/screen_fixture.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 // Keys for the questions the program asks; with `typed_at` n > 0 the first is typed ahead,
 // ready at the n-th look at the keyboard.
@@ -140,7 +140,7 @@ class SelectionTest : public ui::ScreenTest {
     request.header = header;
     request.contacts = &contacts_;
     request.companies = &companies_;
-    request.attended = !IsUnattended(header);
+    request.attended = !TaskHeader(header).Unattended();
     std::string path = SelectionPath();
     const int result = BuildTaskSelection(request, &path);
     (void)store::CloseFile(request.p7);
@@ -167,7 +167,7 @@ class SelectionTest : public ui::ScreenTest {
     context.header = header;
     context.contacts = &contacts_;
     context.companies = &companies_;
-    context.attended = !IsUnattended(header);
+    context.attended = !TaskHeader(header).Unattended();
     const int result = step(context);
     (void)store::CloseFile(context.p7);
     ui::SetKeySource(nullptr);
@@ -277,6 +277,6 @@ class SelectionTest : public ui::ScreenTest {
   records::DictionaryBlock contacts_{}, companies_{};
 };
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TESTS_TASKS_SELECTION_FIXTURE_H_
+#endif  // OV_TESTS_SELECTION_SELECTION_FIXTURE_H_

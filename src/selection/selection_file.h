@@ -1,8 +1,8 @@
 // The selection file of a task: the sort file user id + "P8.SRT" in the definitions
 // directory, and the one seam through which it is built.
 
-#ifndef OV_TASKS_SELECTION_H_
-#define OV_TASKS_SELECTION_H_
+#ifndef OV_SELECTION_SELECTION_FILE_H_
+#define OV_SELECTION_SELECTION_FILE_H_
 
 #include <string>
 
@@ -10,7 +10,7 @@
 #include "records/field_dictionary.h"
 #include "store/record_manager.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 // What building a selection is given.
 struct SelectionRequest {
@@ -39,6 +39,6 @@ std::string SelectionPath();
 // Deletes the selection file at `path`; nothing when it does not exist.
 void DeleteSelectionFile(const std::string& path);
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_SELECTION_H_
+#endif  // OV_SELECTION_SELECTION_FILE_H_

@@ -1,4 +1,4 @@
-#include "tasks/hand_entry.h"
+#include "selection/hand_entry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,15 +12,15 @@
 #include "records/contact_record.h"
 #include "records/record_number.h"
 #include "records/screen_definition.h"
+#include "selection/contact_pick.h"
+#include "selection/sort_key.h"
+#include "selection/step_messages.h"
 #include "session/session.h"
-#include "tasks/contact_pick.h"
-#include "tasks/sort_key.h"
-#include "tasks/task_messages.h"
 #include "ui/paint.h"
 #include "ui/screen_writer.h"
 #include "ui/text.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 constexpr char kScreenKey[] = "OPFM41";
@@ -105,4 +105,4 @@ int EnterByHand(const SelectionRequest& request, store::Handle p1, store::Handle
   }
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

@@ -16,8 +16,8 @@
 // side of the commit the stop came: unchanged, the group was not committed and is done
 // again; changed, the group is passed over.
 
-#ifndef OV_TASKS_BATCH_PROGRESS_H_
-#define OV_TASKS_BATCH_PROGRESS_H_
+#ifndef OV_SELECTION_BATCH_PROGRESS_H_
+#define OV_SELECTION_BATCH_PROGRESS_H_
 
 #include <cstdint>
 #include <string>
@@ -26,7 +26,7 @@
 #include "platform/coding.h"
 #include "store/record_manager.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 struct PendingGroup {
   int entries = 0;
@@ -48,8 +48,8 @@ void ClearPendingGroup(ByteSpan restart);
 // counts, at most the buffer).
 std::uint64_t Fingerprint(ConstByteSpan record);
 
-// Writes the restart record of the task `header` names through `restarts` (restart_file.h),
-// nothing when it is 0; failures go to the file-error screen.
+// Writes the restart record of the task `header` names through `restarts` (the runner's
+// restart file), nothing when it is 0; failures go to the file-error screen.
 void WriteRestart(store::Handle restarts, ConstByteSpan header, ConstByteSpan restart);
 
 // Crash tests: when the environment variable OV_TEST_KILL_IN_COMMIT is "<point> <group>",
@@ -58,6 +58,6 @@ void WriteRestart(store::Handle restarts, ConstByteSpan header, ConstByteSpan re
 // (counted from 1 in this process). Nothing otherwise.
 void TEST_KillInCommit(const char* point, int group);
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_BATCH_PROGRESS_H_
+#endif  // OV_SELECTION_BATCH_PROGRESS_H_

@@ -4,17 +4,17 @@
 // and Esc stops the step with the task's abort flag set. The clock is shown after each
 // group.
 
-#ifndef OV_TASKS_GROUP_WALK_H_
-#define OV_TASKS_GROUP_WALK_H_
+#ifndef OV_SELECTION_GROUP_WALK_H_
+#define OV_SELECTION_GROUP_WALK_H_
 
 #include <functional>
 #include <string>
 
 #include "platform/coding.h"
+#include "selection/contact_walk.h"
 #include "store/record_manager.h"
-#include "tasks/contact_walk.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 // What a step does in its walk.
 struct GroupWork {
@@ -35,6 +35,6 @@ int WalkInGroups(ContactWalk& walk, ByteSpan contact, const GroupWork& work);
 // Ends the bulk transaction of `h`: EndBulk's status, 0 also when none was begun.
 store::Status EndBulkIfBegun(store::Handle h);
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_GROUP_WALK_H_
+#endif  // OV_SELECTION_GROUP_WALK_H_

@@ -1,13 +1,13 @@
-#include "tasks/group_walk.h"
+#include "selection/group_walk.h"
 
 #include "messages/messages.h"
+#include "selection/step_context.h"
+#include "selection/step_messages.h"
 #include "session/session.h"
-#include "tasks/step_registry.h"
-#include "tasks/update_step.h"
 #include "ui/keyboard.h"
 #include "ui/wait_for_key.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 int WalkInGroups(ContactWalk& walk, ByteSpan contact, const GroupWork& work) {
   for (bool end = false; !end;) {
@@ -47,4 +47,4 @@ store::Status EndBulkIfBegun(store::Handle h) {
   return status == recman::kInvalidOperation ? 0 : status;
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

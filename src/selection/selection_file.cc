@@ -1,4 +1,4 @@
-#include "tasks/selection.h"
+#include "selection/selection_file.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include "session/session.h"
 #include "ui/text.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 // A sort key of the record number alone.
@@ -42,4 +42,4 @@ std::string SelectionPath() {
 
 void DeleteSelectionFile(const std::string& path) { unlink(dos::HostPath(path).c_str()); }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

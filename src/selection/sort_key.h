@@ -1,8 +1,8 @@
 // The sort key of a selection entry, built from a task's sort fields over the field table
 // of a contact (and, for a selection sorted by activity fields, one of its activities).
 
-#ifndef OV_TASKS_SORT_KEY_H_
-#define OV_TASKS_SORT_KEY_H_
+#ifndef OV_SELECTION_SORT_KEY_H_
+#define OV_SELECTION_SORT_KEY_H_
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@
 #include "platform/coding.h"
 #include "records/field_dictionary.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 constexpr int kMaxSortKeyLength = 100;
 
@@ -46,6 +46,6 @@ std::string BuildSortKey(const std::vector<SortField>& fields,
                          const dictionary::FieldPointers& table, ConstByteSpan contact,
                          ConstByteSpan activity);
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_SORT_KEY_H_
+#endif  // OV_SELECTION_SORT_KEY_H_

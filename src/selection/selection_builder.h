@@ -3,14 +3,14 @@
 // each entered with its sort key, or one entry per activity for a selection sorted by
 // activity fields.
 
-#ifndef OV_TASKS_SELECTION_BUILDER_H_
-#define OV_TASKS_SELECTION_BUILDER_H_
+#ifndef OV_SELECTION_SELECTION_BUILDER_H_
+#define OV_SELECTION_SELECTION_BUILDER_H_
 
 #include <string>
 
-#include "tasks/selection.h"
+#include "selection/selection_file.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 constexpr int kMessageNothingToSample = 116;
 constexpr int kMessageScanKey = 117;
@@ -28,6 +28,6 @@ constexpr int kMessageCannotDelete = 278;
 // except when it could not be.
 int BuildTaskSelection(const SelectionRequest& request, std::string* path);
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_SELECTION_BUILDER_H_
+#endif  // OV_SELECTION_SELECTION_BUILDER_H_

@@ -1,4 +1,4 @@
-#include "tasks/contact_pick.h"
+#include "selection/contact_pick.h"
 
 #include <cctype>
 #include <vector>
@@ -13,7 +13,7 @@
 #include "session/session.h"
 #include "ui/screen_writer.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
@@ -116,4 +116,4 @@ std::string PickContact(store::Handle p1) {
   }
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

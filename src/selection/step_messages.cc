@@ -1,9 +1,9 @@
-#include "tasks/task_messages.h"
+#include "selection/step_messages.h"
 
 #include "session/session.h"
 #include "ui/screen_writer.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 void Tell(bool attended, int number, messages::MessageArgs args) {
   if (attended) {
@@ -18,4 +18,4 @@ console::KeyCode Upper(console::KeyCode key) {
   return key >= 'a' && key <= 'z' ? static_cast<console::KeyCode>(key - 'a' + 'A') : key;
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

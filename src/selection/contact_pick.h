@@ -1,14 +1,14 @@
 // A plain pick list of contacts for hand selection: the contacts in company-name order,
 // shown with the columns of the database's contact browse layout.
 
-#ifndef OV_TASKS_CONTACT_PICK_H_
-#define OV_TASKS_CONTACT_PICK_H_
+#ifndef OV_SELECTION_CONTACT_PICK_H_
+#define OV_SELECTION_CONTACT_PICK_H_
 
 #include <string>
 
 #include "store/record_manager.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 // Lists the contacts of `p1` along key 1, 16 a page in rows 4 to 20, each line its letter
 // and the columns of the browse layout (VOLUME.SYS "07" + database name; the company and
@@ -18,6 +18,6 @@ namespace ov::tasks {
 // when none was chosen. The caller paints its screen again.
 std::string PickContact(store::Handle p1);
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_CONTACT_PICK_H_
+#endif  // OV_SELECTION_CONTACT_PICK_H_

@@ -1,4 +1,4 @@
-#include "tasks/sort_key.h"
+#include "selection/sort_key.h"
 
 #include <cctype>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include "forms/field_types.h"
 #include "platform/layout.h"
 #include "records/activity_record.h"
-#include "tasks/task_records.h"
+#include "selection/task_records.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
@@ -18,13 +18,8 @@ constexpr int kRecordNumberField = 21;
 constexpr std::size_t kRecordNumberWidth = 10;
 constexpr int kActivityPart = 9;  // date and sequence
 
-bool IsNumber(int type) {
-  return type == forms::kNumeric || type == forms::kDollar || type == forms::kPercent ||
-         type == forms::kInteger || type == forms::kTinyInteger;
-}
-
 int Width(const records::FieldEntry& e) {
-  if (IsNumber(e.type)) {
+  if (forms::IsNumber(e.type)) {
     return e.length + e.decimals + (e.decimals > 0 ? 1 : 0) + (e.length - 1) / 3 + 1;
   }
   switch (e.type) {
@@ -48,7 +43,7 @@ double NumberOf(ConstByteSpan field, int type) {
 // One field's text, `width` characters.
 std::string FieldText(const records::FieldEntry& e, ConstByteSpan field, int width) {
   std::string text;
-  if (IsNumber(e.type)) {
+  if (forms::IsNumber(e.type)) {
     const double shifted = NumberOf(field, e.type) + std::pow(10.0, e.length - 1) - 1;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%0*.*f", width, e.decimals, shifted);
@@ -73,10 +68,9 @@ std::string FieldText(const records::FieldEntry& e, ConstByteSpan field, int wid
 std::vector<SortField> SortFieldsOf(ConstByteSpan header) {
   std::vector<SortField> fields;
   for (int i = 0; i < kSortFields; ++i) {
-    const int field = layout::GetSignedWord(header, Named(kTaskHeaderLayout, "sort fields"), i);
+    const int field = TaskHeader(header).SortField(i);
     if (field == 0) break;
-    const Byte direction = layout::GetByte(header, Named(kTaskHeaderLayout, "sort directions"), i);
-    fields.push_back({field, direction == 'D'});
+    fields.push_back({field, TaskHeader(header).SortsDown(i)});
   }
   return fields;
 }
@@ -130,13 +124,11 @@ std::string BuildSortKey(const std::vector<SortField>& fields,
     key.append(number.begin(), number.end());
   }
   if (HasActivityField(fields) && activity.size() >= records::kActivityFixedSize) {
-    const ConstByteSpan date =
-        layout::Bytes(activity, Named(records::kActivityFields, "activity date"));
+    const ConstByteSpan date = layout::Bytes(activity, records::activity::kActivityDate);
     key.append(date.begin(), date.end());
-    key.push_back(static_cast<char>(
-        layout::GetByte(activity, Named(records::kActivityFields, "sequence")) + 1));
+    key.push_back(static_cast<char>(layout::GetByte(activity, records::activity::kSequence) + 1));
   }
   return key;
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

@@ -3,8 +3,6 @@
 // with directions, an activity selection sorted by activity date, and Esc while building.
 // The expected sets come from reading P1.DAT and P4.DAT directly.
 
-#include "tasks/selection.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +13,11 @@
 
 #include "platform/console/clock.h"
 #include "platform/dos/path.h"
-#include "tasks/selection_builder.h"
-#include "tasks/selection_fixture.h"
+#include "selection/selection_builder.h"
+#include "selection/selection_file.h"
+#include "selection/selection_fixture.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 constexpr int kCompanyName = 12, kState = 152;  // contact offsets
@@ -297,9 +296,9 @@ TEST_F(BuildSelectionTest, AnOldSelectionIsUsedOnYes) {
 }
 
 }  // namespace
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 // Keys that type a record number and Enter.
@@ -335,4 +334,4 @@ TEST_F(BuildSelectionTest, HandEntryAddsRemovesAndKeepsOnF9) {
 }
 
 }  // namespace
-}  // namespace ov::tasks
+}  // namespace ov::selection

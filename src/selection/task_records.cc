@@ -1,16 +1,15 @@
-#include "tasks/task_records.h"
+#include "selection/task_records.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "records/field_dictionary.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
 
-constexpr const layout::Field& kSortFieldsField = Named(kTaskHeaderLayout, "sort fields");
 constexpr const layout::Field& kNextStep = Named(kRestartLayout, "next step");
 
 std::string WithSuffix(std::string_view id, std::string_view suffix) {
@@ -36,19 +35,14 @@ std::string StepDetailKey(std::string_view id, int step) {
   return WithSuffix(id, suffix);
 }
 
-bool IsUnattended(ConstByteSpan header) {
-  return layout::GetByte(header, Named(kTaskHeaderLayout, "unattended")) == 'Y';
+bool TaskHeader::WorksWithoutSelection() const {
+  return SelectionKind() == kSelectAll &&
+         layout::Bytes(bytes_, task_header::kRangeValue)[kNoSelectionIndex] == kNoSelectionMark;
 }
 
-bool WorksWithoutSelection(ConstByteSpan header) {
-  return layout::GetByte(header, Named(kTaskHeaderLayout, "selection kind")) == kSelectAll &&
-         layout::Bytes(header, Named(kTaskHeaderLayout, "range value"))[kNoSelectionIndex] ==
-             kNoSelectionMark;
-}
-
-bool SortsByActivity(ConstByteSpan header) {
-  for (std::size_t i = 0; i < kSortFieldsField.count; ++i) {
-    if (records::IsActivityField(layout::GetSignedWord(header, kSortFieldsField, i))) return true;
+bool TaskHeader::SortsByActivity() const {
+  for (int i = 0; i < kSortFields; ++i) {
+    if (records::IsActivityField(SortField(i))) return true;
   }
   return false;
 }
@@ -85,4 +79,4 @@ void SetNextStep(ByteSpan restart, int n) {
   layout::Clear(restart, Named(kRestartLayout, "progress"));
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

@@ -29,8 +29,8 @@
 // A step detail holds, for DOS and PAUSE, the text from offset 14 up to a zero byte; what it
 // holds for other kinds belongs to their steps.
 
-#ifndef OV_TASKS_TASK_RECORDS_H_
-#define OV_TASKS_TASK_RECORDS_H_
+#ifndef OV_SELECTION_TASK_RECORDS_H_
+#define OV_SELECTION_TASK_RECORDS_H_
 
 #include <string>
 #include <string_view>
@@ -38,7 +38,7 @@
 #include "platform/coding.h"
 #include "platform/layout.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 constexpr std::size_t kTaskKeyLength = 12;
 constexpr std::size_t kTaskIdWidth = 10;
@@ -99,6 +99,31 @@ inline constexpr layout::Field kKeyedRecordLayout[] = {
     {"key", 2, kTaskKeyLength, layout::Kind::kText},
 };
 
+// The fields by name, for the code that writes them; readers go through TaskHeader.
+namespace task_header {
+inline constexpr const layout::Field& kId = layout::Named(kTaskHeaderLayout, "task id");
+inline constexpr const layout::Field& kDescription =
+    layout::Named(kTaskHeaderLayout, "description");
+inline constexpr const layout::Field& kSelectionKind =
+    layout::Named(kTaskHeaderLayout, "selection kind");
+inline constexpr const layout::Field& kSampleValues =
+    layout::Named(kTaskHeaderLayout, "sample values");
+inline constexpr const layout::Field& kSortFields = layout::Named(kTaskHeaderLayout, "sort fields");
+inline constexpr const layout::Field& kSortDirections =
+    layout::Named(kTaskHeaderLayout, "sort directions");
+inline constexpr const layout::Field& kNextTask = layout::Named(kTaskHeaderLayout, "next task");
+inline constexpr const layout::Field& kUnattended = layout::Named(kTaskHeaderLayout, "unattended");
+inline constexpr const layout::Field& kRangeOperator =
+    layout::Named(kTaskHeaderLayout, "range operator");
+inline constexpr const layout::Field& kRangeKeyNumber =
+    layout::Named(kTaskHeaderLayout, "range key number");
+inline constexpr const layout::Field& kRangeValue = layout::Named(kTaskHeaderLayout, "range value");
+}  // namespace task_header
+namespace step_entry {
+inline constexpr const layout::Field& kKind = layout::Named(kStepEntryLayout, "kind");
+inline constexpr const layout::Field& kArgument = layout::Named(kStepEntryLayout, "argument");
+}  // namespace step_entry
+
 // The header's selection kinds.
 constexpr Byte kSelectAll = 'A';
 constexpr Byte kSelectByCriteria = 'F';
@@ -119,11 +144,38 @@ std::string StepListKey(std::string_view id);
 std::string RestartKey(std::string_view id);
 std::string StepDetailKey(std::string_view id, int step);
 
-// Header fields the runner and the steps test.
-bool IsUnattended(ConstByteSpan header);
-bool WorksWithoutSelection(ConstByteSpan header);
-// True when one of the 10 sort fields is an activity field (12 to 20).
-bool SortsByActivity(ConstByteSpan header);
+// A task header read through its fields, as forms::FieldEntry reads a screen field: what
+// the runner, the selection and the steps ask of a task.
+class TaskHeader {
+ public:
+  // REQUIRES: header holds kTaskHeaderSize bytes and outlives the view.
+  explicit TaskHeader(ConstByteSpan header) : bytes_(header) {}
+
+  std::string Id() const { return layout::GetText(bytes_, task_header::kId); }
+  std::string Description() const { return layout::GetText(bytes_, task_header::kDescription); }
+  Byte SelectionKind() const { return layout::GetByte(bytes_, task_header::kSelectionKind); }
+  // Sample value i of kind S: 0 every n-th, 1 the first taken, 2 the most taken.
+  int SampleValue(int i) const {
+    return layout::GetSignedWord(bytes_, task_header::kSampleValues, i);
+  }
+  // Sort field i (0 to 9): a field number, 0 ending the list; down when its direction is 'D'.
+  int SortField(int i) const { return layout::GetSignedWord(bytes_, task_header::kSortFields, i); }
+  bool SortsDown(int i) const {
+    return layout::GetByte(bytes_, task_header::kSortDirections, i) == 'D';
+  }
+  std::string NextTask() const { return layout::GetText(bytes_, task_header::kNextTask); }
+  bool Unattended() const { return layout::GetByte(bytes_, task_header::kUnattended) == 'Y'; }
+  Byte RangeOperator() const { return layout::GetByte(bytes_, task_header::kRangeOperator); }
+  Byte RangeKeyDigit() const { return layout::GetByte(bytes_, task_header::kRangeKeyNumber); }
+  std::string RangeValue() const { return layout::GetText(bytes_, task_header::kRangeValue); }
+  // Kind A with the mark of no selection file.
+  bool WorksWithoutSelection() const;
+  // True when one of the 10 sort fields is an activity field (12 to 20).
+  bool SortsByActivity() const;
+
+ private:
+  ConstByteSpan bytes_;
+};
 
 // The 16 bytes of step n's entry in a step list. REQUIRES: 1 <= n <= 12.
 ConstByteSpan StepEntry(ConstByteSpan step_list, int n);
@@ -136,6 +188,6 @@ int NextStep(ConstByteSpan restart);
 // Stores step n ("%02d") as the next step and clears the progress data.
 void SetNextStep(ByteSpan restart, int n);
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_TASK_RECORDS_H_
+#endif  // OV_SELECTION_TASK_RECORDS_H_

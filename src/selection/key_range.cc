@@ -1,13 +1,13 @@
-#include "tasks/key_range.h"
+#include "selection/key_range.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "platform/layout.h"
-#include "tasks/task_records.h"
+#include "selection/task_records.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
@@ -33,14 +33,15 @@ int CompareOnLength(const std::string& key, const std::string& value) {
 
 KeyRange RangeOf(ConstByteSpan header) {
   KeyRange range;
-  const Byte op = layout::GetByte(header, Named(kTaskHeaderLayout, "range operator"));
+  const Byte op = TaskHeader(header).RangeOperator();
   range.op = op <= static_cast<Byte>(RangeOperator::kSF) ? static_cast<RangeOperator>(op)
                                                          : RangeOperator::kGE;
-  const Byte digit = layout::GetByte(header, Named(kTaskHeaderLayout, "range key number"));
+  const Byte digit = TaskHeader(header).RangeKeyDigit();
   range.key_number = digit >= '0' && digit <= '9' ? digit - '0' : 0;
-  std::string value = layout::GetText(header, Named(kTaskHeaderLayout, "range value"));
+  std::string value = TaskHeader(header).RangeValue();
   // The mark of a task without a selection file stands in the value: the value ends there.
-  if (WorksWithoutSelection(header)) value.resize(std::min(value.size(), kNoSelectionIndex));
+  if (TaskHeader(header).WorksWithoutSelection())
+    value.resize(std::min(value.size(), kNoSelectionIndex));
   while (!value.empty() && value.back() == ' ') value.pop_back();
   range.value = Upper(value);
   return range;
@@ -90,4 +91,4 @@ std::string RangeText(const KeyRange& range) {
   return std::string(kOperatorNames[static_cast<int>(range.op)]) + " " + range.value;
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

@@ -1,13 +1,13 @@
 // Selecting contacts by hand (selection kind R): the user types record numbers one by one
 // on screen "OPFM41" of CONTROL.SYS.
 
-#ifndef OV_TASKS_HAND_ENTRY_H_
-#define OV_TASKS_HAND_ENTRY_H_
+#ifndef OV_SELECTION_HAND_ENTRY_H_
+#define OV_SELECTION_HAND_ENTRY_H_
 
+#include "selection/selection_file.h"
 #include "store/record_manager.h"
-#include "tasks/selection.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 constexpr int kMessageAlreadySelected = 114;
 constexpr int kMessageNoSuchContact = 115;
@@ -21,6 +21,6 @@ constexpr int kMessageNoSuchContact = 115;
 // ended it with at least one entry, 1 otherwise.
 int EnterByHand(const SelectionRequest& request, store::Handle p1, store::Handle selection);
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_HAND_ENTRY_H_
+#endif  // OV_SELECTION_HAND_ENTRY_H_

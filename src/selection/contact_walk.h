@@ -4,18 +4,18 @@
 // Each entry is named by a progress key, so a step can stop and later go on after the last
 // entry it finished.
 
-#ifndef OV_TASKS_CONTACT_WALK_H_
-#define OV_TASKS_CONTACT_WALK_H_
+#ifndef OV_SELECTION_CONTACT_WALK_H_
+#define OV_SELECTION_CONTACT_WALK_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/coding.h"
+#include "selection/key_range.h"
 #include "store/record_manager.h"
-#include "tasks/key_range.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 class ContactWalk {
  public:
@@ -57,6 +57,6 @@ class ContactWalk {
   std::size_t next_ = 0;
 };
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_CONTACT_WALK_H_
+#endif  // OV_SELECTION_CONTACT_WALK_H_

@@ -1,4 +1,4 @@
-#include "tasks/contact_walk.h"
+#include "selection/contact_walk.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,16 +6,11 @@
 #include "records/contact_record.h"
 #include "settings/access_rules.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
-constexpr std::size_t kOwnerOffset = 325;
-constexpr std::size_t kNumberOffset = 2;
-constexpr std::size_t kNumberWidth = 10;
-
 std::string NumberOf(ConstByteSpan contact) {
-  return std::string(contact.begin() + kNumberOffset,
-                     contact.begin() + kNumberOffset + kNumberWidth);
+  return layout::GetRaw(contact, records::contact::kNumber);
 }
 
 }  // namespace
@@ -81,7 +76,7 @@ bool ContactWalk::Next(ByteSpan contact, std::string* progress) {
       store::ReportIfFailed("read", p1_, status);
     }
     last_ = *progress;
-    if (settings::MayRead(contact, kOwnerOffset)) return true;
+    if (settings::MayRead(contact, records::contact::kOwnerCode)) return true;
   }
 }
 
@@ -94,4 +89,4 @@ void ContactWalk::DeleteEntries(const std::vector<std::string>& progress_keys) {
   Start(last_);
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

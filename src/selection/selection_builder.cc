@@ -1,4 +1,4 @@
-#include "tasks/selection_builder.h"
+#include "selection/selection_builder.h"
 
 #include <sys/stat.h>
 
@@ -18,21 +18,21 @@
 #include "platform/dos/path_text.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
+#include "records/database_files.h"
+#include "selection/hand_entry.h"
+#include "selection/key_range.h"
+#include "selection/sort_key.h"
+#include "selection/step_messages.h"
+#include "selection/task_records.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
 #include "store/sort_entries.h"
-#include "tasks/hand_entry.h"
-#include "tasks/key_range.h"
-#include "tasks/sort_key.h"
-#include "tasks/step_files.h"
-#include "tasks/task_messages.h"
-#include "tasks/task_records.h"
 #include "ui/keyboard.h"
 #include "ui/progress_pace.h"
 #include "ui/screen_writer.h"
 #include "ui/wait_for_key.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
@@ -40,9 +40,9 @@ using layout::Named;
 constexpr int kCaptionContact = 110;
 constexpr int kCaptionRead = 111;
 constexpr int kCaptionSelected = 112;
-constexpr std::size_t kOwnerOffset = 325;
-constexpr std::size_t kCompanyNumberOffset = 396;
-constexpr std::size_t kShownOffset = 2;  // the record number, then the company name
+// The record number, then the company name: the contact shown.
+constexpr std::size_t kShownOffset = records::contact::kNumber.offset;
+static_assert(records::contact::kCompanyName.offset == records::contact::kNumber.End());
 // Entries gathered and then added to the selection file in key order, in one transaction:
 // the more, the nearer to one another they land in the file.
 constexpr std::size_t kEntriesPerGroup = 20000;
@@ -72,7 +72,7 @@ int ClearOldSelection(const SelectionRequest& request, const std::string& path) 
 // The scan over the key range of P1.DAT.
 class Scan {
  public:
-  Scan(const SelectionRequest& request, StepFiles& files, store::Handle selection)
+  Scan(const SelectionRequest& request, records::OpenDatabaseFiles& files, store::Handle selection)
       : request_(request),
         files_(files),
         selection_(selection),
@@ -97,15 +97,16 @@ class Scan {
   int Run() {
     Session& s = TheSession();
     const KeyRange range = RangeOf(request_.header);
-    store::ReportIfFailed("start", files_.p1(),
-                          store::Start(files_.p1(), range.key_number, RangeStartKey(range)));
+    store::ReportIfFailed(
+        "start", files_.handles().p1,
+        store::Start(files_.handles().p1, range.key_number, RangeStartKey(range)));
     int result = 0;
     for (;;) {
-      const store::Status status =
-          store::ReportFileError("read", files_.p1(), store::ReadNext(files_.p1(), *contact_));
+      const store::Status status = store::ReportFileError(
+          "read", files_.handles().p1, store::ReadNext(files_.handles().p1, *contact_));
       if (status == store::kEndOfFile) break;
       std::string key;
-      (void)store::CurrentKey(files_.p1(), &key);
+      (void)store::CurrentKey(files_.handles().p1, &key);
       const InRange in = TestRange(range, key);
       if (in == InRange::kEnd) break;
       if (ui::KeyReady()) {
@@ -122,7 +123,8 @@ class Scan {
         (void)store::BeginBulk(selection_);
         if (Upper(answer) == 'S') break;
       }
-      if (in == InRange::kSkip || !settings::MayRead(*contact_, kOwnerOffset)) continue;
+      if (in == InRange::kSkip || !settings::MayRead(*contact_, records::contact::kOwnerCode))
+        continue;
       ++read_;
       if (Take()) ++selected_;
       std::copy_n(contact_->begin() + kShownOffset, shown_.size(), shown_.begin());
@@ -159,8 +161,8 @@ class Scan {
     ui::WriteTextAt(15, 31, colour, count);
     ui::ShowClock();
   }
-  std::string Text(std::size_t offset, std::size_t width) const {
-    std::string text(contact_->begin() + offset, contact_->begin() + offset + width);
+  std::string Text(const layout::Field& field) const {
+    std::string text = layout::GetRaw(*contact_, field);
     for (char& c : text) {
       if (c == 0) c = ' ';
     }
@@ -189,12 +191,13 @@ class Scan {
     // One entry per activity (sorted by activity fields), or the contact once at its first
     // activity that meets the criteria.
     bool taken = false;
-    const std::string number = Text(2, 10);
-    store::Status status = store::Start(files_.p4(), 0, number);
+    const std::string number = Text(records::contact::kNumber);
+    store::Status status = store::Start(files_.handles().p4, 0, number);
     for (;;) {
-      status = store::ReportFileError("read", files_.p4(), store::ReadNext(files_.p4(), *stored_));
+      status = store::ReportFileError("read", files_.handles().p4,
+                                      store::ReadNext(files_.handles().p4, *stored_));
       if (status != 0) break;
-      if (std::string(stored_->begin() + 2, stored_->begin() + 12) != number) break;
+      if (layout::GetRaw(*stored_, records::activity::kContactNumber) != number) break;
       *activity_ = records::FromStoredForm(*stored_);
       if (by_activity) {
         const criteria::FieldSource contact{request_.contacts, &table_};
@@ -209,12 +212,11 @@ class Scan {
   }
 
   bool ReadCompany() {
-    if (files_.p2() == 0) return false;
-    const std::string company = std::string(contact_->begin() + kCompanyNumberOffset,
-                                            contact_->begin() + kCompanyNumberOffset + 10);
+    if (files_.handles().p2 == 0) return false;
+    const std::string company = layout::GetRaw(*contact_, records::contact::kCompanyNumber);
     if (company.find_first_not_of(' ') == std::string::npos) return false;
-    return store::ReportFileError("read", files_.p2(),
-                                  store::ReadRecord(files_.p2(), company, *company_)) == 0;
+    return store::ReportFileError("read", files_.handles().p2,
+                                  store::ReadRecord(files_.handles().p2, company, *company_)) == 0;
   }
 
   void Add(bool with_activity) {
@@ -223,7 +225,7 @@ class Scan {
                      with_activity ? ConstByteSpan(*activity_) : ConstByteSpan());
     // The record read last from P1.DAT is the contact: activities are read through P4.DAT.
     store::ReportIfFailed("add sort entry", selection_,
-                          gathered_.Add(files_.p1(), selection_, key));
+                          gathered_.Add(files_.handles().p1, selection_, key));
   }
 
   void AddGathered() {
@@ -231,7 +233,7 @@ class Scan {
   }
 
   const SelectionRequest& request_;
-  StepFiles& files_;
+  records::OpenDatabaseFiles& files_;
   store::Handle selection_;
   std::vector<SortField> sort_fields_;
   bool activity_sort_;
@@ -255,7 +257,7 @@ std::optional<criteria::CriteriaMatcher> TaskCriteria(const SelectionRequest& re
                                                       bool* missing, bool* failed) {
   *missing = false;
   *failed = false;
-  const std::string id = layout::GetText(request.header, Named(kTaskHeaderLayout, "task id"));
+  const std::string id = TaskHeader(request.header).Id();
   std::vector<Byte> record(kCriteriaSize, 0);
   if (store::ReportFileError("read", request.p7,
                              store::ReadRecord(request.p7, CriteriaKey(id), record)) != 0) {
@@ -282,11 +284,8 @@ std::optional<criteria::CriteriaMatcher> TaskCriteria(const SelectionRequest& re
 int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   Session& s = TheSession();
   const ConstByteSpan header = request.header;
-  Byte kind = layout::GetByte(header, Named(kTaskHeaderLayout, "selection kind"));
-  const auto sample = [&](int i) {
-    return static_cast<int>(
-        layout::GetSignedWord(header, Named(kTaskHeaderLayout, "sample values"), i));
-  };
+  Byte kind = TaskHeader(header).SelectionKind();
+  const auto sample = [&](int i) { return TaskHeader(header).SampleValue(i); };
   if (kind == kSelectSample && sample(0) <= 0) {
     Tell(request.attended, kMessageNothingToSample);
     return 1;
@@ -301,8 +300,9 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   if (old != 0) return old == 1 ? 0 : 1;
 
   store::ReportIfFailed("create P8.SRT", 0, store::CreateFile(*path, key_length, 0, 0));
-  StepFiles files;
-  files.OpenForReading();
+  records::OpenDatabaseFiles files;
+  (void)files.Open(records::DatabaseFile::kP1, store::kOpenReadOnly);
+  (void)files.Open(records::DatabaseFile::kP4, store::kOpenReadOnly);
   store::Handle selection = 0;
   std::string open_path = *path;
   store::ReportIfFailed("open P8.SRT", 0,
@@ -315,7 +315,7 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   };
 
   if (kind == kSelectByHand) {
-    const int result = EnterByHand(request, files.p1(), selection);
+    const int result = EnterByHand(request, files.handles().p1, selection);
     (void)store::CloseFile(selection);
     files.Close();
     if (result != 0) DeleteSelectionFile(*path);
@@ -346,7 +346,7 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   }
   if (s.abort_flag != 0) return fail();
   if (matcher.has_value() && matcher->HasCompanyConditions() && s.multi_contact == 'Y') {
-    files.OpenCompanies();
+    (void)files.Open(records::DatabaseFile::kP2, store::kOpenReadOnly);
   }
 
   Scan scan(request, files, selection);
@@ -369,4 +369,4 @@ int BuildTaskSelection(const SelectionRequest& request, std::string* path) {
   return scan.selected() > 0 ? 0 : 1;
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

@@ -1,4 +1,4 @@
-#include "tasks/batch_progress.h"
+#include "selection/batch_progress.h"
 
 #include <signal.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "platform/layout.h"
-#include "tasks/task_records.h"
+#include "selection/task_records.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 namespace {
 
 using layout::Named;
@@ -86,7 +86,7 @@ std::uint64_t Fingerprint(ConstByteSpan record) {
 
 void WriteRestart(store::Handle restarts, ConstByteSpan header, ConstByteSpan restart) {
   if (restarts == 0) return;
-  const std::string id = layout::GetText(header, Named(kTaskHeaderLayout, "task id"));
+  const std::string id = TaskHeader(header).Id();
   store::ReportIfFailed("write restart", restarts,
                         store::WriteRecord(restarts, RestartKey(id), restart));
 }
@@ -102,4 +102,4 @@ void TEST_KillInCommit(const char* point, int group) {
   }
 }
 
-}  // namespace ov::tasks
+}  // namespace ov::selection

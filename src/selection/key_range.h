@@ -3,15 +3,15 @@
 // hand entry reads its contacts through it, and so do the batch steps of a task that has no
 // selection file.
 
-#ifndef OV_TASKS_KEY_RANGE_H_
-#define OV_TASKS_KEY_RANGE_H_
+#ifndef OV_SELECTION_KEY_RANGE_H_
+#define OV_SELECTION_KEY_RANGE_H_
 
 #include <string>
 #include <string_view>
 
 #include "platform/coding.h"
 
-namespace ov::tasks {
+namespace ov::selection {
 
 enum class RangeOperator { kPM, kNE, kLT, kGT, kLE, kGE, kEQ, kNF, kSF };
 
@@ -50,6 +50,6 @@ InRange TestRange(const KeyRange& range, std::string_view key);
 // The text shown for a key-range selection: the operator's name and the value.
 std::string RangeText(const KeyRange& range);
 
-}  // namespace ov::tasks
+}  // namespace ov::selection
 
-#endif  // OV_TASKS_KEY_RANGE_H_
+#endif  // OV_SELECTION_KEY_RANGE_H_
