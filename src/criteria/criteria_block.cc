@@ -23,7 +23,9 @@ Criteria DecodeCriteria(ConstByteSpan block, ConstByteSpan classes) {
     Condition& condition = c.conditions[i];
     condition.field = layout::GetSignedWord(raw, Named(kConditionLayout, "field"));
     const ConstByteSpan op = layout::Bytes(raw, Named(kConditionLayout, "operator"));
-    condition.op.assign(op.begin(), op.end());
+    // Byte by byte: GCC 12 takes a range assign here for an overlapping copy (-Wrestrict).
+    condition.op.clear();
+    for (const Byte b : op) condition.op.push_back(static_cast<char>(b));
     const ConstByteSpan value = layout::Bytes(raw, Named(kConditionLayout, "value"));
     std::copy(value.begin(), value.end(), condition.value.begin());
   }
