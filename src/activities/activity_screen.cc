@@ -30,6 +30,7 @@
 namespace ov::activities {
 namespace {
 
+using console::IsYes;
 using console::KeyCode;
 
 constexpr int kNameLineWidth = 65;
@@ -49,8 +50,6 @@ constexpr CodeCheck kCodeChecks[] = {
     {kFollowUpCodeField, records::kFollowUpCodes, 8, 35, 31, 20},
     {kCompletedByField, records::kAccountReps, 9, 69, 69, 8},
 };
-
-bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
 
 bool IsMove(KeyCode key) {
   switch (key) {

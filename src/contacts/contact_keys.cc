@@ -22,9 +22,8 @@ namespace {
 
 using console::AltFunctionKey;
 using console::FunctionKey;
+using console::IsYes;
 using console::KeyCode;
-
-bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
 
 bool Blank(ConstByteSpan bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](Byte b) { return b == ' ' || b == 0; });

@@ -25,6 +25,7 @@ namespace ov::contacts {
 
 namespace {
 
+using console::IsYes;
 using console::KeyCode;
 using records::kContactFields;
 
@@ -44,8 +45,6 @@ constexpr std::size_t kCopyBlankTo = records::contact::kOwnerCode.offset;
 bool Blank(ConstByteSpan bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](Byte b) { return b == ' ' || b == 0; });
 }
-
-bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
 
 }  // namespace
 

@@ -27,12 +27,11 @@ namespace ov::contacts {
 
 namespace {
 
+using console::IsYes;
 using console::KeyCode;
 
 constexpr int kTitleRow = 1;
 constexpr int kTitleColumn = 36;
-
-bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
 
 void ShowField(int field, const forms::RecordBuffers& buffers) {
   forms::ShowFields(field, field, buffers);

@@ -16,8 +16,6 @@ namespace {
 // Block length up to which a custom screen holds no field entries.
 constexpr int kEmptyScreenLength = 470;
 
-bool IsYes(console::KeyCode key) { return key == 'Y' || key == 'y'; }
-
 }  // namespace
 
 RecordScreen::RecordScreen(store::Handle file, int custom_first_field)
@@ -117,7 +115,7 @@ int RecordScreen::Save() {
     (void)messages::Ask(kMessageNotAllowedToChange);
     return kNotSaved;
   }
-  if (IsEmpty() && !IsYes(messages::Ask(kMessageEmptyRecord))) return kNotSaved;
+  if (IsEmpty() && !console::IsYes(messages::Ask(kMessageEmptyRecord))) return kNotSaved;
   bool merged = BeforeMerge();
   if (TheSession().users > 1 && !is_new_) {
     RecordScreenBuffer stored{};

@@ -32,6 +32,7 @@ namespace ov::letters {
 namespace {
 
 using console::FunctionKey;
+using console::IsYes;
 using console::KeyCode;
 using records::LetterField;
 using Header = std::array<Byte, records::kLetterHeaderSize>;
@@ -57,7 +58,6 @@ constexpr int kMessageNotAvailable = 700;
 void ShowNotAvailable() { (void)messages::Ask(kMessageNotAvailable); }
 
 bool UsesWordProcessor() { return TheSession().word_processor > '0'; }
-bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 class LettersScreen {

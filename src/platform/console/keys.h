@@ -88,6 +88,9 @@ constexpr int FunctionKeyIndex(KeyCode code) {
 constexpr bool IsShiftFunctionKey(KeyCode code) { return code >= 0x5400 && code <= 0x5DFF; }
 constexpr int ShiftFunctionKeyIndex(KeyCode code) { return (code >> 8) - 0x54; }
 
+// Whether a key answers Yes to a question: Y in either case.
+constexpr bool IsYes(KeyCode key) { return key == 'Y' || key == 'y'; }
+
 // The Alt code of a letter 'A'-'Z' (upper or lower case): its scan code in keyboard-row
 // order; 0 for anything else.
 KeyCode AltLetterKey(char letter);
