@@ -18,6 +18,11 @@ DEBIAN_PACKAGES += python3-aiosmtpd msmtp
 DEBIAN_PACKAGES += sqlite3
 # PDF output: cairo with the DejaVu monospaced font; the PDF tests read it back with pdftotext.
 DEBIAN_PACKAGES += libcairo2-dev fonts-dejavu-core poppler-utils
+# Word-processor merges: ODT and DOCX documents (zip and XML), and the readers the tests use on
+# what is written (odt2txt, docx2txt, wpd2text of libwpd-tools, python3-odf and python3-docx).
+DEBIAN_PACKAGES += libzip-dev libpugixml-dev odt2txt docx2txt libwpd-tools python3-odf python3-docx
+# Import and export: the CSV parser, and the vCard readers the tests hand our cards to.
+DEBIAN_PACKAGES += libcsv-dev python3-vobject khard abook
 
 .PHONY: all deps configure build programs test run bench asan fuzz format clean install package
 
