@@ -11,26 +11,6 @@
 
 namespace ov::setup {
 
-bool Utf8ToCp437(std::string_view utf8, std::string* bytes) {
-  bytes->clear();
-  console::Utf8Decoder decoder;
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!decoder.Partial() && byte < 0x80) {
-      if (byte < 0x20 || byte == 0x7F) return false;
-      *bytes += c;
-      continue;
-    }
-    const console::Utf8Decoder::Result result = decoder.Feed(byte);
-    if (result == console::Utf8Decoder::Result::kInvalid) return false;
-    if (result == console::Utf8Decoder::Result::kMore) continue;
-    const std::optional<std::uint8_t> cp437 = console::UnicodeToCp437(decoder.character());
-    if (!cp437.has_value()) return false;
-    *bytes += static_cast<char>(*cp437);
-  }
-  return !decoder.Partial();
-}
-
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string text;
   for (char c : bytes) {

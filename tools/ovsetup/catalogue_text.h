@@ -14,10 +14,6 @@
 
 namespace ov::setup {
 
-// The code page 437 bytes of a UTF-8 character run. False when it is not valid UTF-8 or holds
-// a control character or a character code page 437 does not have.
-bool Utf8ToCp437(std::string_view utf8, std::string* bytes);
-
 // The UTF-8 text of code page 437 bytes (control codes as their screen glyphs).
 std::string Cp437ToUtf8(std::string_view bytes);
 
