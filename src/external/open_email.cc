@@ -128,7 +128,7 @@ Appended AppendEntry(const std::vector<std::string>& lines) {
     }
   }
   std::string entry;
-  for (const std::string& line : lines) entry += PrinterBytes(line) + CodeBytes(kCodeLineEnd);
+  for (const std::string& line : lines) entry += PrinterBytes(line) + "\r\n";
   const bool written = log.Write(entry);
   UnlockFirstByte(log.fd());
   return log.Close() && written ? Appended::kDone : Appended::kFailed;

@@ -230,6 +230,32 @@ class SelectionTest : public ui::ScreenTest {
     return r;
   }
 
+  // Sets bytes of contact `number` in P1.DAT (or of the record of another file), by offset.
+  void Change(const std::string& number, const std::map<int, std::string>& fields,
+              std::string path = "SALES\\P1.DAT") {
+    store::Handle p1 = 0;
+    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p1), 0);
+    std::vector<Byte> record(records::kContactBufferSize);
+    ASSERT_EQ(store::ReadRecord(p1, number, record), 0);
+    for (const auto& [offset, bytes] : fields) {
+      std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
+    }
+    record.resize(DecodeFixed16(record));
+    ASSERT_EQ(store::WriteRecord(p1, number, record), 0);
+    ASSERT_EQ(store::CloseFile(p1), 0);
+  }
+  static std::string Padded(const std::string& text, std::size_t width) {
+    std::string padded = text;
+    padded.resize(width, ' ');
+    return padded;
+  }
+  static std::string Double(double value) {
+    std::string bytes(8, '\0');
+    layout::PutDouble(std::span(reinterpret_cast<Byte*>(bytes.data()), 8),
+                      {"v", 0, 8, layout::Kind::kDouble}, value);
+    return bytes;
+  }
+
   // Every contact, in the order of key `key_number`.
   std::vector<Contact> Contacts(int key_number = 0) {
     std::vector<Contact> all;

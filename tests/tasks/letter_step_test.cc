@@ -130,32 +130,6 @@ class LetterStepTest : public SelectionTest {
     ASSERT_EQ(setup::CompileLetters(dir, "SALES"), "");
   }
 
-  // Sets bytes of contact `number` in P1.DAT, by offset.
-  void Change(const std::string& number, const std::map<int, std::string>& fields) {
-    std::string path = "SALES\\P1.DAT";
-    store::Handle p1 = 0;
-    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p1), 0);
-    std::vector<Byte> record(records::kContactBufferSize);
-    ASSERT_EQ(store::ReadRecord(p1, number, record), 0);
-    for (const auto& [offset, bytes] : fields) {
-      std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
-    }
-    record.resize(DecodeFixed16(record));
-    ASSERT_EQ(store::WriteRecord(p1, number, record), 0);
-    ASSERT_EQ(store::CloseFile(p1), 0);
-  }
-  static std::string Padded(const std::string& text, std::size_t width) {
-    std::string padded = text;
-    padded.resize(width, ' ');
-    return padded;
-  }
-  static std::string Double(double value) {
-    std::string bytes(8, '\0');
-    layout::PutDouble(std::span(reinterpret_cast<Byte*>(bytes.data()), 8),
-                      {"v", 0, 8, layout::Kind::kDouble}, value);
-    return bytes;
-  }
-
   // The two contacts of the tests, the first two of the demo by number, with the fields
   // the letters merge; `referred` marks them for the task's criteria.
   std::vector<std::string> TwoContacts() {

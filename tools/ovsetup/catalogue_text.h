@@ -6,10 +6,12 @@
 #ifndef OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_
 #define OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/coding.h"
 #include "store/record_manager.h"
 
 namespace ov::setup {
@@ -66,6 +68,11 @@ class OpenRecordFile {
 
 // "<what>: record manager status <status>".
 std::string StatusError(std::string_view what, store::Status status);
+
+// Reads every record of an open file whose key begins with `prefix`, at most `size` bytes
+// each, into *records by their first `key_width` key bytes. "" or the failure.
+std::string ReadRecords(store::Handle file, const std::string& prefix, std::size_t size,
+                        std::size_t key_width, std::map<std::string, std::vector<Byte>>* records);
 
 }  // namespace ov::setup
 
