@@ -1,7 +1,7 @@
 // CSV exports (csv_text.h): a first row of the fields' names, then one row a contact with
 // the values of the selected fields (value_text.h PlainValue) and, in a database that keeps
-// companies, its company's record number, name, city, state, zip code and phone ("Company
-// Number" ... "Company Phone"; empty for a contact without a company). With activities, a
+// companies, its company's record number, name, city, state, zip code and phone ("Company's
+// Number" ... "Company's Phone"; empty for a contact without a company). With activities, a
 // second file holds one row an activity: the contact's record number, the activity fields
 // and, with comments, the comment lines that are not empty, one a line.
 

@@ -18,7 +18,6 @@ constexpr char kCompanyLineTag[] = "7";
 constexpr std::pair<std::size_t, std::size_t> kCompanyLineFields[] = {
     {132, 20}, {152, 2}, {154, 10}, {164, 20}};
 constexpr std::size_t kCommentWidth = 78;
-constexpr std::size_t kCodeDescriptionWidth = 20;
 constexpr std::size_t kRepNameOffset = 127, kRepNameWidth = 30;
 
 std::string Tag(ConstByteSpan header, const layout::Field& field) {
@@ -163,7 +162,7 @@ bool TaggedLines::CodeLines(const std::function<bool()>& go_on) {
     if (kind == records::kAccountReps) {
       Text(Printed(within(kRepNameOffset, kRepNameWidth), kRepNameWidth));
     } else {
-      Text(Printed(within(12, kCodeDescriptionWidth), kCodeDescriptionWidth));
+      Text(DescriptionText(r.first(length)));
     }
     EndLine();
   }

@@ -59,13 +59,15 @@ const std::string& CodeDescriptions::Get(char kind, std::string_view code) {
   std::string description(kDescriptionWidth, ' ');
   std::vector<Byte> record(std::max(store::RecordLength(p3_), 64));
   if (p3_ != 0 && store::ReadRecord(p3_, key, record) == 0) {
-    const layout::Field& field = layout::Named(records::kCodeFields, "description");
-    if (DecodeFixed16(record) >= field.End()) {
-      description = Aligned(TextOf(layout::Bytes(ConstByteSpan(record), field), kDescriptionWidth),
-                            kDescriptionWidth, false);
-    }
+    description = DescriptionText(record);
   }
   return cache_.emplace(key, description).first->second;
+}
+
+std::string DescriptionText(ConstByteSpan record) {
+  std::string text = records::CodeDescription(record).substr(0, kDescriptionWidth);
+  text.resize(kDescriptionWidth, ' ');
+  return text;
 }
 
 std::string MonthDayYear(ConstByteSpan date) {

@@ -19,14 +19,19 @@ class CodeDescriptions {
  public:
   // `p3` open; 0: every description is missing.
   explicit CodeDescriptions(store::Handle p3) : p3_(p3) {}
-  // The 20 characters at offset 12 of the code record of `kind` and `code`; 20 blanks when
-  // there is none.
+  // The description of the code record of `kind` and `code` (DescriptionText); 20 blanks
+  // when there is none.
   const std::string& Get(char kind, std::string_view code);
 
  private:
   store::Handle p3_;
   std::map<std::string, std::string> cache_;
 };
+
+// A code record's description in 20 characters: cut or blank-padded. The description is
+// the record's own (records/code_record.h): a country's name never takes in the first
+// characters of its address template.
+std::string DescriptionText(ConstByteSpan record);
 
 // The value text of a field of the lines, `bytes` its value in the record (empty: a field
 // without one, written as blanks):

@@ -53,7 +53,7 @@ inline constexpr VCardPart kVCardParts[] = {
     {"TITLE", 0, 1, VCardSource::kRecord, records::contact::kJobTitle.offset, 30},
     {"TEL;TYPE=work,voice", 0, 1, VCardSource::kRecord, records::contact::kCompanyPhone.offset,
      20},
-    {"TEL;TYPE=work,fax", 0, 1, VCardSource::kRecord, records::contact::kFaxNumber.offset, 20},
+    {"TEL;TYPE=fax", 0, 1, VCardSource::kRecord, records::contact::kFaxNumber.offset, 20},
     {"ADR;TYPE=work", 2, 7, VCardSource::kRecord, vcard_offsets::kAddress1, 30},
     {"ADR;TYPE=work", 2, 7, VCardSource::kRecord, vcard_offsets::kAddress2, 30},
     {"ADR;TYPE=work", 2, 7, VCardSource::kRecord, vcard_offsets::kAddress3, 30},
