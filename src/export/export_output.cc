@@ -1,11 +1,14 @@
 #include "export/export_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "external/open_email.h"
 #include "platform/dos/path.h"
@@ -15,6 +18,8 @@ namespace ov::exporting {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+// Temporary files are named this, the process id and six random characters.
+constexpr std::string_view kTemporaryPrefix = ".ov-export-";
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -52,11 +57,29 @@ bool CopyOld(const std::string& path, int fd) {
   return ok;
 }
 
+// Removes the temporary files of `directory` whose makers have ended (killed while they
+// wrote): a process of another user counts as running.
+void RemoveLeftOvers(const std::string& directory) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(kTemporaryPrefix)) continue;
+    const long pid = std::strtol(name.data() + kTemporaryPrefix.size(), nullptr, 10);
+    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      (void)unlink((directory + "/" + std::string(name)).c_str());
+    }
+  }
+  closedir(dir);
+}
+
 }  // namespace
 
 bool ExportOutput::OpenFile(const std::string& host_path, bool append) {
   path_ = host_path;
-  std::string name = DirectoryOf(host_path) + "/.ov-export-XXXXXX";
+  RemoveLeftOvers(DirectoryOf(host_path));
+  std::string name = DirectoryOf(host_path) + "/" + std::string(kTemporaryPrefix) +
+                     std::to_string(getpid()) + "-XXXXXX";
   fd_ = mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) return false;
   temporary_ = name;

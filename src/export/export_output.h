@@ -4,7 +4,8 @@
 // A file is written under a temporary name in its own directory (a copy of the file's bytes
 // first when the export appends to it), flushed to the disk and only then renamed over the
 // file's name, so that a full disk, a failed write, a stop or a crash leaves the file as it
-// was. A message file is made new and locked while it is written; the caller names it in the
+// was; one a killed export left behind is removed by the next export into its directory. A
+// message file is made new and locked while it is written; the caller names it in the
 // gateway log only once it is complete.
 
 #ifndef OV_EXPORT_EXPORT_OUTPUT_H_

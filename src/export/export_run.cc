@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -205,9 +206,10 @@ class ExportRun {
     const bool by_email = !email_detail.empty();
     const bool csv_activities = format == Format::kCsv && !by_email &&
                                 Yes(header_, ExportField("activities"));
-    store::ScopedFile email(external::kEmailFileName, store::kOpenReadOnly);
+    std::optional<store::ScopedFile> email;
     if (by_email) {
-      if (!email.ok()) {
+      email.emplace(external::kEmailFileName, store::kOpenReadOnly);
+      if (!email->ok()) {
         selection::Tell(step_.attended, kMessageNoEmail);
         return 1;
       }
@@ -261,7 +263,7 @@ class ExportRun {
     }
     if (by_email) {
       const external::Appended appended = external::AppendEntry(external::EntryLines(
-          email.handle(), EmailContentOf(email_detail), out_.message_file(), true));
+          email->handle(), EmailContentOf(email_detail), out_.message_file(), true));
       if (appended != external::Appended::kDone) {
         out_.RemoveMessageFile();
         if (appended == external::Appended::kGaveUp) return 27;

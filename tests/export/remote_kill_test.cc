@@ -1,7 +1,7 @@
 // REMOTE through ov on generated data, killed with SIGKILL while it writes the contacts and
 // while it marks them: each time the export file and every change mark stay as they were (the
 // file written, once it is safe, is whole); a run to the end then clears the marks of the
-// contacts it wrote, exactly those marked.
+// contacts it wrote, exactly those marked, and removes the temporary file left behind.
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,9 @@ class RemoteKillTest : public selection::SelectionTest {
     ChildProcess ov({ov::testing::OvPath(), "--system", dir_ / "sys", "--task", "REMOTE"},
                     {dir_.path().string(), env, dir_ / ("remote" + std::to_string(++runs_))});
     const int status = ov.Wait();
-    if (kill_at.empty()) EXPECT_EQ(status, 0);
+    if (kill_at.empty()) {
+      EXPECT_EQ(status, 0);
+    }
     ASSERT_EQ(store::Initialise(), 0);
   }
 
@@ -89,6 +91,10 @@ TEST_F(RemoteKillTest, KilledHalfWayTheFileAndTheMarksStayAsTheyWere) {
 
   RunRemote("");
   EXPECT_EQ(ov::testing::ReadFile("REMOTE.TXT"), whole);
+  // The temporary file the killed run left is gone.
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".ov-export-")) << entry.path();
+  }
   for (const selection::Contact& c : Contacts()) {
     EXPECT_EQ(c.Text(kChangeMark, 1), "N") << c.number;
   }
