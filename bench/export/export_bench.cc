@@ -80,7 +80,8 @@ void MarkEveryTenth() {
   std::vector<Byte> record(records::kContactBufferSize);
   std::vector<std::vector<Byte>> all;
   (void)store::Start(p1, 0, "");
-  while (store::ReadNext(p1, record) == 0) all.emplace_back(record.begin(), record.begin() + DecodeFixed16(record));
+  while (store::ReadNext(p1, record) == 0)
+    all.emplace_back(record.begin(), record.begin() + DecodeFixed16(record));
   Check(store::BeginBulk(p1) == 0, "bulk");
   for (std::size_t i = 0; i < all.size(); ++i) {
     all[i][kChangeMark] = i % 10 == 0 ? 'Y' : 'N';
@@ -92,7 +93,8 @@ void MarkEveryTenth() {
 }
 
 void Sql(const char* script) {
-  const std::string command = "sqlite3 baseline.db >/dev/null <<'EOF'\n" + std::string(script) + "\nEOF";
+  const std::string command =
+      "sqlite3 baseline.db >/dev/null <<'EOF'\n" + std::string(script) + "\nEOF";
   Check(std::system(command.c_str()) == 0, "sqlite3");
 }
 
@@ -117,7 +119,8 @@ World& TheWorld() {
 
     setup::ExportRecords exports;
     Check(setup::ParseExportDefinitions(std::string("export CSV\n  format CSV\n  file OURS.CSV\n"
-                                                    "  fields ") + kFields + "\n",
+                                                    "  fields ") +
+                                            kFields + "\n",
                                         &exports)
               .empty(),
           "export text");
@@ -155,7 +158,8 @@ World& TheWorld() {
     while (store::ReadNext(p1, record) == 0) {
       int i = 1;
       for (const auto& c : kColumns) {
-        const std::string v = exporting::PlainText(ConstByteSpan(record).subspan(c.offset, c.width));
+        const std::string v =
+            exporting::PlainText(ConstByteSpan(record).subspan(c.offset, c.width));
         sqlite3_bind_text(insert, i++, v.c_str(), -1, SQLITE_TRANSIENT);
       }
       sqlite3_bind_text(insert, i, record[kChangeMark] == 'Y' ? "Y" : "N", -1, SQLITE_STATIC);
@@ -239,9 +243,7 @@ void BM_Remote_Baseline(benchmark::State& state) {
 BENCHMARK(BM_Csv_Ours)->Name("csv_100000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Csv_Baseline)->Name("csv_100000/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Remote_Ours)->Name("remote_100000_10pct/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Remote_Baseline)
-    ->Name("remote_100000_10pct/baseline")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Remote_Baseline)->Name("remote_100000_10pct/baseline")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,8 +16,8 @@ struct CompanyColumn {
   std::size_t offset, width;
 };
 constexpr CompanyColumn kCompanyColumns[] = {
-    {"Company's Number", 2, 10},  {"Company's Name", 12, 30},       {"Company's City", 132, 20},
-    {"Company's State", 152, 2},  {"Company's Zip Code", 154, 10}, {"Company's Phone", 164, 20},
+    {"Company's Number", 2, 10}, {"Company's Name", 12, 30},      {"Company's City", 132, 20},
+    {"Company's State", 152, 2}, {"Company's Zip Code", 154, 10}, {"Company's Phone", 164, 20},
 };
 
 constexpr const char* kActivityColumns[] = {

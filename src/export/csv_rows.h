@@ -23,8 +23,8 @@ class CsvRows : public ExportWriter {
   // `codes` non-null: coded fields and activity codes as their descriptions. `activities`
   // receives the activity rows (null: none are written); `companies` when the database
   // keeps companies.
-  CsvRows(std::vector<ExportColumn> columns, CodeDescriptions* codes, bool companies,
-          bool comments, ExportOutput* out, ExportOutput* activities);
+  CsvRows(std::vector<ExportColumn> columns, CodeDescriptions* codes, bool companies, bool comments,
+          ExportOutput* out, ExportOutput* activities);
 
   bool Begin(const std::function<bool()>& go_on) override;
   void Contact(const ContactView& contact) override;

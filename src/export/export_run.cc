@@ -197,15 +197,17 @@ class ExportRun {
   // 0 when the export ran, 1 when it could not begin, 27 when stopped.
   int Run(Format format, ConstByteSpan selection, ConstByteSpan email_detail) {
     const bool descriptions = Yes(header_, ExportField("code descriptions"));
-    std::vector<ExportColumn> columns = BuildColumns(*step_.contacts, ddb_, selection, descriptions);
-    needs_address_ = std::any_of(columns.begin(), columns.end(),
-                                 [](const ExportColumn& c) { return c.number <= kLastAddressField; });
+    std::vector<ExportColumn> columns =
+        BuildColumns(*step_.contacts, ddb_, selection, descriptions);
+    needs_address_ = std::any_of(columns.begin(), columns.end(), [](const ExportColumn& c) {
+      return c.number <= kLastAddressField;
+    });
     if (!CriteriaReady()) return 27;
 
     // Where it goes.
     const bool by_email = !email_detail.empty();
-    const bool csv_activities = format == Format::kCsv && !by_email &&
-                                Yes(header_, ExportField("activities"));
+    const bool csv_activities =
+        format == Format::kCsv && !by_email && Yes(header_, ExportField("activities"));
     std::optional<store::ScopedFile> email;
     if (by_email) {
       email.emplace(external::kEmailFileName, store::kOpenReadOnly);
@@ -248,8 +250,8 @@ class ExportRun {
         writer = std::make_unique<VCards>(
             format == Format::kVCard4, database, ColumnOf(*step_.contacts, roles.name_suffix),
             ColumnOf(*step_.contacts, layout::GetWord(header_, ExportField("email field"))),
-            ColumnOf(*step_.contacts, layout::GetWord(header_, ExportField("note field"))),
-            &codes_, &out_);
+            ColumnOf(*step_.contacts, layout::GetWord(header_, ExportField("note field"))), &codes_,
+            &out_);
         break;
       }
     }
@@ -280,16 +282,15 @@ class ExportRun {
   bool CriteriaReady() {
     if (step_.detail.size() <= kExportCriteriaOffset) return true;
     std::vector<Byte> block(criteria::kCriteriaBlockSize, 0);
-    const std::size_t n =
-        std::min(block.size(), step_.detail.size() - kExportCriteriaOffset);
+    const std::size_t n = std::min(block.size(), step_.detail.size() - kExportCriteriaOffset);
     std::copy_n(step_.detail.begin() + kExportCriteriaOffset, n, block.begin());
     criteria::Criteria c = criteria::DecodeCriteria(block, {});
     std::string compiled;
     if (criteria::IsBlankExpression(c) || !criteria::CompileCriteria(c.expression, &compiled)) {
       return true;
     }
-    if (!criteria::AskCriteriaDates(c, compiled, *step_.contacts, nullptr,
-                                    kExportActivitiesIf, step_.attended)) {
+    if (!criteria::AskCriteriaDates(c, compiled, *step_.contacts, nullptr, kExportActivitiesIf,
+                                    step_.attended)) {
       return false;
     }
     matcher_.emplace(c, compiled);
@@ -320,7 +321,7 @@ class ExportRun {
         return ConstByteSpan(reinterpret_cast<const Byte*>(line.data()), line.size());
       }
       return n >= 0 && static_cast<std::size_t>(n) < fields_.size() ? ConstByteSpan(fields_[n])
-                                                                   : ConstByteSpan();
+                                                                    : ConstByteSpan();
     };
 
     selection::ContactWalk walk(files_.handles().p1, step_.selection_path, step_.header);
@@ -383,7 +384,8 @@ class ExportRun {
       if (layout::GetRaw(stored, records::activity::kContactNumber) != number) break;
       *activity_ = records::FromStoredForm(stored);
       const records::ActivityWorkingForm& a = *activity_;
-      if (layout::GetText(a, records::activity::kActivityCode) == activities::kPrivateCode) continue;
+      if (layout::GetText(a, records::activity::kActivityCode) == activities::kPrivateCode)
+        continue;
       if (bounded && layout::GetText(a, records::activity::kActivityDate) < since) continue;
       if (matcher_ && !matcher_->TestActivity(source, a)) continue;
       writer.Activity(a);

@@ -63,8 +63,9 @@ int Width(const ExportColumn& c, bool descriptions) {
 
 }  // namespace
 
-std::vector<ExportColumn> BuildColumns(const records::DictionaryBlock& dictionary, store::Handle ddb,
-                                       ConstByteSpan selection, bool descriptions) {
+std::vector<ExportColumn> BuildColumns(const records::DictionaryBlock& dictionary,
+                                       store::Handle ddb, ConstByteSpan selection,
+                                       bool descriptions) {
   std::vector<ExportColumn> columns;
   const int count = std::min(records::FieldCount(dictionary), kMaxExportField + 1);
   for (int n = kFirstAddressField; n < count; ++n) {

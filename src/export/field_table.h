@@ -41,8 +41,9 @@ struct ExportColumn {
 // field from 21 up). `dictionary` is the extended contact dictionary, `ddb` DDB.SYS open (0:
 // no field counts as coded); `descriptions` when coded fields go out as descriptions. A
 // field the dictionary lacks, or of numbers 0-3, is left out.
-std::vector<ExportColumn> BuildColumns(const records::DictionaryBlock& dictionary, store::Handle ddb,
-                                       ConstByteSpan selection, bool descriptions);
+std::vector<ExportColumn> BuildColumns(const records::DictionaryBlock& dictionary,
+                                       store::Handle ddb, ConstByteSpan selection,
+                                       bool descriptions);
 
 // The type letter of a field description line: "aAcCLZSN$%DPITi"[type]; 'a' for the text
 // block, the line list and other types past the string.

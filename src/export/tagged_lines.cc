@@ -63,9 +63,9 @@ TaggedLines::TaggedLines(ConstByteSpan header, std::vector<ExportColumn> columns
       activity_tag_(Tag(header, ExportField("activity tag"))),
       comment_tag_(Tag(header, ExportField("comment tag"))),
       end_tag_(Tag(header, ExportField("end tag"))),
-      description_lines_((Yes(header, ExportField("descriptions")) ||
-                          Yes(header, ExportField("codes"))) &&
-                         !description_tag_.empty()),
+      description_lines_(
+          (Yes(header, ExportField("descriptions")) || Yes(header, ExportField("codes"))) &&
+          !description_tag_.empty()),
       code_lines_(Yes(header, ExportField("codes")) && !code_tag_.empty()),
       activities_(Yes(header, ExportField("activities")) && !activity_tag_.empty()),
       comments_(Yes(header, ExportField("comments"))),

@@ -115,7 +115,8 @@ bool IsNumberValue(const ExportColumn& c, bool descriptions) {
 
 std::string IsoDate(ConstByteSpan date) {
   const std::string d = TextOf(date, 8);
-  if (d.size() != 8 || !std::all_of(d.begin(), d.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+  if (d.size() != 8 ||
+      !std::all_of(d.begin(), d.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
     return "";
   }
   return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2);

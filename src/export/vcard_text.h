@@ -31,12 +31,12 @@ enum class VCardSource {
 };
 
 struct VCardPart {
-  std::string_view property;    // with its parameters: "TEL;TYPE=work,voice"
-  int component;                // its place in a structured value (N, ADR), from 0
-  int components;               // the components of the value: 1 for a plain one
+  std::string_view property;  // with its parameters: "TEL;TYPE=work,voice"
+  int component;              // its place in a structured value (N, ADR), from 0
+  int components;             // the components of the value: 1 for a plain one
   VCardSource source;
-  std::size_t offset, width;    // kRecord
-  bool country = false;         // a country code, written as its country's name when known
+  std::size_t offset, width;  // kRecord
+  bool country = false;       // a country code, written as its country's name when known
 };
 
 namespace vcard_offsets {
@@ -51,8 +51,7 @@ inline constexpr VCardPart kVCardParts[] = {
     {"N", 4, 5, VCardSource::kNameSuffix, 0, 0},
     {"ORG", 0, 1, VCardSource::kRecord, records::contact::kCompanyName.offset, 30},
     {"TITLE", 0, 1, VCardSource::kRecord, records::contact::kJobTitle.offset, 30},
-    {"TEL;TYPE=work,voice", 0, 1, VCardSource::kRecord, records::contact::kCompanyPhone.offset,
-     20},
+    {"TEL;TYPE=work,voice", 0, 1, VCardSource::kRecord, records::contact::kCompanyPhone.offset, 20},
     {"TEL;TYPE=fax", 0, 1, VCardSource::kRecord, records::contact::kFaxNumber.offset, 20},
     {"ADR;TYPE=work", 2, 7, VCardSource::kRecord, vcard_offsets::kAddress1, 30},
     {"ADR;TYPE=work", 2, 7, VCardSource::kRecord, vcard_offsets::kAddress2, 30},

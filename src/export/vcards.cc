@@ -16,8 +16,8 @@ std::string Uid(std::string_view text) {
   std::string out;
   for (char c : text) {
     if (c == ' ' || c == 0) continue;
-    const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ||
-                       c == '_';
+    const bool plain =
+        std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
     out += plain && static_cast<unsigned char>(c) < 0x80 ? c : '_';
   }
   return out;
@@ -70,7 +70,8 @@ void VCards::Contact(const ContactView& view) {
     if (!value.empty()) component += (component.empty() ? "" : "\n") + value;
   }
 
-  const std::vector<std::string>& n = properties.front().second;  // last, first, middle, prefix, suffix
+  const std::vector<std::string>& n =
+      properties.front().second;  // last, first, middle, prefix, suffix
   std::string fn;
   for (const std::string* piece : {&n[3], &n[1], &n[2], &n[0], &n[4]}) {
     if (!piece->empty()) fn += (fn.empty() ? "" : " ") + *piece;

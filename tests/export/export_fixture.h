@@ -85,11 +85,12 @@ class ExportTest : public selection::SelectionTest {
                                      240)},
                      {kReferredBy, Padded("GOLDEN", 30)},
                      {kSuffix, Padded("Jr.", 10)}});
-    Change(company_, {{kCompany, Padded("Acme Tools, \"East\"", 30)},
-                      {kCity, Padded("Albany", 20)},
-                      {kState, "NY"},
-                      {kZip, Padded("12207", 10)},
-                      {kPhone, Padded("5185550100", 20)}},
+    Change(company_,
+           {{kCompany, Padded("Acme Tools, \"East\"", 30)},
+            {kCity, Padded("Albany", 20)},
+            {kState, "NY"},
+            {kZip, Padded("12207", 10)},
+            {kPhone, Padded("5185550100", 20)}},
            "SALES\\P2.DAT");
     ReplaceActivities();
     ReplaceCodes();
@@ -104,7 +105,8 @@ class ExportTest : public selection::SelectionTest {
     records::ActivityStoredForm stored{};
     for (;;) {
       (void)store::Start(p4, 0, number_);
-      if (store::ReadNext(p4, stored) != 0 || std::string(stored.begin() + 2, stored.begin() + 12) != number_)
+      if (store::ReadNext(p4, stored) != 0 ||
+          std::string(stored.begin() + 2, stored.begin() + 12) != number_)
         break;
       ASSERT_EQ(store::DeleteRecord(p4, std::string(stored.begin() + 2, stored.begin() + 21)), 0);
     }
@@ -154,9 +156,9 @@ class ExportTest : public selection::SelectionTest {
     }
     for (const std::string& key : doomed) ASSERT_EQ(store::DeleteRecord(p3, key), 0);
     const char* codes[][3] = {
-        {"0", "CAL", "Phone call"}, {"0", "MTG", "Meeting"},   {"1", "MTG", "Meet"},
-        {"2", "JSM", "Jane Smith"}, {"2", "RKL", "Robert K."}, {"3", "NY", "New York"},
-        {"7", "BUY", "Buyer"},      {"9", "MR", "Mr."},        {"S", "ADV", "Advertisement"},
+        {"0", "CAL", "Phone call"},    {"0", "MTG", "Meeting"},   {"1", "MTG", "Meet"},
+        {"2", "JSM", "Jane Smith"},    {"2", "RKL", "Robert K."}, {"3", "NY", "New York"},
+        {"7", "BUY", "Buyer"},         {"9", "MR", "Mr."},        {"S", "ADV", "Advertisement"},
         {"I", "MFG", "Manufacturing"},
     };
     for (const auto& [kind, code, description] : codes) {

@@ -50,14 +50,16 @@ TEST_F(ExportTest, LinesOfEachLayoutMatchTheirGoldenFiles) {
     std::string settings;
     const char* golden;
   } cases[] = {
-      {"GOLDA", "  format ACD\n  file GOLDA.TXT\n  codes\n  activities\n  comments\n" +
-                    std::string(kFields) + kAllTags,
+      {"GOLDA",
+       "  format ACD\n  file GOLDA.TXT\n  codes\n  activities\n  comments\n" +
+           std::string(kFields) + kAllTags,
        "delimited.txt"},
-      {"GOLDF", "  format FFF\n  file GOLDF.TXT\n  codes\n  activities\n  comments\n" +
-                    std::string(kFields) + kAllTags,
+      {"GOLDF",
+       "  format FFF\n  file GOLDF.TXT\n  codes\n  activities\n  comments\n" +
+           std::string(kFields) + kAllTags,
        "fixed.txt"},
-      {"PLAIN", "  format ACD\n  file PLAIN.TXT\n  code-descriptions\n  activities\n" +
-                    std::string(kFields),
+      {"PLAIN",
+       "  format ACD\n  file PLAIN.TXT\n  code-descriptions\n  activities\n" + std::string(kFields),
        "untagged.txt"},
   };
   std::string text;
@@ -91,8 +93,9 @@ TEST_F(ExportTest, LinesOfEachLayoutMatchTheirGoldenFiles) {
 }
 
 TEST_F(ExportTest, RemoteTakesMarkedContactsAndActivitiesSinceTheirLastExport) {
-  DefineExports(Definition("REMOTE", "  format ACD\n  file REMOTE.TXT\n  activities\n"
-                                     "  fields 21\n  tag contact P\n  tag activity A\n"));
+  DefineExports(Definition("REMOTE",
+                           "  format ACD\n  file REMOTE.TXT\n  activities\n"
+                           "  fields 21\n  tag contact P\n  tag activity A\n"));
   DefineTask("REMOTE", true);
   std::vector<selection::Contact> before = Contacts();
   ASSERT_GE(before.size(), 3u);
@@ -117,8 +120,7 @@ TEST_F(ExportTest, RemoteTakesMarkedContactsAndActivitiesSinceTheirLastExport) {
     const bool sent = after[i].number == number_ || after[i].number == other;
     EXPECT_EQ(output.find(after[i].number) != std::string::npos, sent) << after[i].number;
     EXPECT_EQ(after[i].Text(kChangeMark, 1), "N");
-    EXPECT_EQ(after[i].Text(kLastExport, 8),
-              sent ? "20240315" : before[i].Text(kLastExport, 8));
+    EXPECT_EQ(after[i].Text(kLastExport, 8), sent ? "20240315" : before[i].Text(kLastExport, 8));
   }
   // Nothing is marked now: the next REMOTE writes no contact.
   ASSERT_EQ(Export("REMOTE", "REMOTE", true), selection::kStepDone);
@@ -126,8 +128,9 @@ TEST_F(ExportTest, RemoteTakesMarkedContactsAndActivitiesSinceTheirLastExport) {
 }
 
 TEST_F(ExportTest, TheStepsActivityCriteriaChooseTheActivities) {
-  DefineExports(Definition("CRIT", "  format ACD\n  file CRIT.TXT\n  activities\n  fields 21\n"
-                                   "  tag contact P\n  tag activity A\n"));
+  DefineExports(Definition("CRIT",
+                           "  format ACD\n  file CRIT.TXT\n  activities\n  fields 21\n"
+                           "  tag contact P\n  tag activity A\n"));
   DefineTask("CRIT");
   std::vector<Byte> detail(tasks::kActivityCriteriaOffset + criteria::kCriteriaBlockSize, 0);
   const std::vector<Byte> record = CriteriaRecord("CRIT", "A", {{13, "EQ", "MTG"}});
@@ -147,8 +150,7 @@ TEST_F(ExportTest, AStoppedOrFailedExportLeavesTheFileAndTheContactsAsTheyWere) 
   const std::vector<selection::Contact> before = Contacts();
 
   // Esc at message 256, after a key pressed while the contacts are written.
-  ASSERT_EQ(Export("ALL", "ALL", false, {}, {'x', console::kKeyEsc}, 20),
-            selection::kStepStopped);
+  ASSERT_EQ(Export("ALL", "ALL", false, {}, {'x', console::kKeyEsc}, 20), selection::kStepStopped);
   EXPECT_EQ(TheSession().abort_flag, 1);
   TheSession().abort_flag = 0;
   EXPECT_EQ(ov::testing::ReadFile("ALL.TXT"), "the old export\n");
@@ -176,13 +178,15 @@ TEST_F(ExportTest, AStoppedOrFailedExportLeavesTheFileAndTheContactsAsTheyWere) 
   ASSERT_EQ(Export("ALL", "APPEND"), selection::kStepDone);
   const std::string appended = ov::testing::ReadFile("APPEND.TXT");
   EXPECT_TRUE(appended.starts_with("line before\n\"")) << appended;
-  EXPECT_EQ(std::count(appended.begin(), appended.end(), '\n'), 1 + static_cast<long>(after.size()));
+  EXPECT_EQ(std::count(appended.begin(), appended.end(), '\n'),
+            1 + static_cast<long>(after.size()));
 }
 
 TEST_F(ExportTest, ByEmailTheMessageFileIsCompleteAndNamedInTheGatewayLog) {
-  DefineExports(Definition("MAILED", "  format ACD\n  file UNUSED.TXT\n  fields 21 33\n"
-                                     "  tag contact P\n  email-to RKLINE OFFICE\n"
-                                     "  email-subject Weekly contacts\n  email-line 2 Second line\n"));
+  DefineExports(Definition("MAILED",
+                           "  format ACD\n  file UNUSED.TXT\n  fields 21 33\n"
+                           "  tag contact P\n  email-to RKLINE OFFICE\n"
+                           "  email-subject Weekly contacts\n  email-line 2 Second line\n"));
   DefineTask("MAILED");
   ASSERT_EQ(Export("MAILED", "MAILED"), selection::kStepDone);
   EXPECT_FALSE(fs::exists("UNUSED.TXT"));
@@ -204,7 +208,8 @@ TEST_F(ExportTest, AFileOnADriveKeepsTheDrivesWholePath) {
   const fs::path drive = fs::current_path() / "a directory whose path is longer than thirty bytes";
   fs::create_directories(drive / "OUT");
   setenv("OV_DRIVE_X", drive.c_str(), 1);
-  DefineExports(Definition("DRIVE", "  format ACD\n  drive X\n  file \\OUT\\DRIVE.TXT\n  fields 21\n"));
+  DefineExports(
+      Definition("DRIVE", "  format ACD\n  drive X\n  file \\OUT\\DRIVE.TXT\n  fields 21\n"));
   DefineTask("DRIVE");
   const int result = Export("DRIVE", "DRIVE");
   unsetenv("OV_DRIVE_X");

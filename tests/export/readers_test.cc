@@ -53,7 +53,9 @@ using Table = std::map<std::pair<int, std::string>, std::string>;
 const std::string& At(const Table& t, int row, int column) {
   return t.at({row, std::to_string(column)});
 }
-bool Has(const Table& t, int row, int column) { return t.count({row, std::to_string(column)}) != 0; }
+bool Has(const Table& t, int row, int column) {
+  return t.count({row, std::to_string(column)}) != 0;
+}
 
 std::string Script(const char* name) { return std::string(OV_SOURCE_DIR "/tests/export/") + name; }
 
@@ -127,10 +129,16 @@ TEST_F(ReadersTest, PythonsCsvModuleReadsEveryFieldBack) {
     EXPECT_NE(At(acts, r, 2), "PRI");
     if (At(acts, r, 0) != TextOf(contacts[0], 2, 10) || At(acts, r, 1) != "1994-01-05") continue;
     ++fixture_rows;
-    const std::vector<std::string> call = {
-        TextOf(contacts[0], 2, 10), "1994-01-05", "Phone call", "1994-01-12", "Meet",
-        "1234.50", "Jane Smith", "1994-01-06", "Robert K.",
-        "Asked for a quote, \"urgent\"\nCall back Friday"};
+    const std::vector<std::string> call = {TextOf(contacts[0], 2, 10),
+                                           "1994-01-05",
+                                           "Phone call",
+                                           "1994-01-12",
+                                           "Meet",
+                                           "1234.50",
+                                           "Jane Smith",
+                                           "1994-01-06",
+                                           "Robert K.",
+                                           "Asked for a quote, \"urgent\"\nCall back Friday"};
     for (int c = 0; c < 10; ++c) EXPECT_EQ(At(acts, r, c), call[c]) << c;
   }
   EXPECT_EQ(fixture_rows, 1);
@@ -218,8 +226,8 @@ TEST_F(ReadersTest, VobjectAndKhardReadEveryFieldOfBothVersions) {
     const fs::path book = fs::current_path() / ("book" + std::string(version));
     fs::create_directories(book);
     fs::copy_file(file, book / "card.vcf", fs::copy_options::overwrite_existing);
-    ov::testing::WriteFile("khard.conf", "[addressbooks]\n[[scratch]]\npath = " + book.string() +
-                                             "\n");
+    ov::testing::WriteFile("khard.conf",
+                           "[addressbooks]\n[[scratch]]\npath = " + book.string() + "\n");
     const std::vector<std::string> khard = {"/usr/bin/khard", "-c", "khard.conf"};
     const auto run = [&](std::vector<std::string> args) {
       std::vector<std::string> argv = khard;
@@ -242,9 +250,9 @@ TEST_F(ReadersTest, VobjectAndKhardReadEveryFieldOfBothVersions) {
     EXPECT_NE(phones.find("5185550123\tJürgen Q Smith\twork, voice"), std::string::npos) << phones;
     EXPECT_NE(phones.find("5185550199\tJürgen Q Smith\tfax"), std::string::npos) << phones;
     const std::string post = run({"postaddress", "--parsable"});
-    for (const char* expected : {"'street': '12 Main Street\\nSuite 4; Floor 2'",
-                                 "'code': '12207'", "'city': 'Albany'", "'region': 'NY'",
-                                 "'country': 'United States'"}) {
+    for (const char* expected :
+         {"'street': '12 Main Street\\nSuite 4; Floor 2'", "'code': '12207'", "'city': 'Albany'",
+          "'region': 'NY'", "'country': 'United States'"}) {
       EXPECT_NE(post.find(expected), std::string::npos) << expected << "\n" << post;
     }
   }
@@ -282,15 +290,18 @@ TEST_F(ReadersTest, AbookConvertsTheCardsOfTheDemosNewYorkContacts) {
   for (std::size_t i = 0; i < ny.size(); ++i) {
     const selection::Contact& c = ny[i];
     std::map<std::string, std::string> expected = {
-        {"address", TextOf(c, kAddress1, 30)}, {"city", TextOf(c, kCity, 20)},
-        {"state", "NY"},                       {"zip", TextOf(c, kZip, 10)},
-        {"email", TextOf(c, kEmail, 40)},      {"workphone", TextOf(c, kPhone, 20)},
+        {"address", TextOf(c, kAddress1, 30)},
+        {"city", TextOf(c, kCity, 20)},
+        {"state", "NY"},
+        {"zip", TextOf(c, kZip, 10)},
+        {"email", TextOf(c, kEmail, 40)},
+        {"workphone", TextOf(c, kPhone, 20)},
         {"fax", TextOf(c, kFax, 20)},
     };
     std::string name;
-    for (const auto& [offset, width] : {std::pair{kPrefix, 10}, std::pair{kFirst, 15},
-                                        std::pair{kMiddle, 1}, std::pair{kLast, 20},
-                                        std::pair{kSuffix, 10}}) {
+    for (const auto& [offset, width] :
+         {std::pair{kPrefix, 10}, std::pair{kFirst, 15}, std::pair{kMiddle, 1},
+          std::pair{kLast, 20}, std::pair{kSuffix, 10}}) {
       const std::string piece = TextOf(c, offset, width);
       if (!piece.empty()) name += (name.empty() ? "" : " ") + piece;
     }

@@ -61,8 +61,8 @@ bool FindAddresses(const std::string& database_dir, const records::DictionaryBlo
 
   store::ScopedFile p1(dos::JoinPath(database_dir, "P1.DAT"), store::kOpenReadOnly);
   if (!p1.ok()) {
-    *problem = "cannot open P1.DAT of " + database_dir + " (status " +
-               std::to_string(p1.status()) + ")";
+    *problem =
+        "cannot open P1.DAT of " + database_dir + " (status " + std::to_string(p1.status()) + ")";
     return false;
   }
   records::ContactRecord record{};
@@ -74,8 +74,8 @@ bool FindAddresses(const std::string& database_dir, const records::DictionaryBlo
     const std::string first = Trimmed(layout::GetText(record, contact::kFirstName));
     const std::string last = Trimmed(layout::GetText(record, contact::kLastName));
     const std::string name = Trimmed(first + " " + last);
-    const std::string company = Trimmed(Raw(record, contact::kCompanyName.offset,
-                                            contact::kCompanyName.width));
+    const std::string company =
+        Trimmed(Raw(record, contact::kCompanyName.offset, contact::kCompanyName.width));
     if (in_name.Test(name) != find::Verdict::kMatch &&
         in_company.Test(company) != find::Verdict::kMatch &&
         in_address.Test(address) != find::Verdict::kMatch) {

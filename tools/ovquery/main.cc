@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/ov/comm_builder.h"
 #include "ovquery/address_query.h"
 #include "platform/dos/path_text.h"
 #include "records/volume_records.h"
 #include "store/record_manager.h"
+#include "tools/ov/comm_builder.h"
 
 namespace {
 
@@ -103,11 +103,12 @@ int main(int argc, char** argv) {
   if (std::string failure = ov::launcher::ReadDatabase(database, &entry); !failure.empty()) {
     return Fail(failure);
   }
-  std::string dir = ov::layout::GetText(entry.record, ov::records::DatabaseField("database directory"));
+  std::string dir =
+      ov::layout::GetText(entry.record, ov::records::DatabaseField("database directory"));
   dir.erase(dir.find_last_not_of(' ') + 1);
   ov::records::DictionaryBlock dictionary{};
-  if (!ov::records::ReadFieldDictionaryAt(ov::dos::JoinPath(dir, ov::records::kContactDictionaryFile),
-                                          false, &dictionary)) {
+  if (!ov::records::ReadFieldDictionaryAt(
+          ov::dos::JoinPath(dir, ov::records::kContactDictionaryFile), false, &dictionary)) {
     return Fail("cannot read the contact dictionary of " + dir);
   }
   ov::records::ExtendDictionary(dictionary, true);

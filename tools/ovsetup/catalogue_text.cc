@@ -137,5 +137,4 @@ std::string ReadRecords(store::Handle file, const std::string& prefix, std::size
   }
 }
 
-
 }  // namespace ov::setup

@@ -79,7 +79,8 @@ ExportText NewExport(std::string_view name) {
 std::string PutSetting(std::string_view keyword, std::string_view text, ByteSpan record,
                        const layout::Field& field, std::size_t index = 0) {
   std::string bytes;
-  if (!console::Utf8TextToCp437(text, &bytes)) return "not text of code page 437: " + std::string(text);
+  if (!console::Utf8TextToCp437(text, &bytes))
+    return "not text of code page 437: " + std::string(text);
   if (bytes.size() > field.width) {
     return std::string(keyword) + " has at most " + std::to_string(field.width) + " characters";
   }
@@ -100,7 +101,8 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, Export
       return "";
     }
   }
-  if (keyword == "description") return PutSetting(keyword, rest, header, ExportField("description"));
+  if (keyword == "description")
+    return PutSetting(keyword, rest, header, ExportField("description"));
   if (keyword == "file") return PutSetting(keyword, rest, header, ExportField("file name"));
   if (keyword == "activity-file") {
     return PutSetting(keyword, rest, header, ExportField("activity file"));
@@ -147,9 +149,9 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, Export
     if (!Number(rest, 21, exporting::kMaxExportField, &n)) {
       return std::string(keyword) + " takes a field number from 21 up";
     }
-    layout::PutWord(header,
-                    keyword == "email-field" ? ExportField("email field") : ExportField("note field"),
-                    static_cast<std::uint16_t>(n));
+    layout::PutWord(
+        header, keyword == "email-field" ? ExportField("email field") : ExportField("note field"),
+        static_cast<std::uint16_t>(n));
     return "";
   }
   if (keyword.starts_with("email-")) {
@@ -231,9 +233,8 @@ std::string HeaderLines(ConstByteSpan h, const ExportRecords& records, const std
     text += "  fields" + fields + "\n";
   }
   for (const Tag& tag : kTags) line("tag " + std::string(tag.kind), Text(h, tag.field));
-  for (const auto& [keyword, field] :
-       {std::pair{"email-field", ExportField("email field")},
-        std::pair{"note-field", ExportField("note field")}}) {
+  for (const auto& [keyword, field] : {std::pair{"email-field", ExportField("email field")},
+                                       std::pair{"note-field", ExportField("note field")}}) {
     if (const int n = layout::GetWord(h, field); n != 0) line(keyword, std::to_string(n));
   }
   line("activity-file", Text(h, ExportField("activity file")));

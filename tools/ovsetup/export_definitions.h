@@ -61,7 +61,8 @@ std::string ExportDefinitionsText(const ExportRecords& records, std::string* err
 
 // Writes the export definitions of `directory` to the text file `text_path`. "" or the
 // failure.
-[[nodiscard]] std::string DecompileExports(std::string_view directory, const std::string& text_path);
+[[nodiscard]] std::string DecompileExports(std::string_view directory,
+                                           const std::string& text_path);
 
 }  // namespace ov::setup
 

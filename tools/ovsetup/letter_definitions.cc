@@ -60,7 +60,8 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, const 
                          LetterText* letter) {
   ByteSpan header(letter->header);
   std::string bytes;
-  if (!console::Utf8TextToCp437(rest, &bytes)) return "not text of code page 437: " + std::string(rest);
+  if (!console::Utf8TextToCp437(rest, &bytes))
+    return "not text of code page 437: " + std::string(rest);
   if (!letter->settings.insert(std::string(keyword)).second) {
     return std::string(keyword) + " is given twice";
   }
@@ -133,7 +134,8 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, const 
 
 std::string ParsePageLine(std::string_view line, LetterText* letter) {
   std::string bytes;
-  if (!console::Utf8TextToCp437(line, &bytes)) return "not text of code page 437: " + std::string(line);
+  if (!console::Utf8TextToCp437(line, &bytes))
+    return "not text of code page 437: " + std::string(line);
   if (bytes.size() > records::kMaxLineWidth) return "a line of a page has at most 132 characters";
   LetterText::Page& page = letter->pages.back();
   const int most = letter->lines_per_page != 0 ? letter->lines_per_page : records::kMaxPageLines;

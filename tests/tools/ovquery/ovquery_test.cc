@@ -80,9 +80,10 @@ TEST_F(OvQueryTest, ListsTheMatchingContactsInMuttsFormat) {
   EXPECT_EQ(status, 0);
   EXPECT_NE(Query({"--version"}, &status).find("ovquery "), std::string::npos);
   EXPECT_EQ(status, 0);
-  for (const std::vector<std::string>& wrong :
-       {std::vector<std::string>{"--system", sys}, {"ellis"}, {"--bogus", "--system", sys, "x"},
-        {"--system", sys, "--field", "5", "x"}}) {
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--system", sys},
+                                                {"ellis"},
+                                                {"--bogus", "--system", sys, "x"},
+                                                {"--system", sys, "--field", "5", "x"}}) {
     (void)Query(wrong, &status);
     EXPECT_EQ(status, 2) << wrong[0];
   }
