@@ -1,7 +1,8 @@
 // Exports on a generated database of 100,000 contacts, each beside the sqlite3 shell doing
 // the same over a plain table of the same columns (text, as the export writes them):
-//   - EXPORT of every contact to CSV, ten columns; beside it `.mode csv` writing the same
-//     columns in one transaction;
+//   - EXPORT of every contact to CSV, ten columns, which gives every contact its export
+//     date; beside it `.mode csv` writing the same columns and the UPDATE of every row's
+//     export date, in one transaction;
 //   - REMOTE of the 10% of contacts marked changed: the CSV of them, then their marks
 //     cleared and export dates set; beside it the SELECT of the marked rows and the UPDATE of
 //     them in one transaction. Each iteration marks the same contacts again first, untimed.
@@ -212,7 +213,8 @@ void BM_Csv_Ours(benchmark::State& state) {
 void BM_Csv_Baseline(benchmark::State& state) {
   TheWorld();
   const std::string script = ".mode csv\n.headers on\n.output BASE.CSV\nBEGIN;\nSELECT " +
-                             Columns() + " FROM contacts;\nCOMMIT;";
+                             Columns() +
+                             " FROM contacts;\nUPDATE contacts SET exported = '20240315';\nCOMMIT;";
   for (auto _ : state) Sql(script.c_str());
 }
 

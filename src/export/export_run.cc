@@ -51,6 +51,8 @@ namespace ov::exporting {
 namespace {
 
 constexpr int kCaptionRow = 10, kStageRow = 12, kContactRow = 14, kColumn = 10;
+// Contacts read in one read transaction of each file.
+constexpr int kContactsPerReadGroup = 1000;
 constexpr char kExportActivitiesIf[] = "Export activity records if";
 
 std::string Trimmed(std::string text) {
@@ -62,11 +64,43 @@ bool Yes(ConstByteSpan header, const layout::Field& field) {
   return layout::GetByte(header, field) == 'Y';
 }
 
-// Between records: a key pressed asks message 256, where Esc stops.
-bool GoOn() {
+// The reads of the files a walk reads, in read groups (store/record_manager.h): many times
+// cheaper than a transaction each. A group ends before anything waits for the user.
+class ReadGroups {
+ public:
+  explicit ReadGroups(std::vector<store::Handle> files) : files_(std::move(files)) {}
+  ~ReadGroups() { End(); }
+  ReadGroups(const ReadGroups&) = delete;
+  ReadGroups& operator=(const ReadGroups&) = delete;
+
+  void Begin() {
+    for (store::Handle h : files_) {
+      if (h != 0) store::ReportIfFailed("read", h, store::BeginReadGroup(h));
+    }
+    begun_ = true;
+  }
+  void End() {
+    if (!begun_) return;
+    for (store::Handle h : files_) {
+      if (h != 0) store::ReportIfFailed("read", h, store::EndReadGroup(h));
+    }
+    begun_ = false;
+  }
+
+ private:
+  std::vector<store::Handle> files_;
+  bool begun_ = false;
+};
+
+// Between records: a key pressed asks message 256, where Esc stops. `groups` end while the
+// question waits.
+bool GoOn(ReadGroups* groups = nullptr) {
   if (!ui::KeyReady()) return true;
+  if (groups != nullptr) groups->End();
   (void)ui::GetKey();
-  return messages::Ask(kMessageStopExport) != console::kKeyEsc;
+  const bool go_on = messages::Ask(kMessageStopExport) != console::kKeyEsc;
+  if (groups != nullptr) groups->Begin();
+  return go_on;
 }
 
 // Where a file export goes: its DOS path, whether it is appended to.
@@ -304,7 +338,7 @@ class ExportRun {
     (void)files_.Open(records::DatabaseFile::kP4, store::kOpenReadOnly);
     if (companies_) (void)files_.Open(records::DatabaseFile::kP2, store::kOpenReadOnly);
     messages::ShowMessageAt(kStageRow, kColumn, s.colours.label, kMessageDescriptions);
-    if (!writer.Begin(GoOn)) return false;
+    if (!writer.Begin([] { return GoOn(); })) return false;
     ui::ClearRect(kStageRow, 1, kStageRow, 78);
     messages::ShowMessageAt(kStageRow, kColumn, s.colours.label, kMessageContacts);
 
@@ -325,12 +359,19 @@ class ExportRun {
     };
 
     selection::ContactWalk walk(files_.handles().p1, step_.selection_path, step_.header);
+    ReadGroups groups(
+        {files_.handles().p1, files_.handles().p2, files_.handles().p4, walk.selection()});
+    groups.Begin();
     walk.Start("");
     std::string progress;
     ui::ProgressPace pace;
     std::string shown;
-    while (walk.Next(*contact_, &progress)) {
-      if (!GoOn()) return false;
+    for (int read = 1; walk.Next(*contact_, &progress); ++read) {
+      if (read % kContactsPerReadGroup == 0) {
+        groups.End();
+        groups.Begin();
+      }
+      if (!GoOn(&groups)) return false;
       if (remote_ && layout::GetByte(*contact_, records::contact::kChangeMark) != 'Y') continue;
       shown = layout::GetRaw(*contact_, records::contact::kNumber) + " " +
               layout::GetRaw(*contact_, records::contact::kCompanyName);
@@ -344,6 +385,7 @@ class ExportRun {
                            selection::Fingerprint(*contact_)});
       selection::TEST_KillInCommit("export", static_cast<int>(exported_.size()));
     }
+    groups.End();
     if (!shown.empty()) ui::WriteTextAt(kContactRow, kColumn, s.colours.highlight, shown);
     writer.End();
     return true;
