@@ -208,7 +208,9 @@ TEST_F(ReadersTest, VobjectAndKhardReadEveryFieldOfBothVersions) {
     std::istringstream lines(unfolded);
     for (std::string line; std::getline(lines, line);) {
       line.erase(line.find_last_not_of('\r') + 1);
-      if (!line.empty()) EXPECT_TRUE(console::Utf8TextToCp437(line, &bytes)) << line;
+      if (!line.empty()) {
+        EXPECT_TRUE(console::Utf8TextToCp437(line, &bytes)) << line;
+      }
     }
 
     const auto card = Fields(Output({kPython, Script("read_vcards.py"), file}));
