@@ -50,6 +50,11 @@ int LetterRun::Open(bool append, bool ask_form) {
   return merge::CheckForm(form_, {ask_form, false});
 }
 
+int LetterRun::Continue(bool ask_form) {
+  merge::SendMargins(geometry_);
+  return merge::CheckForm(form_, {ask_form, false});
+}
+
 int LetterRun::Print(ByteSpan contact, long count, int copies) {
   values_.SetContact(contact);
   values_.SetRecordCount(count);

@@ -56,6 +56,11 @@ class LetterRun {
   // or the form. REQUIRES: Load succeeded.
   int Open(bool append, bool ask_form);
 
+  // After another letter was loaded into the open run: sends its margins and checks its
+  // form as Open does. 0 to go on, 27 when the user stopped at the form. REQUIRES: Open
+  // returned 0; Load succeeded since.
+  int Continue(bool ask_form);
+
   // Prints `copies` copies of the letter for `contact`, whose place in the run is `count`
   // (field 3): its address block first, then each copy, code 0 before every letter but the
   // run's first, message 153 before each on single sheets to a port; what the output holds

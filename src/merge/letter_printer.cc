@@ -51,6 +51,10 @@ void SendOutputLine(const OutputLine& line, const LetterGeometry& geometry) {
 
 void SendLetterStart(const LetterGeometry& geometry) {
   (void)external::SendCode(kCodeFont2);
+  SendMargins(geometry);
+}
+
+void SendMargins(const LetterGeometry& geometry) {
   if (!HasMarginCode()) return;
   (void)external::SendCode(kCodeMarginStart);
   external::SendText(std::string(static_cast<std::size_t>(geometry.left), ' '));
