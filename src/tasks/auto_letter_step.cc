@@ -392,8 +392,8 @@ class MergedLetters {
     if (merged == 0) {
       (void)store::BeginBulk(files_.handles().p4);
       for (const std::string& number : group_) {
-        if (store::ReportFileError("read", p1(), store::ReadRecord(p1(), number, *contact_)) == 0) {
-          letters::LogAutoLetter(files_.handles(), *contact_, header_);
+        if (store::ReportFileError("read", p1(), store::ReadRecord(p1(), number, *merged_)) == 0) {
+          letters::LogAutoLetter(files_.handles(), *merged_, header_);
         }
       }
       store::ReportIfFailed("write", files_.handles().p4,
@@ -412,8 +412,9 @@ class MergedLetters {
   const std::string today_;
   records::OpenDatabaseFiles files_;
   std::unique_ptr<records::ContactRecord> contact_;
-  std::string letter_;   // the letter of the contacts gathered
-  bool usable_ = false;  // whether its header was read
+  std::unique_ptr<records::ContactRecord> merged_;  // a contact merged, being logged
+  std::string letter_;                              // the letter of the contacts gathered
+  bool usable_ = false;                             // whether its header was read
   Header header_{};
   std::vector<std::string> group_;  // the contacts gathered for it
   std::string settled_;             // the progress key before them
