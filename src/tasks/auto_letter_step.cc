@@ -324,7 +324,8 @@ class MergedLetters {
       : step_(step),
         p5_(p5),
         today_(Today()),
-        contact_(std::make_unique<records::ContactRecord>()) {}
+        contact_(std::make_unique<records::ContactRecord>()),
+        merged_(std::make_unique<records::ContactRecord>()) {}
 
   // The first walk, the merges; kStepDone, or kStepStopped when the user stopped one.
   int Run() {

@@ -35,7 +35,7 @@ constexpr char kChain[] =
     "page 1\n|[21] gets three\n";
 
 constexpr char kTask[] =
-    "task AUTO\nselection A\nunattended\nsort 42 A\nstep 1 AUTO LTR\n"
+    "task AUTO\nselection F\nunattended\nsort 42 A\nstep 1 AUTO LTR\n"
     "  letter F printer PLAIN file AUTO.TXT\n";
 
 // The merge of the word-processor tests: a line for each run, the letter and its contacts.
@@ -52,7 +52,8 @@ class AutoLetterStepTest : public LetterTest {
   void SetUp() override {
     LetterTest::SetUp();
     DefineLetters(kChain);
-    DefineTasks(kTask);
+    // The contacts on a chain, by their next letter.
+    DefineTasks(kTask, {CriteriaRecord("AUTO", "A", {{42, "NE", ""}})});
     const std::vector<selection::Contact> all = Contacts();
     for (int i = 0; i < 3; ++i) numbers_.push_back(all[i].number);
     for (int i = 0; i < 3; ++i)
@@ -82,9 +83,10 @@ class AutoLetterStepTest : public LetterTest {
     detail.resize(DecodeFixed16(detail));
     return detail;
   }
-  // A fresh run of the task: the selection built, the step run; its result.
+  // A fresh run of the task: the selection built, the step run; its result. With nobody on
+  // a chain nothing is selected, and the runner runs no step.
   int RunDay(std::vector<console::KeyCode> keys = {}, int typed_at = 0) {
-    EXPECT_EQ(Build("AUTO", {'-'}), 0);
+    if (Build("AUTO", {'-'}) != 0) return selection::kStepDone;
     restart_ = FreshRestart("AUTO");
     return Resume(std::move(keys), typed_at);
   }
