@@ -49,10 +49,7 @@ void SendOutputLine(const OutputLine& line, const LetterGeometry& geometry) {
 
 }  // namespace
 
-void SendLetterStart(const LetterGeometry& geometry) {
-  (void)external::SendCode(kCodeFont2);
-  SendMargins(geometry);
-}
+void SendStartCode() { (void)external::SendCode(kCodeFont2); }
 
 void SendMargins(const LetterGeometry& geometry) {
   if (!HasMarginCode()) return;

@@ -132,14 +132,14 @@ class PrintedLetters {
     // A PDF of a stopped run is made again from the first contact.
     const std::string progress = deferred_ ? std::string() : selection::ProgressKey(step_.restart);
     last_ = progress;
-    resumed_ = !progress.empty();
     selection::ContactWalk walk(p1(), step_.selection_path, step_.header);
     walk.Start(progress);
     const store::Handle counted = walk.selection() != 0 ? walk.selection() : p1();
     (void)store::FileStatistics(counted);
     const long total = store::RecordCount(counted);
+    int result = OpenLetterOutput(step_, run_, !progress.empty(), ask_form_);
+    if (result != selection::kStepDone) return result;
     long count = 0;
-    int result = selection::kStepDone;
     std::string key;
     while (result == selection::kStepDone && walk.Next(*contact_, &key)) {
       ++count;
@@ -151,13 +151,12 @@ class PrintedLetters {
     Commit();
     Session& s = TheSession();
     if (result == selection::kStepStopped) s.abort_flag = 1;
-    if (opened_) {
-      const int stopped = s.abort_flag;
-      s.abort_flag = 0;
-      (void)run_.Close();
-      if (s.abort_flag == 0) MoveOnDeferred();
-      s.abort_flag = stopped != 0 || s.abort_flag != 0 ? 1 : 0;
-    }
+    const int stopped = s.abort_flag;
+    s.abort_flag = 0;
+    (void)run_.Close();
+    // A PDF of a run stopped is made again whole: its contacts move on with that one.
+    if (stopped == 0 && s.abort_flag == 0) MoveOnDeferred();
+    s.abort_flag = stopped != 0 || s.abort_flag != 0 ? 1 : 0;
     files_.Close();
     if (Destination() == external::kToScreen) ui::ClearRect(4, 1, 20, 78);
     if (in_use_ > 0) selection::Tell(step_.attended, kMessageNotSentInUse, {in_use_});
@@ -191,14 +190,10 @@ class PrintedLetters {
       loaded_ = name;
       usable_ = run_.Load(name, step_.attended);
       if (usable_) ShowLetterCaption(run_.header());
-      if (usable_ && opened_ && run_.Continue(ask_form_) != 0) usable_ = false;
+      // Esc at the form passes the contact over.
+      if (usable_ && run_.Continue(ask_form_) != 0) usable_ = false;
     }
     if (!usable_) return selection::kStepDone;
-    if (!opened_) {
-      const int opened = OpenLetterOutput(step_, run_, resumed_, ask_form_);
-      if (opened != selection::kStepDone) return opened;
-      opened_ = true;
-    }
     if (Destination() != external::kToScreen) {
       char place[32];
       std::snprintf(place, sizeof place, " (%ld/%ld)", count, total);
@@ -262,10 +257,8 @@ class PrintedLetters {
   const std::string today_;
   records::OpenDatabaseFiles files_;
   std::unique_ptr<records::ContactRecord> contact_;
-  std::string loaded_;    // the name of the letter loaded last
-  bool usable_ = false;   // whether it can be printed
-  bool opened_ = false;   // the output is open
-  bool resumed_ = false;  // the run goes on after a stop: a file is appended to
+  std::string loaded_;                                   // the name of the letter loaded last
+  bool usable_ = false;                                  // whether it can be printed
   std::vector<std::pair<std::string, Header>> printed_;  // a PDF's contacts and letters
   int in_group_ = 0;                                     // contacts done since the last commit
   std::string last_;    // the progress key of the last contact done

@@ -8,13 +8,14 @@
 // In shared use a contact another workstation holds gets no letter: it is shown on row 13
 // while the step runs, counted at the end (message 784), and goes with the next run.
 //
-// Page letters (no word processor): each contact's letter is loaded when it differs from
-// the one before (message 260 when missing: the contact is passed over, and so is one whose
-// letter's form or pages are missing), printed as LETTER prints (the output opened at the
-// first letter, its margins and form check at each letter), then its ALS activity written
-// and the contact moved on and written, while it is locked. The progress key is kept as
-// LETTER keeps it. A PDF, one document, is written at the end: its contacts are logged and
-// moved on only once it was.
+// Page letters (no word processor): the output is opened as LETTER opens it; each contact's
+// letter is loaded when it differs from the one before (message 250 when missing: the
+// contact is passed over, and so is one whose letter's form or pages are missing, or whose
+// form check the user left with Esc), its margins sent, and printed as LETTER prints; then
+// its ALS activity is written and the contact moved on and written, while it is locked. The
+// progress key is kept as LETTER keeps it. A PDF, one document, is written at the end: its
+// contacts are logged and moved on once it was, unless the run was stopped (the PDF of the
+// resumed run is made again from the first contact and holds them).
 //
 // With a word processor (code '1' to '5'): consecutive contacts with the same next letter
 // are merged as one run (tasks/word_processor_letters.h); before each the progress key is
