@@ -103,8 +103,11 @@ class HeldContact {
   bool locked_ = false;
 };
 
-// Writes the contact moved on; false when another workstation holds it.
-bool WriteContact(store::Handle p1, ConstByteSpan contact) {
+// Moves the contact on from the letter `header` and writes it; false when another
+// workstation holds it.
+bool MoveOnAndWrite(const records::DatabaseFiles& files, ByteSpan contact, ConstByteSpan header) {
+  letters::AdvanceContact(files, contact, header);
+  const store::Handle p1 = files.p1;
   const store::Status status = store::WriteRecord(p1, NumberOf(contact), contact);
   if (status == store::kRecordInUse) return false;
   store::ReportIfFailed("write", p1, status);
@@ -181,9 +184,12 @@ class PrintedLetters {
     }
     const std::string name = letters::NextLetterOf(contact);
     if (letters::WasSent(files_.handles().p4, contact, today_)) {
-      // Sent before a stop that came ahead of its move on.
+      // Sent and logged before a stop that came ahead of its move on.
       Header header{};
-      if (ReadHeader(sources_.files().p5, name, step_.attended, &header)) MoveOn(header);
+      if (ReadHeader(sources_.files().p5, name, step_.attended, &header) &&
+          !MoveOnAndWrite(files_.handles(), contact, header)) {
+        ++not_moved_;
+      }
       return selection::kStepDone;
     }
     if (name != loaded_) {
@@ -217,8 +223,7 @@ class PrintedLetters {
   // Logs the letter `header` sent to the contact in memory, moves it on and writes it.
   void MoveOn(ConstByteSpan header) {
     letters::LogAutoLetter(files_.handles(), *contact_, header);
-    letters::AdvanceContact(files_.handles(), *contact_, header);
-    if (!WriteContact(p1(), *contact_)) ++not_moved_;
+    if (!MoveOnAndWrite(files_.handles(), *contact_, header)) ++not_moved_;
   }
 
   // The contacts of a PDF, once it was written: the letter logged, and the contact moved on
@@ -293,8 +298,7 @@ class MoveOnSent : public selection::BatchStep {
       usable_ = ReadHeader(p5_, name, step().attended, &header_);
     }
     if (!usable_) return;
-    letters::AdvanceContact(files(), contact(), header_);
-    if (!WriteContact(files().p1, contact())) ++not_moved_;
+    if (!MoveOnAndWrite(files(), contact(), header_)) ++not_moved_;
     ShowContact();
   }
 

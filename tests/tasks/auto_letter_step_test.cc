@@ -177,6 +177,20 @@ TEST_F(AutoLetterStepTest, AChainOfThreeLettersGoesOutEachOnItsDay) {
   EXPECT_EQ(logged, sent);
 }
 
+// A stop between a letter's activity and its contact's move on (the contact left at the
+// letter it was sent): the next run moves it on and sends it nothing.
+TEST_F(AutoLetterStepTest, ALetterLoggedButNotMovedOnIsNotSentAgain) {
+  Join(0, "CHAIN1", "20240311");
+  SetDay(2024, 3, 12);
+  ASSERT_EQ(RunDay(), selection::kStepDone);
+  ASSERT_EQ(Printed(), std::vector<std::string>{printed_[0] + " gets one"});
+  Join(0, "CHAIN1", "20240311");
+  ASSERT_EQ(RunDay(), selection::kStepDone);
+  EXPECT_TRUE(Printed().empty());
+  EXPECT_EQ(Next(0), "CHAIN2 20240318");
+  EXPECT_EQ(SentLetters("ALS").size(), 1u);
+}
+
 TEST_F(AutoLetterStepTest, AContactAnotherProcessHoldsIsSentByTheNextRun) {
   TheSession().users = 2;
   Join(0, "CHAIN1", "        ");
