@@ -191,6 +191,28 @@ TEST_F(AutoLetterStepTest, ALetterLoggedButNotMovedOnIsNotSentAgain) {
   EXPECT_EQ(SentLetters("ALS").size(), 1u);
 }
 
+// Into a PDF, one document: its contacts move on once it is written. A contact whose letter
+// is missing is passed over and stays as it was.
+TEST_F(AutoLetterStepTest, APdfMovesItsContactsOnAndAMissingLetterIsPassedOver) {
+  DefineTasks(
+      "task AUTO\nselection F\nunattended\nsort 42 A\nstep 1 AUTO LTR\n"
+      "  letter P file AUTO.PDF\n",
+      {CriteriaRecord("AUTO", "A", {{42, "NE", ""}})});
+  Join(0, "CHAIN1", "        ");
+  Join(1, "CHAIN3", "        ");
+  Join(2, "NOSUCH", "        ");
+  SetDay(2024, 3, 12);
+  ASSERT_EQ(RunDay(), selection::kStepDone);
+  ASSERT_EQ(ov::testing::RunProgram({"/usr/bin/pdftotext", "-layout", "AUTO.PDF", "AUTO.TXT"}, {}),
+            0);
+  EXPECT_EQ(Printed(),
+            (std::vector<std::string>{printed_[0] + " gets one", printed_[1] + " gets three"}));
+  EXPECT_EQ(Next(0), "CHAIN2 20240318");
+  EXPECT_EQ(Next(1), "               ");
+  EXPECT_EQ(Next(2), "NOSUCH         ");
+  EXPECT_EQ(SentLetters("ALS").size(), 2u);
+}
+
 TEST_F(AutoLetterStepTest, AContactAnotherProcessHoldsIsSentByTheNextRun) {
   TheSession().users = 2;
   Join(0, "CHAIN1", "        ");
