@@ -69,8 +69,9 @@ struct ChangeResult {
   std::string number;
 };
 
-// Records carried in one bulk group.
-constexpr int kGroupSize = 500;
+// Records carried in one bulk group, and records gathered at most before they are carried.
+constexpr std::size_t kGroupSize = 500;
+constexpr std::size_t kBatchSize = 100000;
 
 // Finishes a change the journal holds, if any; `finished_old` and `finished_new` receive its
 // numbers ("" when there was none). Messages: kMessageChangeRunning, kMessageRecordInUse
