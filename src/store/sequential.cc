@@ -101,6 +101,11 @@ Status CurrentKey(Handle handle, std::string* key) {
   return 0;
 }
 
+recman::Position SavedPosition(Handle handle) {
+  const FileControlBlock* fcb = Entry(handle);
+  return fcb == nullptr ? 0 : fcb->saved_position;
+}
+
 Status PositionKey(Handle handle, int key_number, std::string* key) {
   key->clear();
   FileControlBlock* fcb = Entry(handle);
