@@ -115,7 +115,7 @@ TEST_F(KeyWalkTest, AWalkOfKeysReadsARecordOnlyWhenAsked) {
   EXPECT_EQ(ReadNextKey(2, &key), kBadHandle);
 }
 
-TEST_F(KeyWalkTest, SavedPositionsGiveTheOrderRecordsAreStoredIn) {
+TEST_F(KeyWalkTest, SavedPositionsGiveTheStoredOrderAndReadItBack) {
   // Along key 1 the records come ADAMS N4, JONES N5, SMITH N1..N3; they were written N1..N5.
   std::vector<std::pair<recman::Position, std::string>> walked;
   std::vector<Byte> record(400, 0);
@@ -131,6 +131,15 @@ TEST_F(KeyWalkTest, SavedPositionsGiveTheOrderRecordsAreStoredIn) {
   EXPECT_EQ(ReadKey(handle_, "N4"), "0 N4/ADAMS");
   EXPECT_EQ(SavedPosition(handle_), walked[3].first);
   EXPECT_EQ(SavedPosition(2), 0u);
+
+  // A read at a position saves it; a record gone from there leaves the saved position.
+  EXPECT_EQ(Show(ReadAt(handle_, walked[1].first, record), record), "0 N2/SMITH");
+  EXPECT_EQ(SavedPosition(handle_), walked[1].first);
+  EXPECT_EQ(DeleteRecord(handle_, "N5"), 0);
+  EXPECT_EQ(ReadKey(handle_, "N3"), "0 N3/SMITH");
+  EXPECT_EQ(ReadAt(handle_, walked[4].first, record), kInvalidRecordAddress);
+  EXPECT_EQ(Show(ReadSaved(handle_, record), record), "0 N3/SMITH");
+  EXPECT_EQ(ReadAt(2, walked[0].first, record), kBadHandle);
 }
 
 }  // namespace
