@@ -302,6 +302,7 @@ std::string_view DetailKeyword(StepKind kind) {
     case StepKind::kRemote:
       return "criteria";
     case StepKind::kLetter:
+    case StepKind::kAutoLetter:
       return "letter";
     default:
       return "";

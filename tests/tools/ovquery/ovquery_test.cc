@@ -59,7 +59,9 @@ TEST_F(OvQueryTest, ListsTheMatchingContactsInMuttsFormat) {
       EXPECT_NE(Lower(line).find(wanted), std::string::npos) << line;
     }
     EXPECT_GT(listed, 0);
-    if (text == "quellmalz") EXPECT_EQ(listed, 1);
+    if (text == "quellmalz") {
+      EXPECT_EQ(listed, 1);
+    }
   }
   std::istringstream one(Query({"--system", sys, "Quellmalz"}, &status));
   std::string line;
