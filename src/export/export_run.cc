@@ -372,7 +372,7 @@ class ExportRun {
         groups.Begin();
       }
       if (!GoOn(&groups)) return false;
-      if (remote_ && layout::GetByte(*contact_, records::contact::kChangeMark) != 'Y') continue;
+      if (remote_ && layout::GetRaw(*contact_, records::contact::kChangeMark) != "Y") continue;
       shown = layout::GetRaw(*contact_, records::contact::kNumber) + " " +
               layout::GetRaw(*contact_, records::contact::kCompanyName);
       std::replace(shown.begin(), shown.end(), '\0', ' ');
