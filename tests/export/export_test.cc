@@ -11,8 +11,10 @@
 #include <filesystem>
 
 #include "criteria/criteria_block.h"
+#include "export/csv_text.h"
 #include "export/export_fixture.h"
 #include "export/export_run.h"
+#include "export/vcard_text.h"
 #include "tasks/delete_activities_step.h"
 
 namespace ov::exporting {
@@ -42,6 +44,43 @@ int FilesBeginningWith(const std::string& prefix) {
     n += entry.path().filename().string().starts_with(prefix);
   }
   return n;
+}
+
+// Lines folded at 75 octets, a UTF-8 character never split; text values escaped; CSV fields
+// quoted when they must be.
+TEST(ExportTextTest, FoldsEscapesAndQuotes) {
+  const std::string a74(74, 'a');
+  const struct {
+    std::string line, folded;
+  } folds[] = {
+      {"", "\r\n"},
+      {std::string(75, 'a'), std::string(75, 'a') + "\r\n"},
+      {std::string(76, 'a'), std::string(75, 'a') + "\r\n a\r\n"},
+      {a74 + "\xc3\xbc", a74 + "\r\n \xc3\xbc\r\n"},            // ü would pass octet 75
+      {a74 + "b\xe2\x82\xac", a74 + "b\r\n \xe2\x82\xac\r\n"},  // so would €
+      {std::string(75 + 74 + 1, 'a'),
+       std::string(75, 'a') + "\r\n " + std::string(74, 'a') + "\r\n a\r\n"},
+  };
+  for (const auto& f : folds) EXPECT_EQ(FoldVCardLine(f.line), f.folded) << f.line;
+  EXPECT_EQ(EscapeVCardText("a\\b,c;d\ne"), "a\\\\b\\,c\\;d\\ne");
+
+  const struct {
+    const char* field;
+    const char* written;
+  } fields[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {" padded", "\" padded\""},
+  };
+  for (const auto& f : fields) {
+    std::string record;
+    AppendCsvField(&record, f.field, true);
+    EXPECT_EQ(record, f.written) << f.field;
+  }
+  EXPECT_EQ(CsvRecord({"a", "b,c", ""}), "a,\"b,c\",\r\n");
 }
 
 TEST_F(ExportTest, LinesOfEachLayoutMatchTheirGoldenFiles) {

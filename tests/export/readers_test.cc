@@ -202,15 +202,12 @@ TEST_F(ReadersTest, VobjectAndKhardReadEveryFieldOfBothVersions) {
     }
     EXPECT_EQ(at, text.size());
     EXPECT_GT(folds, 0u);
+    // Every physical line is whole UTF-8: no fold split a character.
     std::string bytes;
-    std::string unfolded = text;
-    for (std::size_t f; (f = unfolded.find("\r\n ")) != std::string::npos;) unfolded.erase(f, 3);
-    std::istringstream lines(unfolded);
+    std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
       line.erase(line.find_last_not_of('\r') + 1);
-      if (!line.empty()) {
-        EXPECT_TRUE(console::Utf8TextToCp437(line, &bytes)) << line;
-      }
+      EXPECT_TRUE(console::Utf8TextToCp437(line, &bytes)) << line;
     }
 
     const auto card = Fields(Output({kPython, Script("read_vcards.py"), file}));
