@@ -31,59 +31,19 @@ namespace {
 
 using records::LetterDetailField;
 
-constexpr console::KeyCode kKeyF9 = console::kKeyF1 + 0x800;
 constexpr std::string_view kLoggedDestinations = "123EFP";
 constexpr int kLetterRow = 10;
 constexpr int kContactRow = 12;
 constexpr int kColumn = 10;
 
-static_assert(LetterDetailField("destination").offset - records::kLetterOutputOffset ==
-              external::PrinterField("destination").offset);
-static_assert(LetterDetailField("printer id").offset - records::kLetterOutputOffset ==
-              external::PrinterField("printer id").offset);
-static_assert(LetterDetailField("file name").offset - records::kLetterOutputOffset ==
-              external::PrinterField("file name").offset);
-
 char Destination() { return static_cast<char>(TheSession().printer_definition[0]); }
-
-// Puts the session's printer definition back as it was when the step began.
-class KeepPrinterDefinition {
- public:
-  KeepPrinterDefinition() : saved_(TheSession().printer_definition) {}
-  ~KeepPrinterDefinition() { TheSession().printer_definition = saved_; }
-
- private:
-  const std::array<std::uint8_t, external::kPrinterDefinitionSize> saved_;
-};
 
 // Makes the current printer definition the step's; false (message shown) when it cannot be.
 bool TakeOutput(const selection::StepContext& step, ConstByteSpan detail, store::Handle parm) {
-  Session& s = TheSession();
-  const Byte destination = layout::GetByte(detail, LetterDetailField("destination"));
-  if (destination < records::kFirstDestination) {
-    if (!step.attended) {
-      selection::Tell(false, kMessageNoDestination);
-      return false;
-    }
-    if (external::PrinterSelectionScreen(external::kCallerTaskSteps) != kKeyF9) {
-      s.abort_flag = 1;
-      return false;
-    }
-    return true;
-  }
-  std::copy_n(detail.begin() + records::kLetterOutputOffset, records::kLetterOutputWidth,
-              s.printer_definition.begin());
-  const char d = Destination();
-  if (d == external::kToScreen || d == external::kToEmail) {
-    external::SetPlainLineCodes();
-  } else if (d == external::kToPdf) {
-    // A PDF has no printer: lines and pages only, margins as blanks.
-    ByteSpan codes = layout::Bytes(ByteSpan(s.printer_definition), external::PrinterField("codes"));
-    std::fill(codes.begin(), codes.begin() + external::PrinterField("codes").Size(), Byte{0});
-  } else if (!external::TakePrinterCodes(parm, step.attended)) {
-    return false;
-  }
-  return true;
+  return merge::TakeOutput(layout::GetByte(detail, LetterDetailField("destination")),
+                           layout::GetText(detail, LetterDetailField("printer id")),
+                           layout::GetText(detail, LetterDetailField("file name")), parm,
+                           step.attended, kMessageNoDestination);
 }
 
 class LetterStep {
@@ -237,7 +197,7 @@ int PerformLetter(const selection::StepContext& step) {
   messages::ShowMessageAt(kLetterRow, kColumn, s.colours.label, messages::kMessagePrinting);
   ui::WriteTextAt(kLetterRow + 1, kColumn, s.colours.highlight, caption);
 
-  KeepPrinterDefinition keep;
+  merge::KeepPrinterDefinition keep;
   if (!TakeOutput(step, detail, parm.handle())) {
     return s.abort_flag != 0 ? selection::kStepStopped : selection::kStepStop;
   }
