@@ -38,6 +38,7 @@
 #include "settings/options_record.h"
 #include "store/scoped_file.h"
 #include "ui/keyboard.h"
+#include "ui/progress_pace.h"
 #include "ui/screen_writer.h"
 
 namespace ov::reports {
@@ -54,7 +55,8 @@ constexpr int kInterruptRow = 19;
 constexpr char kPrintActivitiesIf[] = "Print activity records if";
 // A per-activity selection entry ends with the activity's date and its sequence + 1.
 constexpr std::size_t kEntryActivityWidth = 9;
-constexpr std::size_t kNumberWidth = 10;
+// Entries read in one read group of each file.
+constexpr int kEntriesPerGroup = 256;
 
 // The output layer as a report's sink.
 class OutputSink : public ReportSink {
@@ -237,7 +239,10 @@ class Walker {
         values_(contacts, files.ddb.handle(), files.p3.handle()),
         attended_(attended),
         shows_progress_(d.destination != external::kToScreen) {
-    if (companies != nullptr && files.p2.ok()) {
+    const bool names_companies =
+        std::any_of(d.layout.items.begin(), d.layout.items.end(),
+                    [](const Item& item) { return item.kind == Item::Kind::kCompany; });
+    if (companies != nullptr && files.p2.ok() && names_companies) {
       company_values_.emplace(*companies, files.dcb.handle(), files.p3.handle());
     }
     fields_ = dictionary::BuildFieldPointers(contacts, *contact_, *activity_);
@@ -254,6 +259,12 @@ class Walker {
             std::string* last) {
     selection::ContactWalk walk(files_.p1.handle(), selection_path, task_header);
     walk.Start("");
+    // The reads share read groups but while the screen shows the report (it waits there).
+    grouped_ = {files_.p1.handle(), walk.selection(),    files_.p2.handle(), files_.p3.handle(),
+                files_.p4.handle(), files_.ddb.handle(), files_.dcb.handle()};
+    if (d_.destination == external::kToScreen) grouped_.clear();
+    BeginGroups();
+    int in_group = 0;
     const bool per_activity =
         !selection_path.empty() && selection::TaskHeader(task_header).SortsByActivity();
     engine_->SetQuiet(!resume.empty());
@@ -261,7 +272,15 @@ class Walker {
     *last = resume;
     std::string key;
     while (walk.Next(*contact_, &key)) {
-      if (!quiet && Held()) return false;
+      if (++in_group == kEntriesPerGroup) {
+        EndGroups();
+        BeginGroups();
+        in_group = 0;
+      }
+      if (!quiet && Held()) {
+        EndGroups();
+        return false;
+      }
       if (per_activity) {
         if (!EntryActivity(key)) {
           if (!quiet) *last = key;
@@ -272,10 +291,14 @@ class Walker {
       } else {
         Record(false);
       }
-      if (sink_->Failed()) return false;
+      if (sink_->Failed()) {
+        EndGroups();
+        return false;
+      }
       if (!quiet) *last = key;
       if (quiet && key == resume) engine_->SetQuiet(quiet = false);
     }
+    EndGroups();
     engine_->SetQuiet(false);
     engine_->Finish();
     return !sink_->Failed();
@@ -290,13 +313,30 @@ class Walker {
   }
 
  private:
-  // A key held: message 161; true when the user stops.
+  void BeginGroups() {
+    for (const store::Handle h : grouped_) {
+      if (h != 0) (void)store::ReportFileError("read", h, store::BeginReadGroup(h));
+    }
+  }
+  void EndGroups() {
+    for (const store::Handle h : grouped_) {
+      if (h != 0) (void)store::ReportFileError("read", h, store::EndReadGroup(h));
+    }
+  }
+
+  // A key held: message 161 (the read groups end while it waits); true when the user stops.
   bool Held() {
     if (!ui::KeyReady()) return false;
+    EndGroups();
     (void)ui::GetKey();
-    if (messages::Ask(kMessageHeld) != console::kKeyEsc) return false;
-    TheSession().abort_flag = 1;
-    return true;
+    if (shows_progress_) Show();
+    const bool stops = messages::Ask(kMessageHeld) == console::kKeyEsc;
+    if (stops) {
+      TheSession().abort_flag = 1;
+    } else {
+      BeginGroups();
+    }
+    return stops;
   }
 
   // Reads the activity a per-activity entry names; false when it is missing, private or
@@ -322,7 +362,7 @@ class Walker {
   }
 
   void Record(bool one_activity) {
-    if (shows_progress_) Show();
+    if (shows_progress_ && pace_.Due()) Show();
     ByteSpan company = Company();
     if (matcher_) matcher_->TestContact({&dictionary_, &fields_}, nullptr);
     values_.SetContact(*contact_);
@@ -337,18 +377,24 @@ class Walker {
     engine_->EndRecord();
   }
 
+  // The contact's activities in date order, each printed at once for kind 'A'; for the
+  // others kept and printed newest first.
   void Activities() {
     const std::string number = layout::GetRaw(*contact_, records::contact::kNumber);
     std::vector<records::ActivityWorkingForm> kept;
-    std::vector<Byte> stored(records::kActivityStoredMax);
     const store::Handle p4 = files_.p4.handle();
     (void)store::Start(p4, 0, number);
-    while (store::ReportFileError("read", p4, store::ReadNext(p4, stored)) == 0) {
-      if (layout::GetRaw(stored, records::activity::kContactNumber) != number) break;
-      *activity_ = records::FromStoredForm(stored);
-      if (Wanted()) kept.push_back(*activity_);
+    while (store::ReportFileError("read", p4, store::ReadNext(p4, stored_)) == 0) {
+      if (layout::GetRaw(stored_, records::activity::kContactNumber) != number) break;
+      *activity_ = records::FromStoredForm(stored_);
+      if (!Wanted()) continue;
+      if (d_.kind == records::kAllActivities) {
+        engine_->Activity(*activity_);
+      } else {
+        kept.push_back(*activity_);
+      }
     }
-    if (d_.kind != records::kAllActivities) std::reverse(kept.begin(), kept.end());
+    std::reverse(kept.begin(), kept.end());
     if (d_.kind == records::kLatestOnly && kept.size() > 1) kept.resize(1);
     for (records::ActivityWorkingForm& a : kept) engine_->Activity(a);
   }
@@ -381,6 +427,7 @@ class Walker {
   std::unique_ptr<records::ContactRecord> contact_;
   std::unique_ptr<records::CompanyRecord> company_;
   std::unique_ptr<records::ActivityWorkingForm> activity_;
+  std::vector<Byte> stored_ = std::vector<Byte>(records::kActivityStoredMax);
   merge::MergeValues values_;
   std::optional<merge::MergeValues> company_values_;
   merge::AddressBlockBuilder addresses_{files_.p3.handle()};
@@ -389,6 +436,8 @@ class Walker {
   std::unique_ptr<ReportEngine> engine_;
   ReportSink* sink_ = nullptr;
   std::string company_number_ = std::string(1, '\xff');
+  std::vector<store::Handle> grouped_;
+  ui::ProgressPace pace_;
   const bool attended_;
   const bool shows_progress_;
 };
