@@ -277,10 +277,7 @@ class Walker {
         BeginGroups();
         in_group = 0;
       }
-      if (!quiet && Held()) {
-        EndGroups();
-        return false;
-      }
+      if (!quiet && Held()) return false;  // the groups have ended
       if (per_activity) {
         if (!EntryActivity(key)) {
           if (!quiet) *last = key;
