@@ -13,6 +13,7 @@
 #include "activities/activity_files.h"
 #include "platform/console/clock.h"
 #include "records/activity_record.h"
+#include "records/form_record.h"
 #include "records/report_records.h"
 #include "reports/report_run.h"
 #include "selection/batch_progress.h"
@@ -313,16 +314,75 @@ TEST_F(ReportStepTest, CsvAndPdfReadBack) {
   EXPECT_NE(text.find("7200.00"), std::string::npos) << text;
 }
 
-TEST_F(ReportStepTest, UnattendedRunsNeverWaitAndMissingPartsAreTold) {
+TEST_F(ReportStepTest, PagesRepeatTheHeaderAndCopiesAreApartByAFormFeed) {
+  // A form of 5 lines: the header and two contacts of two lines fill a page.
+  std::vector<Byte> form(records::kFormRecordSize, 0);
+  EncodeFixed16(form, records::kFormRecordSize);
+  layout::PutText(form, records::FormField("key"), records::FormKey("TINY"));
+  layout::PutWord(form, records::FormField("labels across"), 1);
+  layout::PutWord(form, records::FormField("lines per page"), 5);
+  layout::PutWord(form, records::FormField("width"), 40);
+  layout::PutByte(form, records::FormField("continuous"), 'Y');
+  store::Handle parm = 0;
+  std::string path = "PARM.SYS";
+  ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &parm), 0);
+  ASSERT_EQ(store::WriteRecord(parm, records::FormKey("TINY"), form), 0);
+  ASSERT_EQ(store::CloseFile(parm), 0);
+  DefineReports(
+      "report PAGES\nform TINY\nform-feed-before\nform-feed-after\n"
+      "|[HEADER]\n|Page [2(2)]\n|[CONTACT]\n|[22(10)]\n|  [33(10)]\n"
+      "|[TOTAL]\n|[3(2)] contacts\n");
+  DefineTask("PAGES", "sort 22 A\n");
+  std::vector<Byte> restart = FreshRestart("PAGES");
+  ASSERT_EQ(Run("PAGES", "PAGES", "F copies 2 printer SHOW file PAGES.TXT", &restart), kStepDone);
+  const std::string page1 =
+      "Page  1<1>\nAcme Tools<1>\n  Smith<1>\nBaker Inc<1>\n  Jones<1>\n<0>\n";
+  const std::string page2 = "Page  2<1>\nCole Corp<1>\n  Lee<1>\nDune LLC<1>\n  Ray<1>\n<0>\n";
+  const std::string page3 = "Page  3<1>\nEcho Co<1>\n  Fox<1>\nFig Ltd<1>\n  Oak<1>\n<0>\n";
+  const std::string page4 = "Page  4<1>\n 6     contacts<1>\n";
+  const std::string copy = page1 + page2 + page3 + page4;
+  EXPECT_EQ(ov::testing::ReadFile("PAGES.TXT"),
+            "<23><5><9><24>" + copy + "<0>\n" + copy + "<25><0>\n<23>");
+}
+
+TEST_F(ReportStepTest, TheOneContactReportPrintsItsContactAndRefusesOtherSections) {
+  DefineReports(
+      "report ONE\nform REPORT\noutput F printer PLAIN file ONE.TXT\n"
+      "|[HEADER]\n|One contact\n|[CONTACT]\n|[22(10)] [33(10)]\n|[ACTIVITY]\n|  [12] [13]\n"
+      "report TWO\nform REPORT\noutput F printer PLAIN file TWO.TXT\n"
+      "|[CONTACT]\n|[22]\n|[SUBTOTAL1 27]\n|[3]\n");
+  AnswerKeys keys({'x'});
+  ui::SetKeySource(&keys);
+  std::vector<Byte> contact = Contacts()[3].record;
+  contact.resize(records::kContactBufferSize, 0);
+  EXPECT_EQ(PrintContactReport("ONE", contact, contacts_, &companies_), 0);
+  std::string output = ov::testing::ReadFile("ONE.TXT");
+  std::erase(output, '\r');
+  EXPECT_NE(output.find("One contact\nDune LLC  Ray\n  01/15/26 QUO\n"), std::string::npos)
+      << output;
+  // Message 535 asked (the key), and nothing printed.
+  EXPECT_EQ(PrintContactReport("TWO", contact, contacts_, &companies_), 27);
+  EXPECT_FALSE(std::filesystem::exists("TWO.TXT"));
+  ui::SetKeySource(nullptr);
+}
+
+TEST_F(ReportStepTest, MissingPartsAreToldAndUnattendedRunsNeverWait) {
   DefineReports("report NOOUT\nform REPORT\n|[CONTACT]\n|[22]\n");
-  DefineTask("MISSING", "sort 22 A\n");
-  std::vector<Byte> restart = FreshRestart("MISSING");
-  // No such report (message 150), and a report without options nor a step destination.
-  EXPECT_EQ(Run("MISSING", "NOSUCH", "F printer PLAIN file X.TXT", &restart), kStepStop);
-  EXPECT_EQ(Run("MISSING", "NOOUT", "options", &restart, {console::kKeyEsc}), kStepStopped);
+  DefineTask("ASKS", "sort 22 A\n");
+  std::vector<Byte> restart = FreshRestart("ASKS");
+  // No such report (message 150), and a file that cannot be made: told, and the step stops.
+  EXPECT_EQ(Run("ASKS", "NOSUCH", "F printer PLAIN file X.TXT", &restart, {'x'}), kStepStop);
+  EXPECT_EQ(Run("ASKS", "NOOUT", "F printer PLAIN file NODIR\\X.TXT", &restart, {'x'}),
+            kStepStopped);
+  // Without options or a step destination, attended, the printer selection screen asks: Esc.
+  EXPECT_EQ(Run("ASKS", "NOOUT", "options", &restart, {console::kKeyEsc}), kStepStopped);
+  TheSession().abort_flag = 0;
+  // Unattended, nothing is asked (the keys would stop it): message 232, and the task stops.
+  DefineTask("QUIET", "sort 22 A\n", true);
+  restart = FreshRestart("QUIET");
+  EXPECT_EQ(Run("QUIET", "NOOUT", "options", &restart, {console::kKeyEsc}), kStepStop);
+  EXPECT_EQ(TheSession().abort_flag, 0);
   EXPECT_FALSE(std::filesystem::exists("X.TXT"));
-  // A file that cannot be made: told, and the step stops.
-  EXPECT_EQ(Run("MISSING", "NOOUT", "F printer PLAIN file NODIR\\X.TXT", &restart), kStepStopped);
 }
 
 }  // namespace
