@@ -18,9 +18,7 @@
 #include "records/letter_records.h"
 #include "records/letter_step_detail.h"
 #include "selection/batch_progress.h"
-#include "selection/selection_fixture.h"
-#include "testing/child_process.h"
-#include "tools/ovsetup/letter_definitions.h"
+#include "tasks/letter_fixture.h"
 
 namespace ov::tasks {
 namespace {
@@ -79,10 +77,10 @@ constexpr const char* kCases[][2] = {
     {"bad keyword, printed as nothing", "[FONT9]"},
 };
 
-class LetterStepTest : public SelectionTest {
+class LetterStepTest : public LetterTest {
  protected:
   void SetUp() override {
-    SelectionTest::SetUp();
+    LetterTest::SetUp();
     // 15 March 2024, 10:00.
     std::tm day{};
     day.tm_year = 2024 - 1900;
@@ -103,17 +101,7 @@ class LetterStepTest : public SelectionTest {
   void TearDown() override {
     console::TEST_SetClock({});
     TheSession().letter_logging = 0;
-    SelectionTest::TearDown();
-  }
-
-  // Compiles letters of the text form into the demo's P5.DAT and P6.DAT.
-  void DefineLetters(const std::string& text) {
-    const std::string dir = dir_ / "letters";
-    std::filesystem::create_directories(dir);
-    ov::testing::WriteFile(dir + "/test.txt", text);
-    (void)store::CloseAll();
-    ASSERT_EQ(store::Initialise(), 0);
-    ASSERT_EQ(setup::CompileLetters(dir, "SALES"), "");
+    LetterTest::TearDown();
   }
 
   // The two contacts of the tests, the first two of the demo by number, with the fields
@@ -192,26 +180,6 @@ class LetterStepTest : public SelectionTest {
                 {CriteriaRecord(id, "A", {{63, "EQ", "GOLDEN"}})});
     ASSERT_EQ(Build(id, {'-'}), 0);
     ASSERT_EQ(SelectedNumbers().size(), 2u);
-  }
-
-  // The sent-letter activities: contact number to code and first comment line.
-  static std::multimap<std::string, std::string> SentLetters() {
-    std::multimap<std::string, std::string> sent;
-    std::string path = "SALES\\P4.DAT";
-    store::Handle p4 = 0;
-    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &p4), 0);
-    records::ActivityStoredForm stored{};
-    (void)store::Start(p4, 0, "");
-    while (store::ReadNext(p4, stored) == 0) {
-      const records::ActivityWorkingForm a = records::FromStoredForm(stored);
-      if (layout::GetText(a, records::activity::kActivityCode) != "LTS") continue;
-      std::string comment = records::CommentLine(a, 0);
-      comment.erase(comment.find_last_not_of(' ') + 1);
-      sent.emplace(layout::GetText(a, records::activity::kContactNumber),
-                   layout::GetText(a, records::activity::kActivityDate) + " " + comment);
-    }
-    (void)store::CloseFile(p4);
-    return sent;
   }
 };
 
