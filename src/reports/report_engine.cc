@@ -88,11 +88,10 @@ void ReportEngine::UseRecord(ByteSpan contact, ByteSpan company, ByteSpan activi
   if (companies_ != nullptr) companies_->SetContact(company);
 }
 
-std::string ReportEngine::BreakValue(int level, ConstByteSpan contact) {
+std::string ReportEngine::BreakValue(int level) {
   const BreakField& b = layout_.breaks[level];
   merge::Placeholder p;
   p.number = b.field;
-  (void)contact;
   std::string value = contacts_.Value(p);
   value.resize(static_cast<std::size_t>(b.width), ' ');
   return value;
@@ -109,7 +108,7 @@ void ReportEngine::BeginRecord(ByteSpan contact, ByteSpan company,
   int changed = kBreakLevels;
   for (int level = 0; level < kBreakLevels; ++level) {
     if (layout_.breaks[level].field == 0) continue;
-    values[level] = BreakValue(level, contact);
+    values[level] = BreakValue(level);
     if (count_ == 0 || values[level] != breaks_[level]) changed = std::min(changed, level);
   }
   if (count_ > 0 && changed < kBreakLevels) {

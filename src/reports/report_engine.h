@@ -76,7 +76,8 @@ class ReportEngine {
   int SectionLines(Section section) const;
   void UseRecord(ByteSpan contact, ByteSpan company, ByteSpan activity);
   ByteSpan company_span() const { return company_; }
-  std::string BreakValue(int level, ConstByteSpan contact);
+  // The current record's value of the level's break field, over the level's width.
+  std::string BreakValue(int level);
   void EndGroup(int level);
   void AddToTotals(bool activity_fields);
   void PrintCodes(CodeTable& table);

@@ -17,6 +17,7 @@
 #include "dictionary/field_pointers.h"
 #include "external/output.h"
 #include "external/printer_records.h"
+#include "forms/editors.h"
 #include "merge/address_block.h"
 #include "merge/field_values.h"
 #include "merge/output_preparation.h"
@@ -53,6 +54,7 @@ constexpr int kColumn = 10;
 constexpr int kContactRow = 12;
 constexpr int kInterruptRow = 19;
 constexpr char kPrintActivitiesIf[] = "Print activity records if";
+constexpr std::size_t kPromptAnswerWidth = 30;
 // A per-activity selection entry ends with the activity's date and its sequence + 1.
 constexpr std::size_t kEntryActivityWidth = 9;
 // Entries read in one read group of each file.
@@ -168,25 +170,21 @@ bool Load(std::string_view id, bool attended, bool one_contact, const Files& fil
     }
     return false;
   }
-  // Prompts: unattended runs answer them blank.
+  // Prompts, in number order; unattended runs answer them blank.
   for (int i = 0; i < kPrompts; ++i) {
-    if (d->layout.prompts[i].empty()) continue;
-    d->prompts[i] = "";
-    if (attended) {
-      ui::WriteTextAt(kContactRow, kColumn, s.colours.label, d->layout.prompts[i]);
-      std::string answer;
-      for (console::KeyCode key = ui::GetKey(); key != console::kKeyEnter; key = ui::GetKey()) {
-        if (key == console::kKeyEsc) {
-          s.abort_flag = 1;
-          return false;
-        }
-        if (key == console::kKeyBackspace && !answer.empty()) answer.pop_back();
-        if (key >= ' ' && key < 0x100 && answer.size() < 30) answer += static_cast<char>(key);
-        ui::WriteTextAt(kContactRow, kColumn + 11, s.colours.highlight, answer + " ");
-      }
-      d->prompts[i] = answer;
-      ui::ClearRect(kContactRow, 1, kContactRow, 78);
+    if (d->layout.prompts[i].empty() || !attended) continue;
+    ui::WriteTextAt(kContactRow, kColumn, s.colours.label, d->layout.prompts[i]);
+    std::array<Byte, kPromptAnswerWidth> answer;
+    answer.fill(' ');
+    const console::KeyCode key =
+        forms::EditFixedText(answer, kContactRow, kColumn + 11, 'a', "", true);
+    ui::ClearRect(kContactRow, 1, kContactRow, 78);
+    if (key == console::kKeyEsc) {
+      s.abort_flag = 1;
+      return false;
     }
+    d->prompts[i].assign(answer.begin(), answer.end());
+    d->prompts[i].erase(d->prompts[i].find_last_not_of(' ') + 1);
   }
   if (!merge::ReadForm(parm, layout::GetText(d->header, ReportField("form")), attended, &d->form)) {
     return false;

@@ -348,17 +348,19 @@ TEST_F(ReportStepTest, PagesRepeatTheHeaderAndCopiesAreApartByAFormFeed) {
 TEST_F(ReportStepTest, TheOneContactReportPrintsItsContactAndRefusesOtherSections) {
   DefineReports(
       "report ONE\nform REPORT\noutput F printer PLAIN file ONE.TXT\n"
-      "|[HEADER]\n|One contact\n|[CONTACT]\n|[22(10)] [33(10)]\n|[ACTIVITY]\n|  [12] [13]\n"
+      "|[HEADER]\n|One contact [P1:Region]\n|[CONTACT]\n|[22(10)] [33(10)]\n|[ACTIVITY]\n|  [12] "
+      "[13]\n"
       "report TWO\nform REPORT\noutput F printer PLAIN file TWO.TXT\n"
       "|[CONTACT]\n|[22]\n|[SUBTOTAL1 27]\n|[3]\n");
-  AnswerKeys keys({'x'});
+  // The prompt's answer, then a key for message 535.
+  AnswerKeys keys({'E', 'a', 's', 't', console::kKeyEnter, 'x'});
   ui::SetKeySource(&keys);
   std::vector<Byte> contact = Contacts()[3].record;
   contact.resize(records::kContactBufferSize, 0);
   EXPECT_EQ(PrintContactReport("ONE", contact, contacts_, &companies_), 0);
   std::string output = ov::testing::ReadFile("ONE.TXT");
   std::erase(output, '\r');
-  EXPECT_NE(output.find("One contact\nDune LLC  Ray\n  01/15/26 QUO\n"), std::string::npos)
+  EXPECT_NE(output.find("One contact East\nDune LLC  Ray\n  01/15/26 QUO\n"), std::string::npos)
       << output;
   // Message 535 asked (the key), and nothing printed.
   EXPECT_EQ(PrintContactReport("TWO", contact, contacts_, &companies_), 27);
