@@ -31,6 +31,7 @@
 #include "reports/csv_sink.h"
 #include "reports/layout_compiler.h"
 #include "reports/report_engine.h"
+#include "reports/report_walk.h"
 #include "selection/batch_progress.h"
 #include "selection/contact_walk.h"
 #include "selection/step_messages.h"
@@ -55,10 +56,6 @@ constexpr int kContactRow = 12;
 constexpr int kInterruptRow = 19;
 constexpr char kPrintActivitiesIf[] = "Print activity records if";
 constexpr std::size_t kPromptAnswerWidth = 30;
-// A per-activity selection entry ends with the activity's date and its sequence + 1.
-constexpr std::size_t kEntryActivityWidth = 9;
-// Entries read in one read group of each file.
-constexpr int kEntriesPerGroup = 256;
 
 // The output layer as a report's sink.
 class OutputSink : public ReportSink {
@@ -71,25 +68,6 @@ class OutputSink : public ReportSink {
 
  private:
   bool stopped_ = false;
-};
-
-// What a run prints with.
-struct Definition {
-  std::array<Byte, records::kReportHeaderSize> header{};
-  std::vector<Byte> options = std::vector<Byte>(records::kReportOptionsSize, 0);
-  CompiledLayout layout;
-  merge::OutputForm form;
-  std::array<std::string, kPrompts> prompts;
-  Byte kind = records::kAllActivities;
-  int copies = 1;
-  Byte destination = 0;
-  std::string printer_id, file_name;
-  criteria::Criteria criteria;
-  std::string compiled;  // empty: every activity
-};
-
-struct Files {
-  store::ScopedFile p1, selection_p4, p2, p3, p4, ddb, dcb;
 };
 
 bool Opened(const store::ScopedFile& file, const char* name) {
@@ -132,10 +110,10 @@ std::vector<std::string> CsvColumns(const CompiledLayout& layout,
 }
 
 // Reads and compiles the definition; false (message told) when it cannot print.
-bool Load(std::string_view id, bool attended, bool one_contact, const Files& files,
+bool Load(std::string_view id, bool attended, bool one_contact, const ReportFiles& files,
           store::Handle p5, store::Handle p6, store::Handle parm,
           const records::DictionaryBlock& contacts, const records::DictionaryBlock* companies,
-          Definition* d) {
+          ReportDefinition* d) {
   Session& s = TheSession();
   ui::ClearRect(kTopRow, 1, 20, 78);
   messages::ShowMessageAt(kTopRow, kColumn, s.colours.label, kMessageReport);
@@ -206,7 +184,7 @@ bool Load(std::string_view id, bool attended, bool one_contact, const Files& fil
 }
 
 // Step detail: where this step prints and with which activity criteria.
-void TakeDetail(ConstByteSpan stored, Definition* d) {
+void TakeDetail(ConstByteSpan stored, ReportDefinition* d) {
   if (stored.empty()) return;
   std::vector<Byte> detail(records::kReportDetailSize, 0);
   std::copy_n(stored.begin(), std::min(stored.size(), detail.size()), detail.begin());
@@ -222,220 +200,6 @@ void TakeDetail(ConstByteSpan stored, Definition* d) {
       layout::Bytes(ConstByteSpan(detail), ReportDetailField("activity criteria")), {});
   if (!criteria::IsBlankExpression(own)) d->criteria = own;
 }
-
-// Walks the contacts and prints them.
-class Walker {
- public:
-  Walker(const Definition& d, const Files& files, const records::DictionaryBlock& contacts,
-         const records::DictionaryBlock* companies, ReportSink& sink, bool attended)
-      : d_(d),
-        files_(files),
-        dictionary_(contacts),
-        contact_(std::make_unique<records::ContactRecord>()),
-        company_(std::make_unique<records::CompanyRecord>()),
-        activity_(std::make_unique<records::ActivityWorkingForm>(records::EmptyActivity())),
-        values_(contacts, files.ddb.handle(), files.p3.handle()),
-        attended_(attended),
-        shows_progress_(d.destination != external::kToScreen) {
-    const bool names_companies =
-        std::any_of(d.layout.items.begin(), d.layout.items.end(),
-                    [](const Item& item) { return item.kind == Item::Kind::kCompany; });
-    if (companies != nullptr && files.p2.ok() && names_companies) {
-      company_values_.emplace(*companies, files.dcb.handle(), files.p3.handle());
-    }
-    fields_ = dictionary::BuildFieldPointers(contacts, *contact_, *activity_);
-    if (!d.compiled.empty()) matcher_.emplace(d.criteria, d.compiled);
-    engine_ = std::make_unique<ReportEngine>(
-        d.layout, PageForm{d.form.labels_across, d.form.lines_per_page, d.form.width}, values_,
-        company_values_ ? &*company_values_ : nullptr, d.prompts, sink);
-    sink_ = &sink;
-  }
-
-  // The selection walk: after `resume` (quietly up to it). False when stopped; *last is the
-  // progress key of the last entry fully printed.
-  bool Walk(std::string_view selection_path, ConstByteSpan task_header, const std::string& resume,
-            std::string* last) {
-    selection::ContactWalk walk(files_.p1.handle(), selection_path, task_header);
-    walk.Start("");
-    // The reads share read groups but while the screen shows the report (it waits there).
-    grouped_ = {files_.p1.handle(), walk.selection(),    files_.p2.handle(), files_.p3.handle(),
-                files_.p4.handle(), files_.ddb.handle(), files_.dcb.handle()};
-    if (d_.destination == external::kToScreen) grouped_.clear();
-    BeginGroups();
-    int in_group = 0;
-    const bool per_activity =
-        !selection_path.empty() && selection::TaskHeader(task_header).SortsByActivity();
-    engine_->SetQuiet(!resume.empty());
-    bool quiet = !resume.empty();
-    *last = resume;
-    std::string key;
-    while (walk.Next(*contact_, &key)) {
-      if (++in_group == kEntriesPerGroup) {
-        EndGroups();
-        BeginGroups();
-        in_group = 0;
-      }
-      if (!quiet && Held()) return false;  // the groups have ended
-      if (per_activity) {
-        if (!EntryActivity(key)) {
-          if (!quiet) *last = key;
-          if (key == resume) engine_->SetQuiet(quiet = false);
-          continue;
-        }
-        Record(true);
-      } else {
-        Record(false);
-      }
-      if (sink_->Failed()) {
-        EndGroups();
-        return false;
-      }
-      if (!quiet) *last = key;
-      if (quiet && key == resume) engine_->SetQuiet(quiet = false);
-    }
-    EndGroups();
-    engine_->SetQuiet(false);
-    engine_->Finish();
-    return !sink_->Failed();
-  }
-
-  // The one contact.
-  bool One(ConstByteSpan contact) {
-    std::copy_n(contact.begin(), std::min(contact.size(), contact_->size()), contact_->begin());
-    Record(false);
-    engine_->Finish();
-    return !sink_->Failed();
-  }
-
- private:
-  void BeginGroups() {
-    for (const store::Handle h : grouped_) {
-      if (h != 0) (void)store::ReportFileError("read", h, store::BeginReadGroup(h));
-    }
-  }
-  void EndGroups() {
-    for (const store::Handle h : grouped_) {
-      if (h != 0) (void)store::ReportFileError("read", h, store::EndReadGroup(h));
-    }
-  }
-
-  // A key held: message 161 (the read groups end while it waits); true when the user stops.
-  bool Held() {
-    if (!ui::KeyReady()) return false;
-    EndGroups();
-    (void)ui::GetKey();
-    if (shows_progress_) Show();
-    const bool stops = messages::Ask(kMessageHeld) == console::kKeyEsc;
-    if (stops) {
-      TheSession().abort_flag = 1;
-    } else {
-      BeginGroups();
-    }
-    return stops;
-  }
-
-  // Reads the activity a per-activity entry names; false when it is missing, private or
-  // does not meet the criteria.
-  bool EntryActivity(const std::string& key) {
-    if (key.size() < kEntryActivityWidth) return false;
-    std::string activity_key = layout::GetRaw(*contact_, records::contact::kNumber);
-    activity_key += key.substr(key.size() - kEntryActivityWidth);
-    // The entry keeps the sequence character + 1, so that it holds no zero byte.
-    activity_key.back() = static_cast<char>(activity_key.back() - 1);
-    std::vector<Byte> stored(records::kActivityStoredMax);
-    if (store::ReadRecord(files_.p4.handle(), activity_key, stored) != 0) return false;
-    *activity_ = records::FromStoredForm(stored);
-    return Wanted();
-  }
-
-  bool Wanted() {
-    if (layout::GetText(*activity_, records::activity::kActivityCode) == activities::kPrivateCode) {
-      return false;
-    }
-    if (!matcher_) return true;
-    return matcher_->TestActivity({&dictionary_, &fields_}, *activity_);
-  }
-
-  void Record(bool one_activity) {
-    if (shows_progress_ && pace_.Due()) Show();
-    ByteSpan company = Company();
-    if (matcher_) matcher_->TestContact({&dictionary_, &fields_}, nullptr);
-    values_.SetContact(*contact_);
-    const merge::AddressLines address = addresses_.Build(*contact_, values_, true);
-    engine_->BeginRecord(*contact_, company, address);
-    const bool wants = d_.layout.Has(Section::kActivity) || d_.layout.Has(Section::kActSubtotal);
-    if (one_activity) {
-      if (wants) engine_->Activity(*activity_);
-    } else if (wants) {
-      Activities();
-    }
-    engine_->EndRecord();
-  }
-
-  // The contact's activities in date order, each printed at once for kind 'A'; for the
-  // others kept and printed newest first.
-  void Activities() {
-    const std::string number = layout::GetRaw(*contact_, records::contact::kNumber);
-    std::vector<records::ActivityWorkingForm> kept;
-    const store::Handle p4 = files_.p4.handle();
-    (void)store::Start(p4, 0, number);
-    while (store::ReportFileError("read", p4, store::ReadNext(p4, stored_)) == 0) {
-      if (layout::GetRaw(stored_, records::activity::kContactNumber) != number) break;
-      *activity_ = records::FromStoredForm(stored_);
-      if (!Wanted()) continue;
-      if (d_.kind == records::kAllActivities) {
-        engine_->Activity(*activity_);
-      } else {
-        kept.push_back(*activity_);
-      }
-    }
-    std::reverse(kept.begin(), kept.end());
-    if (d_.kind == records::kLatestOnly && kept.size() > 1) kept.resize(1);
-    for (records::ActivityWorkingForm& a : kept) engine_->Activity(a);
-  }
-
-  // The contact's company, read once for each company; blank when it has none.
-  ByteSpan Company() {
-    if (!company_values_) return {};
-    const std::string number = layout::GetRaw(*contact_, records::contact::kCompanyNumber);
-    if (number != company_number_) {
-      company_number_ = number;
-      company_->fill(0);
-      if (number.find_first_not_of(std::string(" \0", 2)) != std::string::npos) {
-        (void)store::ReadRecord(files_.p2.handle(), number, *company_);
-      }
-    }
-    return *company_;
-  }
-
-  void Show() {
-    char line[48];
-    std::snprintf(line, sizeof line, "%10.10s %30.30s",
-                  layout::GetRaw(*contact_, records::contact::kNumber).c_str(),
-                  layout::GetRaw(*contact_, records::contact::kCompanyName).c_str());
-    ui::WriteTextAt(kContactRow, kColumn, TheSession().colours.highlight, line);
-  }
-
-  const Definition& d_;
-  const Files& files_;
-  const records::DictionaryBlock& dictionary_;
-  std::unique_ptr<records::ContactRecord> contact_;
-  std::unique_ptr<records::CompanyRecord> company_;
-  std::unique_ptr<records::ActivityWorkingForm> activity_;
-  std::vector<Byte> stored_ = std::vector<Byte>(records::kActivityStoredMax);
-  merge::MergeValues values_;
-  std::optional<merge::MergeValues> company_values_;
-  merge::AddressBlockBuilder addresses_{files_.p3.handle()};
-  dictionary::FieldPointers fields_;
-  std::optional<criteria::CriteriaMatcher> matcher_;
-  std::unique_ptr<ReportEngine> engine_;
-  ReportSink* sink_ = nullptr;
-  std::string company_number_ = std::string(1, '\xff');
-  std::vector<store::Handle> grouped_;
-  ui::ProgressPace pace_;
-  const bool attended_;
-  const bool shows_progress_;
-};
 
 struct Request {
   std::string_view id;
@@ -453,7 +217,7 @@ struct Request {
 int Run(const Request& r) {
   Session& s = TheSession();
   const int read_only = store::kOpenReadOnly;
-  Files files;
+  ReportFiles files;
   const std::string db = s.database_dir;
   store::ScopedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), read_only);
   store::ScopedFile p6(dos::JoinPath(s.definitions_dir, "P6.DAT"), read_only);
@@ -472,7 +236,7 @@ int Run(const Request& r) {
       !Opened(files.p1, "P1.DAT") || !Opened(files.p3, "P3.DAT") || !Opened(files.p4, "P4.DAT")) {
     return selection::kStepStop;
   }
-  Definition d;
+  ReportDefinition d;
   const bool one = !r.one_contact.empty();
   if (!Load(r.id, r.attended, one, files, p5.handle(), p6.handle(), parm.handle(), *r.contacts,
             companies, &d)) {
@@ -506,9 +270,9 @@ int Run(const Request& r) {
       merge::Say(r.attended, messages::kMessageWriteFailed);
       return selection::kStepStopped;
     }
-    Walker walker(d, files, *r.contacts, companies, csv, r.attended);
-    done = one ? walker.One(r.one_contact)
-               : walker.Walk(r.selection_path, r.task_header, resume, &last);
+    done = one ? PrintOne(d, files, *r.contacts, companies, csv, r.one_contact)
+               : PrintWalk(d, files, *r.contacts, companies, csv, r.selection_path, r.task_header,
+                           resume, &last);
     if (!csv.Close() && done) {
       merge::Say(r.attended, messages::kMessageWriteFailed);
       done = false;
@@ -543,10 +307,10 @@ int Run(const Request& r) {
     if (checked == 0) {
       OutputSink sink;
       checked = merge::PrintCopies(d.copies, r.attended, [&](int copy) {
-        Walker walker(d, files, *r.contacts, companies, sink, r.attended);
-        const bool printed = one ? walker.One(r.one_contact)
-                                 : walker.Walk(r.selection_path, r.task_header,
-                                               copy == 1 ? resume : std::string(), &last);
+        const bool printed =
+            one ? PrintOne(d, files, *r.contacts, companies, sink, r.one_contact)
+                : PrintWalk(d, files, *r.contacts, companies, sink, r.selection_path, r.task_header,
+                            copy == 1 ? resume : std::string(), &last);
         return printed ? 0 : 27;
       });
       if (checked == 0 && layout::GetByte(d.header, ReportField("form feed after")) == 'Y') {

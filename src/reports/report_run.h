@@ -37,7 +37,6 @@ namespace ov::reports {
 
 constexpr int kMessageNoHeader = 150;
 constexpr int kMessageNoLayout = 151;
-constexpr int kMessageHeld = 161;
 constexpr int kMessageReport = 241;
 constexpr int kMessageNoDestination = 232;
 constexpr char kToCsv = 'C';
