@@ -38,9 +38,10 @@ class LayoutCompilerTest : public selection::SelectionTest {
   }
 
   bool Compile(const std::vector<std::string>& lines, CompiledLayout* layout, CompileError* error,
-               bool one_contact = false, bool with_ddb = true) {
+               bool one_contact = false, bool with_ddb = true, bool with_dcb = true) {
     const store::Handle ddb = with_ddb ? ddb_.handle() : store::Handle{0};
-    const CompileSetup setup{&contacts_, &companies_, ddb, dcb_.handle(), header_, one_contact};
+    const store::Handle dcb = with_dcb ? dcb_.handle() : store::Handle{0};
+    const CompileSetup setup{&contacts_, &companies_, ddb, dcb, header_, one_contact};
     return CompileLayout(lines, setup, layout, error);
   }
 
@@ -52,7 +53,7 @@ TEST_F(LayoutCompilerTest, SectionsBreakFieldsWidthsAndPrompts) {
   CompiledLayout layout;
   CompileError error;
   ASSERT_TRUE(Compile({"[HEADER]", "Report  [P3:Region]", "[BRK2 27]", "[SUBHEAD1 33(10)]",
-                       "[DETAIL]", "[29] [29(10)] [29(30)] [36] [36A] [36(4)] [55.1] [22+]",
+                       "[DETAIL]", "[29] [29(10)] [29(30)] [36] [36A] [36(4)] [55.1] [22+] {27D}",
                        "[CONTACT]", "[SUB1 41]", "[TOTAL]", "[END]", "[99] after the end"},
                       &layout, &error))
       << error.message << " " << error.text;
@@ -87,6 +88,7 @@ TEST_F(LayoutCompilerTest, EachErrorGivesItsMessageAndTheTextItNames) {
     std::string text;
     bool one_contact = false;
     bool with_ddb = true;
+    bool with_dcb = true;
   };
   const Case cases[] = {
       {{"[CONTACT]", "[99]"}, 156, "99"},
@@ -95,6 +97,9 @@ TEST_F(LayoutCompilerTest, EachErrorGivesItsMessageAndTheTextItNames) {
       {{"[CONTACT]", "{13}"}, 156, "13"},
       {{"[SUBHEAD1 99]"}, 156, "SUBHEAD1 99"},
       {{"[CONTACT]", "[27D]"}, 157, "27D", false, false},
+      // A company field's description comes from the company dictionary's file.
+      {{"[CONTACT]", "{27D}"}, 157, "27D", false, true, false},
+      {{"[CONTACT]", "{22D}"}, 158, "22D"},
       {{"[CONTACT]", "[22D]"}, 158, "22D"},
       {{"[CONTACT]", "[5D]"}, 159, "5D"},
       {{"[CONTACT]", "Name [33"}, 160, "[33"},
@@ -107,7 +112,8 @@ TEST_F(LayoutCompilerTest, EachErrorGivesItsMessageAndTheTextItNames) {
   for (const Case& c : cases) {
     CompiledLayout layout;
     CompileError error;
-    EXPECT_FALSE(Compile(c.lines, &layout, &error, c.one_contact, c.with_ddb)) << c.lines.back();
+    EXPECT_FALSE(Compile(c.lines, &layout, &error, c.one_contact, c.with_ddb, c.with_dcb))
+        << c.lines.back();
     EXPECT_EQ(error.message, c.message) << c.lines.back();
     EXPECT_EQ(error.text, c.text) << c.lines.back();
   }
