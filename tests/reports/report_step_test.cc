@@ -264,6 +264,14 @@ TEST_F(ReportStepTest, AStoppedReportResumesAfterItsLastContactWithItsTotalsRebu
   EXPECT_NE(output.find("Contacts in MA       2"), std::string::npos) << output;
   EXPECT_NE(output.find("Contacts in NY       3"), std::string::npos) << output;
   EXPECT_NE(output.find("All contacts     6"), std::string::npos) << output;
+
+  // A progress key the selection no longer holds: the whole report, nothing left out.
+  std::filesystem::remove("HALF.TXT");
+  SetProgressKey(restart, "NO SUCH ENTRY");
+  ASSERT_EQ(Run("HALF", "BYSTAT", "F printer PLAIN file HALF.TXT", &restart), kStepDone);
+  const std::string again = ov::testing::ReadFile("HALF.TXT");
+  for (const Person& p : kPeople) EXPECT_NE(again.find(p.last), std::string::npos) << again;
+  EXPECT_NE(again.find("All contacts     6"), std::string::npos) << again;
 }
 
 TEST_F(ReportStepTest, CsvAndPdfReadBack) {
