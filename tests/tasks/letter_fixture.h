@@ -1,5 +1,6 @@
 // A fixture for the steps that print stored letters, over the selection fixture: letters of
-// the text form compiled into the demo database and the sent-letter activities read back.
+// the text form compiled into the demo database and the sent-letter activities read back
+// (contacts are changed byte by byte with the selection fixture's Change).
 
 #ifndef OV_TESTS_TASKS_LETTER_FIXTURE_H_
 #define OV_TESTS_TASKS_LETTER_FIXTURE_H_
