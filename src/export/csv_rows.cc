@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "export/csv_text.h"
+#include "merge/csv_text.h"
 #include "records/code_record.h"
 #include "records/contact_record.h"
 
@@ -44,11 +44,11 @@ bool CsvRows::Begin(const std::function<bool()>&) {
   if (companies_) {
     for (const CompanyColumn& c : kCompanyColumns) names.emplace_back(c.name);
   }
-  (void)out_->Write(CsvRecord(names));
+  (void)out_->Write(merge::CsvRecord(names));
   if (activities_ != nullptr) {
     std::vector<std::string> heads(std::begin(kActivityColumns), std::end(kActivityColumns));
     if (comments_) heads.emplace_back("Comment");
-    (void)activities_->Write(CsvRecord(heads));
+    (void)activities_->Write(merge::CsvRecord(heads));
   }
   return true;
 }
@@ -57,18 +57,18 @@ void CsvRows::Contact(const ContactView& view) {
   row_.clear();
   bool first = true;
   for (const ExportColumn& c : columns_) {
-    AppendCsvField(&row_, PlainValue(c, view.value(c.number), codes_), first);
+    merge::AppendCsvField(&row_, PlainValue(c, view.value(c.number), codes_), first);
     first = false;
   }
   if (companies_) {
     for (const CompanyColumn& c : kCompanyColumns) {
-      AppendCsvField(&row_,
-                     view.company.empty() ? "" : PlainText(view.company.subspan(c.offset, c.width)),
-                     first);
+      merge::AppendCsvField(
+          &row_, view.company.empty() ? "" : PlainText(view.company.subspan(c.offset, c.width)),
+          first);
       first = false;
     }
   }
-  row_ += kCsvRecordEnd;
+  row_ += merge::kCsvRecordEnd;
   (void)out_->Write(row_);
   number_ = PlainText(layout::Bytes(view.contact, records::shared::kNumber));
 }
@@ -102,7 +102,7 @@ void CsvRows::Activity(const records::ActivityWorkingForm& a) {
     }
     fields.push_back(comment);
   }
-  (void)activities_->Write(CsvRecord(fields));
+  (void)activities_->Write(merge::CsvRecord(fields));
 }
 
 }  // namespace ov::exporting

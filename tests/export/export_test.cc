@@ -11,10 +11,10 @@
 #include <filesystem>
 
 #include "criteria/criteria_block.h"
-#include "export/csv_text.h"
 #include "export/export_fixture.h"
 #include "export/export_run.h"
 #include "export/vcard_text.h"
+#include "merge/csv_text.h"
 #include "tasks/delete_activities_step.h"
 
 namespace ov::exporting {
@@ -77,10 +77,10 @@ TEST(ExportTextTest, FoldsEscapesAndQuotes) {
   };
   for (const auto& f : fields) {
     std::string record;
-    AppendCsvField(&record, f.field, true);
+    merge::AppendCsvField(&record, f.field, true);
     EXPECT_EQ(record, f.written) << f.field;
   }
-  EXPECT_EQ(CsvRecord({"a", "b,c", ""}), "a,\"b,c\",\r\n");
+  EXPECT_EQ(merge::CsvRecord({"a", "b,c", ""}), "a,\"b,c\",\r\n");
 }
 
 TEST_F(ExportTest, LinesOfEachLayoutMatchTheirGoldenFiles) {

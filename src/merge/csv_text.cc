@@ -1,6 +1,6 @@
-#include "export/csv_text.h"
+#include "merge/csv_text.h"
 
-namespace ov::exporting {
+namespace ov::merge {
 
 void AppendCsvField(std::string* record, std::string_view field, bool first) {
   if (!first) *record += ',';
@@ -24,4 +24,4 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
   return record + kCsvRecordEnd;
 }
 
-}  // namespace ov::exporting
+}  // namespace ov::merge
