@@ -51,10 +51,11 @@ class LetterRun {
   // Opens the output over the current printer definition (`append`: a file destination is
   // written at its end) and checks the printer, then sends the letter's start codes and
   // margins, then the form check (`ask_form`: message 154 names the letter's form when
-  // another is in the printer of a port). 0 when ready; 1 when the output did not open
+  // another is in the printer of a port). A file destination writes to `host_file` when one
+  // is given (external::OpenOutput). 0 when ready; 1 when the output did not open
   // (e-mail the user cancelled sets the abort flag); 27 when the user stopped at the printer
   // or the form. REQUIRES: Load succeeded.
-  int Open(bool append, bool ask_form);
+  int Open(bool append, bool ask_form, std::string_view host_file = {});
 
   // Prints `copies` copies of the letter for `contact`, whose place in the run is `count`
   // (field 3): its address block first, then each copy, code 0 before every letter but the

@@ -23,7 +23,9 @@
 #include "session/session.h"
 #include "settings/options_record.h"
 #include "store/scoped_file.h"
+#include "tasks/sent_letters.h"
 #include "tasks/task_messages.h"
+#include "tasks/word_processor_letter.h"
 #include "ui/screen_writer.h"
 
 namespace ov::tasks {
@@ -45,16 +47,6 @@ static_assert(LetterDetailField("file name").offset - records::kLetterOutputOffs
               external::PrinterField("file name").offset);
 
 char Destination() { return static_cast<char>(TheSession().printer_definition[0]); }
-
-// Puts the session's printer definition back as it was when the step began.
-class KeepPrinterDefinition {
- public:
-  KeepPrinterDefinition() : saved_(TheSession().printer_definition) {}
-  ~KeepPrinterDefinition() { TheSession().printer_definition = saved_; }
-
- private:
-  const std::array<std::uint8_t, external::kPrinterDefinitionSize> saved_;
-};
 
 // Makes the current printer definition the step's; false (message shown) when it cannot be.
 bool TakeOutput(const selection::StepContext& step, ConstByteSpan detail, store::Handle parm) {
@@ -157,28 +149,10 @@ class LetterStep {
     selection::WriteRestart(step_.restarts, step_.header, step_.restart);
   }
 
-  // Writes the sent-letter activities of the contacts printed and not yet logged, and their
-  // contacts' new activity dates, in one transaction of each file.
+  // Writes the sent-letter activities of the contacts printed and not yet logged.
   void LogPrinted() {
-    if (!printed_.empty()) {
-      const store::Handle p1 = files_.handles().p1, p4 = files_.handles().p4;
-      (void)store::BeginBulk(p4);
-      (void)store::BeginBulk(p1);
-      records::ContactRecord& contact = *contact_;
-      const bool shared = TheSession().users > 1;
-      for (const std::string& number : printed_) {
-        const bool locked = shared && store::LockRecord(p1, number) == 0;
-        if (store::ReportFileError("read", p1, store::ReadRecord(p1, number, contact)) == 0 &&
-            letters::LogSentLetter(p4, contact, run_.header())) {
-          const store::Status status = store::WriteRecord(p1, number, contact);
-          if (status != store::kRecordInUse) (void)store::ReportFileError("write", p1, status);
-        }
-        if (locked) (void)store::UnlockRecord(p1, number);
-      }
-      (void)store::ReportFileError("write", p4, store::EndBulk(p4));
-      (void)store::ReportFileError("write", p1, store::EndBulk(p1));
-      printed_.clear();
-    }
+    LogSentLetters(files_, printed_, run_.header(), letters::SentBy::kPrinted);
+    printed_.clear();
   }
 
   const selection::StepContext& step_;
@@ -203,8 +177,7 @@ bool Opened(const store::ScopedFile& file, const char* name) {
 int PerformLetter(const selection::StepContext& step) {
   Session& s = TheSession();
   if (s.word_processor >= '1' && s.word_processor <= '5') {
-    selection::Tell(step.attended, kMessageNotAvailable, {std::string("LETTER")});
-    return selection::kStepDone;
+    return MergeWordProcessorLetter(step, step.argument.substr(0, records::kLetterNameWidth));
   }
   std::vector<Byte> detail(records::kLetterDetailSize, 0);
   std::copy_n(step.detail.begin(), std::min(step.detail.size(), detail.size()), detail.begin());
@@ -237,7 +210,7 @@ int PerformLetter(const selection::StepContext& step) {
   messages::ShowMessageAt(kLetterRow, kColumn, s.colours.label, messages::kMessagePrinting);
   ui::WriteTextAt(kLetterRow + 1, kColumn, s.colours.highlight, caption);
 
-  KeepPrinterDefinition keep;
+  external::KeepPrinterDefinition keep;
   if (!TakeOutput(step, detail, parm.handle())) {
     return s.abort_flag != 0 ? selection::kStepStopped : selection::kStepStop;
   }

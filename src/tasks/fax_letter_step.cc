@@ -1,0 +1,123 @@
+#include "tasks/fax_letter_step.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "letters/document_files.h"
+#include "letters/fax_run.h"
+#include "letters/letter_run.h"
+#include "merge/output_preparation.h"
+#include "messages/messages.h"
+#include "platform/dos/path_text.h"
+#include "records/contact_record.h"
+#include "records/database_files.h"
+#include "records/field_dictionary.h"
+#include "records/letter_records.h"
+#include "selection/batch_progress.h"
+#include "selection/contact_walk.h"
+#include "selection/step_messages.h"
+#include "session/session.h"
+#include "settings/options_record.h"
+#include "store/scoped_file.h"
+#include "tasks/sent_letters.h"
+#include "tasks/word_processor_letter.h"
+#include "ui/screen_writer.h"
+
+namespace ov::tasks {
+namespace {
+
+constexpr int kLetterRow = 10;
+constexpr int kContactRow = 12;
+constexpr int kColumn = 10;
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace
+
+int PerformFaxLetter(const selection::StepContext& step) {
+  Session& s = TheSession();
+  const char code = s.word_processor;
+  const std::string name(step.argument.substr(0, records::kLetterNameWidth));
+  if (code == '1' || code == '4') {
+    return MergeWordProcessorLetter(step, name, letters::SentBy::kFaxed);
+  }
+  ui::ClearRect(kLetterRow, 1, 20, 78);
+  const int read_only = store::kOpenReadOnly;
+  store::ScopedFile ddb(dos::JoinPath(s.database_dir, records::kContactDictionaryFile), read_only);
+  store::ScopedFile p3(dos::JoinPath(s.database_dir, "P3.DAT"), read_only);
+  store::ScopedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), read_only);
+  store::ScopedFile p6(dos::JoinPath(s.definitions_dir, "P6.DAT"), read_only);
+  store::ScopedFile parm(settings::kParmFileName, read_only);
+  for (const store::ScopedFile* file : {&p5, &p6, &parm}) {
+    if (!file->ok()) {
+      (void)store::ReportFileError("open", 0, file->status());
+      return selection::kStepStop;
+    }
+  }
+  std::array<Byte, records::kLetterHeaderSize> header{};
+  const std::string key = records::LetterKey(name);
+  if (store::ReportFileError("read", p5.handle(), store::ReadRecord(p5.handle(), key, header)) !=
+          0 ||
+      layout::GetByte(header, records::LetterField("kind")) != records::kLetterKind) {
+    selection::Tell(step.attended, letters::kMessageNoLetter, {key.substr(1)});
+    return selection::kStepStop;
+  }
+  const bool word_perfect = code == '2' || code == '3' || code == '5';
+  if (word_perfect) {
+    layout::PutText(header, records::LetterField("document"), letters::LetterDocument(name));
+  }
+  const store::Handle none = 0;
+  letters::FaxRun run(*step.contacts,
+                      {.ddb = ddb.ok() ? ddb.handle() : none,
+                       .p3 = p3.ok() ? p3.handle() : none,
+                       .p5 = p5.handle(),
+                       .p6 = p6.handle(),
+                       .parm = parm.handle()},
+                      step.attended);
+  if (!run.Load(header, code)) return selection::kStepStop;
+  char caption[40];
+  std::snprintf(caption, sizeof caption, "%6.6s %30.30s", name.c_str(),
+                layout::GetText(header, records::LetterField("description")).c_str());
+  ui::WriteTextAt(kLetterRow + 1, kColumn, s.colours.highlight, caption);
+
+  records::OpenDatabaseFiles files;
+  (void)files.Open(records::DatabaseFile::kP1, store::kOpenNormal);
+  (void)files.Open(records::DatabaseFile::kP4, store::kOpenNormal);
+  selection::ContactWalk walk(files.handles().p1, step.selection_path, step.header);
+  std::string last = selection::ProgressKey(step.restart);
+  walk.Start(last);
+  const store::Handle counted = walk.selection() != 0 ? walk.selection() : files.handles().p1;
+  (void)store::FileStatistics(counted);
+  const long total = store::RecordCount(counted);
+  auto contact = std::make_unique<records::ContactRecord>();
+  long count = 0;
+  std::string progress;
+  while (walk.Next(*contact, &progress)) {
+    ++count;
+    const std::string number = layout::GetRaw(*contact, records::contact::kNumber);
+    char line[80];
+    std::snprintf(line, sizeof line, "%10.10s %30.30s (%ld/%ld)", number.c_str(),
+                  layout::GetRaw(*contact, records::contact::kCompanyName).c_str(), count, total);
+    ui::WriteTextAt(kContactRow, kColumn, s.colours.highlight, line);
+    if (!word_perfect && IsBlank(layout::GetRaw(*contact, records::contact::kFaxNumber))) continue;
+    selection::SetProgressKey(step.restart, progress);
+    selection::WriteRestart(step.restarts, step.header, step.restart);
+    const letters::FaxResult sent = run.Send(*contact, count, letters::FaxCallType(*contact));
+    if (sent == letters::FaxResult::kStopped) {
+      selection::SetProgressKey(step.restart, last);
+      selection::WriteRestart(step.restarts, step.header, step.restart);
+      s.abort_flag = 1;
+      return selection::kStepStopped;
+    }
+    last = progress;
+    if (sent == letters::FaxResult::kSent && s.letter_logging != 0) {
+      LogSentLetters(files, {number}, header, letters::SentBy::kFaxed);
+    }
+  }
+  return selection::kStepDone;
+}
+
+}  // namespace ov::tasks
