@@ -31,10 +31,10 @@ namespace ov::wpmerge {
 constexpr std::size_t kMasterPathWidth = 40;
 
 struct MergeSource {
-  std::string_view document;         // the letter's document, as read
-  std::string_view document_path;    // its path, as the word processor opens it
-  std::string_view data_path;        // the data file's path, as the master names it
-  std::string_view master_template;  // MERGELTR.DOC (Word only)
+  std::string_view document = {};         // the letter's document, as read
+  std::string_view document_path = {};    // its path, as the word processor opens it
+  std::string_view data_path = {};        // the data file's path, as the master names it
+  std::string_view master_template = {};  // MERGELTR.DOC (Word only)
   const FieldNames* names = nullptr;
   const std::vector<std::vector<std::string>>* rows = nullptr;  // a contact's values a row
 };
