@@ -43,53 +43,20 @@ struct Case {
   std::string data, master;
 };
 
+// clang-format off
 const Case kCases[] = {
-    {'1',
-     kWordHeader + "Dear \xAE"
-                   "F21\xAF,\r\n\xAE"
-                   "F22\xAF \xAE"
-                   "f21\xAF \xAE"
-                   "F25A\xAF \xAENAME\xAF \xAE"
-                   "F9",
-     {"F21", "F22", "F25A"},
-     "word.dat",
-     "word.doc"},
-    {'2',
-     kPrefix + "Dear \x06"
-               "FLD21^ \x06"
-               "FLD22?^ \x06"
-               "fld25a^ \x06"
-               "FLD15^ \x06"
-               "FLD21^ \x06"
-               "FLD9",
-     {"FLD21", "FLD22", "FLD25A"},
-     "wp50.dat",
-     ""},
-    {'3',
-     kPrefix + "Dear \x36\xDE"
-               "FLD21~ \x36\xDE"
-               "FLD22?~ \x36\xDE"
-               "FLD25A~ \x36\xDE"
-               "NAME~ \x36\xDE"
-               "FLD21",
-     {"FLD21", "FLD22", "FLD25A"},
-     "wp51.dat",
-     ""},
-    {'4',
-     kWordStarHeader + "Dear &FLD21& &fld22/O& &FLD25A& &NOTFLD& &FLD9\r\n& &FLD21&\x1A&FLD30&",
-     {"FLD21", "FLD22", "FLD25A"},
-     "wordstar.dat",
-     "wordstar.doc"},
-    {'5',
-     kPrefix + "Dear \xDEL\x04\x01\xDE"
-               "FLD21\xDE \xDEL\xDE"
-               "FLD22?\xDE \xDEL\xDE"
-               "FLD25A\xDE \xDEL\xDE"
-               "FLD30",
-     {"FLD21", "FLD22", "FLD25A"},
-     "wp6.dat",
-     ""},
+    {'1', kWordHeader + "Dear \xAE" "F21\xAF,\r\n\xAE" "F22\xAF \xAE" "f21\xAF \xAE" "F25A\xAF \xAENAME\xAF \xAE" "F9",
+     {"F21", "F22", "F25A"}, "word.dat", "word.doc"},
+    {'2', kPrefix + "Dear \x06" "FLD21^ \x06" "FLD22?^ \x06" "fld25a^ \x06" "FLD15^ \x06" "FLD21^ \x06" "FLD9",
+     {"FLD21", "FLD22", "FLD25A"}, "wp50.dat", ""},
+    {'3', kPrefix + "Dear \x36\xDE" "FLD21~ \x36\xDE" "FLD22?~ \x36\xDE" "FLD25A~ \x36\xDE" "NAME~ \x36\xDE" "FLD21",
+     {"FLD21", "FLD22", "FLD25A"}, "wp51.dat", ""},
+    {'4', kWordStarHeader + "Dear &FLD21& &fld22/O& &FLD25A& &NOTFLD& &FLD9\r\n& &FLD21&\x1A&FLD30&",
+     {"FLD21", "FLD22", "FLD25A"}, "wordstar.dat", "wordstar.doc"},
+    {'5', kPrefix + "Dear \xDEL\x04\x01\xDE" "FLD21\xDE \xDEL\xDE" "FLD22?\xDE \xDEL\xDE" "FLD25A\xDE \xDEL\xDE" "FLD30",
+     {"FLD21", "FLD22", "FLD25A"}, "wp6.dat", ""},
 };
+// clang-format on
 
 TEST(MergeFilesTest, EachWordProcessorsFilesMatchTheGoldenOnes) {
   const std::string tmpl = kWordHeader +
