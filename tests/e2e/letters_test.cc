@@ -469,6 +469,25 @@ TEST_F(SendingTest, AWordPerfectLetterIsMergedAndFaxedThroughTheWordProcessor) {
   // Every file of both runs is gone.
   EXPECT_EQ(Left(), std::vector<std::string>{});
   EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET  A WordPerfect letter").size(), 2u);
+
+  // A word processor that fails is named, and the letter is not logged as sent.
+  ASSERT_TRUE(Delete("P4.DAT", ActivitiesSaying("Sent letter: WPLET").at(0).substr(2, 19)));
+  WriteScript(dir_ / "bin/wpstub", "exit 3\n");
+  ASSERT_EQ(Letters("WPLET<ENTER><F9><SNAP><ENTER>"), 0);
+  EXPECT_NE(Screens().find("The program wpstub ended with status 3"), std::string::npos) << Screens();
+  EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET").size(), 1u);
+
+  // With DOS commands off the merge says it cannot run: nothing runs, nothing is logged.
+  std::string comm = ReadFile(Sys() + "/OVCOMM.NNN");
+  ASSERT_GT(comm.size(), 524u);
+  comm[522] = comm[523] = '\0';
+  WriteFile(Sys() + "/OVCOMM.NNN", comm);
+  const std::string calls = ReadFile(Calls());
+  ASSERT_EQ(Letters("WPLET<ENTER><F9><SNAP><ENTER><F8><SNAP><ENTER>"), 0);
+  EXPECT_NE(Screens().find("DOS commands are switched off here"), std::string::npos);
+  EXPECT_EQ(ReadFile(Calls()), calls);
+  EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET").size(), 1u);
+  EXPECT_EQ(Left(), std::vector<std::string>{});
 }
 
 }  // namespace
