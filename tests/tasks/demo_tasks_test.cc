@@ -1,5 +1,6 @@
 // The batch tasks of the demo database through ov, headless: WELCOME writes a welcome
-// letter for each New York contact into a file, QUALIFY changes the sales stage of the New
+// letter for each New York contact into a file, FAXWELC faxes it to those with a fax number
+// (the demo's fax command copies each fax into FAXSPOOL), QUALIFY changes the sales stage of the New
 // York leads and nothing else, CALL-QL then gives each of them one phone
 // call, PURGE-CALL deletes the phone calls before the date it asks and no other activity;
 // and a DELETE task on a generated database removes the contacts of its key range with
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -100,6 +103,39 @@ TEST_F(DemoTasksTest, WelcomeWritesTheWelcomeLetterOfEachNewYorkContactIntoAFile
       printed.insert(line.substr(dear, line.find(',', dear) - dear + 1));
   }
   EXPECT_EQ(printed, greetings);
+}
+
+TEST_F(DemoTasksTest, FaxWelcomeFaxesTheWelcomeLetterToEachNewYorkContactWithAFax) {
+  // Each fax's file name: the number dialled (long distance) and the company's name; the
+  // faxes to one company are numbered copies beside the last.
+  std::multiset<std::string> expected;
+  for (const Contact& c : Contacts()) {
+    std::string fax = c.Text(373, 10), company = c.Text(12, 30);
+    if (c.Text(kState, 2) != "NY" || fax == std::string(10, ' ')) continue;
+    company.erase(company.find_last_not_of(' ') + 1);
+    std::replace(company.begin(), company.end(), ' ', '-');
+    std::string first = c.Text(kFirstName, 15);
+    first.erase(first.find_last_not_of(' ') + 1);
+    expected.insert("FAX-1" + fax + "-" + company + ".TXT Dear " + first + ",");
+  }
+  ASSERT_GT(expected.size(), 0u);
+  auto ov = Start("FAXWELC");
+  ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
+  ov->Write("-");
+  ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection")) << ov->Dumps().back();
+  ov->Write("n");
+  EXPECT_EQ(ov->Wait(), 0);
+  std::multiset<std::string> sent;
+  for (const auto& file : std::filesystem::directory_iterator(dir_ / "sys/FAXSPOOL")) {
+    const std::string text = ov::testing::ReadFile(file.path());
+    const std::size_t dear = text.find("Dear ");
+    ASSERT_NE(dear, std::string::npos) << file.path();
+    std::string name = file.path().filename().string();
+    name.erase(name.find(".TXT") + 4);
+    sent.insert(name + " " +
+                text.substr(dear, text.find(',', dear) - dear + 1));
+  }
+  EXPECT_EQ(sent, expected);
 }
 
 TEST_F(DemoTasksTest, CallQualifiedGivesEachQualifiedNewYorkLeadOneCall) {
