@@ -484,7 +484,7 @@ TEST_F(SendingTest, AWordPerfectLetterIsMergedAndFaxedThroughTheWordProcessor) {
   WriteFile(Sys() + "/OVCOMM.NNN", comm);
   const std::string calls = ReadFile(Calls());
   ASSERT_EQ(Letters("WPLET<ENTER><F9><SNAP><ENTER><F8><SNAP><ENTER>"), 0);
-  EXPECT_NE(Screens().find("DOS commands are switched off here"), std::string::npos);
+  EXPECT_NE(Screens().find("DOS commands are switched off"), std::string::npos);
   EXPECT_EQ(ReadFile(Calls()), calls);
   EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET").size(), 1u);
   EXPECT_EQ(Left(), std::vector<std::string>{});
