@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -18,6 +16,7 @@
 #include "platform/recman/engine.h"
 #include "store/record_manager.h"
 #include "testing/programs.h"
+#include "testing/standins.h"
 #include "testing/temp_dir.h"
 
 namespace ov::testing {
@@ -115,12 +114,6 @@ class LettersTest : public ::testing::Test {
 
   TempDir dir_;
 };
-
-// Writes an executable script.
-void WriteScript(const std::string& path, const std::string& text) {
-  WriteFile(path, "#!/bin/sh\n" + text);
-  ASSERT_EQ(chmod(path.c_str(), 0755), 0);
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -332,18 +325,14 @@ class SendingTest : public LettersTest {
     std::filesystem::create_directories(dir_ / "bin");
     std::filesystem::create_directories(dir_ / "tmp");
     std::filesystem::create_directories(dir_ / "kept");
-    const std::string record_call = "{ echo \"$(basename \"$0\")\"; for a in \"$@\"; do echo \"$a\"; done; } >>" +
-                                    Calls() + "\n";
-    WriteScript(dir_ / "bin/faxstub", record_call);
-    // run-wp keeps a copy of the files its macro names (between braces): they are gone
-    // once the merge has run.
-    WriteScript(dir_ / "bin/run-wp", record_call + "tr '{}' '\\n\\n' <\"$1\" | while read -r f; do "
-                                     "[ -f \"$f\" ] && cp \"$f\" " + (dir_ / "kept") +
-                                     "/; done; exit 0\n");
-    WriteScript(dir_ / "bin/wpstub", record_call);
-    WriteScript(Sys() + "/FREE-RUN", record_call);
-    env_ = {"PATH=" + (dir_ / "bin") + ":" + std::getenv("PATH"),
-            "TMPDIR=" + (dir_ / "tmp")};
+    const std::string record_call =
+        "{ echo \"$(basename \"$0\")\"; for a in \"$@\"; do echo \"$a\"; done; } >>" + Calls() +
+        "\n";
+    ASSERT_TRUE(WriteScript(dir_ / "bin/faxstub", record_call));
+    ASSERT_TRUE(WriteScript(dir_ / "bin/run-wp", record_call + KeepNamedFiles(dir_ / "kept")));
+    ASSERT_TRUE(WriteScript(dir_ / "bin/wpstub", record_call));
+    ASSERT_TRUE(WriteScript(Sys() + "/FREE-RUN", record_call));
+    env_ = {"PATH=" + (dir_ / "bin") + ":" + std::getenv("PATH"), "TMPDIR=" + (dir_ / "tmp")};
     // The company block is the company's: its name changes in both records.
     const std::string company = Get("P1.DAT", "        41").substr(396, 10);
     ASSERT_TRUE(Change(Data("P2.DAT"), company, [](std::string& record) {
@@ -426,8 +415,12 @@ TEST_F(SendingTest, AWordPerfectLetterIsMergedAndFaxedThroughTheWordProcessor) {
   WriteFile(Sys() + "/FAX-WP.MAC", "{%3.3s}{%s}{%s}{%s}\r\n");
   ASSERT_EQ(Letters("WPLET<ENTER>A WordPerfect letter<F10>"), 0);
   const std::string prefix("\xFFWPC\x10\0\0\0\x01\x0A\x00\x01\0\0\0\0", 16);
-  WriteFile(Sys() + "/DOCS/WPLET.DOC",
-            prefix + "Dear \x36\xDE" "FLD31~ \x36\xDE" "FLD33~ of \x36\xDE" "FLD22~\n\x36\xDE" "FLD31~");
+  WriteFile(Sys() + "/DOCS/WPLET.DOC", prefix +
+                                           "Dear \x36\xDE"
+                                           "FLD31~ \x36\xDE"
+                                           "FLD33~ of \x36\xDE"
+                                           "FLD22~\n\x36\xDE"
+                                           "FLD31~");
   ASSERT_EQ(Letters("WPLET<ENTER><F9><F8>"), 0);
 
   // F9: run-wp with the macro, the word processor, FREE-RUN; F8 the same, then the fax.
@@ -458,11 +451,14 @@ TEST_F(SendingTest, AWordPerfectLetterIsMergedAndFaxedThroughTheWordProcessor) {
   for (const std::string& file : data) {
     ASSERT_EQ(file.substr(0, 16), prefix);
     EXPECT_EQ(file.substr(16, 9), "\xDE\x48\x04\x00\x04\x00\x48\xDE\x0A"s);
-    EXPECT_NE(file.find("\xC3\x0C\xC3" "FLD31\xC4\x0C\xC4\x0A\xC3\x0C\xC3" "FLD33\xC4\x0C\xC4\x0A\xC3\x0C\xC3" "FLD22\xC4"),
+    EXPECT_NE(file.find("\xC3\x0C\xC3"
+                        "FLD31\xC4\x0C\xC4\x0A\xC3\x0C\xC3"
+                        "FLD33\xC4\x0C\xC4\x0A\xC3\x0C\xC3"
+                        "FLD22\xC4"),
               std::string::npos);
     EXPECT_EQ(file.find("FLD31", file.find("FLD22")), std::string::npos) << "a name twice";
-    for (const std::string& value : {Text(contact, 199, 15), Text(contact, 215, 20),
-                                     std::string("A;touch PWNED")}) {
+    for (const std::string& value :
+         {Text(contact, 199, 15), Text(contact, 215, 20), std::string("A;touch PWNED")}) {
       EXPECT_NE(file.find(value + "\xDE\x31"), std::string::npos) << value;
     }
   }
@@ -472,9 +468,10 @@ TEST_F(SendingTest, AWordPerfectLetterIsMergedAndFaxedThroughTheWordProcessor) {
 
   // A word processor that fails is named, and the letter is not logged as sent.
   ASSERT_TRUE(Delete("P4.DAT", ActivitiesSaying("Sent letter: WPLET").at(0).substr(2, 19)));
-  WriteScript(dir_ / "bin/wpstub", "exit 3\n");
+  ASSERT_TRUE(WriteScript(dir_ / "bin/wpstub", "exit 3\n"));
   ASSERT_EQ(Letters("WPLET<ENTER><F9><SNAP><ENTER>"), 0);
-  EXPECT_NE(Screens().find("The program wpstub ended with status 3"), std::string::npos) << Screens();
+  EXPECT_NE(Screens().find("The program wpstub ended with status 3"), std::string::npos)
+      << Screens();
   EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET").size(), 1u);
 
   // With DOS commands off the merge says it cannot run: nothing runs, nothing is logged.

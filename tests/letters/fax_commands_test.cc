@@ -67,13 +67,13 @@ TEST(FaxCommandsTest, TheRecipientKeepsOnlyTheCharactersOfAName) {
 
 TEST(FaxCommandsTest, EachValueGoesInAsPartOfOneArgument) {
   FaxSettings settings;
-  settings.commands = {"faxsend /n:[fax] \"/to:[name] here\" [doc]", "", "second [doc][name]",
-                       "", "", "third"};
+  settings.commands = {
+      "faxsend /n:[fax] \"/to:[name] here\" [doc]", "", "second [doc][name]", "", "", "third"};
   // A value with blanks, quotes or a placeholder in it is never split or read again.
   const auto programs = FaxPrograms(settings, "/tmp/a b;\"c\" [fax]", "12125551234", "A-B");
   ASSERT_EQ(programs.size(), 3u);
-  EXPECT_EQ(programs[0].argv, (std::vector<std::string>{"faxsend", "/n:12125551234",
-                                                        "/to:A-B here", "/tmp/a b;\"c\" [fax]"}));
+  EXPECT_EQ(programs[0].argv, (std::vector<std::string>{"faxsend", "/n:12125551234", "/to:A-B here",
+                                                        "/tmp/a b;\"c\" [fax]"}));
   EXPECT_EQ(programs[1].argv, (std::vector<std::string>{"second", "/tmp/a b;\"c\" [fax]A-B"}));
   EXPECT_EQ(programs[2].argv, (std::vector<std::string>{"third"}));
   for (const auto& p : programs) EXPECT_TRUE(p.search_path);
