@@ -11,6 +11,7 @@
 #include "records/contact_record.h"
 #include "records/letter_records.h"
 #include "session/session.h"
+#include "ui/text.h"
 
 namespace ov::letters {
 namespace {
@@ -53,8 +54,9 @@ bool FaxRun::Load(ConstByteSpan header, char code) {
 FaxResult FaxRun::Send(ByteSpan contact, long count, char call_type) {
   const std::string dial = FaxDialString(contact, call_type, files_.p3);
   if (dial.empty()) {
-    merge::Say(attended_, kMessageNoFaxNumber,
-               {layout::GetText(contact, records::contact::kFaxNumber)});
+    std::string number = layout::GetText(contact, records::contact::kFaxNumber);
+    ui::TrimRight(number);
+    merge::Say(attended_, kMessageNoFaxNumber, {number});
     return FaxResult::kNotSent;
   }
   const std::string name = FaxRecipient(contact);

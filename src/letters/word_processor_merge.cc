@@ -57,6 +57,10 @@ std::optional<std::string> FirstLine(const char* name) {
   return line;
 }
 
+// The names of a run's merge files: "M", the user id and the private file's own part, kept
+// short so that a Word master document's header can name the data file.
+std::string MergeStem() { return "M" + TheSession().user_id; }
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -70,7 +74,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 // A private merge file named after the user, holding `bytes`, closed for the word processor
 // to open. False when it cannot be made or written.
 bool MakeFile(dos::PrivateFile& file, std::string_view extension, std::string_view bytes) {
-  if (file.Create("MERGE" + TheSession().user_id, extension) != 0) return false;
+  if (file.Create(MergeStem(), extension) != 0) return false;
   const bool written = WriteAll(file.fd(), bytes);
   file.Close();
   return written;
@@ -164,8 +168,12 @@ bool WordProcessorMerge::Load(ConstByteSpan header, char code, bool attended) {
   }
   std::string path = layout::GetText(header, LetterField("document"));
   ui::TrimRight(path);
-  document_path_ = path.empty() ? "" : dos::HostPath(path);
-  if (document_path_.empty()) return false;
+  // The word processor runs in its own directory: it is given the document's full path.
+  const std::string host = path.empty() ? "" : dos::HostPath(path);
+  if (host.empty()) return false;
+  std::error_code error;
+  document_path_ = std::filesystem::absolute(host, error).lexically_normal().string();
+  if (error) return false;
   auto document = ReadWhole(document_path_);
   if (!document) return false;
   document_ = std::move(*document);
@@ -196,7 +204,7 @@ bool WordProcessorMerge::Run(const FaxAddition* fax) {
     master_template = *read;
   }
   dos::PrivateFile data, master, macro;
-  if (data.Create("MERGE" + TheSession().user_id, "DAT") != 0) {
+  if (data.Create(MergeStem(), "DAT") != 0) {
     merge::Say(attended_, kMessageCannotWrite, {std::string("MERGE.DAT")});
     return false;
   }

@@ -1,7 +1,8 @@
 // The merge of a word-processor letter (codes '1' to '5'): the field names its document
 // uses, the contacts' values under them in the word processor's merge files, and the word
 // processor started on them. Every file a run writes is a private temporary file
-// (platform/dos/private_file.h) removed when the run ends, whatever happened.
+// (platform/dos/private_file.h) removed when the run ends, whatever happened. The programs
+// are given full host paths: the letter's document and the private merge files.
 //
 // The programs run one after another through the executor (external::RunPrograms), each
 // from an argument vector, never through a command interpreter, so no value, name or path

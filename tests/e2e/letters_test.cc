@@ -396,12 +396,34 @@ TEST_F(SendingTest, APageLetterIsFaxedThroughTheFaxCommandWithEachValueOneArgume
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].substr(21, 3), "FXS");
 
-  // Without fax settings nothing is sent, and the user is told.
-  ASSERT_TRUE(Delete("../PARM.SYS", "*FAX   "));
+  // Without a call type the user is asked one, for this fax: "1" dials the local number.
+  ASSERT_TRUE(
+      Change(Data("P1.DAT"), "        41", [](std::string& contact) { contact[188] = 'Y'; }));
+  ASSERT_EQ(Run("n41<ENTER><F9><F7>FAXL<ENTER><F8><SNAP>1", "NNN"), console::kExitInputExhausted);
+  EXPECT_NE(Screens().find("Enter the Call Type:"), std::string::npos);
+  ASSERT_EQ(CallsOf("faxstub").size(), 2u);
+  EXPECT_EQ(CallsOf("faxstub")[1][1], "5551234");
+  EXPECT_EQ(Get("P1.DAT", "        41")[188], 'Y');
+
+  // A fax number with nothing to dial in it is refused: nothing is printed or sent.
+  ASSERT_TRUE(Change(Data("P1.DAT"), "        41", [](std::string& contact) {
+    contact.replace(373, 20, std::string("none").append(16, ' '));
+    contact[188] = '6';
+  }));
   ASSERT_EQ(Run("n41<ENTER><F9><F7>FAXL<ENTER><F8><SNAP><ENTER><ESC><ESC><ESC><ESC><ESC>", "NNN"),
             0);
+  EXPECT_NE(Screens().find("The fax number \"none\" has nothing to dial"), std::string::npos)
+      << Screens();
+  EXPECT_EQ(CallsOf("faxstub").size(), 2u);
+  EXPECT_EQ(Left(), std::vector<std::string>{});
+
+  // Without fax settings nothing is sent, and the user is told.
+  ASSERT_TRUE(Delete("../PARM.SYS", "*FAX   "));
+  ASSERT_EQ(Run("41<ENTER><F9><F7>FAXL<ENTER><F8><SNAP><ENTER><ESC><ESC><ESC><ESC><ESC>", "NNN"),
+            0);
   EXPECT_NE(Screens().find("There are no fax settings: the fax is not sent"), std::string::npos);
-  EXPECT_EQ(CallsOf("faxstub").size(), 1u);
+  EXPECT_EQ(CallsOf("faxstub").size(), 2u);
+  EXPECT_EQ(ActivitiesSaying("Sent letter: FAXL").size(), 1u);
 }
 
 TEST_F(SendingTest, AWordPerfectLetterIsMergedAndFaxedThroughTheWordProcessor) {
