@@ -81,15 +81,7 @@ FaxResult FaxRun::Send(ByteSpan contact, long count, char call_type) {
     if (printed != 0 && printed != 1) merge::Say(attended_, printed);
     return FaxResult::kNotSent;
   }
-  std::optional<external::ProgramFailure> failure;
-  const external::RunResult ran = external::RunPrograms(commands, &failure);
-  if (ran == external::RunResult::kNotRun) merge::Say(attended_, kMessageCommandsOff);
-  if (ran != external::RunResult::kRan) return FaxResult::kNotSent;
-  if (failure) {
-    ReportProgramFailure(attended_, *failure);
-    return FaxResult::kNotSent;
-  }
-  return FaxResult::kSent;
+  return SendPrintedFax(attended_, print.path(), commands) ? FaxResult::kSent : FaxResult::kNotSent;
 }
 
 }  // namespace ov::letters

@@ -146,12 +146,28 @@ class SetupBackup {
 
 }  // namespace
 
-void ReportProgramFailure(bool attended, const external::ProgramFailure& failure) {
+bool RunAndReport(bool attended, const std::vector<dos::ChildSpec>& programs) {
+  std::optional<external::ProgramFailure> failure;
+  const external::RunResult ran = external::RunPrograms(programs, &failure);
+  if (ran == external::RunResult::kNotRun) merge::Say(attended, kMessageCommandsOff);
+  if (ran != external::RunResult::kRan) return false;
+  if (!failure) return true;
   const std::string why =
-      failure.start_result == dos::kStarted
-          ? "ended with status " + std::to_string(failure.exit_status)
-          : "could not be started: " + dos::StartErrorText(failure.start_result);
-  merge::Say(attended, kMessageProgramFailed, {failure.program, why});
+      failure->start_result == dos::kStarted
+          ? "ended with status " + std::to_string(failure->exit_status)
+          : "could not be started: " + dos::StartErrorText(failure->start_result);
+  merge::Say(attended, kMessageProgramFailed, {failure->program, why});
+  return false;
+}
+
+bool SendPrintedFax(bool attended, const std::string& print_file,
+                    const std::vector<dos::ChildSpec>& commands) {
+  struct stat st;
+  if (stat(print_file.c_str(), &st) != 0 || st.st_size == 0) {
+    merge::Say(attended, kMessageNothingPrinted);
+    return false;
+  }
+  return RunAndReport(attended, commands);
 }
 
 WordProcessorMerge::WordProcessorMerge(const records::DictionaryBlock& dictionary,
@@ -272,23 +288,14 @@ bool WordProcessorMerge::Run(const FaxAddition* fax) {
     programs.push_back(ProgramSpec("run-wp", "", {macro.path()}));
     programs.push_back(ProgramSpec(wp.name, wp.directory, {}));
     programs.push_back(ProgramSpec(free_run, "", {}));
-    if (fax != nullptr) programs.insert(programs.end(), fax->commands.begin(), fax->commands.end());
   }
 
   std::optional<SetupBackup> setup;
   if (fax != nullptr) setup.emplace(wp.directory.empty() ? here : wp.directory);
-  std::optional<external::ProgramFailure> failure;
-  const external::RunResult ran = external::RunPrograms(programs, &failure);
+  const bool ran = RunAndReport(attended_, programs);
   setup.reset();
-  if (ran != external::RunResult::kRan) {
-    if (ran == external::RunResult::kNotRun) merge::Say(attended_, kMessageCommandsOff);
-    return false;
-  }
-  if (failure) {
-    ReportProgramFailure(attended_, *failure);
-    return false;
-  }
-  return true;
+  if (!ran) return false;
+  return fax == nullptr || SendPrintedFax(attended_, fax->print_file, fax->commands);
 }
 
 }  // namespace ov::letters

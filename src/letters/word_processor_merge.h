@@ -8,8 +8,8 @@
 // from an argument vector, never through a command interpreter, so no value, name or path
 // can become a command:
 //   Word         run-wp run-wp.mac; the word processor with the master; FREE-RUN
-//   WordPerfect  run-wp <macro>; the word processor; FREE-RUN; for a fax then the fax
-//                commands (letters/fax_settings.h)
+//   WordPerfect  run-wp <macro>; the word processor; FREE-RUN; for a fax then, once all
+//                three ended well, the fax commands (letters/fax_commands.h)
 //   WordStar     the word processor with the master, "/m", "/x"
 // The word processor is the options record's program (its path split at the last "\"), run
 // in its directory; run-wp is taken from the current directory or PATH, FREE-RUN from the
@@ -45,11 +45,20 @@ constexpr int kMessageCannotWrite = 847;       // %s: a merge or print file not 
 // word processor print into, and the fax commands that send it afterwards.
 struct FaxAddition {
   std::string print_file;                // host path
-  std::vector<dos::ChildSpec> commands;  // run after FREE-RUN
+  std::vector<dos::ChildSpec> commands;  // run once the word processor's run ended well
 };
 
-// Message 844 naming the program and what went wrong.
-void ReportProgramFailure(bool attended, const external::ProgramFailure& failure);
+constexpr int kMessageNothingPrinted = 848;  // a fax whose print file is empty
+
+// Runs `programs` (external::RunPrograms). True when each ran and ended with status 0;
+// otherwise message 844 names the first that did not (842 when DOS commands are off).
+// Messages are asked when `attended`, else shown on the message line.
+bool RunAndReport(bool attended, const std::vector<dos::ChildSpec>& programs);
+
+// Runs the fax commands that send `print_file` (RunAndReport) when it holds something;
+// message 848 when it is empty or missing: nothing was printed, nothing is sent.
+bool SendPrintedFax(bool attended, const std::string& print_file,
+                    const std::vector<dos::ChildSpec>& commands);
 
 class WordProcessorMerge {
  public:

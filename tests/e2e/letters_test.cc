@@ -329,7 +329,12 @@ class SendingTest : public LettersTest {
         "{ echo \"$(basename \"$0\")\"; for a in \"$@\"; do echo \"$a\"; done; } >>" + Calls() +
         "\n";
     ASSERT_TRUE(WriteScript(dir_ / "bin/faxstub", record_call));
-    ASSERT_TRUE(WriteScript(dir_ / "bin/run-wp", record_call + KeepNamedFiles(dir_ / "kept")));
+    // For a fax, its print file (empty) gets what the word processor would print.
+    ASSERT_TRUE(WriteScript(dir_ / "bin/run-wp",
+                            record_call +
+                                "tr '{}' '\\n\\n' <\"$1\" | while read -r f; do [ -f \"$f\" ] && "
+                                "[ ! -s \"$f\" ] && echo printed >\"$f\"; done\n" +
+                                KeepNamedFiles(dir_ / "kept")));
     ASSERT_TRUE(WriteScript(dir_ / "bin/wpstub", record_call));
     ASSERT_TRUE(WriteScript(Sys() + "/FREE-RUN", record_call));
     env_ = {"PATH=" + (dir_ / "bin") + ":" + std::getenv("PATH"), "TMPDIR=" + (dir_ / "tmp")};
@@ -487,6 +492,13 @@ TEST_F(SendingTest, AWordPerfectLetterIsMergedAndFaxedThroughTheWordProcessor) {
   // Every file of both runs is gone.
   EXPECT_EQ(Left(), std::vector<std::string>{});
   EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET  A WordPerfect letter").size(), 2u);
+
+  // A word processor that prints nothing for the fax: nothing is sent or logged.
+  ASSERT_TRUE(WriteScript(dir_ / "bin/run-wp", "exit 0\n"));
+  ASSERT_EQ(Letters("WPLET<ENTER><F8><SNAP><ENTER>"), 0);
+  EXPECT_NE(Screens().find("Nothing was printed for the fax: it is not sent"), std::string::npos);
+  EXPECT_EQ(CallsOf("faxstub").size(), 1u);
+  EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET").size(), 2u);
 
   // A word processor that fails is named, and the letter is not logged as sent.
   ASSERT_TRUE(Delete("P4.DAT", ActivitiesSaying("Sent letter: WPLET").at(0).substr(2, 19)));
