@@ -61,21 +61,11 @@ std::optional<std::string> FirstLine(const char* name) {
 // short so that a Word master document's header can name the data file.
 std::string MergeStem() { return "M" + TheSession().user_id; }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // A private merge file named after the user, holding `bytes`, closed for the word processor
 // to open. False when it cannot be made or written.
 bool MakeFile(dos::PrivateFile& file, std::string_view extension, std::string_view bytes) {
   if (file.Create(MergeStem(), extension) != 0) return false;
-  const bool written = WriteAll(file.fd(), bytes);
+  const bool written = dos::WriteFully(file.fd(), bytes);
   file.Close();
   return written;
 }
@@ -246,7 +236,7 @@ bool WordProcessorMerge::Run(const FaxAddition* fax) {
       merge::Say(attended_, kMessageMergeFileMissing, {std::string("MERGELTR.DOC")});
       return false;
   }
-  const bool data_written = WriteAll(data.fd(), files.data);
+  const bool data_written = dos::WriteFully(data.fd(), files.data);
   data.Close();
   if (!data_written) {
     merge::Say(attended_, kMessageCannotWrite, {data.path()});

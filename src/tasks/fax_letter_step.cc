@@ -22,6 +22,7 @@
 #include "session/session.h"
 #include "settings/options_record.h"
 #include "store/scoped_file.h"
+#include "tasks/letter_files.h"
 #include "tasks/sent_letters.h"
 #include "tasks/word_processor_letter.h"
 #include "ui/screen_writer.h"
@@ -45,22 +46,12 @@ int PerformFaxLetter(const selection::StepContext& step) {
     return MergeWordProcessorLetter(step, name, letters::SentBy::kFaxed);
   }
   ui::ClearRect(kLetterRow, 1, 20, 78);
-  const int read_only = store::kOpenReadOnly;
-  store::ScopedFile ddb(dos::JoinPath(s.database_dir, records::kContactDictionaryFile), read_only);
-  store::ScopedFile p3(dos::JoinPath(s.database_dir, "P3.DAT"), read_only);
-  store::ScopedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), read_only);
-  store::ScopedFile p6(dos::JoinPath(s.definitions_dir, "P6.DAT"), read_only);
-  store::ScopedFile parm(settings::kParmFileName, read_only);
-  for (const store::ScopedFile* file : {&p5, &p6, &parm}) {
-    if (!file->ok()) {
-      (void)store::ReportFileError("open", 0, file->status());
-      return selection::kStepStop;
-    }
-  }
+  const LetterStepFiles files;
+  if (!files.Opened()) return selection::kStepStop;
   std::array<Byte, records::kLetterHeaderSize> header{};
   const std::string key = records::LetterKey(name);
-  if (store::ReportFileError("read", p5.handle(), store::ReadRecord(p5.handle(), key, header)) !=
-          0 ||
+  if (store::ReportFileError("read", files.p5.handle(),
+                             store::ReadRecord(files.p5.handle(), key, header)) != 0 ||
       layout::GetByte(header, records::LetterField("kind")) != records::kLetterKind) {
     selection::Tell(step.attended, letters::kMessageNoLetter, {key.substr(1)});
     return selection::kStepStop;
@@ -69,27 +60,20 @@ int PerformFaxLetter(const selection::StepContext& step) {
   if (word_perfect) {
     layout::PutText(header, records::LetterField("document"), letters::LetterDocument(name));
   }
-  const store::Handle none = 0;
-  letters::FaxRun run(*step.contacts,
-                      {.ddb = ddb.ok() ? ddb.handle() : none,
-                       .p3 = p3.ok() ? p3.handle() : none,
-                       .p5 = p5.handle(),
-                       .p6 = p6.handle(),
-                       .parm = parm.handle()},
-                      step.attended);
+  letters::FaxRun run(*step.contacts, files.handles(), step.attended);
   if (!run.Load(header, code)) return selection::kStepStop;
   char caption[40];
   std::snprintf(caption, sizeof caption, "%6.6s %30.30s", name.c_str(),
                 layout::GetText(header, records::LetterField("description")).c_str());
   ui::WriteTextAt(kLetterRow + 1, kColumn, s.colours.highlight, caption);
 
-  records::OpenDatabaseFiles files;
-  (void)files.Open(records::DatabaseFile::kP1, store::kOpenNormal);
-  (void)files.Open(records::DatabaseFile::kP4, store::kOpenNormal);
-  selection::ContactWalk walk(files.handles().p1, step.selection_path, step.header);
+  records::OpenDatabaseFiles database;
+  (void)database.Open(records::DatabaseFile::kP1, store::kOpenNormal);
+  (void)database.Open(records::DatabaseFile::kP4, store::kOpenNormal);
+  selection::ContactWalk walk(database.handles().p1, step.selection_path, step.header);
   std::string last = selection::ProgressKey(step.restart);
   walk.Start(last);
-  const store::Handle counted = walk.selection() != 0 ? walk.selection() : files.handles().p1;
+  const store::Handle counted = walk.selection() != 0 ? walk.selection() : database.handles().p1;
   (void)store::FileStatistics(counted);
   const long total = store::RecordCount(counted);
   auto contact = std::make_unique<records::ContactRecord>();
@@ -114,7 +98,7 @@ int PerformFaxLetter(const selection::StepContext& step) {
     }
     last = progress;
     if (sent == letters::FaxResult::kSent && s.letter_logging != 0) {
-      LogSentLetters(files, {number}, header, letters::SentBy::kFaxed);
+      LogSentLetters(database, {number}, header, letters::SentBy::kFaxed);
     }
   }
   return selection::kStepDone;

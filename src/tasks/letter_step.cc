@@ -23,6 +23,7 @@
 #include "session/session.h"
 #include "settings/options_record.h"
 #include "store/scoped_file.h"
+#include "tasks/letter_files.h"
 #include "tasks/sent_letters.h"
 #include "tasks/task_messages.h"
 #include "tasks/word_processor_letter.h"
@@ -166,12 +167,6 @@ class LetterStep {
   std::string last_;                  // the progress key of the last contact printed
 };
 
-// True when the file is open; its failure goes to the file-error screen.
-bool Opened(const store::ScopedFile& file, const char* name) {
-  (void)store::ReportFileError(std::string("open ") + name, 0, file.status());
-  return file.ok();
-}
-
 }  // namespace
 
 int PerformLetter(const selection::StepContext& step) {
@@ -187,19 +182,10 @@ int PerformLetter(const selection::StepContext& step) {
     return selection::kStepStop;
   }
   ui::ClearRect(kLetterRow, 1, 20, 78);
-  const int read_only = store::kOpenReadOnly;
-  store::ScopedFile ddb(dos::JoinPath(s.database_dir, records::kContactDictionaryFile), read_only);
-  store::ScopedFile p3(dos::JoinPath(s.database_dir, "P3.DAT"), read_only);
-  store::ScopedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), read_only);
-  store::ScopedFile p6(dos::JoinPath(s.definitions_dir, "P6.DAT"), read_only);
-  store::ScopedFile parm(settings::kParmFileName, read_only);
-  if (!Opened(ddb, records::kContactDictionaryFile) || !Opened(p3, "P3.DAT") ||
-      !Opened(p5, "P5.DAT") || !Opened(p6, "P6.DAT") || !Opened(parm, "PARM.SYS")) {
-    return selection::kStepStop;
-  }
+  const LetterStepFiles files;
+  if (!files.Opened()) return selection::kStepStop;
 
-  letters::LetterRun run(*step.contacts,
-                         {ddb.handle(), p3.handle(), p5.handle(), p6.handle(), parm.handle()});
+  letters::LetterRun run(*step.contacts, files.handles());
   if (!run.Load(step.argument.substr(0, records::kLetterNameWidth), step.attended)) {
     return selection::kStepStop;
   }
@@ -211,7 +197,7 @@ int PerformLetter(const selection::StepContext& step) {
   ui::WriteTextAt(kLetterRow + 1, kColumn, s.colours.highlight, caption);
 
   external::KeepPrinterDefinition keep;
-  if (!TakeOutput(step, detail, parm.handle())) {
+  if (!TakeOutput(step, detail, files.parm.handle())) {
     return s.abort_flag != 0 ? selection::kStepStopped : selection::kStepStop;
   }
   // A PDF is one document: a run that stopped makes it again from the first contact.
@@ -232,10 +218,10 @@ int PerformLetter(const selection::StepContext& step) {
     s.abort_flag = 0;
     return selection::kStepStop;
   }
-  records::OpenDatabaseFiles files;
-  (void)files.Open(records::DatabaseFile::kP1, store::kOpenNormal);
-  (void)files.Open(records::DatabaseFile::kP4, store::kOpenNormal);
-  LetterStep letters(step, run, files);
+  records::OpenDatabaseFiles database;
+  (void)database.Open(records::DatabaseFile::kP1, store::kOpenNormal);
+  (void)database.Open(records::DatabaseFile::kP4, store::kOpenNormal);
+  LetterStep letters(step, run, database);
   const int result = letters.Run(progress, copies);
   const int stopped = s.abort_flag;
   s.abort_flag = 0;
