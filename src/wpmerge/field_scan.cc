@@ -41,8 +41,10 @@ bool IsWordPerfectField(std::string_view name) {
   if (!name.starts_with("FLD")) return false;
   int number = 0;
   std::size_t at = 3;
+  // Only whether the number is from 1 to 12 or from 21 on matters: it stops growing at 100.
   while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at]))) {
-    number = number * 10 + (name[at++] - '0');
+    if (number < 100) number = number * 10 + (name[at] - '0');
+    ++at;
   }
   return at > 3 && ((number >= 1 && number <= 12) || number >= 21);
 }
