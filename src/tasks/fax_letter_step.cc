@@ -22,9 +22,9 @@
 #include "session/session.h"
 #include "settings/options_record.h"
 #include "store/scoped_file.h"
-#include "tasks/letter_files.h"
+#include "tasks/letter_output.h"
+#include "tasks/letter_step.h"
 #include "tasks/sent_letters.h"
-#include "tasks/word_processor_letter.h"
 #include "ui/screen_writer.h"
 
 namespace ov::tasks {
@@ -42,16 +42,15 @@ int PerformFaxLetter(const selection::StepContext& step) {
   Session& s = TheSession();
   const char code = s.word_processor;
   const std::string name(step.argument.substr(0, records::kLetterNameWidth));
-  if (code == '1' || code == '4') {
-    return MergeWordProcessorLetter(step, name, letters::SentBy::kFaxed);
-  }
+  // Word and WordStar letters fax as they print: the user sends them from the word processor.
+  if (code == '1' || code == '4') return PerformLetter(step);
   ui::ClearRect(kLetterRow, 1, 20, 78);
-  const LetterStepFiles files;
-  if (!files.Opened()) return selection::kStepStop;
+  const LetterSources sources;
+  if (!sources.ok()) return selection::kStepStop;
+  const letters::LetterFiles files = sources.files();
   std::array<Byte, records::kLetterHeaderSize> header{};
   const std::string key = records::LetterKey(name);
-  if (store::ReportFileError("read", files.p5.handle(),
-                             store::ReadRecord(files.p5.handle(), key, header)) != 0 ||
+  if (store::ReportFileError("read", files.p5, store::ReadRecord(files.p5, key, header)) != 0 ||
       layout::GetByte(header, records::LetterField("kind")) != records::kLetterKind) {
     selection::Tell(step.attended, letters::kMessageNoLetter, {key.substr(1)});
     return selection::kStepStop;
@@ -60,7 +59,7 @@ int PerformFaxLetter(const selection::StepContext& step) {
   if (word_perfect) {
     layout::PutText(header, records::LetterField("document"), letters::LetterDocument(name));
   }
-  letters::FaxRun run(*step.contacts, files.handles(), step.attended);
+  letters::FaxRun run(*step.contacts, files, step.attended);
   if (!run.Load(header, code)) return selection::kStepStop;
   char caption[40];
   std::snprintf(caption, sizeof caption, "%6.6s %30.30s", name.c_str(),
