@@ -12,6 +12,7 @@
 #include "tasks/auto_letter_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
+#include "tasks/export_step.h"
 #include "tasks/fax_letter_step.h"
 #include "tasks/letter_step.h"
 #include "tasks/step_registry.h"
@@ -41,6 +42,8 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kFaxLetter, tasks::PerformFaxLetter);
   tasks::RegisterStep(tasks::StepKind::kAutoLetter, tasks::PerformAutoLetter);
   tasks::RegisterStep(tasks::StepKind::kReport, reports::PerformReport);
+  tasks::RegisterStep(tasks::StepKind::kExport, tasks::PerformExport);
+  tasks::RegisterStep(tasks::StepKind::kRemote, tasks::PerformRemote);
 }
 
 }  // namespace ov::startup
