@@ -7,7 +7,7 @@
 #include "activities/dialer.h"
 #include "contacts/contact_screen.h"
 #include "contacts/field_hooks.h"
-#include "contacts/letters_hook.h"
+#include "contacts/screen_hooks.h"
 #include "contacts/not_available.h"
 #include "contacts/propagate.h"
 #include "contacts/screen_messages.h"
