@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/editors.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
 #include "forms/screen_keys.h"

@@ -66,6 +66,21 @@ inline bool InsertRecord(const std::string& path, const std::string& record) {
                    static_cast<std::uint16_t>(record.size()), 0, key_buffer.data()) == 0;
 }
 
+// `width` bytes of a record from `offset`, trailing blanks and zero bytes removed; "<short>"
+// when the record ends before them.
+inline std::string Text(const std::string& record, std::size_t offset, std::size_t width) {
+  if (record.size() < offset + width) return "<short>";
+  std::string text = record.substr(offset, width);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+// The 16-bit little-endian word of a record at `offset`.
+inline int Word(const std::string& record, std::size_t offset) {
+  return static_cast<unsigned char>(record[offset]) | static_cast<unsigned char>(record[offset + 1])
+                                                          << 8;
+}
+
 }  // namespace ov::testing
 
 #endif  // OV_TESTS_E2E_DEMO_RECORDS_H_

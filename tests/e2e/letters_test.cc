@@ -69,18 +69,6 @@ class LettersTest : public ::testing::Test {
   TempDir dir_;
 };
 
-std::string Text(const std::string& record, std::size_t offset, std::size_t width) {
-  if (record.size() < offset + width) return "<short>";
-  std::string text = record.substr(offset, width);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-int Word(const std::string& record, std::size_t offset) {
-  return static_cast<unsigned char>(record[offset]) | static_cast<unsigned char>(record[offset + 1])
-                                                          << 8;
-}
-
 TEST_F(LettersTest, ANewLetterIsStoredWithItsDefaultsAndItsFirstPage) {
   // A new name, a description, F10 keeps it, without text.
   ASSERT_EQ(Letters("NEWON<ENTER>First letter<ENTER><F10>"), 0);

@@ -46,18 +46,6 @@ class ReportsTest : public ::testing::Test {
   TempDir dir_;
 };
 
-std::string Text(const std::string& record, std::size_t offset, std::size_t width) {
-  if (record.size() < offset + width) return "<short>";
-  std::string text = record.substr(offset, width);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-int Word(const std::string& record, std::size_t offset) {
-  return static_cast<unsigned char>(record[offset]) | static_cast<unsigned char>(record[offset + 1])
-                                                          << 8;
-}
-
 TEST_F(ReportsTest, TheOptionsAreStoredWithTheirActivityCriteriaAndClearedWithF2) {
   ASSERT_EQ(Reports("RA<ENTER>Report A<ENTER><F5>LFPLAIN<ENTER>OUT.TXT<ENTER>"
                     "<F6>A<ENTER>13<ENTER>PMCAL<ENTER><F10><F10><F10>"),
