@@ -60,6 +60,7 @@ class Viewer {
   void Run();
 
  private:
+  void DrawStatus() const;
   std::size_t LastTop() const { return lines_.size() > kPage ? lines_.size() - kPage : 0; }
   std::size_t LastLeft() const {
     return widest_ > kWidth ? (widest_ - kWidth + kShift - 1) / kShift * kShift : 0;
@@ -95,11 +96,12 @@ class Viewer {
   std::string text_;                  // the text searched for; empty before the first search
   std::optional<TextPosition> mark_;  // the match shown
   std::string note_;                  // shown on the status row in place of the title
+  std::vector<console::Cell> rule_;   // the status row as it was: the frame's rule
 };
 
 void Viewer::DrawLine(int row, std::size_t at) const {
   const Session& s = TheSession();
-  ui::ClearRect(row, 0, row, 79);
+  ui::ClearRect(row, kFirstOutputColumn, row, kLastOutputColumn);
   if (at >= lines_.size()) return;
   const std::string& line = lines_[at];
   if (IsPageEnd(line)) {
@@ -120,24 +122,34 @@ void Viewer::DrawLine(int row, std::size_t at) const {
   }
 }
 
-void Viewer::Draw() const {
-  for (int row = 0; row < kRows; ++row)
-    DrawLine(kTopRow + row, top_ + static_cast<std::size_t>(row));
+void Viewer::DrawStatus() const {
+  for (int column = 0; column < console::kColumns; ++column) {
+    console::Video().Set(kStatusRow, column, rule_[static_cast<std::size_t>(column)]);
+  }
   const Session& s = TheSession();
-  ui::ClearRect(kStatusRow, 0, kStatusRow, 79);
   const std::size_t shown = std::min(lines_.size(), top_ + kPage);
-  const std::string position = messages::FormatMessage(
-      kMessageTextLines, {lines_.empty() ? 0 : top_ + 1, shown, lines_.size(), left_ + 1});
-  ui::WriteTextAt(kStatusRow, 1, s.colours.label, note_.empty() ? title_ : note_);
-  ui::WriteTextAt(kStatusRow, 79 - static_cast<int>(position.size()), s.colours.label, position);
+  const std::string position =
+      " " +
+      messages::FormatMessage(kMessageTextLines,
+                              {lines_.empty() ? 0 : top_ + 1, shown, lines_.size(), left_ + 1}) +
+      " ";
+  ui::WriteTextAt(kStatusRow, 2, s.colours.label, " " + (note_.empty() ? title_ : note_) + " ");
+  ui::WriteTextAt(kStatusRow, 78 - static_cast<int>(position.size()), s.colours.label, position);
+}
+
+void Viewer::Draw() const {
+  for (int row = 0; row < kRows; ++row) {
+    DrawLine(kTopRow + row, top_ + static_cast<std::size_t>(row));
+  }
+  DrawStatus();
 }
 
 void Viewer::DrawHints() const {
   const Session& s = TheSession();
-  ui::ClearRect(kHintRow, 0, kHintRow + 1, 79);
-  ui::WriteTextAt(kHintRow, 1, s.colours.label,
+  ui::ClearRect(kHintRow, 1, kHintRow + 1, 78);
+  ui::WriteTextAt(kHintRow, 2, s.colours.label,
                   "<PgUp> <PgDn> <Home> <End> or Arrow Keys to Move, <F7> Search, <F8> Next");
-  ui::WriteTextAt(kHintRow + 1, 1, s.colours.label, "<F9> Print This, <Esc> or <F10> to Continue");
+  ui::WriteTextAt(kHintRow + 1, 2, s.colours.label, "<F9> Print This, <Esc> or <F10> to Continue");
 }
 
 void Viewer::Show(TextPosition match) {
@@ -164,8 +176,8 @@ void Viewer::SearchOn(TextPosition from) {
 
 void Viewer::AskSearch() {
   const Session& s = TheSession();
-  ui::ClearRect(kHintRow, 0, kHintRow + 1, 79);
-  ui::WriteTextAt(kHintRow, 1, s.colours.label, "Search for:");
+  ui::ClearRect(kHintRow, 1, kHintRow + 1, 78);
+  ui::WriteTextAt(kHintRow, 2, s.colours.label, "Search for:");
   const console::KeyCode key =
       forms::EditFixedText(search_, kHintRow, kSearchColumn, 'a', "", /*echo=*/true);
   DrawHints();
@@ -232,7 +244,10 @@ forms::ScreenKeys Viewer::Keys() {
 
 void Viewer::Run() {
   const forms::ScreenKeys keys = Keys();
-  ui::ClearRect(kTopRow, 0, kHintRow + 1, 79);
+  for (int column = 0; column < console::kColumns; ++column) {
+    rule_.push_back(console::Video().Get(kStatusRow, column));
+  }
+  ui::ClearRect(kTopRow, kFirstOutputColumn, kLastOutputRow, kLastOutputColumn);
   DrawHints();
   do {
     Draw();

@@ -4,6 +4,7 @@
 
 #include "external/text_viewer.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,34 @@ TEST_F(TextViewerTest, PrintThisSendsTheSameLinesToTheChosenFile) {
   View({"first"}, "<F9>S<F9>");
   EXPECT_EQ(TheSession().printer_definition[0], kToScreen);
   EXPECT_EQ(Shown(4).substr(1, 5), "first");
+}
+
+TEST_F(TextViewerTest, InTheProgramsFrameTheRulesAndBordersStay) {
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
+  ov::testing::WriteFile(dir_ / "doc.txt", text);
+  std::vector<std::string> argv = {ov::testing::OvPath(), "--system", system_, "--user", "NNN"};
+  for (const std::string& arg : ov::testing::ScreenChildUnderOv("viewer")) argv.push_back(arg);
+  argv.push_back(dir_ / "doc.txt");
+  const std::string out = dir_ / "out";
+  ASSERT_EQ(ov::testing::RunProgram(
+                argv, {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, out},
+                "<SNAP><PGDN><SNAP><ESC>"),
+            0)
+      << ReadFile(out + ".err");
+  // Two screens of 25 rows, each row ended by a line end.
+  std::vector<std::string> rows;
+  std::istringstream screens(ReadFile(out));
+  for (std::string row; std::getline(screens, row);) {
+    if (!row.empty()) rows.push_back(row);
+  }
+  ASSERT_GE(rows.size(), 50u);
+  EXPECT_EQ(rows[4], "\u2502line 1" + std::string(72, ' ') + "\u2502");
+  EXPECT_TRUE(rows[21].starts_with("\u251C\u2500 REPORT A report \u2500")) << rows[21];
+  EXPECT_TRUE(rows[21].ends_with(" Lines 1-17 of 30, column 1 \u2500\u2524")) << rows[21];
+  EXPECT_TRUE(rows[22].starts_with("\u2502 <PgUp>")) << rows[22];
+  EXPECT_TRUE(rows[25 + 4].starts_with("\u2502line 14 ")) << rows[25 + 4];
+  EXPECT_TRUE(rows[25 + 21].ends_with(" Lines 14-30 of 30, column 1 \u2500\u2524"));
 }
 
 }  // namespace
