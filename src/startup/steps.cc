@@ -5,6 +5,7 @@
 #include "contacts/screen_hooks.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
+#include "reports/report_run.h"
 #include "reports/reports_screen.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
@@ -39,6 +40,7 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kActivity, tasks::PerformActivity);
   tasks::RegisterStep(tasks::StepKind::kLetter, tasks::PerformLetter);
   tasks::RegisterStep(tasks::StepKind::kAutoLetter, tasks::PerformAutoLetter);
+  tasks::RegisterStep(tasks::StepKind::kReport, reports::PerformReport);
 }
 
 }  // namespace ov::startup

@@ -106,19 +106,21 @@ TEST_F(ReportsTest, ACopyTakesTheLayoutAndOptionsAndADeleteTakesThemAll) {
 }
 
 TEST_F(ReportsTest, PageKeysStepThroughTheReportsAndF7ListsThem) {
-  ASSERT_EQ(Reports("RA<ENTER>First<ENTER><F10>RB<ENTER>Second<ENTER><F10>"), 0);
-  ASSERT_EQ(Reports("<PGDN><SNAP><PGDN><SNAP><PGDN><SNAP><ENTER>"), 0);
+  // "A" sorts before every other id: PgDn from nothing shows it, PgUp from it finds none.
+  ASSERT_EQ(Reports("A<ENTER>First<ENTER><F10>"), 0);
+  ASSERT_EQ(Reports("<PGDN><SNAP><PGDN><SNAP><PGUP><PGUP><SNAP><ENTER>"), 0);
   const std::string steps = ReadFile(Out());
   const std::size_t first = steps.find("Description:  First");
-  const std::size_t second = steps.find("Description:  Second", first);
   ASSERT_NE(first, std::string::npos);
-  ASSERT_NE(second, std::string::npos);
-  EXPECT_NE(steps.find("There is no further report in this direction", second), std::string::npos);
+  const std::size_t next = steps.find("Report id:    ", first + 1);
+  ASSERT_NE(next, std::string::npos);
+  EXPECT_NE(steps.compare(next, 20, "Report id:    A     "), 0) << "the next one";
+  EXPECT_NE(steps.find("There is no further report in this direction", next), std::string::npos);
 
   // F7 lists them (keys typed ahead stop the list after its first line); a letter chooses;
   // F9 cannot print yet.
   ASSERT_EQ(Reports("<F7><SNAP>a<SNAP><F9><SNAP><ENTER>"), 0);
-  EXPECT_TRUE(Shown(" A  RA     First"));
+  EXPECT_TRUE(Shown(" A  A      First"));
   EXPECT_TRUE(Shown("Description:  First"));
   EXPECT_TRUE(Shown("This function is not available yet"));
 }
