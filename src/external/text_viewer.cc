@@ -55,6 +55,7 @@ class Viewer {
       widest_ = std::max(widest_, line.size());
     }
     search_.fill(' ');
+    title_.erase(title_.find_last_not_of(' ') + 1);
   }
 
   void Run();
@@ -86,7 +87,7 @@ class Viewer {
   forms::ScreenKeys Keys();
 
   const std::vector<std::string>& lines_;
-  const std::string title_;
+  std::string title_;
   const int caller_;
   std::vector<int> page_;  // the page each line is on
   std::size_t widest_ = 0;

@@ -13,9 +13,11 @@
 #include "merge/definition_screens.h"
 #include "messages/messages.h"
 #include "platform/dos/path_text.h"
+#include "records/field_dictionary.h"
 #include "records/report_records.h"
 #include "records/screen_definition.h"
 #include "reports/report_options.h"
+#include "reports/report_run.h"
 #include "session/session.h"
 #include "store/scoped_file.h"
 #include "ui/paint.h"
@@ -33,8 +35,6 @@ using Header = std::array<Byte, records::kReportHeaderSize>;
 constexpr char kReportsScreen[] = "OVPM19";
 constexpr int kIdField = 0;
 constexpr int kMessageRow = 22;
-// What a key shows while the function behind it is not part of the program yet.
-constexpr int kMessageNotAvailable = 700;
 
 constexpr const layout::Field& kId = ReportField("id");
 
@@ -232,9 +232,15 @@ void ReportsScreen::Copy() {
 
 void ReportsScreen::Print() {
   WriteHeader();
-  // Printing one contact's report comes with the report engine.
-  (void)contact_;
-  (void)messages::Ask(kMessageNotAvailable);
+  auto contacts = std::make_unique<records::DictionaryBlock>();
+  auto companies = std::make_unique<records::DictionaryBlock>();
+  if (records::LoadDictionary(records::kContactDictionaryFile, contacts.get())) {
+    const bool with_companies =
+        TheSession().multi_contact == 'Y' &&
+        records::LoadDictionary(records::kCompanyDictionaryFile, companies.get());
+    (void)PrintContactReport(loaded_, contact_, *contacts,
+                             with_companies ? companies.get() : nullptr);
+  }
   LoadScreen();
 }
 

@@ -117,12 +117,28 @@ TEST_F(ReportsTest, PageKeysStepThroughTheReportsAndF7ListsThem) {
   EXPECT_NE(steps.compare(next, 20, "Report id:    A     "), 0) << "the next one";
   EXPECT_NE(steps.find("There is no further report in this direction", next), std::string::npos);
 
-  // F7 lists them (keys typed ahead stop the list after its first line); a letter chooses;
-  // F9 cannot print yet.
-  ASSERT_EQ(Reports("<F7><SNAP>a<SNAP><F9><SNAP><ENTER>"), 0);
+  // F7 lists them (keys typed ahead stop the list after its first line); a letter chooses.
+  ASSERT_EQ(Reports("<F7><SNAP>a<SNAP><ENTER>"), 0);
   EXPECT_TRUE(Shown(" A  A      First"));
   EXPECT_TRUE(Shown("Description:  First"));
-  EXPECT_TRUE(Shown("This function is not available yet"));
+}
+
+TEST_F(ReportsTest, F9PrintsTheReportForTheContactIntoTheViewer) {
+  std::string layout(12, '\0');
+  layout.replace(2, 9, Key("ONE") + "01");
+  for (const char* line : {"[HEADER]", "One contact", "[CONTACT]", "[21] [31(15)] [33(20)]"}) {
+    layout += line;
+    layout += '\0';
+  }
+  layout[0] = static_cast<char>(layout.size());
+  ASSERT_TRUE(InsertRecord(Data("P6.DAT"), layout));
+  ASSERT_EQ(Reports("ONE<ENTER>One<ENTER>REPORT<ENTER><F5>AS<F10><F9><SNAP><ESC><SNAP>"), 0);
+  const std::string screens = ReadFile(Out());
+  const std::size_t shown = screens.find("One contact");
+  ASSERT_NE(shown, std::string::npos) << screens;
+  EXPECT_NE(screens.find("ONE    One", shown), std::string::npos) << "the caption";
+  EXPECT_NE(screens.find("Lines 1-", shown), std::string::npos);
+  EXPECT_NE(screens.find("Description:  One", shown), std::string::npos) << "back after Esc";
 }
 
 }  // namespace
