@@ -14,6 +14,7 @@
 #include "records/field_dictionary.h"
 #include "records/report_records.h"
 #include "records/screen_definition.h"
+#include "reports/report_run.h"
 #include "session/session.h"
 #include "settings/options_record.h"
 #include "store/scoped_file.h"
@@ -35,7 +36,6 @@ constexpr int kPrinterField = 2;
 constexpr int kFileField = 3;
 constexpr int kMessageNoPrinter = 44;
 constexpr int kMessageNoFileName = 490;
-constexpr char kToCsv = 'C';
 constexpr int kHeadingRow = 3;
 
 Options NewOptions(std::string_view id) {
