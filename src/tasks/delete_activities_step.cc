@@ -25,6 +25,7 @@
 #include "settings/access_rules.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
+#include "trash/trash.h"
 #include "ui/screen_writer.h"
 
 namespace ov::tasks {
@@ -106,7 +107,11 @@ class DeleteActivities : public selection::BatchStep {
       if (status != store::kRecordInUse) store::ReportIfFailed("write", files().p1, status);
     }
     if (locked) (void)store::UnlockRecord(files().p1, number);
+    // Each kept in the trash first, the contact's as one entry.
+    trash::Deletion deletion(contact());
     for (const std::string& key : doomed) {
+      if (store::ReadRecord(p4, key, stored) != 0) continue;  // gone meanwhile
+      store::ReportIfFailed("write TRASH.DAT", 0, deletion.KeepActivity(stored));
       const store::Status status = store::DeleteRecord(p4, key);
       if (status != store::kKeyNotFound) store::ReportIfFailed("delete", p4, status);
     }

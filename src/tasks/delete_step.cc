@@ -13,6 +13,7 @@
 #include "settings/access_rules.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
+#include "trash/trash.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 
@@ -62,7 +63,17 @@ class Delete : public selection::BatchStep {
       return false;
     }
     ShowContact();
-    (void)activities::DeleteActivitiesOf(files(), number);
+    // Kept in the trash first: the contact as stored now, then each activity as it goes.
+    if (store::ReadRecord(files().p1, number, contact()) != 0) {
+      (void)store::UnlockRecord(files().p1, number);
+      return false;
+    }
+    trash::Deletion deletion(contact());
+    if (store::ReportFileError("write TRASH.DAT", 0, deletion.KeepContact(contact())) != 0) {
+      (void)store::UnlockRecord(files().p1, number);
+      return false;
+    }
+    (void)activities::DeleteActivitiesOf(files(), number, &deletion);
     const store::Status status = store::DeleteRecord(files().p1, number);
     if (status != store::kKeyNotFound) store::ReportIfFailed("delete", files().p1, status);
     (void)store::UnlockRecord(files().p1, number);
