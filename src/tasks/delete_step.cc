@@ -44,7 +44,12 @@ class Delete : public selection::BatchStep {
                                     .deletes_entries = true}) {}
 
  private:
-  void BeginGroup() override { deleted_.clear(); }
+  // The trash takes the group's contacts in one transaction of its own, committed first.
+  void BeginGroup() override {
+    deleted_.clear();
+    store::ReportIfFailed("open TRASH.DAT", 0, bin_.Open());
+    store::ReportIfFailed("write TRASH.DAT", bin_.handle(), store::BeginBulk(bin_.handle()));
+  }
 
   void DoContact(const std::string& progress) override {
     if (DeleteContact()) deleted_.push_back(progress);
@@ -68,7 +73,7 @@ class Delete : public selection::BatchStep {
       (void)store::UnlockRecord(files().p1, number);
       return false;
     }
-    trash::Deletion deletion(contact());
+    trash::Deletion deletion(contact(), &bin_);
     if (store::ReportFileError("write TRASH.DAT", 0, deletion.KeepContact(contact())) != 0) {
       (void)store::UnlockRecord(files().p1, number);
       return false;
@@ -80,9 +85,12 @@ class Delete : public selection::BatchStep {
     return true;
   }
 
-  // The activities first, then the contacts, then their selection entries: a stop between
-  // any two leaves contacts to delete again, never activities or entries without them.
+  // The trash first, then the activities, then the contacts, then their selection entries: a
+  // stop between any two leaves contacts to delete again, never activities or entries
+  // without them, nor anything deleted that the trash lacks.
   void CommitGroup(int, const std::string&) override {
+    store::ReportIfFailed("write TRASH.DAT", bin_.handle(),
+                          selection::EndBulkIfBegun(bin_.handle()));
     store::ReportIfFailed("delete", files().p4, selection::EndBulkIfBegun(files().p4));
     selection::TEST_KillInCommit("activities", CountGroup());
     store::ReportIfFailed("delete", files().p1, selection::EndBulkIfBegun(files().p1));
@@ -98,6 +106,7 @@ class Delete : public selection::BatchStep {
     if (in_use_ > 0) selection::Tell(step().attended, kMessageNotDeletedInUse, {in_use_});
   }
 
+  trash::Bin bin_;
   std::vector<std::string> deleted_;
   long in_use_ = 0, refused_ = 0;
 };

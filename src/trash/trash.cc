@@ -159,8 +159,15 @@ std::string NowStamp() {
   return text;
 }
 
-Deletion::Deletion(ConstByteSpan contact)
-    : contact_number_(layout::GetRaw(contact, records::contact::kNumber)),
+store::Status Bin::Open() {
+  if (file_.ok() && file_.handle() != 0) return 0;
+  const store::Status status = records::OpenKeptFile(kSpec, &file_);
+  return status == store::kAlreadyOpen ? 0 : status;
+}
+
+Deletion::Deletion(ConstByteSpan contact, Bin* bin)
+    : bin_(bin != nullptr ? bin : &own_),
+      contact_number_(layout::GetRaw(contact, records::contact::kNumber)),
       name_(ListName(contact)),
       deleted_at_(NowStamp()) {}
 
@@ -171,10 +178,7 @@ store::Status Deletion::KeepActivity(ConstByteSpan activity) {
 }
 
 store::Status Deletion::Keep(char kind, ConstByteSpan record) {
-  if (!file_.ok() || file_.handle() == 0) {
-    const store::Status status = records::OpenKeptFile(kSpec, &file_);
-    if (status != 0 && status != store::kAlreadyOpen) return status;
-  }
+  if (const store::Status status = bin_->Open(); status != 0) return status;
   const ConstByteSpan kept = Stored(record);
   std::vector<Byte> item(kTrashHeaderSize + kept.size(), ' ');
   EncodeFixed16(item, static_cast<std::uint16_t>(item.size()));
@@ -184,7 +188,7 @@ store::Status Deletion::Keep(char kind, ConstByteSpan record) {
   layout::PutText(item, field::kContactNumber, contact_number_);
   layout::PutText(item, field::kName, name_);
   std::copy(kept.begin(), kept.end(), item.begin() + kTrashHeaderSize);
-  const store::Handle trash = file_.handle();
+  const store::Handle trash = bin_->handle();
   for (bool first = entry_ == 0;;) {
     if (first) entry_ = NextEntry(trash);
     const std::string key = Key(entry_, next_item_);

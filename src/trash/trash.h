@@ -20,12 +20,27 @@
 
 namespace ov::trash {
 
-// One deletion on its way into the trash: its items are written as they come, each at once.
+// The trash file open for one scope. Who deletes many records may group the writes of
+// several deletions through it in one bulk transaction of handle() (store::BeginBulk), ended
+// before the records themselves are deleted.
+class Bin {
+ public:
+  // Opens TRASH.DAT, making it when missing: 0 (also when open already) or the failure.
+  [[nodiscard]] store::Status Open();
+  store::Handle handle() const { return file_.handle(); }
+
+ private:
+  store::ScopedFile file_;
+};
+
+// One deletion on its way into the trash: its items are written as they come, each committed
+// at once unless the bin given is in a bulk transaction.
 class Deletion {
  public:
   // A deletion of `contact` (a P1.DAT record) or of activities alone of it: the contact
-  // gives the entry its number and name; it is kept only by KeepContact.
-  explicit Deletion(ConstByteSpan contact);
+  // gives the entry its number and name; it is kept only by KeepContact. Writes through
+  // `bin` when given, else through a bin of its own.
+  explicit Deletion(ConstByteSpan contact, Bin* bin = nullptr);
   Deletion(const Deletion&) = delete;
   Deletion& operator=(const Deletion&) = delete;
 
@@ -41,7 +56,8 @@ class Deletion {
  private:
   store::Status Keep(char kind, ConstByteSpan record);
 
-  store::ScopedFile file_;
+  Bin own_;
+  Bin* bin_;
   std::string contact_number_, name_, deleted_at_;
   long entry_ = 0;
   int next_item_ = 0;
