@@ -267,5 +267,61 @@ TEST_F(TrashTest, TwoUsersDeletingAndRestoringAtOnceLoseNothing) {
   EXPECT_TRUE(Listed().empty());
 }
 
+// ovtrash over the same trash, as the shell runs it.
+TEST_F(TrashTest, OvtrashListsRestoresAndPurges) {
+  const Bytes contacts = Dump("P1.DAT"), activities = Dump("P4.DAT");
+  const std::string number = BusyContact();
+  {
+    Files files;
+    const records::DatabaseFiles open = files.Open();
+    DeleteContact(open, number);
+    DeleteContact(open, std::prev(contacts.end())->first);
+  }
+  ASSERT_EQ(store::CloseAll(), 0);
+  const std::string out = dir_ / "ovtrash.out";
+  const auto ovtrash = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {OV_BINARY_DIR "/tools/ovtrash/ovtrash", "--system", "."});
+    return ov::testing::RunProgram(args, {"", {}, out});
+  };
+  const auto output = [&] { return ov::testing::ReadFile(out); };
+  ASSERT_EQ(ovtrash({"list"}), 0);
+  const std::string listed = output();
+  const std::size_t first = listed.find(number);
+  ASSERT_NE(first, std::string::npos) << listed;
+  EXPECT_NE(listed.find("NNN"), std::string::npos) << listed;
+  const std::vector<Entry> entries = Listed();
+  ASSERT_EQ(entries.size(), 2u);
+  const Entry& busy = entries[0].contact_number == number ? entries[0] : entries[1];
+
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {{"restore", std::to_string(busy.number)}, 0, "restored as"},
+      {{"restore", std::to_string(busy.number)}, 1, ""},  // gone from the trash now
+      {{"restore", "x1"}, 2, ""},
+      {{"purge", "--older-than", "1"}, 0, "0 entries purged"},
+      {{"list", "--older-than", "1"}, 2, ""},
+      {{"shred"}, 2, ""},
+      {{"purge"}, 0, "1 entries purged"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ovtrash(c.args), c.code) << c.args[0];
+    EXPECT_NE(output().find(c.says), std::string::npos) << c.args[0] << ": " << output();
+  }
+  ASSERT_EQ(store::Initialise(), 0);
+  EXPECT_TRUE(Listed().empty());
+  Bytes expected = contacts;
+  expected.erase(std::prev(expected.end())->first);
+  EXPECT_EQ(Dump("P1.DAT"), expected);
+  Bytes activities_after = Dump("P4.DAT");
+  for (const auto& [key, record] : activities) {
+    if (key.substr(0, 10) != std::prev(contacts.end())->first) {
+      EXPECT_EQ(activities_after[key], record) << key;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ov::trash
