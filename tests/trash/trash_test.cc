@@ -280,7 +280,7 @@ TEST_F(TrashTest, OvtrashListsRestoresAndPurges) {
   ASSERT_EQ(store::CloseAll(), 0);
   const std::string out = dir_ / "ovtrash.out";
   const auto ovtrash = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {OV_BINARY_DIR "/tools/ovtrash/ovtrash", "--system", "."});
+    args.insert(args.begin(), {ov::testing::OvTrashPath(), "--system", "."});
     return ov::testing::RunProgram(args, {"", {}, out});
   };
   const auto output = [&] { return ov::testing::ReadFile(out); };
