@@ -75,6 +75,10 @@ void ContactScreen::BeforeWrite() {
   KeepNames();
 }
 
+void ContactScreen::AfterWrite() {
+  if (!is_new_) history_.Saved(snapshot_, record_);
+}
+
 void ContactScreen::Delete() {
   const Session& s = TheSession();
   if (!on_screen_) return;
