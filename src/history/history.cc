@@ -60,18 +60,6 @@ long LastSave(store::Handle h, const std::string& prefix) {
   return 0;
 }
 
-// Deletes the changes of saves up to `last` of the prefix.
-store::Status DropUpTo(store::Handle h, const std::string& prefix, long last) {
-  HistoryBuffer record{};
-  for (;;) {
-    (void)store::Start(h, 0, prefix);
-    if (store::ReadNext(h, record) != 0) return 0;
-    const std::string key(reinterpret_cast<const char*>(record.data()) + 2, kHistoryKeyLength);
-    if (key.compare(0, prefix.size(), prefix) != 0 || Number(record, field::kSave) > last) return 0;
-    if (const store::Status status = store::DeleteRecord(h, key); status != 0) return status;
-  }
-}
-
 template <typename Table>
 std::vector<FieldSpan> Compared(const records::DictionaryBlock& dictionary, const Table& layout,
                                 std::size_t size) {
@@ -116,43 +104,53 @@ store::Status HistoryFile::Open() {
 }
 
 store::Status RecordSave(HistoryFile& file, char kind, const std::vector<FieldSpan>& fields,
-                         ConstByteSpan before, ConstByteSpan after) {
-  std::vector<const FieldSpan*> changed;
+                         ConstByteSpan before, ConstByteSpan after, long* last) {
+  std::vector<Byte> record(kHistoryHeaderSize, ' ');
+  long count = 0;
   for (const FieldSpan& f : fields) {
     if (f.offset + f.width > before.size() || f.offset + f.width > after.size()) continue;
-    if (!std::equal(before.begin() + f.offset, before.begin() + f.offset + f.width,
-                    after.begin() + f.offset)) {
-      changed.push_back(&f);
+    if (std::equal(before.begin() + f.offset, before.begin() + f.offset + f.width,
+                   after.begin() + f.offset)) {
+      continue;
     }
+    const std::size_t at = record.size();
+    record.resize(at + kChangeHeaderSize + 2 * f.width, ' ');
+    const ByteSpan change = ByteSpan(record).subspan(at);
+    layout::PutText(change, field::kFieldName, f.name);
+    layout::PutText(change, field::kOffset, Digits(static_cast<long>(f.offset), field::kOffset));
+    layout::PutText(change, field::kWidth, Digits(static_cast<long>(f.width), field::kWidth));
+    std::copy_n(before.begin() + f.offset, f.width, change.begin() + kChangeHeaderSize);
+    std::copy_n(after.begin() + f.offset, f.width, change.begin() + kChangeHeaderSize + f.width);
+    ++count;
   }
-  if (changed.empty()) return 0;
+  if (count == 0) return 0;
+  if (record.size() > kHistoryRecordMax) return store::kInvalidKeyLength;
   if (const store::Status status = file.Open(); status != 0) return status;
   const store::Handle h = file.handle();
   const std::string prefix = Prefix(kind, layout::GetRaw(after, records::shared::kNumber));
-  const std::string when = trash::NowStamp();
-  store::Status status = store::BeginBulk(h);
-  if (status != 0) return status;
-  const long save = LastSave(h, prefix) + 1;
-  for (std::size_t i = 0; status == 0 && i < changed.size(); ++i) {
-    const FieldSpan& f = *changed[i];
-    std::vector<Byte> record(kHistoryHeaderSize + 2 * f.width, ' ');
-    EncodeFixed16(record, static_cast<std::uint16_t>(record.size()));
-    std::copy(prefix.begin(), prefix.end(), record.begin() + field::kKind.offset);
+  EncodeFixed16(record, static_cast<std::uint16_t>(record.size()));
+  std::copy(prefix.begin(), prefix.end(), record.begin() + field::kKind.offset);
+  layout::PutText(record, field::kUser, TheSession().user_id);
+  layout::PutText(record, field::kWhen, trash::NowStamp());
+  layout::PutText(record, field::kCount, Digits(count, field::kCount));
+  if (*last == 0) *last = LastSave(h, prefix);
+  for (;;) {
+    const long save = *last + 1;
     layout::PutText(record, field::kSave, Digits(save, field::kSave));
-    layout::PutText(record, field::kIndex, Digits(static_cast<long>(i), field::kIndex));
-    layout::PutText(record, field::kUser, TheSession().user_id);
-    layout::PutText(record, field::kWhen, when);
-    layout::PutText(record, field::kFieldName, f.name);
-    layout::PutText(record, field::kOffset, Digits(static_cast<long>(f.offset), field::kOffset));
-    layout::PutText(record, field::kWidth, Digits(static_cast<long>(f.width), field::kWidth));
-    std::copy_n(before.begin() + f.offset, f.width, record.begin() + kHistoryHeaderSize);
-    std::copy_n(after.begin() + f.offset, f.width, record.begin() + kHistoryHeaderSize + f.width);
     const std::string key(reinterpret_cast<const char*>(record.data()) + 2, kHistoryKeyLength);
-    status = store::InsertRecord(h, key, record);
+    store::Status status = store::InsertRecord(h, key, record);
+    if (status == store::kDuplicateKey) {  // another user saved it meanwhile
+      *last = LastSave(h, prefix);
+      continue;
+    }
+    if (status != 0) return status;
+    *last = save;
+    if (save > kMaxSaves) {
+      status = store::DeleteRecord(h, prefix + Digits(save - kMaxSaves, field::kSave));
+      if (status == store::kKeyNotFound) status = 0;
+    }
+    return status;
   }
-  if (status == 0 && save > kMaxSaves) status = DropUpTo(h, prefix, save - kMaxSaves);
-  const store::Status end = store::EndBulk(h);
-  return status != 0 ? status : end;
 }
 
 void Recorder::Saved(ConstByteSpan before, ConstByteSpan after) {
@@ -163,8 +161,9 @@ void Recorder::Saved(ConstByteSpan before, ConstByteSpan after) {
         company ? records::kCompanyDictionaryFile : records::kContactDictionaryFile, &dictionary);
     fields_ = ComparedFields(dictionary, company);
   }
+  long& last = last_[layout::GetRaw(after, records::shared::kNumber)];
   store::ReportIfFailed("write HISTORY.DAT", file_.handle(),
-                        RecordSave(file_, kind_, fields_, before, after));
+                        RecordSave(file_, kind_, fields_, before, after, &last));
 }
 
 std::vector<Change> ReadChanges(HistoryFile& file, char kind, std::string_view number) {
@@ -172,19 +171,30 @@ std::vector<Change> ReadChanges(HistoryFile& file, char kind, std::string_view n
   if (file.Open() != 0) return changes;
   const store::Handle h = file.handle();
   const std::string prefix = Prefix(kind, number);
-  HistoryBuffer record{};
+  std::vector<Byte> buffer(kHistoryRecordMax);
   (void)store::Start(h, 0, prefix + std::string(kHistoryKeyLength - prefix.size(), '\xff'));
-  while (store::ReadPrevious(h, record) == 0) {
-    const std::string key(reinterpret_cast<const char*>(record.data()) + 2, kHistoryKeyLength);
-    if (key.compare(0, prefix.size(), prefix) != 0) break;
-    const std::size_t width = static_cast<std::size_t>(Number(record, field::kWidth));
-    if (kHistoryHeaderSize + 2 * width > DecodeFixed16(record)) continue;  // damaged
-    const char* values = reinterpret_cast<const char*>(record.data()) + kHistoryHeaderSize;
-    changes.push_back(
-        {key, Number(record, field::kSave), Trimmed(layout::GetText(record, field::kUser)),
-         layout::GetText(record, field::kWhen), Trimmed(layout::GetText(record, field::kFieldName)),
-         static_cast<std::size_t>(Number(record, field::kOffset)), std::string(values, width),
-         std::string(values + width, width)});
+  while (store::ReadPrevious(h, buffer) == 0) {
+    const ConstByteSpan record =
+        ConstByteSpan(buffer).first(std::min<std::size_t>(DecodeFixed16(buffer), buffer.size()));
+    if (record.size() < kHistoryHeaderSize ||
+        std::string(reinterpret_cast<const char*>(record.data()) + 2, prefix.size()) != prefix) {
+      break;
+    }
+    const long save = Number(record, field::kSave);
+    const std::string user = Trimmed(layout::GetText(record, field::kUser));
+    const std::string when = layout::GetText(record, field::kWhen);
+    std::size_t at = kHistoryHeaderSize;
+    for (long i = Number(record, field::kCount); i > 0; --i) {
+      if (at + kChangeHeaderSize > record.size()) break;  // damaged
+      const ConstByteSpan change = record.subspan(at);
+      const auto width = static_cast<std::size_t>(Number(change, field::kWidth));
+      if (kChangeHeaderSize + 2 * width > change.size()) break;
+      const char* values = reinterpret_cast<const char*>(change.data()) + kChangeHeaderSize;
+      changes.push_back({save, user, when, Trimmed(layout::GetText(change, field::kFieldName)),
+                         static_cast<std::size_t>(Number(change, field::kOffset)),
+                         std::string(values, width), std::string(values + width, width)});
+      at += kChangeHeaderSize + 2 * width;
+    }
   }
   return changes;
 }

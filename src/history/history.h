@@ -6,6 +6,7 @@
 #ifndef OV_HISTORY_HISTORY_H_
 #define OV_HISTORY_HISTORY_H_
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,10 +60,10 @@ class Recorder {
   char kind_;
   HistoryFile file_;
   std::vector<FieldSpan> fields_;
+  std::map<std::string, long> last_;  // the last save of each record saved
 };
 
 struct Change {
-  std::string key;  // its key in HISTORY.DAT
   long save = 0;
   std::string user, when, field;
   std::size_t offset = 0;

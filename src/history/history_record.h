@@ -1,20 +1,18 @@
-// HistoryRecord, the records of HISTORY.DAT in a database directory: one changed field of
-// one save of a contact or company, with who saved it and when, and the value before and
-// after. The saves of one record are numbered from 1; one save gives a record per field.
+// HistoryRecord, the records of HISTORY.DAT in a database directory: one save of a contact
+// or company, with who saved it and when, and each field it changed with the value before
+// and after. The saves of one record are numbered from 1.
 //
 //   offset  width  field
 //   0       2      record envelope: bytes in the record
 //   2       1      kind: "C" a contact (P1.DAT), "P" a company (P2.DAT)   } key 0
 //   3       10     record number                                           }
 //   13      8      save number, digits with leading zeros                  }
-//   21      3      field index within the save, digits                     }
-//   24      3      user who saved
-//   27      14     when: YYYYMMDDHHMMSS, local time
-//   41      15     the field's name (the dictionary's, else the record layout's)
-//   56      5      the field's offset in the record, digits
-//   61      5      the field's width w, digits
-//   66      w      the value before
-//   66+w    w      the value after
+//   21      3      user who saved
+//   24      14     when: YYYYMMDDHHMMSS, local time
+//   38      3      how many changed fields follow, digits
+//   41      ...    each changed field: its name (15, the dictionary's, else the record
+//                  layout's), its offset in the record (5 digits), its width w (5 digits),
+//                  the value before (w), the value after (w)
 
 #ifndef OV_HISTORY_HISTORY_RECORD_H_
 #define OV_HISTORY_HISTORY_RECORD_H_
@@ -33,28 +31,34 @@ inline constexpr auto kHistoryFields = std::to_array<layout::Field>({
     {"kind", 2, 1, layout::Kind::kText},
     {"number", 3, 10, layout::Kind::kText},
     {"save", 13, 8, layout::Kind::kText},
-    {"index", 21, 3, layout::Kind::kText},
-    {"user", 24, 3, layout::Kind::kText},
-    {"when", 27, 14, layout::Kind::kText},
-    {"field name", 41, 15, layout::Kind::kText},
-    {"offset", 56, 5, layout::Kind::kText},
-    {"width", 61, 5, layout::Kind::kText},
+    {"user", 21, 3, layout::Kind::kText},
+    {"when", 24, 14, layout::Kind::kText},
+    {"count", 38, 3, layout::Kind::kText},
 });
-constexpr std::size_t kHistoryHeaderSize = 66;
-constexpr std::size_t kHistoryKeyLength = 22;
-constexpr std::size_t kHistoryRecordMax = kHistoryHeaderSize + 2 * records::kContactBufferSize;
+constexpr std::size_t kHistoryHeaderSize = 41;
+constexpr std::size_t kHistoryKeyLength = 19;
+// Each changed field: name, offset, width, then the two values.
+inline constexpr auto kChangeFields = std::to_array<layout::Field>({
+    {"field name", 0, 15, layout::Kind::kText},
+    {"offset", 15, 5, layout::Kind::kText},
+    {"width", 20, 5, layout::Kind::kText},
+});
+constexpr std::size_t kChangeHeaderSize = 25;
+// At most every byte of a record changed, each field with its header.
+constexpr std::size_t kHistoryRecordMax = 65535;
 static_assert(layout::IsValidLayout(kHistoryFields, kHistoryHeaderSize));
+static_assert(layout::IsValidLayout(kChangeFields, kChangeHeaderSize));
 
 namespace field {
 inline constexpr const layout::Field& kKind = layout::Named(kHistoryFields, "kind");
 inline constexpr const layout::Field& kNumber = layout::Named(kHistoryFields, "number");
 inline constexpr const layout::Field& kSave = layout::Named(kHistoryFields, "save");
-inline constexpr const layout::Field& kIndex = layout::Named(kHistoryFields, "index");
 inline constexpr const layout::Field& kUser = layout::Named(kHistoryFields, "user");
 inline constexpr const layout::Field& kWhen = layout::Named(kHistoryFields, "when");
-inline constexpr const layout::Field& kFieldName = layout::Named(kHistoryFields, "field name");
-inline constexpr const layout::Field& kOffset = layout::Named(kHistoryFields, "offset");
-inline constexpr const layout::Field& kWidth = layout::Named(kHistoryFields, "width");
+inline constexpr const layout::Field& kCount = layout::Named(kHistoryFields, "count");
+inline constexpr const layout::Field& kFieldName = layout::Named(kChangeFields, "field name");
+inline constexpr const layout::Field& kOffset = layout::Named(kChangeFields, "offset");
+inline constexpr const layout::Field& kWidth = layout::Named(kChangeFields, "width");
 }  // namespace field
 
 constexpr char kContactKind = 'C';
