@@ -144,6 +144,11 @@ class ContactScreen : public forms::RecordScreen {
   void OtherPrograms();
   // next_letter_screen.cc
   void NextLetter();
+  // contact_undo.cc: F10 of the more-keys menu, the contact's change history, from which one
+  // old value is put back; Ctrl-F2, the trash, from which a deleted contact or activities
+  // are restored.
+  void History();
+  void Trash();
 
   ContactContext& context_;
   ContactScreenSetup setup_;
