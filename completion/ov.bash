@@ -12,6 +12,7 @@ _ov_options() {
                   --help --version" ;;
     ovmailgate) echo "--dry-run --sendmail --from --help --version" ;;
     ovtrash) echo "--system --database --user --older-than --help --version" ;;
+    ovdedupe) echo "--system --database --user --help --version" ;;
     *) echo "--help --version" ;;
   esac
 }
@@ -20,6 +21,7 @@ _ov_commands() {
     ov) echo "ovmain ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr" ;;
     ovfile) echo "stat dump get load check copy create" ;;
     ovtrash) echo "list restore purge" ;;
+    ovdedupe) echo "merge" ;;
   esac
 }
 
@@ -45,5 +47,5 @@ _ov_complete() {
   fi
 }
 
-complete -F _ov_complete ov ovmain ovsetup ovfile ovkeys ovmailgate ovtrash ovchange \
+complete -F _ov_complete ov ovmain ovsetup ovfile ovkeys ovmailgate ovtrash ovdedupe ovchange \
   ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr

@@ -103,8 +103,9 @@ store::Status HistoryFile::Open() {
   return status == store::kAlreadyOpen ? 0 : status;
 }
 
-store::Status RecordSave(HistoryFile& file, char kind, const std::vector<FieldSpan>& fields,
-                         ConstByteSpan before, ConstByteSpan after, long* last) {
+store::Status RecordSave(HistoryFile& file, char kind, std::string_view number,
+                         const std::vector<FieldSpan>& fields, ConstByteSpan before,
+                         ConstByteSpan after, long* last) {
   std::vector<Byte> record(kHistoryHeaderSize, ' ');
   long count = 0;
   for (const FieldSpan& f : fields) {
@@ -127,7 +128,7 @@ store::Status RecordSave(HistoryFile& file, char kind, const std::vector<FieldSp
   if (record.size() > kHistoryRecordMax) return store::kInvalidKeyLength;
   if (const store::Status status = file.Open(); status != 0) return status;
   const store::Handle h = file.handle();
-  const std::string prefix = Prefix(kind, layout::GetRaw(after, records::shared::kNumber));
+  const std::string prefix = Prefix(kind, number);
   EncodeFixed16(record, static_cast<std::uint16_t>(record.size()));
   std::copy(prefix.begin(), prefix.end(), record.begin() + field::kKind.offset);
   layout::PutText(record, field::kUser, TheSession().user_id);
@@ -161,9 +162,9 @@ void Recorder::Saved(ConstByteSpan before, ConstByteSpan after) {
         company ? records::kCompanyDictionaryFile : records::kContactDictionaryFile, &dictionary);
     fields_ = ComparedFields(dictionary, company);
   }
-  long& last = last_[layout::GetRaw(after, records::shared::kNumber)];
+  const std::string number = layout::GetRaw(after, records::shared::kNumber);
   store::ReportIfFailed("write HISTORY.DAT", file_.handle(),
-                        RecordSave(file_, kind_, fields_, before, after, &last));
+                        RecordSave(file_, kind_, number, fields_, before, after, &last_[number]));
 }
 
 std::vector<Change> ReadChanges(HistoryFile& file, char kind, std::string_view number) {

@@ -40,12 +40,13 @@ class HistoryFile {
   store::ScopedFile file_;
 };
 
-// Records the changes of one save of the record `after` (before it: `before`), kind
-// kContactKind or kCompanyKind, in one transaction, and drops what passes kMaxSaves. Nothing
-// when no compared field changed. 0 or the failing status.
-[[nodiscard]] store::Status RecordSave(HistoryFile& file, char kind,
+// Records one save of record `number` (kind kContactKind or kCompanyKind), `before` and
+// `after` it, as one record of its changed fields, and drops the save kMaxSaves before it.
+// Nothing when no compared field changed. *last is the number of the record's last save
+// (0: not known, then read): it becomes this save's. 0 or the failing status.
+[[nodiscard]] store::Status RecordSave(HistoryFile& file, char kind, std::string_view number,
                                        const std::vector<FieldSpan>& fields, ConstByteSpan before,
-                                       ConstByteSpan after);
+                                       ConstByteSpan after, long* last);
 
 // The history of the saves of one screen: the file opened and the compared fields read from
 // the dictionary (DDB.SYS, DCB.SYS for companies) at the first save that needs them.

@@ -38,6 +38,7 @@ TEST(CompletionTest, EveryOptionOfHelpAndEveryCommandIsCompleted) {
       {"ovkeys", OvKeysPath(), {}},
       {"ovmailgate", OvMailGatePath(), {}},
       {"ovtrash", OvTrashPath(), {"list", "restore", "purge"}},
+      {"ovdedupe", OvDedupePath(), {"merge"}},
       {"ovchange", OV_BINARY_DIR "/src/utilities/ovchange/ovchange", {}},
       {"ovcounter", OV_BINARY_DIR "/src/utilities/ovcounter/ovcounter", {}},
   };

@@ -1,19 +1,16 @@
 // ovtrash: lists the trash of a database, puts entries back and purges old ones, from the
 // shell, as the trash screen does.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "records/volume_kinds.h"
-#include "records/volume_records.h"
 #include "session/session.h"
 #include "store/record_manager.h"
 #include "store/scoped_file.h"
-#include "tools/ov/comm_builder.h"
+#include "tools/ov/database_session.h"
 #include "trash/trash.h"
 
 namespace ov::trash_tool {
@@ -55,12 +52,6 @@ int Usage(const std::string& message) {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "ovtrash: %s\n", message.c_str());
   return 1;
-}
-
-std::string Trimmed(ConstByteSpan record, const layout::Field& field) {
-  std::string text = layout::GetText(record, field);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
 }
 
 // "YYYY-MM-DD HH:MM" of a deletion time.
@@ -184,19 +175,10 @@ int Run(int argc, char** argv) {
   }
   if (older_than >= 0 && command != "purge") return Usage("--older-than is for purge");
 
-  if (chdir(system.c_str()) != 0) return Fail("cannot enter " + system);
-  (void)store::Initialise();
-  launcher::DatabaseEntry entry;
-  if (const std::string failure = launcher::ReadDatabase(database, &entry); !failure.empty())
+  if (const std::string failure = launcher::EnterDatabase(system, database, user);
+      !failure.empty()) {
     return Fail(failure);
-  Session& s = TheSession();
-  const ConstByteSpan record(entry.record);
-  s.database_name = entry.name;
-  s.id_prefix = entry.id_prefix;
-  s.database_dir = Trimmed(record, records::DatabaseField("database directory"));
-  s.activity_dir = Trimmed(record, records::DatabaseField("activity directory"));
-  s.user_id = user;
-  s.users = 2;  // other users may be at work: lock what is changed
+  }
   int result = 0;
   if (command == "list") {
     result = List();
