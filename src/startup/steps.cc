@@ -5,12 +5,15 @@
 #include "contacts/main_contact_screen.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
+#include "reports/report_run.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
 #include "tasks/activity_step.h"
 #include "tasks/auto_letter_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
+#include "tasks/export_step.h"
+#include "tasks/fax_letter_step.h"
 #include "tasks/letter_step.h"
 #include "tasks/step_registry.h"
 #include "tasks/update_step.h"
@@ -36,7 +39,11 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kDelete, tasks::PerformDelete);
   tasks::RegisterStep(tasks::StepKind::kActivity, tasks::PerformActivity);
   tasks::RegisterStep(tasks::StepKind::kLetter, tasks::PerformLetter);
+  tasks::RegisterStep(tasks::StepKind::kFaxLetter, tasks::PerformFaxLetter);
   tasks::RegisterStep(tasks::StepKind::kAutoLetter, tasks::PerformAutoLetter);
+  tasks::RegisterStep(tasks::StepKind::kReport, reports::PerformReport);
+  tasks::RegisterStep(tasks::StepKind::kExport, tasks::PerformExport);
+  tasks::RegisterStep(tasks::StepKind::kRemote, tasks::PerformRemote);
 }
 
 }  // namespace ov::startup

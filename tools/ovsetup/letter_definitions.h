@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/coding.h"
+#include "store/record_manager.h"
 
 namespace ov::setup {
 
