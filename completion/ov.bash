@@ -13,6 +13,7 @@ _ov_options() {
     ovmailgate) echo "--dry-run --sendmail --from --help --version" ;;
     ovtrash) echo "--system --database --user --older-than --help --version" ;;
     ovdedupe) echo "--system --database --user --help --version" ;;
+    ovquery) echo "--system --database --field --help --version" ;;
     *) echo "--help --version" ;;
   esac
 }
@@ -47,5 +48,5 @@ _ov_complete() {
   fi
 }
 
-complete -F _ov_complete ov ovmain ovsetup ovfile ovkeys ovmailgate ovtrash ovdedupe ovchange \
-  ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr
+complete -F _ov_complete ov ovmain ovsetup ovfile ovkeys ovmailgate ovtrash ovdedupe ovquery \
+  ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr

@@ -39,6 +39,7 @@ TEST(CompletionTest, EveryOptionOfHelpAndEveryCommandIsCompleted) {
       {"ovmailgate", OvMailGatePath(), {}},
       {"ovtrash", OvTrashPath(), {"list", "restore", "purge"}},
       {"ovdedupe", OvDedupePath(), {"merge"}},
+      {"ovquery", OV_BINARY_DIR "/tools/ovquery/ovquery", {}},
       {"ovchange", OV_BINARY_DIR "/src/utilities/ovchange/ovchange", {}},
       {"ovcounter", OV_BINARY_DIR "/src/utilities/ovcounter/ovcounter", {}},
   };

@@ -44,13 +44,13 @@ TEST_F(HistoryTest, ASaveRecordsEachChangedFieldAndOneCanBePutBack) {
   TheSession().user_id = "ABC";
   Recorder recorder(kContactKind);
   recorder.Saved(before, after);
-  std::vector<Change> changes = ReadChanges(recorder.file(), kContactKind, number);
+  std::vector<history::Change> changes = ReadChanges(recorder.file(), kContactKind, number);
   ASSERT_EQ(changes.size(), 3u);
   const layout::Field* const fields[] = {
       &records::contact::kFirstName, &records::contact::kLastName, &records::contact::kJobTitle};
   for (const layout::Field* f : fields) {
     const auto it = std::find_if(changes.begin(), changes.end(),
-                                 [&](const Change& c) { return c.offset == f->offset; });
+                                 [&](const history::Change& c) { return c.offset == f->offset; });
     ASSERT_NE(it, changes.end()) << f->name;
     EXPECT_EQ(it->field, NameAt(f->offset));
     EXPECT_FALSE(it->field.empty());
@@ -69,9 +69,9 @@ TEST_F(HistoryTest, ASaveRecordsEachChangedFieldAndOneCanBePutBack) {
   ASSERT_EQ(changes.size(), 4u);
   EXPECT_EQ(changes[0].save, 2);
   EXPECT_EQ(changes[0].after.substr(0, 7), "Retired");
-  const auto first_name = std::find_if(changes.begin(), changes.end(), [](const Change& c) {
-    return c.offset == records::contact::kFirstName.offset;
-  });
+  const auto first_name = std::find_if(
+      changes.begin(), changes.end(),
+      [](const history::Change& c) { return c.offset == records::contact::kFirstName.offset; });
   ASSERT_NE(first_name, changes.end());
   records::ContactRecord restored = later;
   ASSERT_TRUE(PutBack(*first_name, restored));
@@ -97,7 +97,7 @@ TEST_F(HistoryTest, OnlyTheLastSavesAreKeptOldestDroppedFirst) {
     recorder.Saved(record, next);
     record = next;
   }
-  const std::vector<Change> changes = ReadChanges(recorder.file(), kContactKind, number);
+  const std::vector<history::Change> changes = ReadChanges(recorder.file(), kContactKind, number);
   ASSERT_EQ(changes.size(), static_cast<std::size_t>(kMaxSaves));
   EXPECT_EQ(changes.front().save, kSaves);
   EXPECT_EQ(changes.back().save, kSaves - kMaxSaves + 1);
