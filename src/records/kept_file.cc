@@ -1,6 +1,7 @@
 #include "records/kept_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,13 +14,13 @@ namespace ov::records {
 
 HostFileLock::HostFileLock(const std::string& host_path) {
   fd_ = ::open(host_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Another user's lock file of a shared directory may be read-only to this one: flock
+  // locks through a read-only descriptor all the same.
+  if (fd_ < 0) fd_ = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
   int result;
   do {
-    result = ::fcntl(fd_, F_OFD_SETLKW, &lock);
+    result = ::flock(fd_, LOCK_EX);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
     ::close(fd_);
