@@ -19,11 +19,9 @@ struct Program {
   std::string path;
 };
 
-const Program kPrograms[] = {{"ov", OvPath()},
-                             {"ovmain", OvMainPath()},
-                             {"ovsetup", OvSetupPath()},
-                             {"ovfile", OvFilePath()},
-                             {"ovkeys", OvKeysPath()}};
+const Program kPrograms[] = {{"ov", OvPath()},           {"ovmain", OvMainPath()},
+                             {"ovsetup", OvSetupPath()}, {"ovfile", OvFilePath()},
+                             {"ovkeys", OvKeysPath()},   {"ovtrash", OvTrashPath()}};
 
 struct Outcome {
   int code;
