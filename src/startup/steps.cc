@@ -3,6 +3,7 @@
 #include "activities/letter_viewer_hook.h"
 #include "contacts/letters_hook.h"
 #include "contacts/main_contact_screen.h"
+#include "import/import_step.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
 #include "selection/selection_builder.h"
@@ -35,6 +36,7 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kDelete, tasks::PerformDelete);
   tasks::RegisterStep(tasks::StepKind::kActivity, tasks::PerformActivity);
   tasks::RegisterStep(tasks::StepKind::kLetter, tasks::PerformLetter);
+  tasks::RegisterStep(tasks::StepKind::kImport, import::PerformImport);
 }
 
 }  // namespace ov::startup

@@ -23,7 +23,8 @@ const Program kPrograms[] = {{"ov", OvPath()},
                              {"ovmain", OvMainPath()},
                              {"ovsetup", OvSetupPath()},
                              {"ovfile", OvFilePath()},
-                             {"ovkeys", OvKeysPath()}};
+                             {"ovkeys", OvKeysPath()},
+                             {"ovimport", OvImportPath()}};
 
 struct Outcome {
   int code;

@@ -32,6 +32,7 @@
 #include "tools/ovsetup/dictionary_text.h"
 #include "tools/ovsetup/email_records.h"
 #include "tools/ovsetup/help_pages.h"
+#include "tools/ovsetup/import_definitions.h"
 #include "tools/ovsetup/letter_definitions.h"
 #include "tools/ovsetup/message_catalogue.h"
 #include "tools/ovsetup/parm_records.h"
@@ -300,6 +301,7 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = CompileTexts(data);
   if (failure.empty()) failure = CompilePrinterDriver(data);
   if (failure.empty()) failure = CompileLetters((data / "letters").string(), kDemoDatabaseDir);
+  if (failure.empty()) failure = CompileImports((data / "imports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
   const store::Status status = store::CloseAll();
   if (failure.empty() && status != 0) failure = Failure("closing the record files", status);

@@ -1,0 +1,462 @@
+#include "import/importer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "activities/activity_files.h"
+#include "activities/activity_store.h"
+#include "contacts/name_line.h"
+#include "forms/field_types.h"
+#include "import/text_records.h"
+#include "import/value_rules.h"
+#include "records/company_record.h"
+#include "records/record_number.h"
+#include "records/volume_records.h"
+#include "session/session.h"
+
+namespace ov::import {
+namespace {
+
+namespace contact = records::contact;
+
+std::string Trimmed(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+  return std::string(t);
+}
+
+std::string Upper(std::string_view t) {
+  std::string out(t);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string StatusText(std::string_view what, store::Status s) {
+  return std::string(what) + " (status " + std::to_string(s) + ")";
+}
+
+std::vector<std::string> Tail(const std::vector<std::string>& values) {
+  return values.empty() ? values : std::vector<std::string>(values.begin() + 1, values.end());
+}
+
+// The widths of a fixed-field activity line: date, code, follow-up date, follow-up code,
+// amount, account rep, completed on, completed by.
+constexpr int kActivityWidths[] = {8, 3, 8, 3, 16, 3, 8, 3};
+
+// The record offsets of the fields a vCard fills.
+struct VcardFields {
+  int number, company, address[3], city, state, zip, phone, prefix, first, initial, last,
+      title, fax, country;
+};
+
+}  // namespace
+
+Importer::Importer(const ImportSettings& settings)
+    : settings_(settings),
+      definition_(*settings.definition),
+      sink_(settings.files, settings.journal),
+      matcher_(definition_, *settings.contacts, sink_) {
+  matcher_.LearnContacts();
+}
+
+Importer::~Importer() = default;
+
+void Importer::Resume(const Counters& counters, int group) {
+  counters_ = counters;
+  group_ = group;
+}
+
+std::string Importer::ImportFile(const std::string& host_path, int file_index, long skip,
+                                 bool* ended) {
+  std::FILE* file = std::fopen(host_path.c_str(), "rb");
+  if (file == nullptr) return host_path + ": " + std::strerror(errno);
+  std::string error;
+  switch (definition_.layout) {
+    case Layout::kCsv:
+      error = ImportCsv(file, file_index, skip);
+      break;
+    case Layout::kVcard:
+      error = ImportVcards(file, file_index, skip);
+      break;
+    default:
+      error = ImportLines(file, file_index, skip, ended);
+  }
+  std::fclose(file);
+  if (error.empty()) error = Finish();
+  return error;
+}
+
+std::string Importer::BeginGroupIfDue(const InputPosition& at) {
+  position_ = at;
+  if (in_group_) return "";
+  in_group_ = true;
+  ++group_;
+  group_contacts_ = 0;
+  if (sink_.preview()) return "";
+  settings_.journal->BeginGroup(group_, at);
+  for (int f : {kContacts, kCompanies, kCodes, kActivities}) {
+    if (const store::Handle h = sink_.Handle(f); h != 0) {
+      if (store::Status s = store::BeginBulk(h); s != 0) return StatusText("a group cannot begin", s);
+    }
+  }
+  return "";
+}
+
+std::string Importer::CommitGroup(const InputPosition& next) {
+  if (!in_group_) return "";
+  in_group_ = false;
+  if (sink_.preview()) return "";
+  if (std::string error = settings_.journal->GroupPending(group_, next, counters_); !error.empty()) {
+    return error;
+  }
+  TEST_KillImport("pending", group_);
+  // Contacts last: a group whose contacts committed committed whole (import_journal.h).
+  for (int f : {kCodes, kActivities, kCompanies, kContacts}) {
+    if (const store::Handle h = sink_.Handle(f); h != 0) {
+      if (store::Status s = store::EndBulk(h); s != 0) return StatusText("a group cannot commit", s);
+    }
+  }
+  TEST_KillImport("committed", group_);
+  return settings_.journal->GroupDone(group_);
+}
+
+std::string Importer::Finish() {
+  if (std::string error = FinishContact(); !error.empty()) return error;
+  InputPosition end = position_;
+  end.record = 1L << 40;  // past every record of the file
+  return CommitGroup(end);
+}
+
+std::string Importer::Reject(long line, const std::string& reason, const std::string& raw) {
+  ++counters_.rejected;
+  Rejection r{line, reason, raw};
+  if (!sink_.preview()) settings_.journal->Rejected(r);
+  rejections_.push_back(std::move(r));
+  return "";
+}
+
+std::string Importer::Skip(long, const std::string&, const std::string&) {
+  ++counters_.skipped;
+  return "";
+}
+
+FieldValues Importer::ByColumns(const std::vector<std::string>& columns) const {
+  FieldValues values;
+  const int count = records::FieldCount(*settings_.contacts);
+  for (int n = records::kFirstOwnField; n < std::min(count, kImportFields); ++n) {
+    const int column = definition_.columns[n];
+    if (column > 0 && column <= static_cast<int>(columns.size())) values[n] = columns[column - 1];
+  }
+  // A zip-code extension in a column of its own joins a zip code of digits.
+  const int zip = FieldAtOffset(*settings_.contacts, contact::kZipCode.offset);
+  const int extension = definition_.zip_extension_column;
+  if (zip != 0 && extension > 0 && extension <= static_cast<int>(columns.size()) &&
+      values.count(zip) > 0) {
+    std::string& z = values[zip];
+    const std::string ext = Trimmed(columns[extension - 1]);
+    if (!z.empty() && !ext.empty() &&
+        std::all_of(z.begin(), z.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-'; })) {
+      z += "-" + ext;
+    }
+  }
+  return values;
+}
+
+std::string Importer::ImportLines(std::FILE* file, int file_index, long skip, bool* ended) {
+  const auto& tags = definition_.tags;
+  const bool fixed = definition_.layout == Layout::kFff;
+  std::string line;
+  long record = 0, line_number = 0;
+  while (true) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(file)) != EOF) {
+      any = true;
+      line += static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    if (!any) break;
+    ++line_number;
+    const std::string raw = line;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.empty()) continue;
+    const long index = record++;
+    // Which tag the line carries.
+    std::vector<std::string> values;
+    std::string split_error;
+    if (!fixed) split_error = SplitDelimited(line, &values);
+    int tag = -1;
+    if (tags[kTagContact].empty()) {
+      tag = kTagContact;
+    } else {
+      for (int t = 0; t < kTags; ++t) {
+        if (tags[t].empty()) continue;
+        const bool same = fixed ? line.compare(0, tags[t].size(), tags[t]) == 0
+                                : !values.empty() && values[0] == tags[t];
+        if (same) {
+          tag = t;
+          break;
+        }
+      }
+    }
+    if (index < skip) {
+      if (tag == kTagDescription) {
+        FieldDescription d;
+        const std::vector<std::string> v =
+            fixed ? FixedDescriptionValues(std::string_view(line).substr(tags[tag].size()))
+                  : Tail(values);
+        if (ParseDescription(v, &d).empty()) {
+          descriptions_.push_back(d);
+          description_lines_.push_back(raw);
+        }
+      }
+      continue;
+    }
+    if (settings_.keep_going && index % 10 == 0 && !settings_.keep_going()) {
+      return "the import was stopped";
+    }
+    ++counters_.read;
+    const InputPosition at{file_index, index};
+    if (tag == kTagContact) {
+      if (std::string e = FinishContact(); !e.empty()) return e;
+      if (in_group_ && group_contacts_ >= kContactsPerGroup) {
+        if (std::string e = CommitGroup(at); !e.empty()) return e;
+      }
+    }
+    if (std::string e = BeginGroupIfDue(at); !e.empty()) return e;
+    if (fixed && line.size() > kMaxFixedLine) {
+      Reject(line_number, "the line is longer than 3070 characters", raw);
+      continue;
+    }
+    if (!split_error.empty()) {
+      Reject(line_number, split_error, raw);
+      continue;
+    }
+    const std::string_view rest =
+        tag >= 0 && !(tag == kTagContact && tags[kTagContact].empty()) && fixed
+            ? std::string_view(line).substr(tags[tag].size())
+            : std::string_view(line);
+    const bool tagged = tag >= 0 && !tags[kTagContact].empty();
+    std::string e;
+    switch (tag) {
+      case kTagDescription: {
+        FieldDescription d;
+        const std::string why =
+            ParseDescription(fixed ? FixedDescriptionValues(rest) : Tail(values), &d);
+        if (!why.empty()) {
+          e = Reject(line_number, why, raw);
+        } else {
+          descriptions_.push_back(d);
+          description_lines_.push_back(raw);
+        }
+        break;
+      }
+      case kTagCode:
+        e = definition_.codes ? CodeLine(fixed ? std::vector<std::string>{Trimmed(rest.substr(0, 10)),
+                                                                         Trimmed(rest.substr(std::min<std::size_t>(10, rest.size())))}
+                                               : Tail(values),
+                                         line_number, raw)
+                              : Reject(line_number, "code lines are not imported", raw);
+        break;
+      case kTagContact: {
+        const std::vector<std::string> columns =
+            fixed ? SliceFixed(rest, descriptions_) : tagged ? Tail(values) : values;
+        e = ContactLine(ByColumns(columns), line_number, raw);
+        break;
+      }
+      case kTagActivity: {
+        std::vector<std::string> v;
+        if (fixed) {
+          std::size_t from = 0;
+          for (int w : kActivityWidths) {
+            v.push_back(Trimmed(from < rest.size() ? rest.substr(from, w) : std::string_view()));
+            from += w;
+          }
+        } else {
+          v = Tail(values);
+        }
+        e = ActivityLine(v, line_number, raw);
+        break;
+      }
+      case kTagComment:
+        e = CommentLine(fixed ? std::string(rest) : values.size() > 1 ? values[1] : "",
+                        line_number, raw);
+        break;
+      case kTagEnd:
+        *ended = true;
+        return FinishContact();
+      default:
+        // Company lines ("7") are written for other programs; the import makes companies
+        // from the contacts' own company fields.
+        if (fixed ? line.compare(0, 1, "7") == 0 : !values.empty() && values[0] == "7") break;
+        e = Reject(line_number, "the line's tag is none of the import's", raw);
+    }
+    if (!e.empty()) return e;
+  }
+  if (tags[kTagContact].empty()) *ended = true;
+  return "";
+}
+
+std::string Importer::ImportCsv(std::FILE* file, int file_index, long skip) {
+  CsvReader reader(file);
+  CsvRecord record;
+  if (!reader.Next(&record)) {
+    return reader.error().empty() ? "" : "the CSV file cannot be read: " + reader.error();
+  }
+  // The header row names the fields, as the dictionary does, in any case.
+  csv_header_ = CsvLine(record.fields);
+  csv_fields_.assign(record.fields.size(), 0);
+  const records::DictionaryBlock& dictionary = *settings_.contacts;
+  for (std::size_t i = 0; i < record.fields.size(); ++i) {
+    std::string name;
+    if (!Utf8ToStored(record.fields[i], &name).empty()) continue;
+    for (int f = records::kFirstOwnField; f < records::FieldCount(dictionary); ++f) {
+      if (Upper(Trimmed(records::EntryAt(dictionary, f).name)) == Upper(Trimmed(name))) {
+        csv_fields_[i] = f;
+        break;
+      }
+    }
+  }
+  long index = 0;
+  while (reader.Next(&record)) {
+    const long at = index++;
+    if (at < skip) continue;
+    if (settings_.keep_going && at % 10 == 0 && !settings_.keep_going()) {
+      return "the import was stopped";
+    }
+    ++counters_.read;
+    if (std::string e = FinishContact(); !e.empty()) return e;
+    if (in_group_ && group_contacts_ >= kContactsPerGroup) {
+      if (std::string e = CommitGroup({file_index, at}); !e.empty()) return e;
+    }
+    if (std::string e = BeginGroupIfDue({file_index, at}); !e.empty()) return e;
+    const std::string raw = CsvLine(record.fields);
+    FieldValues values;
+    std::string why;
+    for (std::size_t i = 0; i < record.fields.size() && why.empty(); ++i) {
+      if (i >= csv_fields_.size() || csv_fields_[i] == 0) continue;
+      std::string stored;
+      why = Utf8ToStored(record.fields[i], &stored);
+      if (!why.empty()) why = "column " + std::to_string(i + 1) + ": " + why;
+      values[csv_fields_[i]] = Trimmed(stored);
+    }
+    std::string e = why.empty() ? ContactLine(values, record.line, raw)
+                                : Reject(record.line, why, raw);
+    if (!e.empty()) return e;
+  }
+  if (!reader.error().empty()) {
+    ++counters_.read;
+    Reject(0, "the CSV file cannot be read: " + reader.error(), "");
+  }
+  return "";
+}
+
+std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
+  const records::DictionaryBlock& d = *settings_.contacts;
+  const auto at = [&](const layout::Field& f) { return FieldAtOffset(d, f.offset); };
+  const VcardFields v{at(contact::kNumber),
+                      at(contact::kCompanyName),
+                      {FieldAtOffset(d, 42), FieldAtOffset(d, 72), FieldAtOffset(d, 102)},
+                      FieldAtOffset(d, 132),
+                      FieldAtOffset(d, 152),
+                      at(contact::kZipCode),
+                      at(contact::kCompanyPhone),
+                      at(contact::kNamePrefix),
+                      at(contact::kFirstName),
+                      at(contact::kMiddleInitial),
+                      at(contact::kLastName),
+                      at(contact::kJobTitle),
+                      at(contact::kFaxNumber),
+                      at(contact::kCountryCode)};
+  VcardReader reader(file);
+  Vcard card;
+  long index = 0;
+  const std::string database = Upper(Trimmed(settings_.database_name));
+  while (reader.Next(&card)) {
+    const long position = index++;
+    if (position < skip) continue;
+    if (settings_.keep_going && position % 10 == 0 && !settings_.keep_going()) {
+      return "the import was stopped";
+    }
+    ++counters_.read;
+    if (std::string e = FinishContact(); !e.empty()) return e;
+    if (in_group_ && group_contacts_ >= kContactsPerGroup) {
+      if (std::string e = CommitGroup({file_index, position}); !e.empty()) return e;
+    }
+    if (std::string e = BeginGroupIfDue({file_index, position}); !e.empty()) return e;
+    if (!reader.error().empty()) {
+      if (std::string e = Reject(card.line, reader.error(), card.raw); !e.empty()) return e;
+      continue;
+    }
+    FieldValues utf8;
+    auto put = [&](int field, const std::string& value) {
+      if (field != 0 && !value.empty() && utf8.count(field) == 0) utf8[field] = value;
+    };
+    std::string formatted_name;
+    for (const VcardProperty& p : card.properties) {
+      const auto part = [&](std::size_t i) { return i < p.components.size() ? p.components[i] : ""; };
+      const std::string types = p.parameters.count("TYPE") > 0 ? p.parameters.at("TYPE") : "";
+      if (p.name == "N") {
+        put(v.last, part(0));
+        put(v.first, part(1));
+        put(v.initial, part(2).substr(0, 1));
+        put(v.prefix, part(3));
+      } else if (p.name == "FN") {
+        formatted_name = part(0);
+      } else if (p.name == "ORG") {
+        put(v.company, part(0));
+      } else if (p.name == "TITLE") {
+        put(v.title, part(0));
+      } else if (p.name == "TEL") {
+        std::string number = part(0);
+        if (number.rfind("tel:", 0) == 0) number.erase(0, 4);
+        put(types.find("FAX") != std::string::npos ? v.fax : v.phone, number);
+      } else if (p.name == "ADR") {
+        std::vector<std::string> street;
+        for (std::size_t from = 0, to; from <= part(2).size(); from = to + 1) {
+          to = part(2).find('\n', from);
+          if (to == std::string::npos) to = part(2).size();
+          if (to > from) street.push_back(part(2).substr(from, to - from));
+        }
+        if (!part(1).empty()) street.push_back(part(1));
+        for (std::size_t i = 0; i < street.size() && i < 3; ++i) put(v.address[i], street[i]);
+        put(v.city, part(3));
+        put(v.state, part(4));
+        put(v.zip, part(5));
+        if (part(6).size() <= 2) put(v.country, part(6));
+      } else if (p.name == "EMAIL") {
+        put(definition_.email_field, part(0));
+      } else if (p.name == "NOTE") {
+        put(definition_.notes_field, part(0));
+      } else if (p.name == "UID") {
+        // Our own cards carry the database's name and the record number.
+        const std::string uid = part(0);
+        if (!database.empty() && Upper(uid).rfind(database, 0) == 0 && uid.size() > database.size() &&
+            std::strchr("-:/", uid[database.size()]) != nullptr) {
+          put(v.number, uid.substr(database.size() + 1));
+        }
+      }
+    }
+    if (utf8.count(v.first) == 0 && utf8.count(v.last) == 0 && !formatted_name.empty()) {
+      const std::size_t blank = formatted_name.rfind(' ');
+      put(v.last, blank == std::string::npos ? formatted_name : formatted_name.substr(blank + 1));
+      if (blank != std::string::npos) put(v.first, formatted_name.substr(0, blank));
+    }
+    FieldValues values;
+    std::string why;
+    for (const auto& [field, text] : utf8) {
+      if (field <= 0 || field >= records::FieldCount(d)) continue;
+      std::string stored;
+      if (why = Utf8ToStored(text, &stored); !why.empty()) break;
+      values[field] = Trimmed(stored);
+    }
+    std::string e = why.empty() ? ContactLine(values, card.line, card.raw)
+                                : Reject(card.line, why, card.raw);
+    if (!e.empty()) return e;
+  }
+  return "";
+}
+
+}  // namespace ov::import
