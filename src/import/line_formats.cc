@@ -78,6 +78,7 @@ std::vector<std::string> FixedDescriptionValues(std::string_view rest) {
   for (const auto& [from, width] : kParts) {
     std::string value(from < rest.size() ? rest.substr(from, width) : std::string_view());
     RightTrim(value);
+    value.erase(0, value.find_first_not_of(' '));
     values.push_back(std::move(value));
   }
   return values;

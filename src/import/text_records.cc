@@ -52,7 +52,6 @@ struct CsvReader::Parser {
   static void OnRecord(int, void* data) {
     auto* p = static_cast<Parser*>(data);
     p->building.line = p->next_start;
-    p->next_start = p->line + 1;
     // A blank line gives a record of one empty field: not a record of the file.
     if (!(p->building.fields.size() == 1 && p->building.fields[0].empty())) {
       p->ready.push_back(std::move(p->building));
@@ -89,6 +88,9 @@ bool CsvReader::Next(CsvRecord* record) {
       break;
     }
     ++p.line;
+    // Between records (libcsv's state 0, no row begun) the next record begins on this line
+    // at the earliest: blank lines before it are passed over.
+    if (p.csv.pstate == 0) p.next_start = p.line;
     if (csv_parse(&p.csv, line.data(), line.size(), Parser::OnField, Parser::OnRecord, &p) !=
         line.size()) {
       error_ = "line " + std::to_string(p.line) + ": " + csv_strerror(csv_error(&p.csv));
