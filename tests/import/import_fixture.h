@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
 #include "import/import_step.h"
+#include "session/session.h"
+#include "records/activity_record.h"
 #include "selection/selection_fixture.h"
 #include "tools/ovsetup/import_definitions.h"
 
@@ -28,6 +31,10 @@ constexpr int kNumberField = 21, kCompanyField = 22, kZipField = 28, kPhoneField
 
 class ImportTest : public selection::SelectionTest {
  protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    TheSession().database_name = "SALES     ";
+  }
   // Writes the import definitions of the text form into the demo's P5.DAT and P6.DAT.
   void DefineImports(const std::string& text) {
     setup::ImportRecords records;
@@ -64,6 +71,40 @@ class ImportTest : public selection::SelectionTest {
       all[key] = c;
     }
     return all;
+  }
+  std::map<std::string, selection::Contact> ByNumber(const std::vector<selection::Contact>& all) {
+    std::map<std::string, selection::Contact> map;
+    for (const selection::Contact& c : all) map[c.number] = c;
+    return map;
+  }
+  // Every activity by its key, in its working form.
+  static std::map<std::string, records::ActivityWorkingForm> Activities() {
+    std::map<std::string, records::ActivityWorkingForm> all;
+    std::string path = "SALES\\P4.DAT";
+    store::Handle p4 = 0;
+    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &p4), 0);
+    records::ActivityStoredForm stored{};
+    (void)store::Start(p4, 0, "");
+    while (store::ReadNext(p4, stored) == 0) {
+      all[std::string(stored.begin() + 2, stored.begin() + 21)] = records::FromStoredForm(stored);
+    }
+    (void)store::CloseFile(p4);
+    return all;
+  }
+  // Characters of the code record with key `code` (blank-padded); "" when there is none.
+  static std::string CodeText(std::string code, int offset, int width) {
+    code.resize(10, ' ');
+    std::string path = "SALES\\P3.DAT";
+    store::Handle p3 = 0;
+    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &p3), 0);
+    std::vector<Byte> r(1024, 0);
+    const store::Status s = store::ReadRecord(p3, code, r);
+    (void)store::CloseFile(p3);
+    return s == 0 ? std::string(r.begin() + offset, r.begin() + offset + width) : "";
+  }
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static std::string Trim(std::string t) {
     t.erase(t.find_last_not_of(' ') + 1);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "forms/dates.h"
+#include "records/volume_records.h"
+#include "session/session.h"
 #include "import/import_fixture.h"
 
 namespace ov::import {
@@ -34,6 +38,196 @@ TEST_F(ImportTest, CsvAddsContactsWithTheirCompaniesThenUpdatesThemAsDuplicates)
   EXPECT_EQ(second.counters.added, 0);
   EXPECT_EQ(second.counters.updated, 50);
   EXPECT_EQ(Contacts().size(), before + 50);
+}
+
+}  // namespace
+}  // namespace ov::import
+
+namespace ov::import {
+namespace {
+
+// The first contact of the demo by record number, and the definition of the comma-delimited
+// and fixed-field tests: record number (P), company (Y), first name (R), last name (must
+// match: Y), expected revenue (+) and phone (Y).
+class LineImportTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    first_ = Contacts().front();
+    // Defaults for new contacts in the database record of VOLUME.SYS: a name prefix, a
+    // state, a country, and a sales stage and expected revenue by field name.
+    std::string path = "VOLUME.SYS";
+    store::Handle volume = 0;
+    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &volume), 0);
+    std::vector<Byte> r(records::kDatabaseRecordSize, 0);
+    const std::string key = records::VolumeKindKey(records::kDatabaseRecordKind, TheSession().database_name);
+    ASSERT_EQ(store::ReadRecord(volume, key, r), 0);
+    std::memcpy(r.data() + 242, "DR        ", 10);
+    std::memcpy(r.data() + 252, "MA", 2);
+    std::memcpy(r.data() + 256, "US", 2);
+    std::memcpy(r.data() + 288, "Sales StagC", 11);
+    std::memcpy(r.data() + 288 + 16, "LD ", 3);
+    std::memcpy(r.data() + 288 + 40, "Expected R$", 11);
+    layout::PutDouble(std::span(r).subspan(288 + 40 + 16, 8), {"v", 0, 8, layout::Kind::kDouble}, 99.5);
+    ASSERT_EQ(store::WriteRecord(volume, key, r), 0);
+    ASSERT_EQ(store::CloseFile(volume), 0);
+  }
+  std::string Definition(char mode, const std::string& layout, const std::string& file) {
+    return std::string("import LINES\nmode ") + mode + "\nfile SALES\\" + file + "\nlayout " + layout +
+           "\ncodes\nactivities\ncomments\nsalutation\ntags FD CD CT AC CM END\n"
+           "field 21 column 1 match P\nfield 22 column 2 update Y\nfield 31 column 3 update R\n"
+           "field 33 column 4 match Y update Y\nfield 55 column 5 update +\n"
+           "field 29 column 6 update Y\nfield 59 column 7 update R\n";
+  }
+  // The comma-delimited file: an update of the first contact, a new contact with an activity
+  // and two comment lines, codes, and lines that are rejected.
+  std::string AcdFile() const {
+    const std::string number = first_.Text(2, 10), last = Trim(first_.Text(kLast, 20));
+    return "FD,\"Contact Number\",\"A\",10,0,,1\r\n"
+           "FD,\"Account Rep\",\"C\",3,0,2,11\r\n"
+           "CD,\"2JSM\",\"J. Smith\"\r\n"
+           "CD,\"9PROF\",\"Prof.\"\r\n"
+           "CD,\"4XX\",\"not a described kind\"\r\n"
+           "7,\"C000000001\",\"Company line\"\r\n"
+           "CT,\"" + number + "\",\"New Name Inc\",\"\",\"" + last + "\",\"-5\",\"(555) 123-4567\",\"09:30\"\r\n"
+           "CT,\"\",\"Zed Corp\",\"Zoe\",\"Quixotic\",\"10\",\"555-123-4567\",\"\"\r\n"
+           "AC,\"01051994\",\"CAL\",\"\",\"\",\"25.00\",\"JSM\",\"\",\"\"\r\n"
+           "CM,\"Asked for the price list\"\r\n"
+           "CM,\"Call again in spring\"\r\n"
+           "CT,\"\",\"Bad Co\",\"Al\",\"Bad\",\"abc\",\"\",\"\"\r\n"
+           "CT,\"\",\"Long Co\",\"" + std::string(85, 'x') + "\",\"Long\",\"1\",\"\",\"\"\r\n"
+           "XX,\"unknown\"\r\n"
+           "END\r\n"
+           "CT,\"\",\"After End\",\"No\",\"Never\",\"1\",\"\",\"\"\r\n";
+  }
+  selection::Contact first_;
+};
+
+TEST_F(LineImportTest, DelimitedModeFourUpdatesAddsWritesCodesActivitiesAndRejects) {
+  DefineImports(Definition('4', "ACD", "IN.ACD"));
+  WriteInput("IN.ACD", AcdFile());
+  const std::size_t before = Contacts().size();
+  const ImportOutcome out = Import("LINES");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.added, 1);
+  EXPECT_EQ(out.counters.updated, 1);
+  EXPECT_EQ(out.counters.rejected, 3);
+  EXPECT_EQ(Contacts().size(), before + 1);
+  // The update: Y replaced, R kept the first name for its empty value, + added -5, the phone
+  // and the time normalised; the record number is the key and stays.
+  const auto all = ByNumber(Contacts());
+  const selection::Contact& updated = all.at(first_.number);
+  EXPECT_EQ(Trim(updated.Text(kCompanyName, 30)), "New Name Inc");
+  EXPECT_EQ(updated.Text(kFirst, 15), first_.Text(kFirst, 15));
+  EXPECT_DOUBLE_EQ(updated.Number(kExpectedRevenue), first_.Number(kExpectedRevenue) - 5);
+  EXPECT_EQ(updated.Text(kPhone, 10), "5551234567");
+  EXPECT_EQ(updated.Text(kBestCallTime, 4), "0930");
+  // The new contact: defaults at their fields' places, its values, its salutation, a new
+  // company.
+  const selection::Contact added = ByText(kLast, 20).at("Quixotic");
+  EXPECT_EQ(added.Text(kPrefix, 10), "DR        ");
+  EXPECT_EQ(added.Text(kState, 2), "MA");
+  EXPECT_EQ(added.Text(kCountry, 2), "US");
+  EXPECT_EQ(added.Text(452, 3), "LD ");
+  EXPECT_DOUBLE_EQ(added.Number(kExpectedRevenue), 99.5 + 10);
+  EXPECT_EQ(added.Text(kPhone, 10), "5551234567");
+  EXPECT_EQ(Trim(added.Text(kSalutation, 30)), "Zoe");
+  EXPECT_NE(Trim(added.Text(kCompanyNumber, 10)), "");
+  // Its activity with the two comment lines.
+  int activities = 0;
+  for (const auto& [key, a] : Activities()) {
+    if (key.substr(0, 10) != added.number) continue;
+    ++activities;
+    EXPECT_EQ(key.substr(10, 8), "19940105");
+    EXPECT_EQ(records::CommentLine(a, 0).substr(0, 24), "Asked for the price list");
+    EXPECT_EQ(records::CommentLine(a, 1).substr(0, 20), "Call again in spring");
+  }
+  EXPECT_EQ(activities, 1);
+  // Codes: the rep keeps everything but the description; a new title code; a kind no field
+  // describes is not written.
+  EXPECT_EQ(CodeText("2JSM", 12, 20), "J. Smith            ");
+  EXPECT_EQ(CodeText("2JSM", 127, 10), "Jane Smith");
+  EXPECT_EQ(CodeText("9PROF", 12, 5), "Prof.");
+  EXPECT_EQ(CodeText("4XX", 12, 5), "");
+  // The reject file: the description lines, the rejected lines as read, the end line; the
+  // log gives each line's number and reason.
+  ASSERT_NE(out.reject_path, "");
+  std::string rejects = ReadAll(out.reject_path);
+  EXPECT_EQ(rejects,
+            "FD,\"Contact Number\",\"A\",10,0,,1\r\nFD,\"Account Rep\",\"C\",3,0,2,11\r\n"
+            "CT,\"\",\"Bad Co\",\"Al\",\"Bad\",\"abc\",\"\",\"\"\r\n"
+            "CT,\"\",\"Long Co\",\"" + std::string(85, 'x') + "\",\"Long\",\"1\",\"\",\"\"\r\n"
+            "XX,\"unknown\"\r\nEND\r\n");
+  const std::string log = ReadAll(out.reject_path.substr(0, out.reject_path.size() - 4) + ".LOG");
+  EXPECT_NE(log.find("line 12: Expected Rev.: \"abc\" is not a number"), std::string::npos) << log;
+  EXPECT_NE(log.find("line 13: value 4 is longer than 84 characters"), std::string::npos) << log;
+  EXPECT_NE(log.find("line 14: "), std::string::npos) << log;
+}
+
+// Modes 2 (add those not found), 3 (update those found) and 1 (add every line, the record
+// number given never taken).
+struct ModeCase {
+  char mode;
+  long added, updated, skipped;
+};
+class LineModeTest : public LineImportTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(LineModeTest, AddsUpdatesAndSkipsByMode) {
+  const ModeCase& c = GetParam();
+  DefineImports(Definition(c.mode, "ACD", "IN.ACD"));
+  WriteInput("IN.ACD", AcdFile());
+  const std::size_t before = Contacts().size();
+  const ImportOutcome out = Import("LINES");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.added, c.added);
+  EXPECT_EQ(out.counters.updated, c.updated);
+  EXPECT_EQ(out.counters.skipped, c.skipped);
+  EXPECT_EQ(Contacts().size(), before + c.added);
+  if (c.mode != '3') {  // the first contact is left as it was
+    EXPECT_EQ(ByNumber(Contacts()).at(first_.number).record, first_.record);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LineModeTest,
+                         ::testing::Values(ModeCase{'2', 1, 0, 1}, ModeCase{'3', 0, 1, 1},
+                                           ModeCase{'1', 2, 0, 0}));
+
+TEST_F(LineImportTest, FixedFieldLinesByTheirDescriptions) {
+  DefineImports(Definition('4', "FFF", "IN.FFF"));
+  const auto pad = [](std::string t, std::size_t n) {
+    t.resize(n, ' ');
+    return t;
+  };
+  // Descriptions: name (15), type, width (2), decimals, code kind, start (4).
+  const std::string fd = "FDContact Number A100 " "   1\r\n"
+                         "FDCompany Name   a300 " "  11\r\n"
+                         "FDFirst Name     a150 " "  41\r\n"
+                         "FDLast Name      a200 " "  56\r\n"
+                         "FDExpected Rev.  $162 " "  76\r\n"
+                         "FDPhone          P100 " "  92\r\n"
+                         "FDBest Call Time T 40 " " 102\r\n";
+  const std::string last = Trim(first_.Text(kLast, 20));
+  const std::string text =
+      fd + "CT" + first_.Text(2, 10) + pad("Fixed Name", 30) + pad("", 15) + pad(last, 20) +
+      pad("           +2.50", 16) + pad("5551112222", 10) + "1015\r\n" + "CT" + pad("", 10) +
+      pad("Fixed New", 30) + pad("Fay", 15) + pad("Fixer", 20) + pad("               1", 16) +
+      pad("", 10) + "    \r\n" + "END\r\n";
+  WriteInput("IN.FFF", text);
+  const ImportOutcome out = Import("LINES");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.updated, 1);
+  EXPECT_EQ(out.counters.added, 1);
+  EXPECT_EQ(out.counters.rejected, 0);
+  const selection::Contact updated = ByNumber(Contacts()).at(first_.number);
+  EXPECT_EQ(Trim(updated.Text(kCompanyName, 30)), "Fixed Name");
+  EXPECT_EQ(updated.Text(kFirst, 15), first_.Text(kFirst, 15));
+  EXPECT_DOUBLE_EQ(updated.Number(kExpectedRevenue), first_.Number(kExpectedRevenue) + 2.5);
+  EXPECT_EQ(updated.Text(kPhone, 10), "5551112222");
+  EXPECT_EQ(updated.Text(kBestCallTime, 4), "1015");
+  const selection::Contact added = ByText(kLast, 20).at("Fixer");
+  EXPECT_EQ(Trim(added.Text(kFirst, 15)), "Fay");
+  EXPECT_DOUBLE_EQ(added.Number(kExpectedRevenue), 99.5 + 1);
+  EXPECT_EQ(out.reject_path, "");  // nothing rejected: no reject file
 }
 
 }  // namespace
