@@ -431,8 +431,10 @@ std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
       } else if (p.name == "NOTE") {
         put(definition_.notes_field, part(0));
       } else if (p.name == "UID") {
-        // Our own cards carry the database's name and the record number.
-        const std::string uid = part(0);
+        // Our own cards carry the database's name and the record number
+        // ("urn:ov:SALES:41", or "SALES-41").
+        std::string uid = part(0);
+        if (Upper(uid).rfind("URN:OV:", 0) == 0) uid.erase(0, 7);
         if (!database.empty() && Upper(uid).rfind(database, 0) == 0 && uid.size() > database.size() &&
             std::strchr("-:/", uid[database.size()]) != nullptr) {
           put(v.number, uid.substr(database.size() + 1));

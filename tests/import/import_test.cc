@@ -7,6 +7,7 @@
 #include "forms/dates.h"
 #include "records/volume_records.h"
 #include "session/session.h"
+#include "testing/programs.h"
 #include "import/import_fixture.h"
 
 namespace ov::import {
@@ -228,6 +229,165 @@ TEST_F(LineImportTest, FixedFieldLinesByTheirDescriptions) {
   EXPECT_EQ(Trim(added.Text(kFirst, 15)), "Fay");
   EXPECT_DOUBLE_EQ(added.Number(kExpectedRevenue), 99.5 + 1);
   EXPECT_EQ(out.reject_path, "");  // nothing rejected: no reject file
+}
+
+}  // namespace
+}  // namespace ov::import
+
+namespace ov::import {
+namespace {
+
+using ov::testing::RunProgram;
+
+constexpr char kVcardDefinition[] =
+    "import VCARDS\nmode 4\nfile SALES\\*.VCF\nlayout VCF\nsalutation\nduplicates\nemail 51\n"
+    "notes 61\n";
+
+// A contact for khard's "new" command, in its YAML form.
+std::string KhardContact(const std::string& first, const std::string& last, const std::string& org,
+                         const std::string& mail) {
+  return "First name : " + first + "\nLast name : " + last + "\nOrganisation : " + org +
+         "\nTitle : Buyer\nPhone :\n    work : (446) 292-9028\n    fax : 446-292-9029\n"
+         "Email :\n    work : " + mail + "\nAddress :\n    work :\n        Street : 429 Main Street\n"
+         "        Code : \"02110\"\n        City : Boston\n        Region : MA\n"
+         "        Country : US\nNote : Met at the fair\n";
+}
+
+TEST_F(ImportTest, VcardsOfAScratchKhardBookAndOfAbooksExport) {
+  DefineImports(kVcardDefinition);
+  // A khard address book made here, its cards written by khard into SALES.
+  const std::string home = dir_ / "home";
+  std::filesystem::create_directories(home + "/khard");
+  const std::string book = (std::filesystem::current_path() / "SALES").string();
+  std::ofstream(home + "/khard/khard.conf")
+      << ("[addressbooks]\n[[work]]\npath = " + book +
+                 "\n[general]\neditor = /bin/false\nmerge_editor = /bin/false\n"
+                 "[vcard]\npreferred_version = 3.0\n");
+  int n = 0;
+  for (const std::string& yaml :
+       {KhardContact("Rita", "Gray", "Acme Tools", "rita.gray@acme.example"),
+        KhardContact("J\xC3\xBCrgen", "M\xC3\xBCller", "Birch & Sons", "jm@birch.example"),
+        KhardContact("\xC5\x81ukasz", "Nowak", "Cobalt", "ln@cobalt.example")}) {
+    const std::string file = home + "/c" + std::to_string(n++) + ".yaml";
+    std::ofstream(file) << yaml;
+    ASSERT_EQ(RunProgram({"/usr/bin/khard", "new", "-a", "work", "-i", file},
+                         {"", {"XDG_CONFIG_HOME=" + home}, home + "/khard.out"}),
+              0)
+        << ReadAll(home + "/khard.out.err") << ReadAll(home + "/khard.out");
+  }
+  // abook's export of an abook file.
+  std::ofstream(home + "/abook") << "[format]\nprogram=abook\nversion=0.6.1\n\n[0]\nname=Ben Stone\n"
+                                    "email=ben.stone@birch.example\nworkphone=790-799-6499\n"
+                                    "fax=790-799-6400\naddress=971 Main Street\ncity=Albany\n"
+                                    "state=NY\nzip=12207\ncountry=US\nnotes=Office manager, Birch\n";
+  ASSERT_EQ(RunProgram({"/usr/bin/abook", "--convert", "--informat", "abook", "--infile", home + "/abook",
+                        "--outformat", "vcard", "--outfile", book + "/abook.vcf"},
+                       {"", {"HOME=" + home}, home + "/abook.out"}),
+            0);
+  // khard names its files .vcf: the wildcard finds every card file of the directory.
+  const ImportOutcome out = Import("VCARDS");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.added, 3);
+  EXPECT_EQ(out.counters.rejected, 1);  // Ł has no place in code page 437
+  ASSERT_EQ(out.rejections.size(), 1u);
+  EXPECT_NE(out.rejections[0].reason.find("U+0141"), std::string::npos);
+  auto by_mail = ByText(kEmail, 40);
+  const selection::Contact rita = by_mail.at("rita.gray@acme.example");
+  EXPECT_EQ(Trim(rita.Text(kFirst, 15)), "Rita");
+  EXPECT_EQ(Trim(rita.Text(kLast, 20)), "Gray");
+  EXPECT_EQ(Trim(rita.Text(kCompanyName, 30)), "Acme Tools");
+  EXPECT_EQ(Trim(rita.Text(kTitle, 30)), "Buyer");
+  EXPECT_EQ(rita.Text(kPhone, 10), "4462929028");
+  EXPECT_EQ(rita.Text(373, 10), "4462929029");  // the fax
+  EXPECT_EQ(Trim(rita.Text(42, 30)), "429 Main Street");
+  EXPECT_EQ(Trim(rita.Text(kCity, 20)), "Boston");
+  EXPECT_EQ(rita.Text(kState, 2), "MA");
+  EXPECT_EQ(Trim(rita.Text(kZip, 10)), "02110");
+  EXPECT_EQ(rita.Text(kCountry, 2), "US");
+  EXPECT_EQ(Trim(rita.Text(kNotes, 240)), "Met at the fair");
+  EXPECT_EQ(Trim(by_mail.at("jm@birch.example").Text(kLast, 20)), "M\x81ller");
+  const selection::Contact ben = by_mail.at("ben.stone@birch.example");
+  EXPECT_EQ(Trim(ben.Text(kFirst, 15)), "Ben");
+  EXPECT_EQ(ben.Text(kPhone, 10), "7907996499");
+  EXPECT_EQ(Trim(ben.Text(kNotes, 240)), "Office manager, Birch");
+  EXPECT_EQ(Trim(ReadAll(out.reject_path)).rfind("BEGIN:VCARD", 0), 0u);
+  // Imported again, the cards are the same contacts.
+  const ImportOutcome again = Import("VCARDS");
+  EXPECT_EQ(again.counters.added, 0);
+  EXPECT_EQ(again.counters.updated, 3);
+}
+
+TEST_F(ImportTest, PreviewCountsWhatTheImportDoesAndWritesNothing) {
+  DefineImports(
+      "import NEWCON\nmode 4\nfile SALES\\NEWCONTS.CSV\nlayout CSV\nsalutation\nduplicates\n"
+      "email 51\nnotes 61\n");
+  // Some of the file's contacts are in the database already; one line is its own duplicate
+  // and one cannot be stored.
+  std::string csv = ReadAll("SALES/NEWCONTS.CSV");
+  csv += "Karen,Evans,Granite Works,,,,,,,karen.evans@granite.example,again\r\n";
+  csv += "Eve,Euro,Money Co,,,,,,,eve@money.example,costs 5 \xE2\x82\xAC\r\n";
+  WriteInput("NEWCONTS.CSV", csv);
+  const std::vector<std::string> files = {"P1.DAT", "P2.DAT", "P3.DAT", "P4.DAT"};
+  auto dump = [&] {
+    std::string all;
+    for (const std::string& f : files) {
+      (void)RunProgram({ov::testing::OvFilePath(), "dump", "SALES/" + f}, {"", {}, "dump.out"});
+      all += ReadAll("dump.out");
+    }
+    return all;
+  };
+  (void)store::CloseAll();
+  const std::string before = dump();
+  const ImportOutcome preview = Import("NEWCON", true);
+  ASSERT_EQ(preview.error, "");
+  (void)store::CloseAll();
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(preview.journal_path, "");
+  const ImportOutcome real = Import("NEWCON");
+  ASSERT_EQ(real.error, "");
+  EXPECT_EQ(preview.counters.read, real.counters.read);
+  EXPECT_EQ(preview.counters.added, real.counters.added);
+  EXPECT_EQ(preview.counters.updated, real.counters.updated);
+  EXPECT_EQ(preview.counters.skipped, real.counters.skipped);
+  EXPECT_EQ(preview.counters.rejected, real.counters.rejected);
+  EXPECT_EQ(real.counters.added, 50);
+  EXPECT_EQ(real.counters.updated, 1);
+  EXPECT_EQ(real.counters.rejected, 1);
+}
+
+TEST_F(ImportTest, UndoRestoresTheDatabaseByteForByte) {
+  DefineImports(
+      "import NEWCON\nmode 4\nfile SALES\\NEWCONTS.CSV\nlayout CSV\nsalutation\nduplicates\n"
+      "email 51\nnotes 61\n");
+  // One of the file's contacts is in the database: the import changes it.
+  std::string csv = ReadAll("SALES/NEWCONTS.CSV");
+  const selection::Contact first = Contacts().front();
+  csv += Trim(first.Text(kFirst, 15)) + "," + Trim(first.Text(kLast, 20)) + "," +
+         Trim(first.Text(kCompanyName, 30)) + ",Changed Title,,,,,,,\r\n";
+  WriteInput("NEWCONTS.CSV", csv);
+  auto dump = [&] {
+    std::string all;
+    for (const char* f : {"P1.DAT", "P2.DAT", "P3.DAT", "P4.DAT"}) {
+      (void)RunProgram({ov::testing::OvFilePath(), "dump", std::string("SALES/") + f}, {"", {}, "dump.out"});
+      all += ReadAll("dump.out");
+    }
+    return all;
+  };
+  (void)store::CloseAll();
+  const std::string before = dump();
+  const ImportOutcome out = Import("NEWCON");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.added, 50);
+  EXPECT_EQ(out.counters.updated, 1);
+  (void)store::CloseAll();
+  ASSERT_NE(dump(), before);
+  EXPECT_EQ(RunProgram({ov::testing::OvImportPath(), "--undo", out.journal_path}, {"/", {}, dir_ / "undo"}), 0)
+      << ReadAll(dir_ / "undo.err");
+  EXPECT_EQ(dump(), before);
+  // Once taken back, a second undo changes nothing.
+  EXPECT_EQ(RunProgram({ov::testing::OvImportPath(), "--undo", out.journal_path}, {"/", {}, dir_ / "undo"}), 0);
+  EXPECT_EQ(ReadAll(dir_ / "undo"), "the import was taken back already\n");
+  EXPECT_EQ(dump(), before);
 }
 
 }  // namespace
