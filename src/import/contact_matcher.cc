@@ -6,8 +6,8 @@
 
 #include "forms/field_types.h"
 #include "import/value_rules.h"
-#include "records/record_number.h"
 #include "records/contact_record.h"
+#include "records/record_number.h"
 
 namespace ov::import {
 namespace {

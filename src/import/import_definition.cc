@@ -54,7 +54,8 @@ std::string DecodeDefinition(ConstByteSpan header, ConstByteSpan detail,
   d.activities = IsYes(header, HeaderField("activities"));
   d.comments = IsYes(header, HeaderField("comments"));
   d.salutation = IsYes(header, HeaderField("salutation"));
-  for (int t = 0; t < kTags; ++t) d.tags[t] = RightTrimmed(layout::GetText(header, HeaderField("tags"), t));
+  for (int t = 0; t < kTags; ++t)
+    d.tags[t] = RightTrimmed(layout::GetText(header, HeaderField("tags"), t));
   d.update_by_number = IsYes(header, HeaderField("update by number"));
   d.company_zip = IsYes(header, HeaderField("company zip"));
   d.zip_extension_column = Digits(layout::GetText(header, HeaderField("zip extension column")));

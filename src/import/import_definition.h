@@ -103,10 +103,10 @@ enum class Layout { kAcd, kFff, kCsv, kVcard };
 
 // A definition decoded.
 struct ImportDefinition {
-  std::string name;         // 6 characters, blank-padded
+  std::string name;  // 6 characters, blank-padded
   char mode = '4';
   char drive = ' ';
-  std::string file_name;    // right-trimmed
+  std::string file_name;  // right-trimmed
   Layout layout = Layout::kAcd;
   bool codes = false, activities = false, comments = false, salutation = false;
   std::array<std::string, kTags> tags;  // right-trimmed

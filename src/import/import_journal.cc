@@ -63,7 +63,8 @@ std::string JournalWriter::Create(int fd, const std::string& import_name,
                                   const std::map<int, std::string>& files) {
   fd_ = fd;
   buffer_ = "OVIMPORT 1 " + Hex(import_name) + "\n";
-  for (const auto& [digit, path] : files) buffer_ += "F " + std::to_string(digit) + " " + Hex(path) + "\n";
+  for (const auto& [digit, path] : files)
+    buffer_ += "F " + std::to_string(digit) + " " + Hex(path) + "\n";
   return Sync();
 }
 
@@ -102,14 +103,15 @@ std::string JournalWriter::Sync() {
     written += static_cast<std::size_t>(n);
   }
   buffer_.clear();
-  if (::fdatasync(fd_) != 0) return std::string("the journal cannot be synced: ") + std::strerror(errno);
+  if (::fdatasync(fd_) != 0)
+    return std::string("the journal cannot be synced: ") + std::strerror(errno);
   return "";
 }
 
 std::string JournalWriter::GroupPending(int group, const InputPosition& next, const Counters& c) {
   std::ostringstream line;
-  line << "P " << group << ' ' << next.file << ' ' << next.record << ' ' << c.read << ' '
-       << c.added << ' ' << c.updated << ' ' << c.rejected << ' ' << c.skipped << "\n";
+  line << "P " << group << ' ' << next.file << ' ' << next.record << ' ' << c.read << ' ' << c.added
+       << ' ' << c.updated << ' ' << c.rejected << ' ' << c.skipped << "\n";
   buffer_ += line.str();
   return Sync();
 }
@@ -143,7 +145,9 @@ std::string ReadJournal(const std::string& host_path, JournalContents* journal) 
     ++line_number;
     std::string kind;
     line >> kind;
-    const auto bad = [&] { return host_path + ": line " + std::to_string(line_number) + " is not right"; };
+    const auto bad = [&] {
+      return host_path + ": line " + std::to_string(line_number) + " is not right";
+    };
     if (line_number == 1) {
       std::string version, name;
       line >> version >> name;
@@ -264,7 +268,8 @@ std::string TakeBack(const JournalFiles& files, const std::vector<JournalGroup>&
       }
       const store::Status s = e->kind == 'A' ? store::DeleteRecord(h, e->key)
                                              : store::WriteRecord(h, e->key, e->before);
-      if (s != 0) return "record " + e->key + " cannot be restored (status " + std::to_string(s) + ")";
+      if (s != 0)
+        return "record " + e->key + " cannot be restored (status " + std::to_string(s) + ")";
       ++*taken;
     }
   }
@@ -311,7 +316,8 @@ std::string UndoJournal(const std::string& host_path, std::string* report) {
   if (std::string error = writer.Append(host_path); !error.empty()) return error;
   if (std::string error = writer.Line("X"); !error.empty()) return error;
   *report = std::to_string(taken) + " records restored";
-  if (left > 0) *report += ", " + std::to_string(left) + " changed since the import left as they are";
+  if (left > 0)
+    *report += ", " + std::to_string(left) + " changed since the import left as they are";
   *report += "\n";
   return "";
 }

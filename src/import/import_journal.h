@@ -51,8 +51,8 @@ struct JournalEntry {
   char kind = 'A';  // 'A' added, 'U' changed
   int file = 1;     // 1 to 4
   std::string key;
-  std::uint64_t hash = 0;      // of the record as written
-  std::vector<Byte> before;    // 'U': the record before
+  std::uint64_t hash = 0;    // of the record as written
+  std::vector<Byte> before;  // 'U': the record before
 };
 
 struct Rejection {

@@ -83,9 +83,9 @@ ImportOutcome RunImport(const ImportRequest& request) {
   settings.keep_going = request.keep_going;
   settings.shown = request.shown;
 
-  const std::string dos_name =
-      definition.drive > ' ' ? std::string(1, definition.drive) + ":" + definition.file_name
-                             : definition.file_name;
+  const std::string dos_name = definition.drive > ' '
+                                   ? std::string(1, definition.drive) + ":" + definition.file_name
+                                   : definition.file_name;
   const std::vector<std::string> inputs = InputFiles(dos_name);
   const std::string database_dir = Absolute(s.database_dir);
 
@@ -108,10 +108,11 @@ ImportOutcome RunImport(const ImportRequest& request) {
       if (fd < 0) {
         outcome.error = "the journal cannot be made in " + database_dir;
       } else {
-        std::map<int, std::string> paths = {{0, fs::current_path().string()},
-                                            {kContacts, Absolute(dos::JoinPath(s.database_dir, "P1.DAT"))},
-                                            {kCodes, Absolute(dos::JoinPath(s.database_dir, "P3.DAT"))},
-                                            {kActivities, Absolute(dos::JoinPath(s.activity_dir, "P4.DAT"))}};
+        std::map<int, std::string> paths = {
+            {0, fs::current_path().string()},
+            {kContacts, Absolute(dos::JoinPath(s.database_dir, "P1.DAT"))},
+            {kCodes, Absolute(dos::JoinPath(s.database_dir, "P3.DAT"))},
+            {kActivities, Absolute(dos::JoinPath(s.activity_dir, "P4.DAT"))}};
         if (files.p2 != 0) paths[kCompanies] = Absolute(dos::JoinPath(s.database_dir, "P2.DAT"));
         outcome.error = writer->Create(fd, definition.name, paths);
       }
@@ -224,7 +225,8 @@ int PerformImport(const selection::StepContext& step) {
     if (outcome.error.empty()) {
       messages::ShowMessageAt(10, 10, label, kMessagePreview, {name});
       const Counters& c = outcome.counters;
-      ShowCounts(12, {kMessageWouldAdd, kMessageWouldUpdate, kMessageWouldSkip, kMessageWouldReject},
+      ShowCounts(12,
+                 {kMessageWouldAdd, kMessageWouldUpdate, kMessageWouldSkip, kMessageWouldReject},
                  {c.added, c.updated, c.skipped, c.rejected});
       import = step.attended && messages::Ask(kMessageImportNow) == 'Y';
     } else {
@@ -240,14 +242,16 @@ int PerformImport(const selection::StepContext& step) {
   }
   const Counters& c = outcome.counters;
   if (import) {
-    ShowCounts(12, {kMessageLinesRead, kMessageContactsAdded, kMessageContactsUpdated,
-                       kMessageRejectedOrSkipped},
+    ShowCounts(12,
+               {kMessageLinesRead, kMessageContactsAdded, kMessageContactsUpdated,
+                kMessageRejectedOrSkipped},
                {c.read, c.added, c.updated, c.rejected + c.skipped});
     if (!outcome.reject_path.empty()) {
-      const std::string log = outcome.reject_path.substr(0, outcome.reject_path.size() - 4) + ".LOG";
-      messages::ShowMessageAt(17, 10, label, kMessageRejectsIn,
-                              {std::string(dos::NamePart(outcome.reject_path)),
-                               std::string(dos::NamePart(log))});
+      const std::string log =
+          outcome.reject_path.substr(0, outcome.reject_path.size() - 4) + ".LOG";
+      messages::ShowMessageAt(
+          17, 10, label, kMessageRejectsIn,
+          {std::string(dos::NamePart(outcome.reject_path)), std::string(dos::NamePart(log))});
     }
   }
   messages::ShowOnMessageLine(kMessageImportDone);

@@ -46,8 +46,8 @@ constexpr int kActivityWidths[] = {8, 3, 8, 3, 16, 3, 8, 3};
 
 // The record offsets of the fields a vCard fills.
 struct VcardFields {
-  int number, company, address[3], city, state, zip, phone, prefix, first, initial, last,
-      title, fax, country;
+  int number, company, address[3], city, state, zip, phone, prefix, first, initial, last, title,
+      fax, country;
 };
 
 }  // namespace
@@ -97,7 +97,8 @@ std::string Importer::BeginGroupIfDue(const InputPosition& at) {
   settings_.journal->BeginGroup(group_, at);
   for (int f : {kContacts, kCompanies, kCodes, kActivities}) {
     if (const store::Handle h = sink_.Handle(f); h != 0) {
-      if (store::Status s = store::BeginBulk(h); s != 0) return StatusText("a group cannot begin", s);
+      if (store::Status s = store::BeginBulk(h); s != 0)
+        return StatusText("a group cannot begin", s);
     }
   }
   return "";
@@ -107,17 +108,21 @@ std::string Importer::CommitGroup(const InputPosition& next) {
   if (!in_group_) return "";
   in_group_ = false;
   if (sink_.preview()) return "";
-  if (std::string error = settings_.journal->GroupPending(group_, next, counters_); !error.empty()) {
+  if (std::string error = settings_.journal->GroupPending(group_, next, counters_);
+      !error.empty()) {
     return error;
   }
-  TEST_KillImport("pending", group_);
+  ++groups_committed_;
+  TEST_KillImport("pending", groups_committed_);
   // Contacts last: a group whose contacts committed committed whole (import_journal.h).
   for (int f : {kCodes, kActivities, kCompanies, kContacts}) {
     if (const store::Handle h = sink_.Handle(f); h != 0) {
-      if (store::Status s = store::EndBulk(h); s != 0) return StatusText("a group cannot commit", s);
+      if (store::Status s = store::EndBulk(h); s != 0)
+        return StatusText("a group cannot commit", s);
     }
+    if (f == kCompanies) TEST_KillImport("companies", groups_committed_);
   }
-  TEST_KillImport("committed", group_);
+  TEST_KillImport("committed", groups_committed_);
   return settings_.journal->GroupDone(group_);
 }
 
@@ -155,8 +160,9 @@ FieldValues Importer::ByColumns(const std::vector<std::string>& columns) const {
       values.count(zip) > 0) {
     std::string& z = values[zip];
     const std::string ext = Trimmed(columns[extension - 1]);
-    if (!z.empty() && !ext.empty() &&
-        std::all_of(z.begin(), z.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-'; })) {
+    if (!z.empty() && !ext.empty() && std::all_of(z.begin(), z.end(), [](char c) {
+          return std::isdigit(static_cast<unsigned char>(c)) || c == '-';
+        })) {
       z += "-" + ext;
     }
   }
@@ -217,7 +223,6 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip, bo
     if (settings_.keep_going && index % 10 == 0 && !settings_.keep_going()) {
       return "the import was stopped";
     }
-    ++counters_.read;
     const InputPosition at{file_index, index};
     if (tag == kTagContact) {
       if (std::string e = FinishContact(); !e.empty()) return e;
@@ -226,6 +231,7 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip, bo
       }
     }
     if (std::string e = BeginGroupIfDue(at); !e.empty()) return e;
+    ++counters_.read;
     if (fixed && line.size() > kMaxFixedLine) {
       Reject(line_number, "the line is longer than 3070 characters", raw);
       continue;
@@ -254,15 +260,19 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip, bo
         break;
       }
       case kTagCode:
-        e = definition_.codes ? CodeLine(fixed ? std::vector<std::string>{Trimmed(rest.substr(0, 10)),
-                                                                         Trimmed(rest.substr(std::min<std::size_t>(10, rest.size())))}
-                                               : Tail(values),
-                                         line_number, raw)
-                              : Reject(line_number, "code lines are not imported", raw);
+        e = definition_.codes
+                ? CodeLine(fixed
+                               ? std::vector<std::string>{Trimmed(rest.substr(0, 10)),
+                                                          Trimmed(rest.substr(std::min<std::size_t>(
+                                                              10, rest.size())))}
+                               : Tail(values),
+                           line_number, raw)
+                : Reject(line_number, "code lines are not imported", raw);
         break;
       case kTagContact: {
-        const std::vector<std::string> columns =
-            fixed ? SliceFixed(rest, descriptions_) : tagged ? Tail(values) : values;
+        const std::vector<std::string> columns = fixed    ? SliceFixed(rest, descriptions_)
+                                                 : tagged ? Tail(values)
+                                                          : values;
         e = ContactLine(ByColumns(columns), line_number, raw);
         break;
       }
@@ -281,7 +291,9 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip, bo
         break;
       }
       case kTagComment:
-        e = CommentLine(fixed ? std::string(rest) : values.size() > 1 ? values[1] : "",
+        e = CommentLine(fixed               ? std::string(rest)
+                        : values.size() > 1 ? values[1]
+                                            : "",
                         line_number, raw);
         break;
       case kTagEnd:
@@ -326,12 +338,12 @@ std::string Importer::ImportCsv(std::FILE* file, int file_index, long skip) {
     if (settings_.keep_going && at % 10 == 0 && !settings_.keep_going()) {
       return "the import was stopped";
     }
-    ++counters_.read;
     if (std::string e = FinishContact(); !e.empty()) return e;
     if (in_group_ && group_contacts_ >= kContactsPerGroup) {
       if (std::string e = CommitGroup({file_index, at}); !e.empty()) return e;
     }
     if (std::string e = BeginGroupIfDue({file_index, at}); !e.empty()) return e;
+    ++counters_.read;
     const std::string raw = CsvLine(record.fields);
     FieldValues values;
     std::string why;
@@ -342,8 +354,8 @@ std::string Importer::ImportCsv(std::FILE* file, int file_index, long skip) {
       if (!why.empty()) why = "column " + std::to_string(i + 1) + ": " + why;
       values[csv_fields_[i]] = Trimmed(stored);
     }
-    std::string e = why.empty() ? ContactLine(values, record.line, raw)
-                                : Reject(record.line, why, raw);
+    std::string e =
+        why.empty() ? ContactLine(values, record.line, raw) : Reject(record.line, why, raw);
     if (!e.empty()) return e;
   }
   if (!reader.error().empty()) {
@@ -380,12 +392,12 @@ std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
     if (settings_.keep_going && position % 10 == 0 && !settings_.keep_going()) {
       return "the import was stopped";
     }
-    ++counters_.read;
     if (std::string e = FinishContact(); !e.empty()) return e;
     if (in_group_ && group_contacts_ >= kContactsPerGroup) {
       if (std::string e = CommitGroup({file_index, position}); !e.empty()) return e;
     }
     if (std::string e = BeginGroupIfDue({file_index, position}); !e.empty()) return e;
+    ++counters_.read;
     if (!reader.error().empty()) {
       if (std::string e = Reject(card.line, reader.error(), card.raw); !e.empty()) return e;
       continue;
@@ -396,7 +408,9 @@ std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
     };
     std::string formatted_name;
     for (const VcardProperty& p : card.properties) {
-      const auto part = [&](std::size_t i) { return i < p.components.size() ? p.components[i] : ""; };
+      const auto part = [&](std::size_t i) {
+        return i < p.components.size() ? p.components[i] : "";
+      };
       const std::string types = p.parameters.count("TYPE") > 0 ? p.parameters.at("TYPE") : "";
       if (p.name == "N") {
         put(v.last, part(0));
@@ -435,8 +449,8 @@ std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
         // ("urn:ov:SALES:41", or "SALES-41").
         std::string uid = part(0);
         if (Upper(uid).rfind("URN:OV:", 0) == 0) uid.erase(0, 7);
-        if (!database.empty() && Upper(uid).rfind(database, 0) == 0 && uid.size() > database.size() &&
-            std::strchr("-:/", uid[database.size()]) != nullptr) {
+        if (!database.empty() && Upper(uid).rfind(database, 0) == 0 &&
+            uid.size() > database.size() && std::strchr("-:/", uid[database.size()]) != nullptr) {
           put(v.number, uid.substr(database.size() + 1));
         }
       }
@@ -454,8 +468,8 @@ std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
       if (why = Utf8ToStored(text, &stored); !why.empty()) break;
       values[field] = Trimmed(stored);
     }
-    std::string e = why.empty() ? ContactLine(values, card.line, card.raw)
-                                : Reject(card.line, why, card.raw);
+    std::string e =
+        why.empty() ? ContactLine(values, card.line, card.raw) : Reject(card.line, why, card.raw);
     if (!e.empty()) return e;
   }
   return "";

@@ -75,7 +75,8 @@ class Importer {
   std::string Record(const std::string& raw, long line, std::vector<std::string> values,
                      bool tagged_values);
   std::string ContactLine(const FieldValues& values, long line, const std::string& raw);
-  std::string ActivityLine(const std::vector<std::string>& values, long line, const std::string& raw);
+  std::string ActivityLine(const std::vector<std::string>& values, long line,
+                           const std::string& raw);
   std::string CommentLine(const std::string& text, long line, const std::string& raw);
   std::string CodeLine(const std::vector<std::string>& values, long line, const std::string& raw);
   std::string Reject(long line, const std::string& reason, const std::string& raw);
@@ -116,6 +117,7 @@ class Importer {
   int group_ = 0;
   int group_contacts_ = 0;
   InputPosition position_;
+  int groups_committed_ = 0;  // by this run: the crash tests' group numbers
   long preview_numbers_ = 0;
 };
 

@@ -78,13 +78,13 @@ void Importer::ApplyDefaults(records::ContactRecord& c) {
   const layout::Field& defaults = DatabaseField("default values");
   for (std::size_t i = 0; i < defaults.count; ++i) {
     const ConstByteSpan entry = ConstByteSpan(volume).subspan(defaults.offset + i * 40, 40);
-    const std::string id = Upper(Trimmed(std::string_view(reinterpret_cast<const char*>(entry.data()), 10)));
+    const std::string id =
+        Upper(Trimmed(std::string_view(reinterpret_cast<const char*>(entry.data()), 10)));
     if (id.empty()) continue;
     for (int f = records::kFirstOwnField; f < records::FieldCount(d); ++f) {
       const records::FieldEntry e = records::EntryAt(d, f);
       if (Upper(Trimmed(e.name.substr(0, 10))) != id) continue;
-      const std::size_t width =
-          std::min<std::size_t>(forms::StorageWidth(e.type, e.length), 24);
+      const std::size_t width = std::min<std::size_t>(forms::StorageWidth(e.type, e.length), 24);
       const std::size_t at = records::ValueOffset(e);
       if (at + width > c.size() || at == contact::kNumber.offset) break;
       std::copy_n(entry.begin() + 16, width, c.begin() + at);
@@ -142,7 +142,8 @@ std::string Importer::FindCompany(records::ContactRecord& c) {
   if (!have) {
     (void)store::Start(p2, 1, Trimmed(layout::GetRaw(c, contact::kCompanyName)));
     while (store::ReadNext(p2, found) == 0) {
-      if (Upper(Trimmed(layout::GetRaw(found, company::kCompanyName))).compare(0, name.size(), name) != 0) {
+      if (Upper(Trimmed(layout::GetRaw(found, company::kCompanyName)))
+              .compare(0, name.size(), name) != 0) {
         break;
       }
       if (same(found)) {
@@ -163,7 +164,8 @@ std::string Importer::FindCompany(records::ContactRecord& c) {
     Copy(found, 209, c, 359, 6);
     Copy(found, company::kFaxNumber.offset, c, contact::kFaxNumber.offset, 21);
     layout::PutText(found, company::kImportDate, forms::DateText(settings_.today));
-    if (store::Status s = sink_.Write(kCompanies, Key(found, company::kNumber), found, {}); s != 0) {
+    if (store::Status s = sink_.Write(kCompanies, Key(found, company::kNumber), found, {});
+        s != 0) {
       return StatusText("the company cannot be written", s);
     }
   }
@@ -193,15 +195,15 @@ std::string Importer::AddContact(const FieldValues& values, records::ContactReco
   return FindCompany(c);
 }
 
-std::string Importer::ContactLine(const FieldValues& raw_values, long line, const std::string& raw) {
+std::string Importer::ContactLine(const FieldValues& raw_values, long line,
+                                  const std::string& raw) {
   const records::DictionaryBlock& d = *settings_.contacts;
   FieldValues values;
   for (const auto& [field, value] : raw_values) {
     if (field < records::kFirstOwnField || field >= records::FieldCount(d)) continue;
     const records::FieldEntry e = records::EntryAt(d, field);
     std::string v = value;
-    if (std::string why =
-            NormaliseValue(e.type, e.length, settings_.europhon, settings_.today, &v);
+    if (std::string why = NormaliseValue(e.type, e.length, settings_.europhon, settings_.today, &v);
         !why.empty()) {
       return Reject(line, Trimmed(e.name) + ": " + why, raw);
     }
@@ -271,7 +273,8 @@ std::string Importer::FinishContact() {
   records::ActivityStoredForm stored{};
   const std::size_t length = records::ToStoredForm(a, {}, stored);
   const std::string key = activities::ActivityKey(a);
-  if (store::Status s = sink_.Write(kActivities, key, ConstByteSpan(stored).first(length), {}); s != 0) {
+  if (store::Status s = sink_.Write(kActivities, key, ConstByteSpan(stored).first(length), {});
+      s != 0) {
     return StatusText("the activity cannot be written", s);
   }
   return "";
@@ -294,7 +297,8 @@ std::string Importer::ActivityLine(const std::vector<std::string>& values, long 
   records::ActivityWorkingForm a = records::EmptyActivity();
   namespace act = records::activity;
   layout::PutText(a, act::kContactNumber, contact_number_);
-  layout::PutText(a, act::kActivityDate, dates[0].empty() ? forms::DateText(settings_.today) : dates[0]);
+  layout::PutText(a, act::kActivityDate,
+                  dates[0].empty() ? forms::DateText(settings_.today) : dates[0]);
   layout::PutText(a, act::kActivityCode, Upper(value(1)));
   layout::PutText(a, act::kFollowUpDate, dates[1]);
   layout::PutText(a, act::kFollowUpCode, Upper(value(3)));
@@ -328,8 +332,9 @@ std::string Importer::CodeLine(const std::vector<std::string>& values, long line
   const std::string description = values.size() > 1 ? Trimmed(values[1]) : "";
   if (key.empty()) return Reject(line, "a code line without its code", raw);
   const char kind = key[0];
-  const bool described = std::any_of(descriptions_.begin(), descriptions_.end(),
-                                     [&](const FieldDescription& d) { return d.code_kind == kind; });
+  const bool described =
+      std::any_of(descriptions_.begin(), descriptions_.end(),
+                  [&](const FieldDescription& d) { return d.code_kind == kind; });
   if (!described && kind != '7' && kind != '8' && kind != '9') return "";
   std::string padded = key;
   padded.resize(10, ' ');

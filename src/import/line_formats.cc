@@ -72,8 +72,8 @@ std::string ParseDescription(const std::vector<std::string>& values, FieldDescri
 }
 
 std::vector<std::string> FixedDescriptionValues(std::string_view rest) {
-  static constexpr std::pair<std::size_t, std::size_t> kParts[] = {
-      {0, 15}, {15, 1}, {16, 2}, {18, 1}, {19, 1}, {20, 4}};
+  static constexpr std::pair<std::size_t, std::size_t> kParts[] = {{0, 15}, {15, 1}, {16, 2},
+                                                                   {18, 1}, {19, 1}, {20, 4}};
   std::vector<std::string> values;
   for (const auto& [from, width] : kParts) {
     std::string value(from < rest.size() ? rest.substr(from, width) : std::string_view());

@@ -1,10 +1,11 @@
 #include "import/record_sink.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <signal.h>
-#include <unistd.h>
 
 namespace ov::import {
 namespace {

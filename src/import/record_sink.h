@@ -32,8 +32,7 @@ class RecordSink {
   bool Exists(int file, std::string_view key);
   // Writes a record: added when `before` is empty, else changed from `before`. 0 or the
   // file's status.
-  store::Status Write(int file, std::string_view key, ConstByteSpan record,
-                      ConstByteSpan before);
+  store::Status Write(int file, std::string_view key, ConstByteSpan record, ConstByteSpan before);
   // The records a preview added or changed, by key; empty for a real import.
   const std::map<std::string, std::vector<Byte>>& Shadow(int file) { return shadow_[file]; }
 
@@ -48,8 +47,9 @@ class RecordSink {
 };
 
 // Crash tests: when the environment variable OV_TEST_KILL_IMPORT is "<point> <n>", the
-// process kills itself (SIGKILL) where `point` is met the n-th time: "write" after a record
-// write, "pending" after a group's P line, "committed" after its files committed.
+// process kills itself (SIGKILL) where `point` is met the n-th time in this run: "write" after a
+// record write, "pending" after a group's P line, "companies" when every file but the contacts
+// committed, "committed" after its files committed.
 void TEST_KillImport(const char* point, long count);
 
 }  // namespace ov::import

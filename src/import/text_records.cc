@@ -196,8 +196,7 @@ VcardProperty ParseProperty(std::string_view line) {
     slot += (slot.empty() ? "" : ",") + Upper(v);
   }
   const bool structured = p.name == "N" || p.name == "ADR" || p.name == "ORG";
-  p.components = structured ? SplitEscaped(value, ';')
-                            : std::vector<std::string>{Unescaped(value)};
+  p.components = structured ? SplitEscaped(value, ';') : std::vector<std::string>{Unescaped(value)};
   return p;
 }
 

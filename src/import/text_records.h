@@ -50,9 +50,9 @@ std::string CsvLine(const std::vector<std::string>& fields);
 
 // One vCard: its properties in file order, names in upper case without group.
 struct VcardProperty {
-  std::string name;                                  // "TEL"
-  std::map<std::string, std::string> parameters;     // "TYPE" -> "work,voice" (upper case)
-  std::vector<std::string> components;               // value split at ';', unescaped
+  std::string name;                               // "TEL"
+  std::map<std::string, std::string> parameters;  // "TYPE" -> "work,voice" (upper case)
+  std::vector<std::string> components;            // value split at ';', unescaped
 };
 struct Vcard {
   long line = 0;    // the line of BEGIN:VCARD

@@ -74,7 +74,8 @@ bool ReadNumber(std::string_view text, double* value) {
   }
   double v = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(v)) return false;
+  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(v))
+    return false;
   *value = negative ? -v : v;
   return true;
 }
@@ -94,9 +95,11 @@ bool ConvertDate(std::string_view value, const forms::CalendarDate& today, std::
   };
   if (value.size() == 6 && AllDigits(value)) {
     if (Two(value) > 31) {
-      return Store(FullYear(Two(value), today.year), Two(value.substr(2)), Two(value.substr(4)), date);
+      return Store(FullYear(Two(value), today.year), Two(value.substr(2)), Two(value.substr(4)),
+                   date);
     }
-    return Store(FullYear(Two(value.substr(4)), today.year), Two(value), Two(value.substr(2)), date);
+    return Store(FullYear(Two(value.substr(4)), today.year), Two(value), Two(value.substr(2)),
+                 date);
   }
   if (value.size() == 8 && !AllDigits(value)) {
     if (value[2] != value[5] || std::isdigit(static_cast<unsigned char>(value[2])) ||
@@ -104,9 +107,11 @@ bool ConvertDate(std::string_view value, const forms::CalendarDate& today, std::
       return false;
     }
     if (Two(value) > 31) {
-      return Store(FullYear(Two(value), today.year), Two(value.substr(3)), Two(value.substr(6)), date);
+      return Store(FullYear(Two(value), today.year), Two(value.substr(3)), Two(value.substr(6)),
+                   date);
     }
-    return Store(FullYear(Two(value.substr(6)), today.year), Two(value), Two(value.substr(3)), date);
+    return Store(FullYear(Two(value.substr(6)), today.year), Two(value), Two(value.substr(3)),
+                 date);
   }
   if (value.size() == 8) {
     const int lead = Two(value);

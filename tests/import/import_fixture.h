@@ -13,9 +13,9 @@
 #include <string>
 
 #include "import/import_step.h"
-#include "session/session.h"
 #include "records/activity_record.h"
 #include "selection/selection_fixture.h"
+#include "session/session.h"
 #include "tools/ovsetup/import_definitions.h"
 
 namespace ov::import {

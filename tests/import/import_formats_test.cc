@@ -76,8 +76,8 @@ TEST(ValueRulesTest, UpdateModesReplaceKeepAddAndSubtract) {
     double expected;  // from 100
     bool refused;
   } numbers[] = {
-      {'Y', "25", 25, false},  {'R', "", 100, false},  {'R', "7", 7, false},
-      {'+', "5", 105, false},  {'+', "-5", 95, false}, {'-', "5", 95, false},
+      {'Y', "25", 25, false},  {'R', "", 100, false},    {'R', "7", 7, false},
+      {'+', "5", 105, false},  {'+', "-5", 95, false},   {'-', "5", 95, false},
       {'-', "-5", 105, false}, {'+', "five", 100, true}, {' ', "5", 100, false},
   };
   for (const auto& c : numbers) {
@@ -97,9 +97,7 @@ TEST(ValueRulesTest, UpdateModesReplaceKeepAddAndSubtract) {
 }
 
 TEST(ValueRulesTest, MatchesAreWholeTrimmedAndCaseBlind) {
-  const auto bytes = [](const char* t) {
-    return std::vector<Byte>(t, t + std::strlen(t));
-  };
+  const auto bytes = [](const char* t) { return std::vector<Byte>(t, t + std::strlen(t)); };
   EXPECT_TRUE(SameValue("acme ", bytes("ACME      "), forms::kAlpha));
   EXPECT_FALSE(SameValue("ACME", bytes("ACME TOOLS"), forms::kAlpha));  // not a prefix
   EXPECT_FALSE(SameValue("ACME TOOLS", bytes("ACME"), forms::kAlpha));
@@ -163,7 +161,8 @@ TEST(CsvReaderTest, QuotedCommasQuotesAndLineBreaksWithTheirLines) {
   while (reader.Next(&r)) got.emplace_back(r.line, r.fields);
   EXPECT_EQ(reader.error(), "");
   ASSERT_EQ(got.size(), 4u);
-  EXPECT_EQ(got[1], (std::pair<long, std::vector<std::string>>{2, {"Smith, John", "He said \"hi\""}}));
+  EXPECT_EQ(got[1],
+            (std::pair<long, std::vector<std::string>>{2, {"Smith, John", "He said \"hi\""}}));
   EXPECT_EQ(got[2], (std::pair<long, std::vector<std::string>>{4, {"Jones", "two\r\nlines"}}));
   EXPECT_EQ(got[3].first, 6);
   EXPECT_EQ(CsvLine(got[1].second), "\"Smith, John\",\"He said \"\"hi\"\"\"\r\n");
@@ -201,7 +200,8 @@ TEST(VcardReaderTest, FoldedLinesEscapesAndParameters) {
   EXPECT_EQ(reader.error(), "");
   EXPECT_EQ(card.line, 1);
   ASSERT_EQ(card.properties.size(), 5u);
-  EXPECT_EQ(card.properties[1].components, (std::vector<std::string>{"Gray", "Rita", "J.", "Ms.", ""}));
+  EXPECT_EQ(card.properties[1].components,
+            (std::vector<std::string>{"Gray", "Rita", "J.", "Ms.", ""}));
   EXPECT_EQ(card.properties[2].components[0], "Acme, Inc.");
   EXPECT_EQ(card.properties[3].components[0], "first line\nsecond line");
   EXPECT_EQ(card.properties[4].name, "TEL");

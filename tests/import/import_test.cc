@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "forms/dates.h"
+#include "import/import_fixture.h"
 #include "records/volume_records.h"
 #include "session/session.h"
 #include "testing/programs.h"
-#include "import/import_fixture.h"
 
 namespace ov::import {
 namespace {
@@ -61,7 +61,8 @@ class LineImportTest : public ImportTest {
     store::Handle volume = 0;
     ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &volume), 0);
     std::vector<Byte> r(records::kDatabaseRecordSize, 0);
-    const std::string key = records::VolumeKindKey(records::kDatabaseRecordKind, TheSession().database_name);
+    const std::string key =
+        records::VolumeKindKey(records::kDatabaseRecordKind, TheSession().database_name);
     ASSERT_EQ(store::ReadRecord(volume, key, r), 0);
     std::memcpy(r.data() + 242, "DR        ", 10);
     std::memcpy(r.data() + 252, "MA", 2);
@@ -69,12 +70,14 @@ class LineImportTest : public ImportTest {
     std::memcpy(r.data() + 288, "Sales StagC", 11);
     std::memcpy(r.data() + 288 + 16, "LD ", 3);
     std::memcpy(r.data() + 288 + 40, "Expected R$", 11);
-    layout::PutDouble(std::span(r).subspan(288 + 40 + 16, 8), {"v", 0, 8, layout::Kind::kDouble}, 99.5);
+    layout::PutDouble(std::span(r).subspan(288 + 40 + 16, 8), {"v", 0, 8, layout::Kind::kDouble},
+                      99.5);
     ASSERT_EQ(store::WriteRecord(volume, key, r), 0);
     ASSERT_EQ(store::CloseFile(volume), 0);
   }
   std::string Definition(char mode, const std::string& layout, const std::string& file) {
-    return std::string("import LINES\nmode ") + mode + "\nfile SALES\\" + file + "\nlayout " + layout +
+    return std::string("import LINES\nmode ") + mode + "\nfile SALES\\" + file + "\nlayout " +
+           layout +
            "\ncodes\nactivities\ncomments\nsalutation\ntags FD CD CT AC CM END\n"
            "field 21 column 1 match P\nfield 22 column 2 update Y\nfield 31 column 3 update R\n"
            "field 33 column 4 match Y update Y\nfield 55 column 5 update +\n"
@@ -90,13 +93,17 @@ class LineImportTest : public ImportTest {
            "CD,\"9PROF\",\"Prof.\"\r\n"
            "CD,\"4XX\",\"not a described kind\"\r\n"
            "7,\"C000000001\",\"Company line\"\r\n"
-           "CT,\"" + number + "\",\"New Name Inc\",\"\",\"" + last + "\",\"-5\",\"(555) 123-4567\",\"09:30\"\r\n"
+           "CT,\"" +
+           number + "\",\"New Name Inc\",\"\",\"" + last +
+           "\",\"-5\",\"(555) 123-4567\",\"09:30\"\r\n"
            "CT,\"\",\"Zed Corp\",\"Zoe\",\"Quixotic\",\"10\",\"555-123-4567\",\"\"\r\n"
            "AC,\"01051994\",\"CAL\",\"\",\"\",\"25.00\",\"JSM\",\"\",\"\"\r\n"
            "CM,\"Asked for the price list\"\r\n"
            "CM,\"Call again in spring\"\r\n"
            "CT,\"\",\"Bad Co\",\"Al\",\"Bad\",\"abc\",\"\",\"\"\r\n"
-           "CT,\"\",\"Long Co\",\"" + std::string(85, 'x') + "\",\"Long\",\"1\",\"\",\"\"\r\n"
+           "CT,\"\",\"Long Co\",\"" +
+           std::string(85, 'x') +
+           "\",\"Long\",\"1\",\"\",\"\"\r\n"
            "XX,\"unknown\"\r\n"
            "END\r\n"
            "CT,\"\",\"After End\",\"No\",\"Never\",\"1\",\"\",\"\"\r\n";
@@ -157,8 +164,10 @@ TEST_F(LineImportTest, DelimitedModeFourUpdatesAddsWritesCodesActivitiesAndRejec
   EXPECT_EQ(rejects,
             "FD,\"Contact Number\",\"A\",10,0,,1\r\nFD,\"Account Rep\",\"C\",3,0,2,11\r\n"
             "CT,\"\",\"Bad Co\",\"Al\",\"Bad\",\"abc\",\"\",\"\"\r\n"
-            "CT,\"\",\"Long Co\",\"" + std::string(85, 'x') + "\",\"Long\",\"1\",\"\",\"\"\r\n"
-            "XX,\"unknown\"\r\nEND\r\n");
+            "CT,\"\",\"Long Co\",\"" +
+                std::string(85, 'x') +
+                "\",\"Long\",\"1\",\"\",\"\"\r\n"
+                "XX,\"unknown\"\r\nEND\r\n");
   const std::string log = ReadAll(out.reject_path.substr(0, out.reject_path.size() - 4) + ".LOG");
   EXPECT_NE(log.find("line 12: Expected Rev.: \"abc\" is not a number"), std::string::npos) << log;
   EXPECT_NE(log.find("line 13: value 4 is longer than 84 characters"), std::string::npos) << log;
@@ -200,19 +209,27 @@ TEST_F(LineImportTest, FixedFieldLinesByTheirDescriptions) {
     return t;
   };
   // Descriptions: name (15), type, width (2), decimals, code kind, start (4).
-  const std::string fd = "FDContact Number A100 " "   1\r\n"
-                         "FDCompany Name   a300 " "  11\r\n"
-                         "FDFirst Name     a150 " "  41\r\n"
-                         "FDLast Name      a200 " "  56\r\n"
-                         "FDExpected Rev.  $162 " "  76\r\n"
-                         "FDPhone          P100 " "  92\r\n"
-                         "FDBest Call Time T 40 " " 102\r\n";
+  const std::string fd =
+      "FDContact Number A100 "
+      "   1\r\n"
+      "FDCompany Name   a300 "
+      "  11\r\n"
+      "FDFirst Name     a150 "
+      "  41\r\n"
+      "FDLast Name      a200 "
+      "  56\r\n"
+      "FDExpected Rev.  $162 "
+      "  76\r\n"
+      "FDPhone          P100 "
+      "  92\r\n"
+      "FDBest Call Time T 40 "
+      " 102\r\n";
   const std::string last = Trim(first_.Text(kLast, 20));
-  const std::string text =
-      fd + "CT" + first_.Text(2, 10) + pad("Fixed Name", 30) + pad("", 15) + pad(last, 20) +
-      pad("           +2.50", 16) + pad("5551112222", 10) + "1015\r\n" + "CT" + pad("", 10) +
-      pad("Fixed New", 30) + pad("Fay", 15) + pad("Fixer", 20) + pad("               1", 16) +
-      pad("", 10) + "    \r\n" + "END\r\n";
+  const std::string text = fd + "CT" + first_.Text(2, 10) + pad("Fixed Name", 30) + pad("", 15) +
+                           pad(last, 20) + pad("           +2.50", 16) + pad("5551112222", 10) +
+                           "1015\r\n" + "CT" + pad("", 10) + pad("Fixed New", 30) + pad("Fay", 15) +
+                           pad("Fixer", 20) + pad("               1", 16) + pad("", 10) +
+                           "    \r\n" + "END\r\n";
   WriteInput("IN.FFF", text);
   const ImportOutcome out = Import("LINES");
   ASSERT_EQ(out.error, "");
@@ -248,7 +265,9 @@ std::string KhardContact(const std::string& first, const std::string& last, cons
                          const std::string& mail) {
   return "First name : " + first + "\nLast name : " + last + "\nOrganisation : " + org +
          "\nTitle : Buyer\nPhone :\n    work : (446) 292-9028\n    fax : 446-292-9029\n"
-         "Email :\n    work : " + mail + "\nAddress :\n    work :\n        Street : 429 Main Street\n"
+         "Email :\n    work : " +
+         mail +
+         "\nAddress :\n    work :\n        Street : 429 Main Street\n"
          "        Code : \"02110\"\n        City : Boston\n        Region : MA\n"
          "        Country : US\nNote : Met at the fair\n";
 }
@@ -261,8 +280,8 @@ TEST_F(ImportTest, VcardsOfAScratchKhardBookAndOfAbooksExport) {
   const std::string book = (std::filesystem::current_path() / "SALES").string();
   std::ofstream(home + "/khard/khard.conf")
       << ("[addressbooks]\n[[work]]\npath = " + book +
-                 "\n[general]\neditor = /bin/false\nmerge_editor = /bin/false\n"
-                 "[vcard]\npreferred_version = 3.0\n");
+          "\n[general]\neditor = /bin/false\nmerge_editor = /bin/false\n"
+          "[vcard]\npreferred_version = 3.0\n");
   int n = 0;
   for (const std::string& yaml :
        {KhardContact("Rita", "Gray", "Acme Tools", "rita.gray@acme.example"),
@@ -276,12 +295,13 @@ TEST_F(ImportTest, VcardsOfAScratchKhardBookAndOfAbooksExport) {
         << ReadAll(home + "/khard.out.err") << ReadAll(home + "/khard.out");
   }
   // abook's export of an abook file.
-  std::ofstream(home + "/abook") << "[format]\nprogram=abook\nversion=0.6.1\n\n[0]\nname=Ben Stone\n"
-                                    "email=ben.stone@birch.example\nworkphone=790-799-6499\n"
-                                    "fax=790-799-6400\naddress=971 Main Street\ncity=Albany\n"
-                                    "state=NY\nzip=12207\ncountry=US\nnotes=Office manager, Birch\n";
-  ASSERT_EQ(RunProgram({"/usr/bin/abook", "--convert", "--informat", "abook", "--infile", home + "/abook",
-                        "--outformat", "vcard", "--outfile", book + "/abook.vcf"},
+  std::ofstream(home + "/abook")
+      << "[format]\nprogram=abook\nversion=0.6.1\n\n[0]\nname=Ben Stone\n"
+         "email=ben.stone@birch.example\nworkphone=790-799-6499\n"
+         "fax=790-799-6400\naddress=971 Main Street\ncity=Albany\n"
+         "state=NY\nzip=12207\ncountry=US\nnotes=Office manager, Birch\n";
+  ASSERT_EQ(RunProgram({"/usr/bin/abook", "--convert", "--informat", "abook", "--infile",
+                        home + "/abook", "--outformat", "vcard", "--outfile", book + "/abook.vcf"},
                        {"", {"HOME=" + home}, home + "/abook.out"}),
             0);
   // khard names its files .vcf: the wildcard finds every card file of the directory.
@@ -368,7 +388,8 @@ TEST_F(ImportTest, UndoRestoresTheDatabaseByteForByte) {
   auto dump = [&] {
     std::string all;
     for (const char* f : {"P1.DAT", "P2.DAT", "P3.DAT", "P4.DAT"}) {
-      (void)RunProgram({ov::testing::OvFilePath(), "dump", std::string("SALES/") + f}, {"", {}, "dump.out"});
+      (void)RunProgram({ov::testing::OvFilePath(), "dump", std::string("SALES/") + f},
+                       {"", {}, "dump.out"});
       all += ReadAll("dump.out");
     }
     return all;
@@ -381,11 +402,15 @@ TEST_F(ImportTest, UndoRestoresTheDatabaseByteForByte) {
   EXPECT_EQ(out.counters.updated, 1);
   (void)store::CloseAll();
   ASSERT_NE(dump(), before);
-  EXPECT_EQ(RunProgram({ov::testing::OvImportPath(), "--undo", out.journal_path}, {"/", {}, dir_ / "undo"}), 0)
+  EXPECT_EQ(RunProgram({ov::testing::OvImportPath(), "--undo", out.journal_path},
+                       {"/", {}, dir_ / "undo"}),
+            0)
       << ReadAll(dir_ / "undo.err");
   EXPECT_EQ(dump(), before);
   // Once taken back, a second undo changes nothing.
-  EXPECT_EQ(RunProgram({ov::testing::OvImportPath(), "--undo", out.journal_path}, {"/", {}, dir_ / "undo"}), 0);
+  EXPECT_EQ(RunProgram({ov::testing::OvImportPath(), "--undo", out.journal_path},
+                       {"/", {}, dir_ / "undo"}),
+            0);
   EXPECT_EQ(ReadAll(dir_ / "undo"), "the import was taken back already\n");
   EXPECT_EQ(dump(), before);
 }

@@ -38,11 +38,13 @@ std::string ParseField(std::string_view rest, Definition* d) {
       layout::PutWord(d->detail, DetailField("columns"), static_cast<std::uint16_t>(column), field);
     } else if (part == "match" && (value == "P" || value == "Y")) {
       layout::PutByte(d->detail, DetailField("match"), static_cast<Byte>(value[0]), field);
-    } else if (part == "update" && value.size() == 1 && std::string_view("YR+-").find(value[0]) != std::string_view::npos) {
+    } else if (part == "update" && value.size() == 1 &&
+               std::string_view("YR+-").find(value[0]) != std::string_view::npos) {
       layout::PutByte(d->detail, DetailField("update"), static_cast<Byte>(value[0]), field);
     } else {
       return "field " + std::to_string(field) + ": \"" + std::string(part) + " " +
-             std::string(value) + "\" is not a column (1-199), match P or Y, or update Y, R, + or -";
+             std::string(value) +
+             "\" is not a column (1-199), match P or Y, or update Y, R, + or -";
     }
   }
   return "";
@@ -53,7 +55,8 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, Defini
   ByteSpan header(d->header);
   std::string bytes;
   if (!Utf8ToCp437(rest, &bytes)) return "not text of code page 437: " + std::string(rest);
-  if (!d->settings.insert(std::string(keyword)).second) return std::string(keyword) + " is given twice";
+  if (!d->settings.insert(std::string(keyword)).second)
+    return std::string(keyword) + " is given twice";
   const auto text = [&](const layout::Field& f) {
     if (bytes.size() > f.width) {
       return std::string(keyword) + " has at most " + std::to_string(f.width) + " characters";
@@ -68,7 +71,8 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, Defini
   };
   const auto number = [&](const layout::Field& f, int high) {
     int value = 0;
-    if (!Number(bytes, 1, high, &value)) return std::string(keyword) + " needs a number up to " + std::to_string(high);
+    if (!Number(bytes, 1, high, &value))
+      return std::string(keyword) + " needs a number up to " + std::to_string(high);
     char digits[8];
     std::snprintf(digits, sizeof digits, "%0*d", static_cast<int>(f.width), value);
     layout::PutText(header, f, digits);
@@ -82,7 +86,8 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, Defini
   }
   if (keyword == "file") {
     if (bytes.size() >= 2 && bytes[1] == ':') {
-      layout::PutByte(header, HeaderField("drive"), static_cast<Byte>(std::toupper(static_cast<unsigned char>(bytes[0]))));
+      layout::PutByte(header, HeaderField("drive"),
+                      static_cast<Byte>(std::toupper(static_cast<unsigned char>(bytes[0]))));
       bytes.erase(0, 2);
     }
     return text(HeaderField("file name"));
@@ -172,8 +177,8 @@ std::string CompileImports(const std::string& source_dir, std::string_view direc
       return file + ", " + error;
     }
   }
-  for (const auto& [name, list] : {std::pair{"P5.DAT", &records.headers},
-                                   std::pair{"P6.DAT", &records.details}}) {
+  for (const auto& [name, list] :
+       {std::pair{"P5.DAT", &records.headers}, std::pair{"P6.DAT", &records.details}}) {
     const std::string path = RecordFilePath(directory, name);
     OpenRecordFile file(path, store::kOpenNormal);
     if (file.status() != 0) return StatusError("open " + path, file.status());
@@ -187,8 +192,9 @@ std::string CompileImports(const std::string& source_dir, std::string_view direc
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(source_dir, error)) {
     if (!entry.is_regular_file() || entry.path().extension() == ".txt") continue;
-    std::filesystem::copy_file(entry.path(), std::filesystem::path(std::string(directory)) / entry.path().filename(),
-                               std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::copy_file(
+        entry.path(), std::filesystem::path(std::string(directory)) / entry.path().filename(),
+        std::filesystem::copy_options::overwrite_existing, error);
     if (error) return entry.path().string() + ": " + error.message();
   }
   return "";
