@@ -34,7 +34,9 @@ TEST(ValueRulesTest, DatesOfEveryFormAndOneTwoDigitYearRule) {
     std::string date;
     const bool ok = ConvertDate(c.value, kToday, &date);
     EXPECT_EQ(ok, c.date != nullptr) << c.value;
-    if (c.date != nullptr) EXPECT_EQ(date, c.date) << c.value;
+    if (c.date != nullptr) {
+      EXPECT_EQ(date, c.date) << c.value;
+    }
   }
 }
 
@@ -64,7 +66,9 @@ TEST(ValueRulesTest, ValuesNormalisedForTheirFields) {
     std::string v = c.value;
     const std::string why = NormaliseValue(c.type, c.length, false, kToday, &v);
     EXPECT_EQ(why.empty(), c.normalised != nullptr) << c.value << ": " << why;
-    if (c.normalised != nullptr) EXPECT_EQ(v, c.normalised) << c.value;
+    if (c.normalised != nullptr) {
+      EXPECT_EQ(v, c.normalised) << c.value;
+    }
   }
 }
 

@@ -82,7 +82,9 @@ TEST_F(ImportKillTest, KilledAtRandomPointsAndResumedAddsEveryContactOnce) {
   }
   EXPECT_EQ(kills, 30) << "seed " << seed;
   // A run without a kill finishes what is left (another after the end would import anew).
-  if (!finished) ASSERT_EQ(RunMain(comm, ""), 0) << "seed " << seed;
+  if (!finished) {
+    ASSERT_EQ(RunMain(comm, ""), 0) << "seed " << seed;
+  }
   (void)store::Initialise();
   std::map<std::string, int> copies;
   for (const selection::Contact& c : Contacts()) {
