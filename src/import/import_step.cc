@@ -127,11 +127,12 @@ ImportOutcome RunImport(const ImportRequest& request) {
     importer.Resume(last.counters, last.number);
   }
   if (inputs.empty()) outcome.error = "no file " + dos_name;
-  bool ended = false;
-  for (int i = 0; i < static_cast<int>(inputs.size()) && outcome.error.empty() && !ended; ++i) {
+  // Every matching file is imported in turn: an end line, or the end of a file without a
+  // contact tag, ends that file.
+  for (int i = 0; i < static_cast<int>(inputs.size()) && outcome.error.empty(); ++i) {
     if (i < from.file) continue;
     if (request.file_begins) request.file_begins(inputs[i]);
-    outcome.error = importer.ImportFile(inputs[i], i, i == from.file ? from.record : 0, &ended);
+    outcome.error = importer.ImportFile(inputs[i], i, i == from.file ? from.record : 0);
   }
   outcome.counters = importer.counters();
   if (request.preview) {
@@ -235,13 +236,10 @@ int PerformImport(const selection::StepContext& step) {
     request.preview = false;
     shown = 0;
   }
-  if (import) outcome = RunImport(request);
-  ui::ClearRect(10, 1, 20, 78);
-  if (!outcome.error.empty()) {
-    messages::ShowMessageAt(10, 10, label, kMessageImportFailed, {outcome.error});
-  }
-  const Counters& c = outcome.counters;
   if (import) {
+    outcome = RunImport(request);
+    ui::ClearRect(10, 1, 20, 78);
+    const Counters& c = outcome.counters;
     ShowCounts(12,
                {kMessageLinesRead, kMessageContactsAdded, kMessageContactsUpdated,
                 kMessageRejectedOrSkipped},
@@ -254,7 +252,12 @@ int PerformImport(const selection::StepContext& step) {
           {std::string(dos::NamePart(outcome.reject_path)), std::string(dos::NamePart(log))});
     }
   }
-  messages::ShowOnMessageLine(kMessageImportDone);
+  // A preview declined keeps its counts on the screen.
+  if (!outcome.error.empty()) {
+    ui::ClearRect(10, 1, 20, 78);
+    messages::ShowMessageAt(10, 10, label, kMessageImportFailed, {outcome.error});
+  }
+  if (import) messages::ShowOnMessageLine(kMessageImportDone);
   if (stopped) {
     s.abort_flag = 1;
     return selection::kStepStopped;

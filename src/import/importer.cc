@@ -67,8 +67,7 @@ void Importer::Resume(const Counters& counters, int group) {
   group_ = group;
 }
 
-std::string Importer::ImportFile(const std::string& host_path, int file_index, long skip,
-                                 bool* ended) {
+std::string Importer::ImportFile(const std::string& host_path, int file_index, long skip) {
   std::FILE* file = std::fopen(host_path.c_str(), "rb");
   if (file == nullptr) return host_path + ": " + std::strerror(errno);
   std::string error;
@@ -80,7 +79,7 @@ std::string Importer::ImportFile(const std::string& host_path, int file_index, l
       error = ImportVcards(file, file_index, skip);
       break;
     default:
-      error = ImportLines(file, file_index, skip, ended);
+      error = ImportLines(file, file_index, skip);
   }
   std::fclose(file);
   if (error.empty()) error = Finish();
@@ -169,7 +168,7 @@ FieldValues Importer::ByColumns(const std::vector<std::string>& columns) const {
   return values;
 }
 
-std::string Importer::ImportLines(std::FILE* file, int file_index, long skip, bool* ended) {
+std::string Importer::ImportLines(std::FILE* file, int file_index, long skip) {
   const auto& tags = definition_.tags;
   const bool fixed = definition_.layout == Layout::kFff;
   std::string line;
@@ -297,7 +296,6 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip, bo
                         line_number, raw);
         break;
       case kTagEnd:
-        *ended = true;
         return FinishContact();
       default:
         // Company lines ("7") are written for other programs; the import makes companies
@@ -307,7 +305,6 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip, bo
     }
     if (!e.empty()) return e;
   }
-  if (tags[kTagContact].empty()) *ended = true;
   return "";
 }
 

@@ -55,9 +55,8 @@ class Importer {
 
   // Imports the file at `host_path`, the `file_index`-th of the import, from record `skip`
   // on (the records before it were done by an earlier run; their field descriptions are read
-  // again). Returns "" or what ended the import; *ended when the file's end line or the end
-  // of a file without a contact tag ends the whole import.
-  std::string ImportFile(const std::string& host_path, int file_index, long skip, bool* ended);
+  // again), up to its end line or its end. Returns "" or what ended the import.
+  std::string ImportFile(const std::string& host_path, int file_index, long skip);
   // Writes the last contact's pending activity and commits the last group. "" or what failed.
   std::string Finish();
 
@@ -91,7 +90,7 @@ class Importer {
   void ApplyDefaults(records::ContactRecord& contact);
   std::string ImportCsv(std::FILE* file, int file_index, long skip);
   std::string ImportVcards(std::FILE* file, int file_index, long skip);
-  std::string ImportLines(std::FILE* file, int file_index, long skip, bool* ended);
+  std::string ImportLines(std::FILE* file, int file_index, long skip);
   FieldValues ByColumns(const std::vector<std::string>& columns) const;
 
   ImportSettings settings_;

@@ -6,6 +6,9 @@
 
 #include "forms/dates.h"
 #include "import/import_fixture.h"
+#include "import/import_step.h"
+#include "platform/dos/path_text.h"
+#include "platform/recman/engine.h"
 #include "records/volume_records.h"
 #include "session/session.h"
 #include "testing/programs.h"
@@ -413,6 +416,143 @@ TEST_F(ImportTest, UndoRestoresTheDatabaseByteForByte) {
             0);
   EXPECT_EQ(ReadAll(dir_ / "undo"), "the import was taken back already\n");
   EXPECT_EQ(dump(), before);
+}
+
+}  // namespace
+}  // namespace ov::import
+
+namespace ov::import {
+namespace {
+
+constexpr char kNewContacts[] =
+    "import NEWCON\nmode 4\nfile SALES\\NEWCONTS.CSV\nlayout CSV\nsalutation\nduplicates\n"
+    "email 51\nnotes 61\npreview\n";
+
+TEST_F(ImportTest, StepShowsThePreviewAndImportsOnlyWhenAskedTo) {
+  DefineImports(kNewContacts);
+  DefineTasks("task IMP\nselection A\nno-selection-file\nstep 1 IMPORT NEWCON\n");
+  const std::size_t before = Contacts().size();
+  std::vector<Byte> restart = FreshRestart("IMP");
+  // N at the question: the counts stay on the screen, nothing is written.
+  ASSERT_EQ(RunStep(PerformImport, "IMP", {}, &restart, {'N', ' '}, 0, "NEWCON"),
+            selection::kStepDone);
+  EXPECT_EQ(Trim(Text(10)).substr(10), "Preview of the import NEWCON: nothing has been written");
+  EXPECT_EQ(Trim(Text(12)).substr(10), "Contacts to add:     50");
+  EXPECT_EQ(Trim(Text(13)).substr(10), "Contacts to update:      0");
+  EXPECT_EQ(Trim(Text(15)).substr(10), "Lines to reject:      0");
+  EXPECT_EQ(Contacts().size(), before);
+  // Y imports.
+  ASSERT_EQ(RunStep(PerformImport, "IMP", {}, &restart, {'Y', ' '}, 0, "NEWCON"),
+            selection::kStepDone);
+  EXPECT_EQ(Trim(Text(12)).substr(10), "Lines read:     50");
+  EXPECT_EQ(Trim(Text(13)).substr(10), "Contacts added:     50");
+  EXPECT_EQ(Contacts().size(), before + 50);
+}
+
+TEST_F(ImportTest, ContactInUseElsewhereIsRejectedWithItsReason) {
+  TheSession().users = 2;
+  const selection::Contact first = Contacts().front();
+  DefineImports(
+      "import UPD\nmode 3\nfile SALES\\UPD.ACD\nfield 21 column 1 match P\n"
+      "field 35 column 2 update Y\n");
+  WriteInput("UPD.ACD", "\"" + first.number + "\",\"Changed\"\r\n");
+  // Another workstation holds the contact's lock.
+  std::unique_ptr<recman::File> other;
+  const std::string p1 = (std::filesystem::current_path() / "SALES" / "P1.DAT").string();
+  ASSERT_EQ(store::EngineFor(p1).Open(p1, recman::kOpenNormal, &other), 0);
+  std::array<std::uint8_t, recman::kMaxKeyLength> key{};
+  std::memcpy(key.data(), first.number.data(), first.number.size());
+  std::vector<std::uint8_t> record(records::kContactBufferSize);
+  auto length = static_cast<std::uint16_t>(record.size());
+  ASSERT_EQ(other->GetEqualLock(0, key.data(), record.data(), &length), 0);
+  const ImportOutcome out = Import("UPD");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.updated, 0);
+  EXPECT_EQ(out.counters.rejected, 1);
+  ASSERT_EQ(out.rejections.size(), 1u);
+  EXPECT_NE(out.rejections[0].reason.find("in use by another user"), std::string::npos);
+  EXPECT_EQ(ReadAll(out.reject_path), "\"" + first.number + "\",\"Changed\"\r\n");
+  EXPECT_EQ(ByNumber(Contacts()).at(first.number).record, first.record);
+  other.reset();
+  TheSession().users = 1;
+}
+
+TEST_F(ImportTest, CompaniesAreFoundOrMadeWithNumbersNoRecordHas) {
+  // The counter set back to 0: new numbers must pass over those of contacts and companies.
+  std::string path = "VOLUME.SYS";
+  store::Handle volume = 0;
+  ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &volume), 0);
+  std::vector<Byte> counter(38, 0);
+  const std::string key = records::VolumeKindKey(records::kCounter, TheSession().database_name);
+  ASSERT_EQ(store::ReadRecord(volume, key, counter), 0);
+  std::fill(counter.begin() + 14, counter.begin() + 18, Byte{0});
+  ASSERT_EQ(store::WriteRecord(volume, key, counter), 0);
+  ASSERT_EQ(store::CloseFile(volume), 0);
+  const auto companies = [] {
+    std::map<std::string, std::vector<Byte>> all;
+    std::string p2 = "SALES\\P2.DAT";
+    store::Handle h = 0;
+    EXPECT_EQ(store::OpenFile(p2, store::kOpenReadOnly, &h), 0);
+    std::vector<Byte> r(records::kContactBufferSize);
+    (void)store::Start(h, 0, "");
+    while (store::ReadNext(h, r) == 0) {
+      all[std::string(r.begin() + 2, r.begin() + 12)].assign(r.begin(),
+                                                             r.begin() + DecodeFixed16(r));
+    }
+    (void)store::CloseFile(h);
+    return all;
+  };
+  const auto before = companies();
+  const std::string existing =
+      Trim(std::string(before.begin()->second.begin() + 12, before.begin()->second.begin() + 42));
+  DefineImports("import CO\nmode 1\nfile SALES\\CO.CSV\nlayout CSV\n");
+  WriteInput("CO.CSV", "First Name,Last Name,Company Name\r\nAl,One," + existing +
+                           "\r\nBo,Two,Brand New Co\r\nCy,Three,BRAND NEW CO\r\n");
+  const ImportOutcome out = Import("CO");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.added, 3);
+  const auto after = companies();
+  EXPECT_EQ(after.size(), before.size() + 1);  // one company made, for two contacts
+  for (const auto& [number, record] : before) EXPECT_EQ(after.at(number), record) << number;
+  std::set<std::string> numbers;
+  for (const auto& [number, record] : after) numbers.insert(number);
+  auto by_last = ByText(kLast, 20);
+  for (const char* last : {"One", "Two", "Three"}) {
+    const selection::Contact& c = by_last.at(last);
+    EXPECT_EQ(numbers.count(c.number), 0u) << last;  // no company has the contact's number
+    EXPECT_EQ(numbers.count(c.Text(kCompanyNumber, 10)), 1u) << last;
+  }
+  EXPECT_EQ(by_last.at("One").Text(kCompanyNumber, 10), before.begin()->first);
+  EXPECT_EQ(by_last.at("Two").Text(kCompanyNumber, 10),
+            by_last.at("Three").Text(kCompanyNumber, 10));
+}
+
+TEST_F(ImportTest, WildcardsTakeEveryFileInNameOrderAndRejectFilesAreNeverOverwritten) {
+  DefineImports(
+      "import WILD\nmode 1\nfile SALES\\PART?.ACD\nfield 31 column 1 update Y\n"
+      "field 33 column 2 update Y\nfield 43 column 3 update Y\n");
+  WriteInput("PART2.ACD", "\"Second\",\"Wild\",\"\"\r\n");
+  WriteInput("PART1.ACD", "\"First\",\"Wild\",\"\"\r\n\"Bad\",\"Date\",\"31/31/99\"\r\n");
+  WriteInput("PART10.ACD", "\"Not\",\"Matched\",\"\"\r\n");
+  // A reject file of today's first name is there already: the import takes the next.
+  const forms::CalendarDate t = forms::Today();
+  char taken[32];
+  std::snprintf(taken, sizeof taken, "IMP%02d%02d0.REJ", t.month, t.day);
+  WriteInput(taken, "keep me\r\n");
+  const ImportOutcome out = Import("WILD");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.added, 2);
+  EXPECT_EQ(out.counters.rejected, 1);
+  EXPECT_EQ(ReadAll(std::string("SALES/") + taken), "keep me\r\n");
+  EXPECT_EQ(std::string(dos::NamePart(out.reject_path)).substr(7), "1.REJ");
+  EXPECT_EQ(ReadAll(out.reject_path), "\"Bad\",\"Date\",\"31/31/99\"\r\n");
+  std::vector<std::string> order;
+  for (const selection::Contact& c : Contacts()) {
+    if (Trim(c.Text(kLast, 20)) == "Wild") order.push_back(c.number);
+  }
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(Trim(ByNumber(Contacts()).at(order[0]).Text(kFirst, 15)), "First");
+  EXPECT_EQ(ByText(kLast, 20).count("Matched"), 0u);
 }
 
 }  // namespace
