@@ -109,4 +109,24 @@ std::string WriteRejects(const std::string& directory, int month, int day, const
   return "";
 }
 
+std::string WritePreview(const std::string& directory, int month, int day, const std::string& name,
+                         const Counters& c, const std::vector<Rejection>& rejections,
+                         std::string* path) {
+  char pattern[32];
+  std::snprintf(pattern, sizeof pattern, "IMP%02d%02d%%d.PRV", month % 100, day % 100);
+  const int fd = CreateNumbered(directory, pattern, path);
+  if (fd < 0) return "the preview cannot be written in " + directory + ": " + std::strerror(errno);
+  std::string text = "Preview of the import " + name + "\n";
+  text += "Contacts to add: " + std::to_string(c.added) + "\n";
+  text += "Contacts to update: " + std::to_string(c.updated) + "\n";
+  text += "Lines to skip: " + std::to_string(c.skipped) + "\n";
+  text += "Lines to reject: " + std::to_string(c.rejected) + "\n";
+  for (const Rejection& r : rejections) {
+    text += "line " + std::to_string(r.line) + ": " + r.reason + "\n";
+  }
+  const bool written = WriteAll(fd, text);
+  ::close(fd);
+  return written ? "" : *path + " cannot be written";
+}
+
 }  // namespace ov::import

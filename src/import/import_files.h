@@ -39,6 +39,13 @@ struct RejectHead {
 std::string WriteRejects(const std::string& directory, int month, int day, const RejectHead& head,
                          const std::vector<Rejection>& rejections, std::string* reject_path);
 
+// Writes what a preview of import `name` found into a new file "IMPmmdd<n>.PRV" of
+// `directory`: the counts of contacts to add and update and of lines to skip and reject,
+// then "line N: reason" for each line to reject. "" or what failed; *path the file written.
+std::string WritePreview(const std::string& directory, int month, int day, const std::string& name,
+                         const Counters& counters, const std::vector<Rejection>& rejections,
+                         std::string* path);
+
 }  // namespace ov::import
 
 #endif  // OV_IMPORT_IMPORT_FILES_H_

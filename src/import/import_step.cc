@@ -137,6 +137,11 @@ ImportOutcome RunImport(const ImportRequest& request) {
   outcome.counters = importer.counters();
   if (request.preview) {
     outcome.rejections = importer.rejections();
+    if (outcome.error.empty()) {
+      outcome.error =
+          WritePreview(database_dir, settings.today.month, settings.today.day, definition.name,
+                       outcome.counters, outcome.rejections, &outcome.preview_path);
+    }
     return outcome;
   }
   if (!outcome.error.empty()) return outcome;
@@ -229,6 +234,8 @@ int PerformImport(const selection::StepContext& step) {
       ShowCounts(12,
                  {kMessageWouldAdd, kMessageWouldUpdate, kMessageWouldSkip, kMessageWouldReject},
                  {c.added, c.updated, c.skipped, c.rejected});
+      messages::ShowMessageAt(17, 10, label, kMessagePreviewIn,
+                              {std::string(dos::NamePart(outcome.preview_path))});
       import = step.attended && messages::Ask(kMessageImportNow) == 'Y';
     } else {
       import = false;

@@ -29,6 +29,7 @@ constexpr int kMessageWouldReject = 804;
 constexpr int kMessageImportNow = 805;
 constexpr int kMessageImportFailed = 806;
 constexpr int kMessageRejectsIn = 807;
+constexpr int kMessagePreviewIn = 808;
 
 struct ImportRequest {
   std::string name;  // the import definition
@@ -47,6 +48,7 @@ struct ImportOutcome {
   std::vector<Rejection> rejections;
   std::string journal_path;  // the journal of a real import
   std::string reject_path;   // the reject file made, "" when nothing was rejected
+  std::string preview_path;  // a preview's report
   bool resumed = false;      // it went on from a run that was cut short
 };
 
@@ -55,7 +57,7 @@ struct ImportOutcome {
 // VOLUME.SYS (current directory), and imports every matching file. A real import goes on
 // from the journal a killed run of the same import left, writes its journal
 // "IMPmmdd<n>.JNL" into the database directory and, when lines were rejected, the reject
-// file and its log (import_files.h).
+// file and its log (import_files.h); a preview writes its report "IMPmmdd<n>.PRV" there.
 ImportOutcome RunImport(const ImportRequest& request);
 
 // The step: with a definition that asks for a preview, the counts are shown first and

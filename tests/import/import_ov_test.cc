@@ -1,6 +1,8 @@
-// An import through ovmain killed with SIGKILL again and again, at random points of its
-// groups, and resumed each time: in the end every contact of the file is in the database
-// exactly once (the definition adds every line, so a line done twice would show).
+// Imports through the programs: the demo's import tasks through ov (the preview alone, then
+// the import asked for at its preview), and an import through ovmain killed with SIGKILL again
+// and again, at random points of its groups, and resumed each time: in the end every contact
+// of the file is in the database exactly once (the definition adds every line, so a line
+// done twice would show).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +12,9 @@
 #include <random>
 #include <set>
 
+#include "forms/dates.h"
 #include "import/import_fixture.h"
+#include "tasks/screen_wait.h"
 #include "testing/child_process.h"
 #include "testing/programs.h"
 
@@ -22,7 +26,7 @@ using ov::testing::ChildProcess;
 const std::vector<std::string> kHeadless = {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="};
 constexpr int kLines = 3000;  // six groups of 500
 
-class ImportKillTest : public ImportTest {
+class ImportOvTest : public ImportTest {
  protected:
   std::string CommFile() {
     const std::string comm = dir_ / "comm";
@@ -45,7 +49,38 @@ class ImportKillTest : public ImportTest {
   int runs_ = 0;
 };
 
-TEST_F(ImportKillTest, KilledAtRandomPointsAndResumedAddsEveryContactOnce) {
+TEST_F(ImportOvTest, DemoTasksPreviewThenImportWhenAsked) {
+  const std::size_t before = Contacts().size();
+  (void)store::CloseAll();
+  const auto start = [&](const std::string& task) {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{ov::testing::OvPath(), "--system", dir_ / "sys", "--task", task},
+        ov::testing::ChildOptions{dir_.path().string(), kHeadless, dir_ / (task + ".out")});
+  };
+  // Unattended, the import only counts.
+  auto preview = start("PREVIEW");
+  preview->CloseInput();
+  EXPECT_EQ(preview->Wait(), 0);
+  const forms::CalendarDate t = forms::Today();
+  char name[32];
+  std::snprintf(name, sizeof name, "SALES/IMP%02d%02d0.PRV", t.month, t.day);
+  EXPECT_EQ(ReadAll(name),
+            "Preview of the import NEWCON\nContacts to add: 50\nContacts to update: 0\n"
+            "Lines to skip: 0\nLines to reject: 0\n");
+  EXPECT_EQ(Contacts().size(), before);
+  (void)store::CloseAll();
+  // Attended, it asks after the counts.
+  auto import = start("IMPORT");
+  ASSERT_TRUE(tasks::WaitForScreen(*import, "Press Y to import now"));
+  import->Write("Y");
+  ASSERT_TRUE(tasks::WaitForScreen(*import, "Contacts added:     50"));
+  import->Write(" ");
+  import->CloseInput();
+  EXPECT_EQ(import->Wait(), 0);
+  EXPECT_EQ(Contacts().size(), before + 50);
+}
+
+TEST_F(ImportOvTest, KilledAtRandomPointsAndResumedAddsEveryContactOnce) {
   DefineImports(
       "import BULK\nmode 1\nfile SALES\\BULK.CSV\nlayout CSV\n"
       "field 22 update Y\nfield 31 update Y\nfield 33 update Y\nfield 51 update Y\n");
