@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -81,6 +82,9 @@ ImportOutcome RunImport(const ImportRequest& request) {
   settings.formal = s.formal_salutation != 0;
   settings.today = forms::Today();
   settings.keep_going = request.keep_going;
+  // Crash tests: OV_TEST_IMPORT_GROUP=n makes groups of n contacts.
+  if (const auto group = dos::GetEnv("OV_TEST_IMPORT_GROUP"))
+    settings.group_size = std::atoi(group->c_str());
   settings.shown = request.shown;
 
   const std::string dos_name = definition.drive > ' '

@@ -57,6 +57,7 @@ Importer::Importer(const ImportSettings& settings)
       definition_(*settings.definition),
       sink_(settings.files, settings.journal),
       matcher_(definition_, *settings.contacts, sink_) {
+  if (settings_.group_size <= 0) settings_.group_size = kContactsPerGroup;
   matcher_.LearnContacts();
 }
 
@@ -94,11 +95,12 @@ std::string Importer::BeginGroupIfDue(const InputPosition& at) {
   group_contacts_ = 0;
   if (sink_.preview()) return "";
   settings_.journal->BeginGroup(group_, at);
-  for (int f : {kContacts, kCompanies, kCodes, kActivities}) {
-    if (const store::Handle h = sink_.Handle(f); h != 0) {
-      if (store::Status s = store::BeginBulk(h); s != 0)
-        return StatusText("a group cannot begin", s);
-    }
+  // The record-number counter joins the group too: a counter that a kill leaves behind the
+  // numbers in use only has the allocator pass over them.
+  for (const store::Handle h : {settings_.files.volume, settings_.files.p1, settings_.files.p2,
+                                settings_.files.p3, settings_.files.p4}) {
+    if (h == 0) continue;
+    if (store::Status s = store::BeginBulk(h); s != 0) return StatusText("a group cannot begin", s);
   }
   return "";
 }
@@ -113,6 +115,9 @@ std::string Importer::CommitGroup(const InputPosition& next) {
   }
   ++groups_committed_;
   TEST_KillImport("pending", groups_committed_);
+  if (store::Status s = store::EndBulk(settings_.files.volume); s != 0) {
+    return StatusText("a group cannot commit", s);
+  }
   // Contacts last: a group whose contacts committed committed whole (import_journal.h).
   for (int f : {kCodes, kActivities, kCompanies, kContacts}) {
     if (const store::Handle h = sink_.Handle(f); h != 0) {
@@ -173,16 +178,7 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip) {
   const bool fixed = definition_.layout == Layout::kFff;
   std::string line;
   long record = 0, line_number = 0;
-  while (true) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(file)) != EOF) {
-      any = true;
-      line += static_cast<char>(c);
-      if (c == '\n') break;
-    }
-    if (!any) break;
+  while (ReadFileLine(file, &line)) {
     ++line_number;
     const std::string raw = line;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -225,7 +221,7 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip) {
     const InputPosition at{file_index, index};
     if (tag == kTagContact) {
       if (std::string e = FinishContact(); !e.empty()) return e;
-      if (in_group_ && group_contacts_ >= kContactsPerGroup) {
+      if (in_group_ && group_contacts_ >= settings_.group_size) {
         if (std::string e = CommitGroup(at); !e.empty()) return e;
       }
     }
@@ -336,7 +332,7 @@ std::string Importer::ImportCsv(std::FILE* file, int file_index, long skip) {
       return "the import was stopped";
     }
     if (std::string e = FinishContact(); !e.empty()) return e;
-    if (in_group_ && group_contacts_ >= kContactsPerGroup) {
+    if (in_group_ && group_contacts_ >= settings_.group_size) {
       if (std::string e = CommitGroup({file_index, at}); !e.empty()) return e;
     }
     if (std::string e = BeginGroupIfDue({file_index, at}); !e.empty()) return e;
@@ -390,7 +386,7 @@ std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
       return "the import was stopped";
     }
     if (std::string e = FinishContact(); !e.empty()) return e;
-    if (in_group_ && group_contacts_ >= kContactsPerGroup) {
+    if (in_group_ && group_contacts_ >= settings_.group_size) {
       if (std::string e = CommitGroup({file_index, position}); !e.empty()) return e;
     }
     if (std::string e = BeginGroupIfDue({file_index, position}); !e.empty()) return e;

@@ -40,6 +40,8 @@ struct ImportSettings {
   JournalWriter* journal = nullptr;  // null: a preview
   // Called every 10 records read; false ends the import (the user pressed Esc).
   std::function<bool()> keep_going;
+  // Contacts of one group (kContactsPerGroup).
+  int group_size = 0;
   // Called after each contact written, with its record number and company name.
   std::function<void(const std::string&, const std::string&)> shown;
 };
@@ -118,10 +120,12 @@ class Importer {
   InputPosition position_;
   int groups_committed_ = 0;  // by this run: the crash tests' group numbers
   long preview_numbers_ = 0;
+  std::unique_ptr<records::ContactRecord> blank_contact_;  // a new contact before its values
 };
 
-// Contacts of one group: one transaction per file, one journal sync.
-constexpr int kContactsPerGroup = 500;
+// Contacts of one group: one transaction per file, one journal sync. Large enough that
+// commits and syncs cost little, small enough that another workstation waits only moments.
+constexpr int kContactsPerGroup = 2000;
 
 }  // namespace ov::import
 

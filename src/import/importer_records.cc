@@ -176,20 +176,27 @@ std::string Importer::FindCompany(records::ContactRecord& c) {
 }
 
 std::string Importer::AddContact(const FieldValues& values, records::ContactRecord& c) {
-  const records::DictionaryBlock& d = *settings_.contacts;
-  const int length = store::RecordLength(settings_.files.p1);
-  std::fill(c.begin(), c.end(), Byte{0});
-  std::fill(c.begin() + 2, c.begin() + (length > 0 ? length : 1024), Byte{' '});
-  EncodeFixed16(c, static_cast<std::uint16_t>(length > 0 ? length : 1024));
-  for (int f = records::kFirstOwnField; f < records::FieldCount(d); ++f) {
-    const records::FieldEntry e = records::EntryAt(d, f);
-    const std::size_t at = records::ValueOffset(e);
-    const std::size_t width = forms::StorageWidth(e.type, e.length);
-    if (forms::IsNumber(e.type) && at + width <= c.size()) {
-      std::fill_n(c.begin() + at, width, Byte{0});
+  if (!blank_contact_) {
+    // A new contact: blank text, zero numbers, the database's defaults; made once.
+    blank_contact_ = std::make_unique<records::ContactRecord>();
+    records::ContactRecord& b = *blank_contact_;
+    const records::DictionaryBlock& d = *settings_.contacts;
+    const int stored = store::RecordLength(settings_.files.p1);
+    const int length = stored > 0 ? stored : 1024;
+    b.fill(0);
+    std::fill(b.begin() + 2, b.begin() + length, Byte{' '});
+    EncodeFixed16(b, static_cast<std::uint16_t>(length));
+    for (int f = records::kFirstOwnField; f < records::FieldCount(d); ++f) {
+      const records::FieldEntry e = records::EntryAt(d, f);
+      const std::size_t at = records::ValueOffset(e);
+      const std::size_t width = forms::StorageWidth(e.type, e.length);
+      if (forms::IsNumber(e.type) && at + width <= b.size()) {
+        std::fill_n(b.begin() + at, width, Byte{0});
+      }
     }
+    ApplyDefaults(b);
   }
-  ApplyDefaults(c);
+  c = *blank_contact_;
   if (std::string e = WriteFields(values, c); !e.empty()) return e;
   if (std::string e = NewNumber(c); !e.empty()) return e;
   return FindCompany(c);

@@ -68,7 +68,9 @@ store::Status RecordSink::Write(int file, std::string_view key, ConstByteSpan re
   } else {
     journal_->Changed(file, key, before, stored);
   }
-  const store::Status s = store::WriteRecord(Handle(file), key, stored);
+  // A record this import adds takes a key no record has: it never replaces one.
+  const store::Status s = before.empty() ? store::InsertRecord(Handle(file), key, stored)
+                                         : store::WriteRecord(Handle(file), key, stored);
   TEST_KillImport("write", ++writes_);
   return s;
 }

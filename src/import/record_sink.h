@@ -30,8 +30,8 @@ class RecordSink {
   store::Status Read(int file, std::string_view key, std::vector<Byte>* record);
   // Whether a key is taken, in the file or by a record this import added.
   bool Exists(int file, std::string_view key);
-  // Writes a record: added when `before` is empty, else changed from `before`. 0 or the
-  // file's status.
+  // Writes a record: added when `before` is empty (inserted: kDuplicateKey when the key is
+  // taken), else changed from `before`. 0 or the file's status.
   store::Status Write(int file, std::string_view key, ConstByteSpan record, ConstByteSpan before);
   // The records a preview added or changed, by key; empty for a real import.
   const std::map<std::string, std::vector<Byte>>& Shadow(int file) { return shadow_[file]; }

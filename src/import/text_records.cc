@@ -5,10 +5,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/console/cp437.h"
 
 namespace ov::import {
+
+bool ReadFileLine(std::FILE* file, std::string* line) {
+  line->clear();
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  const ssize_t n = ::getline(&buffer, &size, file);
+  if (n > 0) line->assign(buffer, static_cast<std::size_t>(n));
+  std::free(buffer);
+  return n > 0;
+}
 
 std::string Utf8ToStored(std::string_view utf8, std::string* stored) {
   stored->clear();
@@ -74,13 +85,7 @@ bool CsvReader::Next(CsvRecord* record) {
   std::string line;
   while (p.ready.empty() && error_.empty() && !p.fed_end) {
     // One physical line at a time, so that each record knows the line it begins on.
-    line.clear();
-    int c;
-    while ((c = std::fgetc(file_)) != EOF) {
-      line += static_cast<char>(c);
-      if (c == '\n') break;
-    }
-    if (line.empty()) {
+    if (!ReadFileLine(file_, &line)) {
       p.fed_end = true;
       if (csv_fini(&p.csv, Parser::OnField, Parser::OnRecord, &p) != 0) {
         error_ = "line " + std::to_string(p.next_start) + ": " + csv_strerror(csv_error(&p.csv));
@@ -212,17 +217,9 @@ bool VcardReader::ReadLine(std::string* line, std::string* raw, long* number) {
       has_pending_ = false;
       return true;
     }
-    out->clear();
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(file_)) != EOF) {
-      any = true;
-      if (c == '\n') break;
-      *out += static_cast<char>(c);
-    }
-    if (!any) return false;
+    if (!ReadFileLine(file_, out)) return false;
     at = ++line_;
-    if (!out->empty() && out->back() == '\r') out->pop_back();
+    while (!out->empty() && (out->back() == '\n' || out->back() == '\r')) out->pop_back();
     return true;
   };
   if (!read_physical(&physical)) return false;

@@ -14,6 +14,9 @@
 
 namespace ov::import {
 
+// The next line of a file, its line end ("\n", "\r\n") included: false at the end.
+bool ReadFileLine(std::FILE* file, std::string* line);
+
 // The code page 437 form of UTF-8 text. Line breaks and tabs become blanks, other control
 // characters are dropped. Returns "" or what is wrong: text that is not UTF-8, or a
 // character code page 437 does not hold (named as U+XXXX).

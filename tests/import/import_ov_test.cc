@@ -24,7 +24,8 @@ namespace {
 using ov::testing::ChildProcess;
 
 const std::vector<std::string> kHeadless = {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="};
-constexpr int kLines = 3000;  // six groups of 500
+constexpr int kGroup = 100;  // contacts of a group in the crash test
+constexpr int kLines = 6 * kGroup;
 
 class ImportOvTest : public ImportTest {
  protected:
@@ -40,6 +41,7 @@ class ImportOvTest : public ImportTest {
   // ovmain on the comm file, killing itself at `kill` (record_sink.h); its exit code.
   int RunMain(const std::string& comm, const std::string& kill) {
     std::vector<std::string> env = kHeadless;
+    env.push_back("OV_TEST_IMPORT_GROUP=" + std::to_string(kGroup));
     env.push_back(kill.empty() ? "OV_TEST_KILL_IMPORT" : "OV_TEST_KILL_IMPORT=" + kill);
     ChildProcess main({ov::testing::OvMainPath(), comm},
                       {dir_ / "sys", env, dir_ / ("main" + std::to_string(++runs_))});
@@ -106,7 +108,7 @@ TEST_F(ImportOvTest, KilledAtRandomPointsAndResumedAddsEveryContactOnce) {
     static const char* const kPoints[] = {"write", "write", "pending", "companies"};
     const std::string point =
         run % 6 == 5 ? "committed" : kPoints[std::uniform_int_distribution<int>(0, 3)(random)];
-    const int at = point == "write" ? std::uniform_int_distribution<int>(1, 500)(random) : 1;
+    const int at = point == "write" ? std::uniform_int_distribution<int>(1, kGroup)(random) : 1;
     const int code = RunMain(comm, point + " " + std::to_string(at));
     if (code != 128 + SIGKILL) {
       ASSERT_EQ(code, 0) << "seed " << seed;
