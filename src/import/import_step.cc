@@ -86,6 +86,7 @@ ImportOutcome RunImport(const ImportRequest& request) {
   if (const auto group = dos::GetEnv("OV_TEST_IMPORT_GROUP"))
     settings.group_size = std::atoi(group->c_str());
   settings.shown = request.shown;
+  settings.unknown_tag = request.unknown_tag;
 
   const std::string dos_name = definition.drive > ' '
                                    ? std::string(1, definition.drive) + ":" + definition.file_name
@@ -207,6 +208,15 @@ int PerformImport(const selection::StepContext& step) {
     ui::ClearRect(10, 1, 20, 78);
     messages::ShowMessageAt(10, 10, label, kMessageImporting, {file});
   };
+  if (step.attended) {
+    request.unknown_tag = [&](const std::string& line) {
+      ui::ClearRect(20, 1, 20, 78);
+      ui::WriteTextAt(20, 1, label, line.substr(0, 78));
+      if (messages::Ask(kMessageUnknownTag) == console::kKeyEsc) stopped = true;
+      ui::ClearRect(20, 1, 20, 78);
+      return !stopped;
+    };
+  }
   long shown = 0;
   request.shown = [&](const std::string& number, const std::string& company) {
     char line[64];

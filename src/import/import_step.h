@@ -19,6 +19,7 @@ constexpr int kMessageContactsAdded = 107;
 constexpr int kMessageContactsUpdated = 108;
 constexpr int kMessageRejectedOrSkipped = 109;
 constexpr int kMessageImportDone = 282;
+constexpr int kMessageUnknownTag = 289;
 constexpr int kMessageStopImport = 291;
 constexpr int kMessageImporting = 325;
 constexpr int kMessagePreview = 800;
@@ -40,6 +41,7 @@ struct ImportRequest {
   // Called with each file's name as its import begins.
   std::function<void(const std::string&)> file_begins;
   std::function<void(const std::string&, const std::string&)> shown;
+  std::function<bool(const std::string&)> unknown_tag;  // importer.h
 };
 
 struct ImportOutcome {
@@ -63,8 +65,9 @@ ImportOutcome RunImport(const ImportRequest& request);
 // The step: with a definition that asks for a preview, the counts are shown first and
 // (attended) Y imports; unattended, only the preview is made. Shows message 325 for each
 // file, the counters with messages 106 to 109 and message 282 at the end, then waits with
-// message 20 unless the task is unattended. Esc after a key pressed (message 291) stops the
-// import, which a later run goes on with. Returns kStepDone, or kStepStopped (abort flag
+// message 20 unless the task is unattended. Esc after a key pressed (message 291), or at a
+// line of an unknown tag (shown on row 20, message 289; attended), stops the import, which a
+// later run goes on with. Returns kStepDone, or kStepStopped (abort flag
 // set).
 int PerformImport(const selection::StepContext& step);
 

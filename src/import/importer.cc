@@ -83,7 +83,13 @@ std::string Importer::ImportFile(const std::string& host_path, int file_index, l
       error = ImportLines(file, file_index, skip);
   }
   std::fclose(file);
-  if (error.empty()) error = Finish();
+  if (error.empty()) return Finish();
+  // Stopped, or a write failed: what the group did so far is committed as the journal notes
+  // it, and the import goes on at the record it stopped at the next time.
+  if (in_group_) {
+    (void)FinishContact();
+    (void)CommitGroup(position_);
+  }
   return error;
 }
 
@@ -215,9 +221,6 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip) {
       }
       continue;
     }
-    if (settings_.keep_going && index % 10 == 0 && !settings_.keep_going()) {
-      return "the import was stopped";
-    }
     const InputPosition at{file_index, index};
     if (tag == kTagContact) {
       if (std::string e = FinishContact(); !e.empty()) return e;
@@ -226,6 +229,12 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip) {
       }
     }
     if (std::string e = BeginGroupIfDue(at); !e.empty()) return e;
+    // A stop comes before a contact line, so that no contact is left without its
+    // activities.
+    if (tag == kTagContact && settings_.keep_going && ++looks_ % 10 == 0 &&
+        !settings_.keep_going()) {
+      return "the import was stopped";
+    }
     ++counters_.read;
     if (fixed && line.size() > kMaxFixedLine) {
       Reject(line_number, "the line is longer than 3070 characters", raw);
@@ -297,6 +306,7 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip) {
         // Company lines ("7") are written for other programs; the import makes companies
         // from the contacts' own company fields.
         if (fixed ? line.compare(0, 1, "7") == 0 : !values.empty() && values[0] == "7") break;
+        if (settings_.unknown_tag && !settings_.unknown_tag(line)) return "the import was stopped";
         e = Reject(line_number, "the line's tag is none of the import's", raw);
     }
     if (!e.empty()) return e;
@@ -328,14 +338,14 @@ std::string Importer::ImportCsv(std::FILE* file, int file_index, long skip) {
   while (reader.Next(&record)) {
     const long at = index++;
     if (at < skip) continue;
-    if (settings_.keep_going && at % 10 == 0 && !settings_.keep_going()) {
-      return "the import was stopped";
-    }
     if (std::string e = FinishContact(); !e.empty()) return e;
     if (in_group_ && group_contacts_ >= settings_.group_size) {
       if (std::string e = CommitGroup({file_index, at}); !e.empty()) return e;
     }
     if (std::string e = BeginGroupIfDue({file_index, at}); !e.empty()) return e;
+    if (settings_.keep_going && ++looks_ % 10 == 0 && !settings_.keep_going()) {
+      return "the import was stopped";
+    }
     ++counters_.read;
     const std::string raw = CsvLine(record.fields);
     FieldValues values;
@@ -382,14 +392,14 @@ std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
   while (reader.Next(&card)) {
     const long position = index++;
     if (position < skip) continue;
-    if (settings_.keep_going && position % 10 == 0 && !settings_.keep_going()) {
-      return "the import was stopped";
-    }
     if (std::string e = FinishContact(); !e.empty()) return e;
     if (in_group_ && group_contacts_ >= settings_.group_size) {
       if (std::string e = CommitGroup({file_index, position}); !e.empty()) return e;
     }
     if (std::string e = BeginGroupIfDue({file_index, position}); !e.empty()) return e;
+    if (settings_.keep_going && ++looks_ % 10 == 0 && !settings_.keep_going()) {
+      return "the import was stopped";
+    }
     ++counters_.read;
     if (!reader.error().empty()) {
       if (std::string e = Reject(card.line, reader.error(), card.raw); !e.empty()) return e;

@@ -38,8 +38,12 @@ struct ImportSettings {
   bool formal = false;
   forms::CalendarDate today;
   JournalWriter* journal = nullptr;  // null: a preview
-  // Called every 10 records read; false ends the import (the user pressed Esc).
+  // Called before every tenth contact record; false ends the import (the user pressed Esc):
+  // what was done is committed and the next run goes on from there.
   std::function<bool()> keep_going;
+  // Asked about a line whose tag is none of the definition's: false ends the import, true
+  // rejects the line. Unset: the line is rejected.
+  std::function<bool(const std::string& line)> unknown_tag;
   // Contacts of one group (kContactsPerGroup).
   int group_size = 0;
   // Called after each contact written, with its record number and company name.
@@ -57,7 +61,8 @@ class Importer {
 
   // Imports the file at `host_path`, the `file_index`-th of the import, from record `skip`
   // on (the records before it were done by an earlier run; their field descriptions are read
-  // again), up to its end line or its end. Returns "" or what ended the import.
+  // again), up to its end line or its end. Returns "" or what ended the import; what was
+  // done before a stop or a failure is committed with its journal.
   std::string ImportFile(const std::string& host_path, int file_index, long skip);
   // Writes the last contact's pending activity and commits the last group. "" or what failed.
   std::string Finish();
@@ -118,7 +123,9 @@ class Importer {
   int group_ = 0;
   int group_contacts_ = 0;
   InputPosition position_;
-  int groups_committed_ = 0;  // by this run: the crash tests' group numbers
+  int groups_committed_ = 0;
+  long looks_ = 0;  // contact records begun: every tenth asks keep_going  // by this run: the crash
+                    // tests' group numbers
   long preview_numbers_ = 0;
   std::unique_ptr<records::ContactRecord> blank_contact_;  // a new contact before its values
 };

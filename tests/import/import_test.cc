@@ -557,3 +557,30 @@ TEST_F(ImportTest, WildcardsTakeEveryFileInNameOrderAndRejectFilesAreNeverOverwr
 
 }  // namespace
 }  // namespace ov::import
+
+namespace ov::import {
+namespace {
+
+TEST_F(ImportTest, StoppedByTheUserGoesOnWhereItStoppedAddingNothingTwice) {
+  DefineImports("import ALL\nmode 1\nfile SALES\\NEWCONTS.CSV\nlayout CSV\n");
+  const std::size_t before = Contacts().size();
+  ImportRequest request;
+  request.name = "ALL";
+  request.contacts = &contacts_;
+  int asked = 0;
+  request.keep_going = [&] { return ++asked < 3; };  // Esc at the third question
+  const ImportOutcome stopped = RunImport(request);
+  (void)store::CloseAll();
+  (void)store::Initialise();
+  EXPECT_EQ(stopped.error, "the import was stopped");
+  EXPECT_EQ(stopped.counters.added, 29);  // the contacts before the 30th
+  EXPECT_EQ(Contacts().size(), before + 29);
+  const ImportOutcome rest = Import("ALL");
+  ASSERT_EQ(rest.error, "");
+  EXPECT_TRUE(rest.resumed);
+  EXPECT_EQ(rest.counters.added, 50);
+  EXPECT_EQ(Contacts().size(), before + 50);
+}
+
+}  // namespace
+}  // namespace ov::import
