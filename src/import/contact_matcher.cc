@@ -24,18 +24,6 @@ const ContactKey kContactKeys[] = {
     {4, &records::contact::kCompanyNumber},
 };
 
-std::string Upper(std::string_view t) {
-  std::string out(t);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string Trimmed(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
-  return std::string(t);
-}
-
 std::string Text(ConstByteSpan record, const layout::Field& f) {
   return Trimmed(layout::GetRaw(record, f));
 }

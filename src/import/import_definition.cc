@@ -4,11 +4,13 @@
 #include <charconv>
 #include <vector>
 
+#include "ui/text.h"
+
 namespace ov::import {
 namespace {
 
 std::string RightTrimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  ui::TrimRight(text);
   return text;
 }
 

@@ -42,16 +42,16 @@ bool Unhex(std::string_view hex, std::string* out) {
   return true;
 }
 
-ConstByteSpan Stored(ConstByteSpan record) {
+}  // namespace
+
+ConstByteSpan StoredBytes(ConstByteSpan record) {
   if (record.size() < 2) return record;
   return record.first(std::min<std::size_t>(DecodeFixed16(record), record.size()));
 }
 
-}  // namespace
-
 std::uint64_t RecordHash(ConstByteSpan record) {
   std::uint64_t hash = 1469598103934665603ull;
-  for (Byte b : Stored(record)) hash = (hash ^ b) * 1099511628211ull;
+  for (Byte b : StoredBytes(record)) hash = (hash ^ b) * 1099511628211ull;
   return hash;
 }
 
@@ -87,7 +87,7 @@ void JournalWriter::Added(int file, std::string_view key, ConstByteSpan record) 
 void JournalWriter::Changed(int file, std::string_view key, ConstByteSpan before,
                             ConstByteSpan after) {
   buffer_ += "U " + std::to_string(file) + " " + Hex(key) + " " +
-             std::to_string(RecordHash(after)) + " " + Hex(Stored(before)) + "\n";
+             std::to_string(RecordHash(after)) + " " + Hex(StoredBytes(before)) + "\n";
 }
 
 void JournalWriter::Rejected(const Rejection& r) {

@@ -61,6 +61,9 @@ struct Rejection {
   std::string raw;  // the input record as read, line ends included
 };
 
+// The bytes of a record its envelope counts (at most the buffer).
+ConstByteSpan StoredBytes(ConstByteSpan record);
+
 // The hash the journal keeps of a record: FNV-1a over its bytes.
 std::uint64_t RecordHash(ConstByteSpan record);
 

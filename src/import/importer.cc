@@ -20,22 +20,6 @@ namespace {
 
 namespace contact = records::contact;
 
-std::string Trimmed(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
-  return std::string(t);
-}
-
-std::string Upper(std::string_view t) {
-  std::string out(t);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string StatusText(std::string_view what, store::Status s) {
-  return std::string(what) + " (status " + std::to_string(s) + ")";
-}
-
 std::vector<std::string> Tail(const std::vector<std::string>& values) {
   return values.empty() ? values : std::vector<std::string>(values.begin() + 1, values.end());
 }

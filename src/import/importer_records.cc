@@ -22,22 +22,6 @@ namespace {
 namespace contact = records::contact;
 namespace company = records::company;
 
-std::string Trimmed(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
-  return std::string(t);
-}
-
-std::string Upper(std::string_view t) {
-  std::string out(t);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string StatusText(std::string_view what, store::Status s) {
-  return std::string(what) + " (status " + std::to_string(s) + ")";
-}
-
 void Copy(ByteSpan to, std::size_t to_offset, ConstByteSpan from, std::size_t from_offset,
           std::size_t width) {
   std::copy_n(from.begin() + from_offset, width, to.begin() + to_offset);

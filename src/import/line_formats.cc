@@ -2,12 +2,10 @@
 
 #include <charconv>
 
+#include "ui/text.h"
+
 namespace ov::import {
 namespace {
-
-void RightTrim(std::string& text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-}
 
 int Number(const std::string& text, bool* ok) {
   std::string_view t = text;
@@ -25,7 +23,7 @@ std::string SplitDelimited(std::string_view line, std::vector<std::string>* valu
   std::string value;
   bool quoted = false, has_quote = false;
   auto finish = [&]() -> std::string {
-    RightTrim(value);
+    ui::TrimRight(value);
     if (has_quote) value.erase(0, value.find_first_not_of(' '));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
       value = value.substr(1, value.size() - 2);
@@ -77,7 +75,7 @@ std::vector<std::string> FixedDescriptionValues(std::string_view rest) {
   std::vector<std::string> values;
   for (const auto& [from, width] : kParts) {
     std::string value(from < rest.size() ? rest.substr(from, width) : std::string_view());
-    RightTrim(value);
+    ui::TrimRight(value);
     value.erase(0, value.find_first_not_of(' '));
     values.push_back(std::move(value));
   }
@@ -90,7 +88,7 @@ std::vector<std::string> SliceFixed(std::string_view line,
   for (const FieldDescription& d : descriptions) {
     const std::size_t from = d.start > 0 ? static_cast<std::size_t>(d.start - 1) : 0;
     std::string value(from < line.size() ? line.substr(from, d.width) : std::string_view());
-    RightTrim(value);
+    ui::TrimRight(value);
     values.push_back(std::move(value));
   }
   return values;

@@ -8,13 +8,9 @@
 #include <cstring>
 
 namespace ov::import {
-namespace {
-
-ConstByteSpan Stored(ConstByteSpan record) {
-  return record.first(std::min<std::size_t>(DecodeFixed16(record), record.size()));
+std::string StatusText(std::string_view what, store::Status status) {
+  return std::string(what) + " (status " + std::to_string(status) + ")";
 }
-
-}  // namespace
 
 void TEST_KillImport(const char* point, long count) {
   const char* setting = std::getenv("OV_TEST_KILL_IMPORT");
@@ -58,7 +54,7 @@ bool RecordSink::Exists(int file, std::string_view key) {
 
 store::Status RecordSink::Write(int file, std::string_view key, ConstByteSpan record,
                                 ConstByteSpan before) {
-  const ConstByteSpan stored = Stored(record);
+  const ConstByteSpan stored = StoredBytes(record);
   if (preview()) {
     shadow_[file][std::string(key)].assign(stored.begin(), stored.end());
     return 0;

@@ -46,6 +46,9 @@ class RecordSink {
   long writes_ = 0;
 };
 
+// "what (status n)": a failure's text.
+std::string StatusText(std::string_view what, store::Status status);
+
 // Crash tests: when the environment variable OV_TEST_KILL_IMPORT is "<point> <n>", the
 // process kills itself (SIGKILL) where `point` is met the n-th time in this run: "write" after a
 // record write, "pending" after a group's P line, "companies" when every file but the contacts

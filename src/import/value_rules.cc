@@ -20,17 +20,6 @@ bool AllDigits(std::string_view t) {
 int Two(std::string_view t) { return (t[0] - '0') * 10 + (t[1] - '0'); }
 int Four(std::string_view t) { return Two(t) * 100 + Two(t.substr(2)); }
 
-std::string Trimmed(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
-  return std::string(t);
-}
-
-std::string Upper(std::string t) {
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return t;
-}
-
 bool IsDate(int y, int m, int d) {
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return false;
@@ -81,6 +70,18 @@ bool ReadNumber(std::string_view text, double* value) {
 }
 
 }  // namespace
+
+std::string Trimmed(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+  return std::string(t);
+}
+
+std::string Upper(std::string_view t) {
+  std::string out(t);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
 
 bool ConvertDate(std::string_view value, const forms::CalendarDate& today, std::string* date) {
   date->clear();

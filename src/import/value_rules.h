@@ -41,6 +41,11 @@ std::string NormaliseValue(int type, int length, bool europhon, const forms::Cal
 // value that is not a number).
 std::string WriteValue(ByteSpan field, int type, char mode, std::string_view value);
 
+// The text without the blanks and NULs that begin and end it.
+std::string Trimmed(std::string_view text);
+// The text in upper case (ASCII letters).
+std::string Upper(std::string_view text);
+
 // The field's value as text for comparing: trimmed text, or for numbers "%.6g".
 std::string FieldText(ConstByteSpan field, int type);
 

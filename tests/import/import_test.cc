@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "forms/dates.h"
+#include "import/import_definition.h"
 #include "import/import_fixture.h"
 #include "import/import_step.h"
 #include "platform/dos/path_text.h"
@@ -584,3 +585,63 @@ TEST_F(ImportTest, StoppedByTheUserGoesOnWhereItStoppedAddingNothingTwice) {
 
 }  // namespace
 }  // namespace ov::import
+
+namespace ov::setup {
+namespace {
+
+TEST(ImportDefinitionsTextTest, EverySettingWrittenBackAsItWasRead) {
+  const std::string text =
+      "\nimport FULL\ndescription Every setting, M\xC3\xBCller\nmode 3\nfile A:IN*.ACD\nlayout "
+      "FFF\n"
+      "codes\nactivities\ncomments\nsalutation\ntags FD - CT AC CM END\nupdate-by-number\n"
+      "company-zip\nduplicates\nzip-extension 12\nemail 51\nnotes 61\npreview\n"
+      "field 21 column 1 match P\nfield 33 column 4 match Y update R\nfield 55 update +\n"
+      "\nimport MIN\nmode 4\nfile X.CSV\nlayout ACD\n";
+  ImportRecords records;
+  ASSERT_EQ(ParseImportDefinitions(text, &records), "");
+  const std::string written = ImportDefinitionsText(records);
+  EXPECT_EQ(written.substr(written.find("\nimport")), text);
+  ImportRecords again;
+  ASSERT_EQ(ParseImportDefinitions(written, &again), "");
+  EXPECT_EQ(again.headers, records.headers);
+  EXPECT_EQ(again.details, records.details);
+  import::ImportDefinition d;
+  ASSERT_EQ(
+      import::DecodeDefinition(records.headers.at("IFULL  "), records.details.at("IFULL  01"), &d),
+      "");
+  EXPECT_EQ(d.drive, 'A');
+  EXPECT_EQ(d.file_name, "IN*.ACD");
+  EXPECT_EQ(d.tags[import::kTagCode], "");
+  EXPECT_EQ(d.tags[import::kTagEnd], "END");
+  EXPECT_EQ(d.zip_extension_column, 12);
+  EXPECT_EQ(d.columns[33], 4);
+  EXPECT_EQ(d.update[55], '+');
+}
+
+TEST(ImportDefinitionsTextTest, WrongLinesAreNamed) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"mode 4\n", "line 1: a setting before the first import line"},
+      {"import TOOLONGNAME\n", "line 1: an import name has 1 to 6 characters"},
+      {"import A\nmode 5\n", "line 2: mode is 1, 2, 3 or 4"},
+      {"import A\nlayout XLS\n", "line 2: layout is ACD, FFF, CSV or VCF"},
+      {"import A\nfield 12 column 1\n", "line 2: field needs a field number from 21 to 199"},
+      {"import A\nfield 30 match Q\n",
+       "line 2: field 30: \"match Q\" is not a column (1-199), match P or Y, or update Y, R, + or "
+       "-"},
+      {"import A\ntags A B\n", "line 2: tags needs six tags (\"-\" for a blank one)"},
+      {"import A\nfile X\nfile Y\n", "line 3: file is given twice"},
+      {"import A\nmode 1\n", "import A names no file"},
+      {"import A\nfile X\nimport A\n", "line 3: import A is defined twice"},
+      {"import A\nwhatever\n", "line 2: unknown setting \"whatever\""},
+  };
+  for (const auto& c : cases) {
+    ImportRecords records;
+    EXPECT_EQ(ParseImportDefinitions(c.text, &records), c.error) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace ov::setup

@@ -1,11 +1,14 @@
 #include "tools/ovsetup/import_definitions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "import/import_definition.h"
+#include "import/import_files.h"
 #include "records/field_dictionary.h"
 #include "store/record_manager.h"
 #include "tools/ovsetup/catalogue_text.h"
@@ -161,7 +164,11 @@ std::string ParseImportDefinitions(std::string_view text, ImportRecords* records
     }
   }
   for (auto& [k, d] : parsed) {
-    if (d.settings.count("file") == 0) return "import " + k.substr(1) + " names no file";
+    if (d.settings.count("file") == 0) {
+      std::string name = k.substr(1);
+      name.erase(name.find_last_not_of(' ') + 1);
+      return "import " + name + " names no file";
+    }
     records->headers[k] = std::move(d.header);
     records->details[k + "01"] = std::move(d.detail);
   }
@@ -196,6 +203,123 @@ std::string CompileImports(const std::string& source_dir, std::string_view direc
         entry.path(), std::filesystem::path(std::string(directory)) / entry.path().filename(),
         std::filesystem::copy_options::overwrite_existing, error);
     if (error) return entry.path().string() + ": " + error.message();
+  }
+  return "";
+}
+
+namespace {
+
+constexpr char kHeader[] =
+    "# Imports: ovsetup compiles the .txt files of data/imports/ into P5.DAT and P6.DAT of the\n"
+    "# demo database and copies the other files beside them; tools/ovsetup/import_definitions.h\n"
+    "# describes the form.\n";
+
+bool AnyByte(ConstByteSpan header, const layout::Field& field) {
+  const ConstByteSpan bytes = layout::Bytes(header, field);
+  return std::any_of(bytes.begin(), bytes.end(), [](Byte b) { return b != 0; });
+}
+
+std::string Text(ConstByteSpan header, const layout::Field& field, std::size_t index = 0) {
+  std::string t = layout::GetText(header, field, index);
+  t.erase(t.find_last_not_of(' ') + 1);
+  return Cp437ToUtf8(t);
+}
+
+}  // namespace
+
+std::string ImportDefinitionsText(const ImportRecords& records) {
+  std::string text = kHeader;
+  for (const auto& [key, header] : records.headers) {
+    const auto detail = records.details.find(key + "01");
+    const std::vector<Byte> none(import::kImportDetailSize, 0);
+    text += "\nimport " + Text(header, HeaderField("key")).substr(1) + "\n";
+    if (AnyByte(header, HeaderField("description"))) {
+      text += "description " + Text(header, HeaderField("description")) + "\n";
+    }
+    text += std::string("mode ") + static_cast<char>(layout::GetByte(header, HeaderField("mode"))) +
+            "\n";
+    const Byte drive = layout::GetByte(header, HeaderField("drive"));
+    text += "file " + (drive > ' ' ? std::string(1, static_cast<char>(drive)) + ":" : "") +
+            Text(header, HeaderField("file name")) + "\n";
+    text += "layout " + Text(header, HeaderField("layout")) + "\n";
+    using Flag = std::pair<const char*, const layout::Field*>;
+    for (const Flag& flag :
+         {Flag{"codes", &HeaderField("codes")}, Flag{"activities", &HeaderField("activities")},
+          Flag{"comments", &HeaderField("comments")},
+          Flag{"salutation", &HeaderField("salutation")}}) {
+      if (layout::GetByte(header, *flag.second) == 'Y') text += std::string(flag.first) + "\n";
+    }
+    if (AnyByte(header, HeaderField("tags"))) {
+      text += "tags";
+      for (int t = 0; t < import::kTags; ++t) {
+        const std::string tag = Text(header, HeaderField("tags"), t);
+        text += " " + (tag.empty() ? std::string("-") : tag);
+      }
+      text += "\n";
+    }
+    for (const Flag& flag : {Flag{"update-by-number", &HeaderField("update by number")},
+                             Flag{"company-zip", &HeaderField("company zip")},
+                             Flag{"duplicates", &HeaderField("duplicates")}}) {
+      if (layout::GetByte(header, *flag.second) == 'Y') text += std::string(flag.first) + "\n";
+    }
+    for (const Flag& number : {Flag{"zip-extension", &HeaderField("zip extension column")},
+                               Flag{"email", &HeaderField("e-mail field")},
+                               Flag{"notes", &HeaderField("notes field")}}) {
+      if (AnyByte(header, *number.second)) {
+        text += std::string(number.first) + " " +
+                std::to_string(std::atoi(Text(header, *number.second).c_str())) + "\n";
+      }
+    }
+    if (layout::GetByte(header, HeaderField("preview")) == 'Y') text += "preview\n";
+    const ConstByteSpan d = detail != records.details.end() ? ConstByteSpan(detail->second) : none;
+    for (int n = 0; n < import::kImportFields; ++n) {
+      const int column =
+          d.size() >= import::kImportDetailSize ? layout::GetWord(d, DetailField("columns"), n) : 0;
+      const Byte match =
+          d.size() >= import::kImportDetailSize ? layout::GetByte(d, DetailField("match"), n) : 0;
+      const Byte update =
+          d.size() >= import::kImportDetailSize ? layout::GetByte(d, DetailField("update"), n) : 0;
+      if (column == 0 && match == 0 && update == 0) continue;
+      text += "field " + std::to_string(n);
+      if (column != 0) text += " column " + std::to_string(column);
+      if (match != 0) text += std::string(" match ") + static_cast<char>(match);
+      if (update != 0) text += std::string(" update ") + static_cast<char>(update);
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+std::string DecompileImports(std::string_view directory, const std::string& source_dir) {
+  ImportRecords records;
+  const std::string p5 = RecordFilePath(directory, "P5.DAT"),
+                    p6 = RecordFilePath(directory, "P6.DAT");
+  OpenRecordFile headers(p5, store::kOpenReadOnly), details(p6, store::kOpenReadOnly);
+  if (headers.status() != 0) return StatusError("open " + p5, headers.status());
+  if (details.status() != 0) return StatusError("open " + p6, details.status());
+  const std::string kind(1, import::kImportKind);
+  std::string error =
+      ReadRecords(headers.handle(), kind, import::kImportHeaderSize, 7, &records.headers);
+  if (error.empty()) {
+    error = ReadRecords(details.handle(), kind, import::kImportDetailSize, 9, &records.details);
+  }
+  if (!error.empty()) return error;
+  std::error_code fault;
+  std::filesystem::create_directories(source_dir, fault);
+  const std::string text_path = source_dir + "/demo.txt";
+  if (!WriteTextFile(text_path, ImportDefinitionsText(records)))
+    return text_path + ": cannot be written";
+  for (const auto& [key, header] : records.headers) {
+    const Byte drive = layout::GetByte(header, HeaderField("drive"));
+    if (drive > ' ') continue;  // a file on another drive is not the installation's
+    std::string name = layout::GetText(header, HeaderField("file name"));
+    name.erase(name.find_last_not_of(' ') + 1);
+    for (const std::string& file : import::InputFiles(name)) {
+      const std::filesystem::path from(file);
+      std::filesystem::copy_file(from, std::filesystem::path(source_dir) / from.filename(),
+                                 std::filesystem::copy_options::overwrite_existing, fault);
+      if (fault) return file + ": " + fault.message();
+    }
   }
   return "";
 }

@@ -57,6 +57,16 @@ struct ImportRecords {
 // into `directory`. "" or the failure, naming the file and the line.
 [[nodiscard]] std::string CompileImports(const std::string& source_dir, std::string_view directory);
 
+// The text form of the definitions, in name order; each setting the header holds, each
+// field with a column, match or update mode.
+std::string ImportDefinitionsText(const ImportRecords& records);
+
+// Writes the definitions of P5.DAT and P6.DAT in `directory` to the text file
+// `source_dir`/demo.txt, and copies the files they import (those found by their names from
+// the current directory) into `source_dir`. "" or the failure.
+[[nodiscard]] std::string DecompileImports(std::string_view directory,
+                                           const std::string& source_dir);
+
 }  // namespace ov::setup
 
 #endif  // OV_TOOLS_OVSETUP_IMPORT_DEFINITIONS_H_

@@ -377,6 +377,7 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) {
     failure = DecompileLetters(kDemoDatabaseDir, (data / "letters" / "demo.txt").string());
   }
+  if (failure.empty()) failure = DecompileImports(kDemoDatabaseDir, (data / "imports").string());
   if (failure.empty()) {
     ParmRecords parm;
     failure = ReadParmFile(&parm);
