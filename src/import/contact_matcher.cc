@@ -136,12 +136,10 @@ std::string ContactMatcher::FindByFields(const FieldValues& values) {
   const std::size_t at = records::ValueOffset(records::EntryAt(contacts_, search));
   std::vector<Byte> record(records::kContactBufferSize);
   if (at == records::contact::kNumber.offset) {
-    std::array<Byte, 10> bytes;
-    bytes.fill(' ');
-    std::copy_n(value.begin(), std::min<std::size_t>(value.size(), 10), bytes.begin());
-    records::NormaliseRecordNumber(bytes);
-    const std::string number(bytes.begin(), bytes.end());
-    return sink_.Read(kContacts, number, &record) == 0 && Matches(values, record) ? number : "";
+    const std::string number = FindByNumber(value);
+    return !number.empty() && sink_.Read(kContacts, number, &record) == 0 && Matches(values, record)
+               ? number
+               : "";
   }
   // Contacts this import wrote and has not committed are read from the sink first.
   for (const auto& [number, written] : sink_.Shadow(kContacts)) {
@@ -163,6 +161,15 @@ std::string ContactMatcher::FindByFields(const FieldValues& values) {
     if (Matches(values, record)) return number;
   }
   return "";
+}
+
+std::string ContactMatcher::FindByNumber(std::string_view value) {
+  std::array<Byte, 10> bytes;
+  bytes.fill(' ');
+  std::copy_n(value.begin(), std::min<std::size_t>(value.size(), 10), bytes.begin());
+  records::NormaliseRecordNumber(bytes);
+  const std::string number(bytes.begin(), bytes.end());
+  return sink_.Exists(kContacts, number) ? number : "";
 }
 
 std::string ContactMatcher::Find(const FieldValues& values) {

@@ -34,6 +34,8 @@ class ContactMatcher {
   // The record number of the contact the values stand for, or "" when none is found. With
   // no 'P' or 'Y' field holding a value (and no duplicate), none is found.
   std::string Find(const FieldValues& values);
+  // The record number of the contact whose record number the value is (normalised), or "".
+  std::string FindByNumber(std::string_view value);
 
  private:
   bool Matches(const FieldValues& values, ConstByteSpan contact) const;

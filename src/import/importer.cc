@@ -135,11 +135,6 @@ std::string Importer::Reject(long line, const std::string& reason, const std::st
   return "";
 }
 
-std::string Importer::Skip(long, const std::string&, const std::string&) {
-  ++counters_.skipped;
-  return "";
-}
-
 FieldValues Importer::ByColumns(const std::vector<std::string>& columns) const {
   FieldValues values;
   const int count = records::FieldCount(*settings_.contacts);

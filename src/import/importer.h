@@ -86,7 +86,6 @@ class Importer {
   std::string CommentLine(const std::string& text, long line, const std::string& raw);
   std::string CodeLine(const std::vector<std::string>& values, long line, const std::string& raw);
   std::string Reject(long line, const std::string& reason, const std::string& raw);
-  std::string Skip(long line, const std::string& reason, const std::string& raw);
   std::string FinishContact();
   std::string BeginGroupIfDue(const InputPosition& at);
   std::string CommitGroup(const InputPosition& next);

@@ -205,17 +205,14 @@ std::string Importer::ContactLine(const FieldValues& raw_values, long line,
   const char mode = definition_.mode;
   if (mode == '3' && definition_.update_by_number) {
     const int field = FieldAtOffset(d, contact::kNumber.offset);
-    if (values.count(field) > 0) {
-      FieldValues by_number{{field, values[field]}};
-      ImportDefinition only = definition_;
-      number = ContactMatcher(only, d, sink_).Find(by_number);
-    }
+    if (values.count(field) > 0) number = matcher_.FindByNumber(Trimmed(values[field]));
   } else if (mode != '1' || definition_.duplicates) {
     number = matcher_.Find(values);
   }
   const bool found = !number.empty();
   if ((found && (mode == '1' || mode == '2')) || (!found && mode == '3')) {
-    return Skip(line, found ? "found" : "not found", raw);
+    ++counters_.skipped;
+    return "";
   }
   records::ContactRecord c{};
   if (!found) {

@@ -112,7 +112,10 @@ std::string CsvLine(const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
     const std::string& f = fields[i];
-    if (f.find_first_of(",\"\r\n") == std::string::npos) {
+    // Unquoted fields lose the blanks around them when read: those are quoted too.
+    const bool edged = !f.empty() && (f.front() == ' ' || f.front() == '\t' || f.back() == ' ' ||
+                                      f.back() == '\t');
+    if (!edged && f.find_first_of(",\"\r\n") == std::string::npos) {
       line += f;
       continue;
     }

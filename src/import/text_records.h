@@ -48,7 +48,8 @@ class CsvReader {
   std::string error_;
 };
 
-// A CSV record written back: the fields quoted where needed, with CR LF.
+// A CSV record written back: the fields quoted where needed (a comma, a quote, a line break,
+// or blanks around it), with CR LF.
 std::string CsvLine(const std::vector<std::string>& fields);
 
 // One vCard: its properties in file order, names in upper case without group.

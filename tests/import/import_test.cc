@@ -645,3 +645,24 @@ TEST(ImportDefinitionsTextTest, WrongLinesAreNamed) {
 
 }  // namespace
 }  // namespace ov::setup
+
+namespace ov::import {
+namespace {
+
+TEST_F(ImportTest, UpdateByNumberTakesTheRecordNumberAlone) {
+  const selection::Contact first = Contacts().front();
+  DefineImports(
+      "import UBN\nmode 3\nupdate-by-number\nfile SALES\\UBN.ACD\nfield 21 column 1\n"
+      "field 35 column 2 update Y\n");
+  WriteInput("UBN.ACD", "\"" + Trim(first.number) + "\",\"By Number\"\r\n\"NOSUCH\",\"None\"\r\n");
+  const ImportOutcome out = Import("UBN");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.updated, 1);
+  EXPECT_EQ(out.counters.skipped, 1);
+  const selection::Contact after = ByNumber(Contacts()).at(first.number);
+  EXPECT_EQ(Trim(after.Text(kTitle, 30)), "By Number");
+  EXPECT_EQ(after.Text(2, 10), first.number);  // the key stays
+}
+
+}  // namespace
+}  // namespace ov::import
