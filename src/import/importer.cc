@@ -95,6 +95,20 @@ std::string Importer::BeginGroupIfDue(const InputPosition& at) {
   return "";
 }
 
+std::string Importer::BeginContact(const InputPosition& at) {
+  if (std::string e = FinishContact(); !e.empty()) return e;
+  if (in_group_ && group_contacts_ >= settings_.group_size) {
+    if (std::string e = CommitGroup(at); !e.empty()) return e;
+  }
+  if (std::string e = BeginGroupIfDue(at); !e.empty()) return e;
+  // A stop comes before a contact, so that none is left without its activities.
+  if (settings_.keep_going && ++looks_ % 10 == 0 && !settings_.keep_going()) {
+    return "the import was stopped";
+  }
+  ++counters_.read;
+  return "";
+}
+
 std::string Importer::CommitGroup(const InputPosition& next) {
   if (!in_group_) return "";
   in_group_ = false;
@@ -202,19 +216,11 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip) {
     }
     const InputPosition at{file_index, index};
     if (tag == kTagContact) {
-      if (std::string e = FinishContact(); !e.empty()) return e;
-      if (in_group_ && group_contacts_ >= settings_.group_size) {
-        if (std::string e = CommitGroup(at); !e.empty()) return e;
-      }
+      if (std::string e = BeginContact(at); !e.empty()) return e;
+    } else {
+      if (std::string e = BeginGroupIfDue(at); !e.empty()) return e;
+      ++counters_.read;
     }
-    if (std::string e = BeginGroupIfDue(at); !e.empty()) return e;
-    // A stop comes before a contact line, so that no contact is left without its
-    // activities.
-    if (tag == kTagContact && settings_.keep_going && ++looks_ % 10 == 0 &&
-        !settings_.keep_going()) {
-      return "the import was stopped";
-    }
-    ++counters_.read;
     if (fixed && line.size() > kMaxFixedLine) {
       Reject(line_number, "the line is longer than 3070 characters", raw);
       continue;
@@ -317,15 +323,7 @@ std::string Importer::ImportCsv(std::FILE* file, int file_index, long skip) {
   while (reader.Next(&record)) {
     const long at = index++;
     if (at < skip) continue;
-    if (std::string e = FinishContact(); !e.empty()) return e;
-    if (in_group_ && group_contacts_ >= settings_.group_size) {
-      if (std::string e = CommitGroup({file_index, at}); !e.empty()) return e;
-    }
-    if (std::string e = BeginGroupIfDue({file_index, at}); !e.empty()) return e;
-    if (settings_.keep_going && ++looks_ % 10 == 0 && !settings_.keep_going()) {
-      return "the import was stopped";
-    }
-    ++counters_.read;
+    if (std::string e = BeginContact({file_index, at}); !e.empty()) return e;
     const std::string raw = CsvLine(record.fields);
     FieldValues values;
     std::string why;
@@ -371,15 +369,7 @@ std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
   while (reader.Next(&card)) {
     const long position = index++;
     if (position < skip) continue;
-    if (std::string e = FinishContact(); !e.empty()) return e;
-    if (in_group_ && group_contacts_ >= settings_.group_size) {
-      if (std::string e = CommitGroup({file_index, position}); !e.empty()) return e;
-    }
-    if (std::string e = BeginGroupIfDue({file_index, position}); !e.empty()) return e;
-    if (settings_.keep_going && ++looks_ % 10 == 0 && !settings_.keep_going()) {
-      return "the import was stopped";
-    }
-    ++counters_.read;
+    if (std::string e = BeginContact({file_index, position}); !e.empty()) return e;
     if (!reader.error().empty()) {
       if (std::string e = Reject(card.line, reader.error(), card.raw); !e.empty()) return e;
       continue;

@@ -88,6 +88,10 @@ class Importer {
   std::string Reject(long line, const std::string& reason, const std::string& raw);
   std::string FinishContact();
   std::string BeginGroupIfDue(const InputPosition& at);
+  // Before the contact record at `at`: the last contact finished, a full group committed, a
+  // group begun, the user asked every tenth time (keep_going), the record counted. "" or
+  // what ends the import.
+  std::string BeginContact(const InputPosition& at);
   std::string CommitGroup(const InputPosition& next);
   std::string AddContact(const FieldValues& values, records::ContactRecord& contact);
   std::string WriteFields(const FieldValues& values, records::ContactRecord& contact);

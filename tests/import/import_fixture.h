@@ -16,6 +16,7 @@
 #include "records/activity_record.h"
 #include "selection/selection_fixture.h"
 #include "session/session.h"
+#include "testing/programs.h"
 #include "tools/ovsetup/import_definitions.h"
 
 namespace ov::import {
@@ -72,25 +73,6 @@ class ImportTest : public selection::SelectionTest {
     }
     return all;
   }
-  std::map<std::string, selection::Contact> ByNumber(const std::vector<selection::Contact>& all) {
-    std::map<std::string, selection::Contact> map;
-    for (const selection::Contact& c : all) map[c.number] = c;
-    return map;
-  }
-  // Every activity by its key, in its working form.
-  static std::map<std::string, records::ActivityWorkingForm> Activities() {
-    std::map<std::string, records::ActivityWorkingForm> all;
-    std::string path = "SALES\\P4.DAT";
-    store::Handle p4 = 0;
-    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &p4), 0);
-    records::ActivityStoredForm stored{};
-    (void)store::Start(p4, 0, "");
-    while (store::ReadNext(p4, stored) == 0) {
-      all[std::string(stored.begin() + 2, stored.begin() + 21)] = records::FromStoredForm(stored);
-    }
-    (void)store::CloseFile(p4);
-    return all;
-  }
   // Characters of the code record with key `code` (blank-padded); "" when there is none.
   static std::string CodeText(std::string code, int offset, int width) {
     code.resize(10, ' ');
@@ -101,6 +83,18 @@ class ImportTest : public selection::SelectionTest {
     const store::Status s = store::ReadRecord(p3, code, r);
     (void)store::CloseFile(p3);
     return s == 0 ? std::string(r.begin() + offset, r.begin() + offset + width) : "";
+  }
+  // What ovfile dumps of the database's P1.DAT to P4.DAT, the files closed first.
+  static std::string DumpDatabase() {
+    (void)store::CloseAll();
+    std::string all;
+    for (const char* file : {"P1.DAT", "P2.DAT", "P3.DAT", "P4.DAT"}) {
+      (void)ov::testing::RunProgram(
+          {ov::testing::OvFilePath(), "dump", std::string("SALES/") + file}, {"", {}, "dump.out"});
+      all += ReadAll("dump.out");
+    }
+    (void)store::Initialise();
+    return all;
   }
   static std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -351,21 +351,10 @@ TEST_F(ImportTest, PreviewCountsWhatTheImportDoesAndWritesNothing) {
   csv += "Karen,Evans,Granite Works,,,,,,,karen.evans@granite.example,again\r\n";
   csv += "Eve,Euro,Money Co,,,,,,,eve@money.example,costs 5 \xE2\x82\xAC\r\n";
   WriteInput("NEWCONTS.CSV", csv);
-  const std::vector<std::string> files = {"P1.DAT", "P2.DAT", "P3.DAT", "P4.DAT"};
-  auto dump = [&] {
-    std::string all;
-    for (const std::string& f : files) {
-      (void)RunProgram({ov::testing::OvFilePath(), "dump", "SALES/" + f}, {"", {}, "dump.out"});
-      all += ReadAll("dump.out");
-    }
-    return all;
-  };
-  (void)store::CloseAll();
-  const std::string before = dump();
+  const std::string before = DumpDatabase();
   const ImportOutcome preview = Import("NEWCON", true);
   ASSERT_EQ(preview.error, "");
-  (void)store::CloseAll();
-  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(DumpDatabase(), before);
   EXPECT_EQ(preview.journal_path, "");
   const ImportOutcome real = Import("NEWCON");
   ASSERT_EQ(real.error, "");
@@ -389,34 +378,23 @@ TEST_F(ImportTest, UndoRestoresTheDatabaseByteForByte) {
   csv += Trim(first.Text(kFirst, 15)) + "," + Trim(first.Text(kLast, 20)) + "," +
          Trim(first.Text(kCompanyName, 30)) + ",Changed Title,,,,,,,\r\n";
   WriteInput("NEWCONTS.CSV", csv);
-  auto dump = [&] {
-    std::string all;
-    for (const char* f : {"P1.DAT", "P2.DAT", "P3.DAT", "P4.DAT"}) {
-      (void)RunProgram({ov::testing::OvFilePath(), "dump", std::string("SALES/") + f},
-                       {"", {}, "dump.out"});
-      all += ReadAll("dump.out");
-    }
-    return all;
-  };
-  (void)store::CloseAll();
-  const std::string before = dump();
+  const std::string before = DumpDatabase();
   const ImportOutcome out = Import("NEWCON");
   ASSERT_EQ(out.error, "");
   EXPECT_EQ(out.counters.added, 50);
   EXPECT_EQ(out.counters.updated, 1);
-  (void)store::CloseAll();
-  ASSERT_NE(dump(), before);
+  ASSERT_NE(DumpDatabase(), before);
   EXPECT_EQ(RunProgram({ov::testing::OvImportPath(), "--undo", out.journal_path},
                        {"/", {}, dir_ / "undo"}),
             0)
       << ReadAll(dir_ / "undo.err");
-  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(DumpDatabase(), before);
   // Once taken back, a second undo changes nothing.
   EXPECT_EQ(RunProgram({ov::testing::OvImportPath(), "--undo", out.journal_path},
                        {"/", {}, dir_ / "undo"}),
             0);
   EXPECT_EQ(ReadAll(dir_ / "undo"), "the import was taken back already\n");
-  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(DumpDatabase(), before);
 }
 
 }  // namespace
