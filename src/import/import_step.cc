@@ -87,6 +87,7 @@ ImportOutcome RunImport(const ImportRequest& request) {
     settings.group_size = std::atoi(group->c_str());
   settings.shown = request.shown;
   settings.unknown_tag = request.unknown_tag;
+  settings.notice = request.notice;
 
   const std::string dos_name = definition.drive > ' '
                                    ? std::string(1, definition.drive) + ":" + definition.file_name
@@ -217,6 +218,7 @@ int PerformImport(const selection::StepContext& step) {
       return !stopped;
     };
   }
+  request.notice = [&](int message) { messages::ShowMessageAt(12, 10, label, message); };
   long shown = 0;
   request.shown = [&](const std::string& number, const std::string& company) {
     char line[64];

@@ -42,6 +42,7 @@ struct ImportRequest {
   std::function<void(const std::string&)> file_begins;
   std::function<void(const std::string&, const std::string&)> shown;
   std::function<bool(const std::string&)> unknown_tag;  // importer.h
+  std::function<void(int)> notice;                      // importer.h
 };
 
 struct ImportOutcome {

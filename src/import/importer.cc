@@ -237,6 +237,8 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip) {
     std::string e;
     switch (tag) {
       case kTagDescription: {
+        if (!told_descriptions_ && settings_.notice) settings_.notice(kMessageReadingDescriptions);
+        told_descriptions_ = true;
         FieldDescription d;
         const std::string why =
             ParseDescription(fixed ? FixedDescriptionValues(rest) : Tail(values), &d);
@@ -249,6 +251,8 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip) {
         break;
       }
       case kTagCode:
+        if (!told_codes_ && settings_.notice) settings_.notice(kMessageReadingCodes);
+        told_codes_ = true;
         e = definition_.codes
                 ? CodeLine(fixed
                                ? std::vector<std::string>{Trimmed(rest.substr(0, 10)),

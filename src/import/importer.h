@@ -41,6 +41,8 @@ struct ImportSettings {
   // Called before every tenth contact record; false ends the import (the user pressed Esc):
   // what was done is committed and the next run goes on from there.
   std::function<bool()> keep_going;
+  // Told once of the first field description line (287) and the first code line (288).
+  std::function<void(int message)> notice;
   // Asked about a line whose tag is none of the definition's: false ends the import, true
   // rejects the line. Unset: the line is rejected.
   std::function<bool(const std::string& line)> unknown_tag;
@@ -127,11 +129,15 @@ class Importer {
   int group_contacts_ = 0;
   InputPosition position_;
   int groups_committed_ = 0;
-  long looks_ = 0;  // contact records begun: every tenth asks keep_going  // by this run: the crash
-                    // tests' group numbers
+  long looks_ = 0;  // contact records begun: every tenth asks keep_going
+  bool told_descriptions_ = false, told_codes_ = false;  // by this run: the crash
+                                                         // tests' group numbers
   long preview_numbers_ = 0;
   std::unique_ptr<records::ContactRecord> blank_contact_;  // a new contact before its values
 };
+
+constexpr int kMessageReadingDescriptions = 287;
+constexpr int kMessageReadingCodes = 288;
 
 // Contacts of one group: one transaction per file, one journal sync. Large enough that
 // commits and syncs cost little, small enough that another workstation waits only moments.
