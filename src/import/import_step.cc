@@ -126,6 +126,16 @@ ImportOutcome RunImport(const ImportRequest& request) {
     if (!outcome.error.empty()) return outcome;
     settings.journal = writer.get();
   }
+  // The files new record numbers are tested in, opened a second time (importer.h).
+  store::ScopedFile probe_p1, probe_p2;
+  if (!request.preview) {
+    (void)probe_p1.Open(Absolute(dos::JoinPath(s.database_dir, "P1.DAT")), store::kOpenReadOnly);
+    if (files.p2 != 0) {
+      (void)probe_p2.Open(Absolute(dos::JoinPath(s.database_dir, "P2.DAT")), store::kOpenReadOnly);
+    }
+    settings.probes = {probe_p1.status() == 0 ? probe_p1.handle() : store::Handle{0},
+                       probe_p2.status() == 0 ? probe_p2.handle() : store::Handle{0}};
+  }
   Importer importer(settings);
   if (!journal.groups.empty()) {
     const JournalGroup& last = journal.groups.back();

@@ -25,6 +25,7 @@
 #include "records/activity_record.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
+#include "records/record_number.h"
 
 namespace ov::import {
 
@@ -32,7 +33,12 @@ struct ImportSettings {
   const ImportDefinition* definition = nullptr;
   const records::DictionaryBlock* contacts = nullptr;  // extended contact dictionary
   records::DatabaseFiles files;                        // p1, p3, p4, volume; p2 when kept
-  std::vector<Byte> database_record;                   // VOLUME.SYS "01": the defaults
+  // Second opens of P1.DAT and P2.DAT (0: none) outside the groups' transactions, where new
+  // record numbers are tested: a read through the writing handle would make each group's
+  // pending keys go in one by one. Numbers this import took are below the counter, which
+  // its groups hold, so only the records of others matter there.
+  records::NumberedFiles probes;
+  std::vector<Byte> database_record;  // VOLUME.SYS "01": the defaults
   std::string database_name;
   bool europhon = false;
   bool formal = false;

@@ -44,8 +44,11 @@ std::string Importer::NewNumber(ByteSpan record) {
   std::string prefix = TheSession().id_prefix.substr(0, 3);
   prefix.resize(10, ' ');
   std::memcpy(record.data() + 2, prefix.data(), 10);
-  const store::Status s = records::AllocateRecordNumber(
-      record, settings_.files.volume, {settings_.files.p1, settings_.files.p2}, false);
+  const records::NumberedFiles& probes = settings_.probes;
+  const records::NumberedFiles files = {probes.p1 != 0 ? probes.p1 : settings_.files.p1,
+                                        probes.p2 != 0 ? probes.p2 : settings_.files.p2};
+  const store::Status s =
+      records::AllocateRecordNumber(record, settings_.files.volume, files, false);
   return s == 0 ? "" : StatusText("no record number could be had", s);
 }
 
