@@ -95,6 +95,14 @@ void JournalWriter::Rejected(const Rejection& r) {
 }
 
 std::string JournalWriter::Sync() {
+  if (std::string error = Write(); !error.empty()) return error;
+  if (::fdatasync(fd_) != 0) {
+    return std::string("the journal cannot be synced: ") + std::strerror(errno);
+  }
+  return "";
+}
+
+std::string JournalWriter::Write() {
   std::size_t written = 0;
   while (written < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
@@ -103,8 +111,6 @@ std::string JournalWriter::Sync() {
     written += static_cast<std::size_t>(n);
   }
   buffer_.clear();
-  if (::fdatasync(fd_) != 0)
-    return std::string("the journal cannot be synced: ") + std::strerror(errno);
   return "";
 }
 
@@ -118,7 +124,9 @@ std::string JournalWriter::GroupPending(int group, const InputPosition& next, co
 
 std::string JournalWriter::GroupDone(int group) {
   buffer_ += "D " + std::to_string(group) + "\n";
-  return Sync();
+  // Written, not synced: a D line lost tells a resumed run to look at the group's records,
+  // which it finds committed.
+  return Write();
 }
 
 std::string JournalWriter::Line(std::string_view line) {

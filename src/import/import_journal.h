@@ -91,11 +91,13 @@ class JournalWriter {
   std::string Sync();
   // The group's P line, synced with what the group holds: before its files commit.
   std::string GroupPending(int group, const InputPosition& next, const Counters& counters);
-  // The group's D line: after they committed.
+  // The group's D line, written but not synced: after they committed.
   std::string GroupDone(int group);
   std::string Line(std::string_view line);
 
  private:
+  // Writes what the buffer holds. "" or what failed.
+  std::string Write();
   int fd_ = -1;
   std::string buffer_;
 };
