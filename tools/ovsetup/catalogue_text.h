@@ -6,12 +6,10 @@
 #ifndef OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_
 #define OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/coding.h"
 #include "store/record_manager.h"
 
 namespace ov::setup {
@@ -46,11 +44,6 @@ std::vector<std::string> TextFilesIn(const std::string& directory);
 // file; false when it cannot be written.
 bool ReadTextFile(const std::string& path, std::string* text);
 bool WriteTextFile(const std::string& path, std::string_view text);
-
-// Reads every record of an open file whose key begins with `prefix`, at most `size` bytes
-// each, into *records by their first `key_width` key bytes. "" or the failure.
-std::string ReadRecords(store::Handle file, const std::string& prefix, std::size_t size,
-                        std::size_t key_width, std::map<std::string, std::vector<Byte>>* records);
 
 // The DOS-style path of a record file in a directory (host or DOS form): the directory, "\"
 // and the name; the name alone when the directory is empty.

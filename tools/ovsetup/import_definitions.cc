@@ -12,6 +12,7 @@
 #include "records/field_dictionary.h"
 #include "store/record_manager.h"
 #include "tools/ovsetup/catalogue_text.h"
+#include "tools/ovsetup/letter_definitions.h"
 
 namespace ov::setup {
 namespace {

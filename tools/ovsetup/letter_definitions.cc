@@ -246,6 +246,23 @@ std::string PagesText(const std::string& key, ConstByteSpan header, const Letter
 
 }  // namespace
 
+std::string ReadRecords(store::Handle file, const std::string& prefix, std::size_t size,
+                        std::size_t key_width, std::map<std::string, std::vector<Byte>>* records) {
+  if (store::Status s = store::Start(file, 0, prefix); s != 0 && s != 4) {
+    return StatusError("start", s);
+  }
+  for (;;) {
+    std::vector<Byte> record(size, 0);
+    const store::Status s = store::ReadNext(file, record);
+    if (s == 9) return "";
+    if (s != 0) return StatusError("read", s);
+    record.resize(std::clamp<std::size_t>(DecodeFixed16(record), 2 + key_width, size));
+    std::string key(record.begin() + 2, record.begin() + 2 + static_cast<long>(key_width));
+    if (key.compare(0, prefix.size(), prefix) != 0) return "";
+    (*records)[std::move(key)] = std::move(record);
+  }
+}
+
 std::string ParseLetterDefinitions(std::string_view text, const FormLines& forms,
                                    LetterRecords* records) {
   std::optional<LetterText> letter;
