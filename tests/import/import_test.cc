@@ -112,6 +112,18 @@ class LineImportTest : public ImportTest {
            "END\r\n"
            "CT,\"\",\"After End\",\"No\",\"Never\",\"1\",\"\",\"\"\r\n";
   }
+  static std::string pad(std::string t, std::size_t n) {
+    t.resize(n, ' ');
+    return t;
+  }
+  // The field description lines of the fixed-field tests: name (15), type, width (2),
+  // decimals, code kind, start (4).
+  static std::string FixedDescriptions() {
+    return "FDContact Number A100    1\r\nFDCompany Name   a300   11\r\n"
+           "FDFirst Name     a150   41\r\nFDLast Name      a200   56\r\n"
+           "FDExpected Rev.  $162   76\r\nFDPhone          P100   92\r\n"
+           "FDBest Call Time T 40  102\r\n";
+  }
   selection::Contact first_;
 };
 
@@ -208,26 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LineModeTest,
 
 TEST_F(LineImportTest, FixedFieldLinesByTheirDescriptions) {
   DefineImports(Definition('4', "FFF", "IN.FFF"));
-  const auto pad = [](std::string t, std::size_t n) {
-    t.resize(n, ' ');
-    return t;
-  };
-  // Descriptions: name (15), type, width (2), decimals, code kind, start (4).
-  const std::string fd =
-      "FDContact Number A100 "
-      "   1\r\n"
-      "FDCompany Name   a300 "
-      "  11\r\n"
-      "FDFirst Name     a150 "
-      "  41\r\n"
-      "FDLast Name      a200 "
-      "  56\r\n"
-      "FDExpected Rev.  $162 "
-      "  76\r\n"
-      "FDPhone          P100 "
-      "  92\r\n"
-      "FDBest Call Time T 40 "
-      " 102\r\n";
+  const std::string fd = FixedDescriptions();
   const std::string last = Trim(first_.Text(kLast, 20));
   const std::string text = fd + "CT" + first_.Text(2, 10) + pad("Fixed Name", 30) + pad("", 15) +
                            pad(last, 20) + pad("           +2.50", 16) + pad("5551112222", 10) +
@@ -250,6 +243,17 @@ TEST_F(LineImportTest, FixedFieldLinesByTheirDescriptions) {
   EXPECT_EQ(Trim(added.Text(kFirst, 15)), "Fay");
   EXPECT_DOUBLE_EQ(added.Number(kExpectedRevenue), 99.5 + 1);
   EXPECT_EQ(out.reject_path, "");  // nothing rejected: no reject file
+}
+
+TEST_F(LineImportTest, FixedFieldRejectFileBeginsWithTheDescriptions) {
+  DefineImports(Definition('4', "FFF", "IN.FFF"));
+  const std::string bad = "CT" + pad("", 10) + pad("Bad Co", 30) + pad("Al", 15) + pad("Bad", 20) +
+                          pad("             abc", 16) + pad("", 10) + "    \r\n";
+  WriteInput("IN.FFF", FixedDescriptions() + bad + "END\r\n");
+  const ImportOutcome out = Import("LINES");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.rejected, 1);
+  EXPECT_EQ(ReadAll(out.reject_path), FixedDescriptions() + bad + "END\r\n");
 }
 
 }  // namespace
