@@ -147,7 +147,7 @@ constexpr int kMessageReadingCodes = 288;
 
 // Contacts of one group: one transaction per file, one journal sync. Large enough that
 // commits and syncs cost little, small enough that another workstation waits only moments.
-constexpr int kContactsPerGroup = 2000;
+constexpr int kContactsPerGroup = 5000;
 
 }  // namespace ov::import
 
