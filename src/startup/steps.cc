@@ -13,6 +13,7 @@
 #include "tasks/auto_letter_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
+#include "tasks/export_step.h"
 #include "tasks/fax_letter_step.h"
 #include "tasks/letter_step.h"
 #include "tasks/step_registry.h"
@@ -42,6 +43,8 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kFaxLetter, tasks::PerformFaxLetter);
   tasks::RegisterStep(tasks::StepKind::kAutoLetter, tasks::PerformAutoLetter);
   tasks::RegisterStep(tasks::StepKind::kReport, reports::PerformReport);
+  tasks::RegisterStep(tasks::StepKind::kExport, tasks::PerformExport);
+  tasks::RegisterStep(tasks::StepKind::kRemote, tasks::PerformRemote);
   tasks::RegisterStep(tasks::StepKind::kImport, import::PerformImport);
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "import/import_definition.h"
+#include "platform/console/cp437.h"
 #include "import/import_files.h"
 #include "records/field_dictionary.h"
 #include "store/record_manager.h"
@@ -58,7 +59,7 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, Defini
   if (keyword == "field") return ParseField(rest, d);
   ByteSpan header(d->header);
   std::string bytes;
-  if (!Utf8ToCp437(rest, &bytes)) return "not text of code page 437: " + std::string(rest);
+  if (!console::Utf8TextToCp437(rest, &bytes)) return "not text of code page 437: " + std::string(rest);
   if (!d->settings.insert(std::string(keyword)).second)
     return std::string(keyword) + " is given twice";
   const auto text = [&](const layout::Field& f) {
