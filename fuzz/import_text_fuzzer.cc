@@ -14,6 +14,7 @@
 #include "import/line_formats.h"
 #include "import/text_records.h"
 #include "import/value_rules.h"
+#include "merge/csv_text.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(csv);
   for (const std::vector<std::string>& fields : records) {
     if (fields.size() == 1 && fields[0].empty()) continue;  // a blank line reads as none
-    std::FILE* again = Stream(CsvLine(fields));
+    std::FILE* again = Stream(ov::merge::CsvRecord(fields));
     CsvReader back(again);
     OV_FUZZ_CHECK(back.Next(&record) && record.fields == fields);
     std::fclose(again);

@@ -10,6 +10,8 @@
 #include "forms/field_types.h"
 #include "import/text_records.h"
 #include "import/value_rules.h"
+#include "import/vcard_mapping.h"
+#include "merge/csv_text.h"
 #include "records/company_record.h"
 #include "records/record_number.h"
 #include "records/volume_records.h"
@@ -27,12 +29,6 @@ std::vector<std::string> Tail(const std::vector<std::string>& values) {
 // The widths of a fixed-field activity line: date, code, follow-up date, follow-up code,
 // amount, account rep, completed on, completed by.
 constexpr int kActivityWidths[] = {8, 3, 8, 3, 16, 3, 8, 3};
-
-// The record offsets of the fields a vCard fills.
-struct VcardFields {
-  int number, company, address[3], city, state, zip, phone, prefix, first, initial, last, title,
-      fax, country;
-};
 
 }  // namespace
 
@@ -310,7 +306,7 @@ std::string Importer::ImportCsv(std::FILE* file, int file_index, long skip) {
     return reader.error().empty() ? "" : "the CSV file cannot be read: " + reader.error();
   }
   // The header row names the fields, as the dictionary does, in any case.
-  csv_header_ = CsvLine(record.fields);
+  csv_header_ = merge::CsvRecord(record.fields);
   csv_fields_.assign(record.fields.size(), 0);
   const records::DictionaryBlock& dictionary = *settings_.contacts;
   for (std::size_t i = 0; i < record.fields.size(); ++i) {
@@ -328,7 +324,7 @@ std::string Importer::ImportCsv(std::FILE* file, int file_index, long skip) {
     const long at = index++;
     if (at < skip) continue;
     if (std::string e = BeginContact({file_index, at}); !e.empty()) return e;
-    const std::string raw = CsvLine(record.fields);
+    const std::string raw = merge::CsvRecord(record.fields);
     FieldValues values;
     std::string why;
     for (std::size_t i = 0; i < record.fields.size() && why.empty(); ++i) {
@@ -350,26 +346,11 @@ std::string Importer::ImportCsv(std::FILE* file, int file_index, long skip) {
 }
 
 std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
-  const records::DictionaryBlock& d = *settings_.contacts;
-  const auto at = [&](const layout::Field& f) { return FieldAtOffset(d, f.offset); };
-  const VcardFields v{at(contact::kNumber),
-                      at(contact::kCompanyName),
-                      {FieldAtOffset(d, 42), FieldAtOffset(d, 72), FieldAtOffset(d, 102)},
-                      FieldAtOffset(d, 132),
-                      FieldAtOffset(d, 152),
-                      at(contact::kZipCode),
-                      at(contact::kCompanyPhone),
-                      at(contact::kNamePrefix),
-                      at(contact::kFirstName),
-                      at(contact::kMiddleInitial),
-                      at(contact::kLastName),
-                      at(contact::kJobTitle),
-                      at(contact::kFaxNumber),
-                      at(contact::kCountryCode)};
+  const VcardMapping mapping(*settings_.contacts, definition_.email_field, definition_.notes_field,
+                             settings_.database_name, settings_.files.p3);
   VcardReader reader(file);
   Vcard card;
   long index = 0;
-  const std::string database = Upper(Trimmed(settings_.database_name));
   while (reader.Next(&card)) {
     const long position = index++;
     if (position < skip) continue;
@@ -378,72 +359,8 @@ std::string Importer::ImportVcards(std::FILE* file, int file_index, long skip) {
       if (std::string e = Reject(card.line, reader.error(), card.raw); !e.empty()) return e;
       continue;
     }
-    FieldValues utf8;
-    auto put = [&](int field, const std::string& value) {
-      if (field != 0 && !value.empty() && utf8.count(field) == 0) utf8[field] = value;
-    };
-    std::string formatted_name;
-    for (const VcardProperty& p : card.properties) {
-      const auto part = [&](std::size_t i) {
-        return i < p.components.size() ? p.components[i] : "";
-      };
-      const std::string types = p.parameters.count("TYPE") > 0 ? p.parameters.at("TYPE") : "";
-      if (p.name == "N") {
-        put(v.last, part(0));
-        put(v.first, part(1));
-        put(v.initial, part(2).substr(0, 1));
-        put(v.prefix, part(3));
-      } else if (p.name == "FN") {
-        formatted_name = part(0);
-      } else if (p.name == "ORG") {
-        put(v.company, part(0));
-      } else if (p.name == "TITLE") {
-        put(v.title, part(0));
-      } else if (p.name == "TEL") {
-        std::string number = part(0);
-        if (number.rfind("tel:", 0) == 0) number.erase(0, 4);
-        put(types.find("FAX") != std::string::npos ? v.fax : v.phone, number);
-      } else if (p.name == "ADR") {
-        std::vector<std::string> street;
-        for (std::size_t from = 0, to; from <= part(2).size(); from = to + 1) {
-          to = part(2).find('\n', from);
-          if (to == std::string::npos) to = part(2).size();
-          if (to > from) street.push_back(part(2).substr(from, to - from));
-        }
-        if (!part(1).empty()) street.push_back(part(1));
-        for (std::size_t i = 0; i < street.size() && i < 3; ++i) put(v.address[i], street[i]);
-        put(v.city, part(3));
-        put(v.state, part(4));
-        put(v.zip, part(5));
-        if (part(6).size() <= 2) put(v.country, part(6));
-      } else if (p.name == "EMAIL") {
-        put(definition_.email_field, part(0));
-      } else if (p.name == "NOTE") {
-        put(definition_.notes_field, part(0));
-      } else if (p.name == "UID") {
-        // Our own cards carry the database's name and the record number
-        // ("urn:ov:SALES:41", or "SALES-41").
-        std::string uid = part(0);
-        if (Upper(uid).rfind("URN:OV:", 0) == 0) uid.erase(0, 7);
-        if (!database.empty() && Upper(uid).rfind(database, 0) == 0 &&
-            uid.size() > database.size() && std::strchr("-:/", uid[database.size()]) != nullptr) {
-          put(v.number, uid.substr(database.size() + 1));
-        }
-      }
-    }
-    if (utf8.count(v.first) == 0 && utf8.count(v.last) == 0 && !formatted_name.empty()) {
-      const std::size_t blank = formatted_name.rfind(' ');
-      put(v.last, blank == std::string::npos ? formatted_name : formatted_name.substr(blank + 1));
-      if (blank != std::string::npos) put(v.first, formatted_name.substr(0, blank));
-    }
     FieldValues values;
-    std::string why;
-    for (const auto& [field, text] : utf8) {
-      if (field <= 0 || field >= records::FieldCount(d)) continue;
-      std::string stored;
-      if (why = Utf8ToStored(text, &stored); !why.empty()) break;
-      values[field] = Trimmed(stored);
-    }
+    const std::string why = mapping.Values(card, &values);
     std::string e =
         why.empty() ? ContactLine(values, card.line, card.raw) : Reject(card.line, why, card.raw);
     if (!e.empty()) return e;

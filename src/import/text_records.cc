@@ -73,6 +73,8 @@ struct CsvReader::Parser {
 
 CsvReader::CsvReader(std::FILE* file) : file_(file), parser_(new Parser) {
   csv_init(&parser_->csv, CSV_STRICT | CSV_APPEND_NULL | CSV_STRICT_FINI);
+  // Blanks are part of a field (RFC 4180), as the records written back keep them.
+  csv_set_space_func(&parser_->csv, [](unsigned char) { return 0; });
 }
 
 CsvReader::~CsvReader() {
@@ -105,28 +107,6 @@ bool CsvReader::Next(CsvRecord* record) {
   *record = std::move(p.ready.front());
   p.ready.erase(p.ready.begin());
   return true;
-}
-
-std::string CsvLine(const std::vector<std::string>& fields) {
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += ',';
-    const std::string& f = fields[i];
-    // Unquoted fields lose the blanks around them when read: those are quoted too.
-    const bool edged = !f.empty() && (f.front() == ' ' || f.front() == '\t' || f.back() == ' ' ||
-                                      f.back() == '\t');
-    if (!edged && f.find_first_of(",\"\r\n") == std::string::npos) {
-      line += f;
-      continue;
-    }
-    line += '"';
-    for (char c : f) {
-      if (c == '"') line += '"';
-      line += c;
-    }
-    line += '"';
-  }
-  return line + "\r\n";
 }
 
 namespace {

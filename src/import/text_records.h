@@ -28,7 +28,8 @@ struct CsvRecord {
   std::vector<std::string> fields;  // as in the file (UTF-8)
 };
 
-// Reads a CSV file record by record (libcsv, strict quoting). The caller owns the stream.
+// Reads a CSV file record by record (libcsv, strict quoting, blanks kept: the conventions of
+// merge/csv_text.h, whose CsvRecord writes a record back). The caller owns the stream.
 class CsvReader {
  public:
   explicit CsvReader(std::FILE* file);
@@ -47,10 +48,6 @@ class CsvReader {
   Parser* parser_;
   std::string error_;
 };
-
-// A CSV record written back: the fields quoted where needed (a comma, a quote, a line break,
-// or blanks around it), with CR LF.
-std::string CsvLine(const std::vector<std::string>& fields);
 
 // One vCard: its properties in file order, names in upper case without group.
 struct VcardProperty {

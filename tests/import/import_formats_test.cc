@@ -11,6 +11,7 @@
 #include "import/line_formats.h"
 #include "import/text_records.h"
 #include "import/value_rules.h"
+#include "merge/csv_text.h"
 #include "platform/layout.h"
 
 namespace ov::import {
@@ -169,7 +170,7 @@ TEST(CsvReaderTest, QuotedCommasQuotesAndLineBreaksWithTheirLines) {
             (std::pair<long, std::vector<std::string>>{2, {"Smith, John", "He said \"hi\""}}));
   EXPECT_EQ(got[2], (std::pair<long, std::vector<std::string>>{4, {"Jones", "two\r\nlines"}}));
   EXPECT_EQ(got[3].first, 6);
-  EXPECT_EQ(CsvLine(got[1].second), "\"Smith, John\",\"He said \"\"hi\"\"\"\r\n");
+  EXPECT_EQ(merge::CsvRecord(got[1].second), "\"Smith, John\",\"He said \"\"hi\"\"\"\r\n");
 
   const auto bad = Stream("a,b\r\n\"open,x\r\n");
   CsvReader broken(bad.get());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "forms/dates.h"
@@ -12,6 +13,7 @@
 #include "platform/recman/engine.h"
 #include "records/volume_records.h"
 #include "session/session.h"
+#include "tasks/export_step.h"
 #include "testing/programs.h"
 
 namespace ov::import {
@@ -644,6 +646,65 @@ TEST_F(ImportTest, UpdateByNumberTakesTheRecordNumberAlone) {
   const selection::Contact after = ByNumber(Contacts()).at(first.number);
   EXPECT_EQ(Trim(after.Text(kTitle, 30)), "By Number");
   EXPECT_EQ(after.Text(2, 10), first.number);  // the key stays
+}
+
+}  // namespace
+}  // namespace ov::import
+
+namespace ov::import {
+namespace {
+
+TEST_F(ImportTest, OurOwnVcardExportComesBackAsTheSameContacts) {
+  ASSERT_EQ(Build("NYCARDS", {'-'}), 0);
+  const std::size_t exported = SelectedNumbers().size();
+  ASSERT_GT(exported, 0u);
+  std::vector<Byte> restart = FreshRestart("NYCARDS");
+  ASSERT_EQ(RunStep(tasks::PerformExport, "NYCARDS", {}, &restart, {' ', ' ', ' '}, 0, "NYCARD"),
+            selection::kStepDone);
+  ASSERT_NE(ReadAll("NEWYORK.VCF").find("BEGIN:VCARD"), std::string::npos);
+  // Found again by the record number of their UID, and updated with what they were.
+  DefineImports(
+      "import BACK\nmode 3\nfile NEWYORK.VCF\nlayout VCF\nemail 51\nnotes 61\n"
+      "field 21 match P\n");
+  const auto before = ByNumber(Contacts());
+  const ImportOutcome out = Import("BACK");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.counters.read, static_cast<long>(exported));
+  EXPECT_EQ(out.counters.updated, static_cast<long>(exported));
+  EXPECT_EQ(out.counters.rejected, 0);
+  EXPECT_EQ(out.counters.added, 0);
+  for (const auto& [number, after] : ByNumber(Contacts())) {
+    std::vector<Byte> was = before.at(number).record, is = after.record;
+    ASSERT_EQ(was.size(), is.size()) << number;
+    // Everything the card carries came back as it was; only the import date is new.
+    std::fill(was.begin() + kImportDate, was.begin() + kImportDate + 8, Byte{' '});
+    std::fill(is.begin() + kImportDate, is.begin() + kImportDate + 8, Byte{' '});
+    EXPECT_EQ(std::string(is.begin(), is.end()), std::string(was.begin(), was.end())) << number;
+  }
+  // Added as new contacts, each has every field of its card as the contact it came from.
+  DefineImports("import ADD\nmode 1\nfile NEWYORK.VCF\nlayout VCF\nemail 51\nnotes 61\n");
+  ASSERT_EQ(Import("ADD").counters.added, static_cast<long>(exported));
+  const struct {
+    int offset, width;
+  } carried[] = {{kPrefix, 10}, {kFirst, 15},  {214, 1},    {kLast, 20}, {kCompanyName, 30},
+                 {kTitle, 30},  {kPhone, 20},  {373, 20},   {42, 30},    {72, 30},
+                 {102, 30},     {kCity, 20},   {kState, 2}, {kZip, 10},  {kCountry, 2},
+                 {kEmail, 40},  {kNotes, 240}, {908, 10}};
+  int compared = 0;
+  for (const auto& [number, added] : ByNumber(Contacts())) {
+    if (before.count(number) > 0) continue;
+    const auto original = std::find_if(before.begin(), before.end(), [&](const auto& c) {
+      return c.second.Text(kFirst, 35) == added.Text(kFirst, 35) &&
+             c.second.Text(kCompanyName, 30) == added.Text(kCompanyName, 30);
+    });
+    ASSERT_NE(original, before.end()) << number;
+    for (const auto& f : carried) {
+      EXPECT_EQ(added.Text(f.offset, f.width), original->second.Text(f.offset, f.width))
+          << number << " at " << f.offset;
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared, static_cast<int>(exported));
 }
 
 }  // namespace
