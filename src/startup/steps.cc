@@ -1,12 +1,13 @@
 #include "startup/steps.h"
 
 #include "activities/letter_viewer_hook.h"
-#include "contacts/letters_hook.h"
 #include "contacts/main_contact_screen.h"
+#include "contacts/screen_hooks.h"
 #include "import/import_step.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
 #include "reports/report_run.h"
+#include "reports/reports_screen.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
 #include "tasks/activity_step.h"
@@ -32,6 +33,7 @@ int PerformContactStep(const selection::StepContext& step) {
 
 void InstallSteps() {
   contacts::SetLettersScreen(letters::RunLettersScreen);
+  contacts::SetReportsScreen(reports::RunReportsScreen);
   activities::SetLetterViewer(letters::ViewLetter);
   selection::SetSelectionBuilder(selection::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
