@@ -14,6 +14,7 @@ _ov_options() {
     ovtrash) echo "--system --database --user --older-than --help --version" ;;
     ovdedupe) echo "--system --database --user --help --version" ;;
     ovquery) echo "--system --database --field --help --version" ;;
+    ovimport) echo "--undo --help --version" ;;
     *) echo "--help --version" ;;
   esac
 }
@@ -48,5 +49,5 @@ _ov_complete() {
   fi
 }
 
-complete -F _ov_complete ov ovmain ovsetup ovfile ovkeys ovmailgate ovtrash ovdedupe ovquery \
+complete -F _ov_complete ov ovmain ovsetup ovfile ovkeys ovmailgate ovtrash ovdedupe ovquery ovimport \
   ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr

@@ -21,7 +21,8 @@ struct Program {
 
 const Program kPrograms[] = {{"ov", OvPath()},           {"ovmain", OvMainPath()},
                              {"ovsetup", OvSetupPath()}, {"ovfile", OvFilePath()},
-                             {"ovkeys", OvKeysPath()},   {"ovtrash", OvTrashPath()}};
+                             {"ovkeys", OvKeysPath()},   {"ovimport", OvImportPath()},
+                             {"ovtrash", OvTrashPath()}};
 
 struct Outcome {
   int code;

@@ -40,6 +40,7 @@ TEST(CompletionTest, EveryOptionOfHelpAndEveryCommandIsCompleted) {
       {"ovtrash", OvTrashPath(), {"list", "restore", "purge"}},
       {"ovdedupe", OvDedupePath(), {"merge"}},
       {"ovquery", OV_BINARY_DIR "/tools/ovquery/ovquery", {}},
+      {"ovimport", OvImportPath(), {}},
       {"ovchange", OV_BINARY_DIR "/src/utilities/ovchange/ovchange", {}},
       {"ovcounter", OV_BINARY_DIR "/src/utilities/ovcounter/ovcounter", {}},
   };
