@@ -56,6 +56,7 @@ class DefinitionScreen {
   void Run();
 
  protected:
+  // `kind` outlives the screen.
   explicit DefinitionScreen(const DefinitionKind& kind);
   virtual ~DefinitionScreen();
 
