@@ -57,19 +57,6 @@ constexpr int kInterruptRow = 19;
 constexpr char kPrintActivitiesIf[] = "Print activity records if";
 constexpr std::size_t kPromptAnswerWidth = 30;
 
-// The output layer as a report's sink.
-class OutputSink : public ReportSink {
- public:
-  void Line(std::string_view text) override { external::SendLine(text); }
-  void PageEnd() override {
-    if (external::SendCode(0) == console::kKeyEsc) stopped_ = true;
-  }
-  bool Failed() const override { return stopped_ || external::OutputFailed(); }
-
- private:
-  bool stopped_ = false;
-};
-
 bool Opened(const store::ScopedFile& file, const char* name) {
   (void)store::ReportFileError(std::string("open ") + name, 0, file.status());
   return file.ok();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "external/output.h"
+
 namespace ov::reports {
 
 class ReportSink {
@@ -25,6 +27,20 @@ class ReportSink {
   }
   // True once a write failed: the report stops.
   virtual bool Failed() const { return false; }
+};
+
+// The output layer as a report's sink: a page end sends code 0; Esc at the screen's page
+// end stops the report.
+class OutputSink : public ReportSink {
+ public:
+  void Line(std::string_view text) override { external::SendLine(text); }
+  void PageEnd() override {
+    if (external::SendCode(0) == console::kKeyEsc) stopped_ = true;
+  }
+  bool Failed() const override { return stopped_ || external::OutputFailed(); }
+
+ private:
+  bool stopped_ = false;
 };
 
 }  // namespace ov::reports

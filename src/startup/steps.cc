@@ -1,10 +1,12 @@
 #include "startup/steps.h"
 
 #include "activities/letter_viewer_hook.h"
+#include "contacts/company_report_hook.h"
 #include "contacts/letters_hook.h"
 #include "contacts/main_contact_screen.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
+#include "reports/company_report.h"
 #include "reports/report_run.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
@@ -29,6 +31,7 @@ int PerformContactStep(const selection::StepContext& step) {
 
 void InstallSteps() {
   contacts::SetLettersScreen(letters::RunLettersScreen);
+  contacts::SetCompanyReport(reports::PrintCompanyReport);
   activities::SetLetterViewer(letters::ViewLetter);
   selection::SetSelectionBuilder(selection::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
