@@ -333,6 +333,18 @@ void ReportEngine::Put(int column, const std::string& text) {
 
 void ReportEngine::EndLine(const char* mark) {
   line_.erase(line_.find_last_not_of(' ') + 1);
+  // A full page ends when the next line comes, so that the report never ends on an empty
+  // page that holds only the header.
+  if (!quiet_ && !labels_ && !layout_.no_break && !in_header_ && page_line_ >= form_.lines) {
+    std::string pending = std::move(line_);
+    std::vector<std::string> pending_values = std::move(values_);
+    line_.clear();
+    values_.clear();
+    EndPage();
+    StartPage();
+    line_ = std::move(pending);
+    values_ = std::move(pending_values);
+  }
   if (!quiet_) {
     if (labels_ && in_label_) {
       std::vector<std::string>& label = label_row_.back();
@@ -348,10 +360,6 @@ void ReportEngine::EndLine(const char* mark) {
   }
   line_.clear();
   values_.clear();
-  if (!quiet_ && !labels_ && !layout_.no_break && !in_header_ && page_line_ >= form_.lines) {
-    EndPage();
-    StartPage();
-  }
 }
 
 void ReportEngine::Line(std::string_view text) {

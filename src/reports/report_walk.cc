@@ -105,10 +105,14 @@ class Walker {
       if (quiet && key == resume) engine_->SetQuiet(quiet = false);
     }
     EndGroups();
-    engine_->SetQuiet(false);
+    missed_resume_ = quiet;
+    if (missed_resume_) return true;  // nothing printed: the caller prints it all
     engine_->Finish();
     return !sink_->Failed();
   }
+
+  // True when the walk ended before the entry to resume after (the selection changed).
+  bool missed_resume() const { return missed_resume_; }
 
   // The one contact.
   bool One(ConstByteSpan contact) {
@@ -243,6 +247,7 @@ class Walker {
   ReportSink* sink_ = nullptr;
   std::string company_number_ = std::string(1, '\xff');
   std::vector<store::Handle> grouped_;
+  bool missed_resume_ = false;
   ui::ProgressPace pace_;
   const bool shows_progress_;
 };
@@ -253,8 +258,14 @@ bool PrintWalk(const ReportDefinition& d, const ReportFiles& files,
                const records::DictionaryBlock& contacts, const records::DictionaryBlock* companies,
                ReportSink& sink, std::string_view selection_path, ConstByteSpan task_header,
                const std::string& resume, std::string* last) {
+  {
+    Walker walker(d, files, contacts, companies, sink);
+    const bool done = walker.Walk(selection_path, task_header, resume, last);
+    if (!walker.missed_resume()) return done;
+  }
+  // The entry to resume after is gone: the whole report, so that nothing is lost.
   Walker walker(d, files, contacts, companies, sink);
-  return walker.Walk(selection_path, task_header, resume, last);
+  return walker.Walk(selection_path, task_header, "", last);
 }
 
 bool PrintOne(const ReportDefinition& d, const ReportFiles& files,

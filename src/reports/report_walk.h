@@ -43,7 +43,8 @@ struct ReportFiles {
 
 // Prints the entries of the walk (the task's selection at `selection_path`, or the contacts
 // of P1.DAT its header's key range takes) into `sink`, then the closing totals. With a
-// `resume` key the entries up to it count in the totals without being printed. A key held
+// `resume` key the entries up to it count in the totals without being printed; when the walk
+// has no such entry (the selection was made again) the whole report is printed. A key held
 // asks message 161 (Esc stops). False when stopped or the sink failed: *last is then the
 // progress key of the last entry fully printed (`resume` when none was).
 bool PrintWalk(const ReportDefinition& d, const ReportFiles& files,

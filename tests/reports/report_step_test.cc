@@ -264,6 +264,14 @@ TEST_F(ReportStepTest, AStoppedReportResumesAfterItsLastContactWithItsTotalsRebu
   EXPECT_NE(output.find("Contacts in MA       2"), std::string::npos) << output;
   EXPECT_NE(output.find("Contacts in NY       3"), std::string::npos) << output;
   EXPECT_NE(output.find("All contacts     6"), std::string::npos) << output;
+
+  // A progress key the selection no longer holds: the whole report, nothing left out.
+  std::filesystem::remove("HALF.TXT");
+  SetProgressKey(restart, "NO SUCH ENTRY");
+  ASSERT_EQ(Run("HALF", "BYSTAT", "F printer PLAIN file HALF.TXT", &restart), kStepDone);
+  const std::string again = ov::testing::ReadFile("HALF.TXT");
+  for (const Person& p : kPeople) EXPECT_NE(again.find(p.last), std::string::npos) << again;
+  EXPECT_NE(again.find("All contacts     6"), std::string::npos) << again;
 }
 
 TEST_F(ReportStepTest, CsvAndPdfReadBack) {
@@ -343,6 +351,13 @@ TEST_F(ReportStepTest, PagesRepeatTheHeaderAndCopiesAreApartByAFormFeed) {
   const std::string copy = page1 + page2 + page3 + page4;
   EXPECT_EQ(ov::testing::ReadFile("PAGES.TXT"),
             "<23><5><9><24>" + copy + "<0>\n" + copy + "<25><0>\n<23>");
+  // Without the total the last page is full at the end: no page of the header alone follows.
+  DefineReports(
+      "report FULL\nform TINY\n|[HEADER]\n|Page [2(2)]\n|[CONTACT]\n|[22(10)]\n|  [33(10)]\n");
+  restart = FreshRestart("PAGES");
+  ASSERT_EQ(Run("PAGES", "FULL", "F printer SHOW file FULL.TXT", &restart), kStepDone);
+  EXPECT_EQ(ov::testing::ReadFile("FULL.TXT"),
+            "<23><5><9>" + page1 + page2 + page3.substr(0, page3.size() - 4) + "<0>\n<23>");
 }
 
 TEST_F(ReportStepTest, TheOneContactReportPrintsItsContactAndRefusesOtherSections) {

@@ -297,6 +297,7 @@ std::string MakeFiles(const fs::path& data, long contacts) {
     failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts, codes);
   }
   if (failure.empty()) failure = MakeInstallationDirectory(kDemoDocumentsDir);
+  if (failure.empty()) failure = MakeInstallationDirectory(kDemoFaxSpoolDir);
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
   if (failure.empty()) failure = CompilePrinterDriver(data);
