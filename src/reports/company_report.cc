@@ -185,7 +185,7 @@ class CompanyReport {
         !Opened(p4, "open P4")) {
       return;
     }
-    merge::KeepPrinterDefinition keep;
+    external::KeepPrinterDefinition keep;
     Prepared d;
     if (!Prepare(control.handle(), parm.handle(), cp5.handle(), cp6.handle(), dcb.handle(), &d))
       return;
