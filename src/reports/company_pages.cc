@@ -169,6 +169,7 @@ class CompanyPages {
       if (text.empty() && !after_text) continue;
       after_text = !text.empty();
       if (comment_on_page && engine_.PageLines() >= p_.form.lines) {
+        if (text.empty()) continue;  // the page end parts them already
         engine_.Heading(true);
         Block(contact);
       }
