@@ -161,6 +161,10 @@ class CompanyReport {
  public:
   CompanyReport(ConstByteSpan company, int company_key)
       : company_(company), company_key_(company_key) {}
+  ~CompanyReport() {
+    // A cancel or a stop ends this report only: the screen goes on.
+    TheSession().abort_flag = 0;
+  }
 
   void Run() {
     Session& s = TheSession();
@@ -249,10 +253,11 @@ class CompanyReport {
       return false;
     }
     AskPrompts(control, d->layout, &d->prompts);
-    const std::string form = layout::GetText(d->header, ReportField("form"));
+    std::string form = layout::GetText(d->header, ReportField("form"));
     if (!merge::ReadForm(parm, form, true, &d->form)) return false;
     // A page must hold a heading line and a line of the report.
     if (d->form.lines_per_page < 2) {
+      form.erase(form.find_last_not_of(' ') + 1);
       merge::Say(true, kMessageShortForm, {form});
       return false;
     }
@@ -264,6 +269,7 @@ class CompanyReport {
     const char destination = static_cast<char>(s.printer_definition[0]);
     if (merge::WaitForSheet(d.form) != 0) return;
     const bool codes = layout::GetByte(d.header, ReportField("form feed before")) == 'Y';
+    // An output that cannot be opened is told as it closes.
     bool opened = external::OpenOutput() == 0 && !external::OutputFailed() && s.abort_flag == 0;
     if (opened && external::CheckPrinterReady() == console::kKeyEsc) opened = false;
     if (opened && codes) (void)external::SendCode(merge::kCodeBeforeReport);
@@ -279,7 +285,7 @@ class CompanyReport {
         (void)external::SendCode(merge::kCodeAfterReport);
       }
     }
-    s.abort_flag = 0;
+    s.abort_flag = 0;  // the output closes whole
     (void)external::CloseOutput();
     ui::ClearRect(4, 1, 20, 78);
   }

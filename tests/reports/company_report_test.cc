@@ -15,6 +15,7 @@
 #include "records/activity_record.h"
 #include "records/company_record.h"
 #include "records/form_record.h"
+#include "records/report_records.h"
 #include "records/volume_kinds.h"
 #include "reports/layout_compiler.h"
 #include "selection/selection_fixture.h"
@@ -35,6 +36,27 @@ constexpr char kMissingContact[] = "      9999";
 constexpr char kLayout[] =
     "|[COMPANY]\n|Company [22(20)] [21(10)]\n|[4]\n|[5]\n|[SUBHEAD1 27]\n|never printed\n"
     "|[CYCLE]\n|never printed\n|[HEADER]\n|Heading page [2(2)]\n|--\n";
+
+// F9 for the period screen, then `x` for every question, keeping the message line shown at
+// each.
+class MessageKeys : public ui::KeySource {
+ public:
+  bool KeyReady() override { return ready_; }
+  console::KeyCode GetKey() override {
+    ready_ = false;
+    if (!started_) {
+      started_ = true;
+      return console::FunctionKey(9);
+    }
+    asked.push_back(console::Video().RowText(22));
+    return 'x';
+  }
+  void AwaitKey(int) override { ready_ = true; }
+  std::vector<std::string> asked;
+
+ private:
+  bool started_ = false, ready_ = false;
+};
 
 class CompanyReportTest : public SelectionTest {
  protected:
@@ -189,6 +211,11 @@ class CompanyReportTest : public SelectionTest {
     keys.insert(keys.begin(), console::FunctionKey(9));
     AnswerKeys answers(std::move(keys));
     ui::SetKeySource(&answers);
+    PrintWithKeysGiven(company);
+    ui::SetKeySource(nullptr);
+  }
+  // Prints with the key source installed.
+  void PrintWithKeysGiven(const std::string& company) {
     store::Handle volume = 0;
     std::string path = records::kVolumeFileName;
     const std::string name = TheSession().database_name;
@@ -200,7 +227,18 @@ class CompanyReportTest : public SelectionTest {
     ASSERT_NE(company_key, 0);
     const std::vector<Byte> record = Company(company);
     PrintCompanyReport(record, company_key);
+  }
+
+  // The message line of the one question asked after F9 on the period screen.
+  void ExpectAsked(const std::string& company, const std::string& message) {
+    SetPeriod("20260101", "20260331", {});
+    MessageKeys keys;
+    ui::SetKeySource(&keys);
+    PrintWithKeysGiven(company);
     ui::SetKeySource(nullptr);
+    ASSERT_EQ(keys.asked.size(), 1u) << message << ": " << ::testing::PrintToString(keys.asked);
+    EXPECT_NE(keys.asked[0].find(message), std::string::npos) << keys.asked[0];
+    EXPECT_FALSE(std::filesystem::exists("CO.TXT"));
   }
 
   static void ExpectGolden(const std::string& output, const std::string& name) {
@@ -289,14 +327,24 @@ TEST_F(CompanyReportTest, PagesAreRightAtEveryFormLength) {
 }
 
 TEST_F(CompanyReportTest, WhatCannotPrintIsRefused) {
-  // No header: message 150 (the key answers it), nothing written.
-  Print(kCompany, {'x'});
-  EXPECT_FALSE(std::filesystem::exists("CO.TXT"));
-  // A form of one line: message 169.
+  // No header, a form of one line, an output file that cannot be made: each is told.
+  {
+    store::Handle cp5 = 0;
+    std::string path = "SALES\\CP5.DAT";
+    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &cp5), 0);
+    ASSERT_EQ(store::DeleteRecord(cp5, records::ReportKey(kCompanyReport)), 0);
+    ASSERT_EQ(store::CloseFile(cp5), 0);
+  }
+  ExpectAsked(kCompany, "The report header is missing");
   WriteForm("ONE", 1);
   DefineReport("form ONE\noutput F printer SHOW file CO.TXT\n");
-  Print(kCompany, {'x'});
-  EXPECT_FALSE(std::filesystem::exists("CO.TXT"));
+  ExpectAsked(kCompany, "Form ONE has fewer than 2 lines");
+  DefineReport("form REPORT\noutput F printer SHOW file NODIR\\CO.TXT\n");
+  ExpectAsked(kCompany, "The output cannot be written");
+  // A printer selection left with Esc cancels, and the screen goes on.
+  DefineReport("form REPORT\n");
+  Print(kCompany, {console::kKeyEsc});
+  EXPECT_EQ(TheSession().abort_flag, 0);
   // Esc on the period screen prints nothing.
   DefineReport("form REPORT\noutput F printer SHOW file CO.TXT\n");
   AnswerKeys esc({console::kKeyEsc});
