@@ -291,6 +291,16 @@ TEST_F(CompanyReportTest, TheFirstReportOffersTheDefaultPeriodAndCodesGatherForw
   EXPECT_EQ(std::string(s.report_period.begin() + 20, s.report_period.begin() + 29), "CA Q     ");
 }
 
+// The prompts the layout uses are asked on their own screen; Up goes back to the one before.
+TEST_F(CompanyReportTest, PromptsAreAskedOnTheirScreen) {
+  DefineReport("form REPORT\noutput F printer SHOW file CO.TXT\n",
+               "|[COMPANY]\n|[P1:Region] [P3:Year]\n|[HEADER]\n|Heading\n");
+  Print(kCompany, {'W', 'e', 's', 't', console::kKeyEnter, '2', '0', '2', '6', console::kKeyUp,
+                   'E', 'a', 's', 't', console::FunctionKey(9)});
+  const std::string output = ov::testing::ReadFile("CO.TXT");
+  EXPECT_NE(output.find("East        2026<1>\nHeading<1>\n"), std::string::npos) << output;
+}
+
 // Every page holds at most the form's lines, but where the heading and an activity's block
 // leave no room: such a page still takes one comment line, and the report ends.
 TEST_F(CompanyReportTest, PagesAreRightAtEveryFormLength) {
