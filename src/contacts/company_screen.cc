@@ -5,11 +5,10 @@
 
 #include "activities/activity_listing.h"
 #include "activities/dialer.h"
-#include "contacts/company_report_hook.h"
 #include "contacts/contact_screen.h"
 #include "contacts/field_hooks.h"
-#include "contacts/letters_hook.h"
 #include "contacts/propagate.h"
+#include "contacts/screen_hooks.h"
 #include "contacts/screen_messages.h"
 #include "external/custom_program.h"
 #include "external/run_command.h"

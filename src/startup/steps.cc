@@ -1,19 +1,20 @@
 #include "startup/steps.h"
 
 #include "activities/letter_viewer_hook.h"
-#include "contacts/company_report_hook.h"
-#include "contacts/letters_hook.h"
 #include "contacts/main_contact_screen.h"
+#include "contacts/screen_hooks.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
 #include "reports/company_report.h"
 #include "reports/report_run.h"
+#include "reports/reports_screen.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
 #include "tasks/activity_step.h"
 #include "tasks/auto_letter_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
+#include "tasks/export_step.h"
 #include "tasks/fax_letter_step.h"
 #include "tasks/letter_step.h"
 #include "tasks/step_registry.h"
@@ -32,6 +33,7 @@ int PerformContactStep(const selection::StepContext& step) {
 
 void InstallSteps() {
   contacts::SetLettersScreen(letters::RunLettersScreen);
+  contacts::SetReportsScreen(reports::RunReportsScreen);
   contacts::SetCompanyReport(reports::PrintCompanyReport);
   activities::SetLetterViewer(letters::ViewLetter);
   selection::SetSelectionBuilder(selection::BuildTaskSelection);
@@ -44,6 +46,8 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kFaxLetter, tasks::PerformFaxLetter);
   tasks::RegisterStep(tasks::StepKind::kAutoLetter, tasks::PerformAutoLetter);
   tasks::RegisterStep(tasks::StepKind::kReport, reports::PerformReport);
+  tasks::RegisterStep(tasks::StepKind::kExport, tasks::PerformExport);
+  tasks::RegisterStep(tasks::StepKind::kRemote, tasks::PerformRemote);
 }
 
 }  // namespace ov::startup
