@@ -18,8 +18,8 @@
 //   "  Follow-up On: %s Code: %3.3s %-20.20s  Rep: %3.3s %-13.13s"
 //   "  Completed On: %s%23s Completed By: %3.3s %-13.13s"
 // then the comment lines, right-trimmed, a run of blank lines printed as one empty line
-// after text (none at a page end) and none before it. An amount too wide prints as "*". A missing contact
-// prints blanks.
+// after text (none at a page end) and none before it. An amount too wide prints as "*". A missing
+// contact prints blanks.
 
 #ifndef OV_REPORTS_COMPANY_PAGES_H_
 #define OV_REPORTS_COMPANY_PAGES_H_

@@ -8,12 +8,14 @@
 
 #include "external/output.h"
 #include "external/printer_records.h"
+#include "external/text_viewer.h"
 #include "forms/dates.h"
 #include "forms/editors.h"
 #include "forms/form.h"
 #include "forms/form_fields.h"
 #include "merge/output_preparation.h"
 #include "platform/dos/path_text.h"
+#include "records/company_record.h"
 #include "records/field_dictionary.h"
 #include "records/report_records.h"
 #include "records/screen_definition.h"
@@ -267,6 +269,16 @@ class CompanyReport {
   void Print(const Prepared& d, const CompanyPrint& print) {
     Session& s = TheSession();
     const char destination = static_cast<char>(s.printer_definition[0]);
+    if (destination == external::kToScreen) {
+      // The screen shows the whole report in the viewer.
+      ViewSink view;
+      (void)PrintCompanyPages(print, company_, view);
+      char caption[48];
+      std::snprintf(caption, sizeof caption, "Company report %30.30s",
+                    layout::GetText(company_, records::company::kCompanyName).c_str());
+      external::ViewText(view.lines(), caption, external::kCallerReports);
+      return;
+    }
     if (merge::WaitForSheet(d.form) != 0) return;
     const bool codes = layout::GetByte(d.header, ReportField("form feed before")) == 'Y';
     // An output that cannot be opened is told as it closes.
@@ -277,9 +289,7 @@ class CompanyReport {
       opened = false;
     }
     if (opened) {
-      if (destination != external::kToScreen) {
-        messages::ShowMessageAt(kPrintingRow, kPrintingColumn, s.colours.label, kMessagePrinting);
-      }
+      messages::ShowMessageAt(kPrintingRow, kPrintingColumn, s.colours.label, kMessagePrinting);
       OutputSink sink;
       if (PrintCompanyPages(print, company_, sink) && codes) {
         (void)external::SendCode(merge::kCodeAfterReport);

@@ -8,8 +8,9 @@
 // over the company dictionary (151 when missing; its error is shown), asks the prompts on
 // the screen "OPFM43", reads the form (152 when missing; fewer than 2 lines a page: 169),
 // waits for a single sheet on a printer port (153), opens the output, checks the printer
-// and the form, and prints. The header's byte 45 'Y' sends printer code 24 before the report
-// and code 25 after it. The user's printer settings are put back afterwards.
+// and the form, and prints; the screen shows the report in the viewer. The header's byte 45 'Y'
+// sends printer code 24 before the report and code 25 after it. The user's printer settings are put
+// back afterwards.
 //
 // Esc or F10 on the period screen, a key other than F9 on the printer selection screen, Esc
 // at a question or a failed opening cancels; every failure has shown its message.

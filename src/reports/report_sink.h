@@ -1,5 +1,5 @@
-// Where a report's lines go: the output layer (a printer port, a file, the screen, e-mail, a
-// PDF), a CSV file, or a test's collector.
+// Where a report's lines go: the output layer (a printer port, a file, e-mail, a PDF), the
+// viewer, a CSV file, or a test's collector.
 
 #ifndef OV_REPORTS_REPORT_SINK_H_
 #define OV_REPORTS_REPORT_SINK_H_
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "external/output.h"
+#include "external/text_viewer.h"
 
 namespace ov::reports {
 
@@ -41,6 +42,18 @@ class OutputSink : public ReportSink {
 
  private:
   bool stopped_ = false;
+};
+
+// A report for the screen: its lines gathered, to be shown in the viewer once printed
+// (external/text_viewer.h).
+class ViewSink : public ReportSink {
+ public:
+  void Line(std::string_view text) override { lines_.emplace_back(text); }
+  void PageEnd() override { lines_.emplace_back(external::kPageEndLine); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
 };
 
 }  // namespace ov::reports
