@@ -295,8 +295,8 @@ TEST_F(CompanyReportTest, TheFirstReportOffersTheDefaultPeriodAndCodesGatherForw
 TEST_F(CompanyReportTest, PromptsAreAskedOnTheirScreen) {
   DefineReport("form REPORT\noutput F printer SHOW file CO.TXT\n",
                "|[COMPANY]\n|[P1:Region] [P3:Year]\n|[HEADER]\n|Heading\n");
-  Print(kCompany, {'W', 'e', 's', 't', console::kKeyEnter, '2', '0', '2', '6', console::kKeyUp,
-                   'E', 'a', 's', 't', console::FunctionKey(9)});
+  Print(kCompany, {'W', 'e', 's', 't', console::kKeyEnter, '2', '0', '2', '6', console::kKeyUp, 'E',
+                   'a', 's', 't', console::FunctionKey(9)});
   const std::string output = ov::testing::ReadFile("CO.TXT");
   EXPECT_NE(output.find("East        2026<1>\nHeading<1>\n"), std::string::npos) << output;
 }
