@@ -306,6 +306,10 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = CompileLetters((data / "letters").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileImports((data / "imports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileReports((data / "reports").string(), kDemoDatabaseDir);
+  if (failure.empty()) {
+    failure =
+        CompileReports((data / "company-report").string(), kDemoDatabaseDir, kCompanyReportFiles);
+  }
   if (failure.empty()) failure = CompileExports((data / "exports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
   const store::Status status = store::CloseAll();
@@ -369,6 +373,7 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) failure = MakeDirectory(data / "tasks");
   if (failure.empty()) failure = MakeDirectory(data / "letters");
   if (failure.empty()) failure = MakeDirectory(data / "reports");
+  if (failure.empty()) failure = MakeDirectory(data / "company-report");
   if (failure.empty()) failure = MakeDirectory(data / "exports");
   if (failure.empty()) failure = MakeDirectory(data / "dictionary");
   if (!failure.empty()) return failure;
@@ -388,6 +393,10 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) {
     failure = DecompileReports(kDemoDatabaseDir, (data / "reports" / "demo.txt").string());
     failure = DecompileExports(kDemoDatabaseDir, (data / "exports" / "demo.txt").string());
+  }
+  if (failure.empty()) {
+    failure = DecompileReports(kDemoDatabaseDir, (data / "company-report" / "master.txt").string(),
+                               kCompanyReportFiles);
   }
   if (failure.empty()) {
     ParmRecords parm;
