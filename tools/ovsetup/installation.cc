@@ -392,6 +392,8 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) failure = DecompileImports(kDemoDatabaseDir, (data / "imports").string());
   if (failure.empty()) {
     failure = DecompileReports(kDemoDatabaseDir, (data / "reports" / "demo.txt").string());
+  }
+  if (failure.empty()) {
     failure = DecompileExports(kDemoDatabaseDir, (data / "exports" / "demo.txt").string());
   }
   if (failure.empty()) {
