@@ -51,19 +51,25 @@ ArchiveStatus ReadEntries(zip_t* zip, Archive* archive) {
 }
 
 // Adds one entry to the archive being written; false when libzip refuses it.
-bool AddEntry(zip_t* zip, const ArchiveEntry& entry) {
+bool AddEntry(zip_t* zip, const ArchiveEntry& entry, std::time_t modified) {
+  zip_int64_t index;
   if (!entry.name.empty() && entry.name.back() == '/') {
-    return zip_dir_add(zip, entry.name.c_str(), ZIP_FL_ENC_UTF_8) >= 0;
+    index = zip_dir_add(zip, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
+  } else {
+    zip_source_t* source = zip_source_buffer(zip, entry.data.data(), entry.data.size(), 0);
+    if (source == nullptr) return false;
+    index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      return false;
+    }
+    const zip_int32_t method = entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    if (zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), method, 0) != 0) {
+      return false;
+    }
   }
-  zip_source_t* source = zip_source_buffer(zip, entry.data.data(), entry.data.size(), 0);
-  if (source == nullptr) return false;
-  const zip_int64_t index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-  if (index < 0) {
-    zip_source_free(source);
-    return false;
-  }
-  const zip_int32_t method = entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-  return zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), method, 0) == 0;
+  return index >= 0 && (modified == 0 || zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index),
+                                                            modified, 0) == 0);
 }
 
 // The bytes written into the buffer source `source`.
@@ -126,7 +132,7 @@ bool WriteArchive(const Archive& archive, std::string* bytes) {
   zip_source_keep(out);  // still wanted after zip_close, which writes into it
   bool ok = true;
   for (const ArchiveEntry& entry : archive.entries) {
-    if (!(ok = AddEntry(zip, entry))) break;
+    if (!(ok = AddEntry(zip, entry, archive.modified))) break;
   }
   if (ok && zip_close(zip) == 0) {
     ok = SourceBytes(out, bytes);

@@ -7,6 +7,7 @@
 #define OV_DOCUMENTS_ARCHIVE_H_
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct ArchiveEntry {
 
 struct Archive {
   std::vector<ArchiveEntry> entries;
+  // The time WriteArchive gives every entry; 0 for the time of writing. A fixed time makes
+  // the same entries give the same bytes.
+  std::time_t modified = 0;
 
   // The entry of that name, or null.
   ArchiveEntry* Find(std::string_view name);

@@ -17,12 +17,12 @@ struct Contact {
   std::string last_name, company, rep_title;
 };
 
-// A contact's values as the merge engine gives them, in stored text: 22 the last name, 21 the
+// A contact's values as the merge engine gives them, in stored text: 33 the last name, 22 the
 // company, 30.2 the representative's title, anything else empty; U upper-cases.
 FieldText ValuesOf(const Contact& c) {
   return [c](const merge::Placeholder& p) {
-    std::string value = p.number == 22                       ? c.last_name
-                        : p.number == 21                     ? c.company
+    std::string value = p.number == 33                       ? c.last_name
+                        : p.number == 22                     ? c.company
                         : p.number == 30 && p.sub_field == 2 ? c.rep_title
                                                              : "";
     if (p.upper) {

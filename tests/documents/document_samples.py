@@ -17,13 +17,13 @@ import zipfile
 
 # Each paragraph of the template as its runs: (text, bold).
 PARAGRAPHS = [
-    [("Dear ", False), ("[2", True), ("2", False), ("]", True), (",", False)],
-    [("Company: [21]", False)],
+    [("Dear ", False), ("[3", True), ("3", False), ("]", True), (",", False)],
+    [("Company: [22]", False)],
     [("Gone: [25?]", False)],
     [("Kept [see attached] and [x] and [", False), ("123456]", False)],
-    [("Sub [30", False), (".2] [", False), ("22U", True), ("] done", False)],
+    [("Sub [30", False), (".2] [", False), ("33U", True), ("] done", False)],
 ]
-HEADER = "Ref [22]"
+HEADER = "Ref [33]"
 
 
 def make_odt(path):

@@ -30,6 +30,7 @@
 #include "tools/ovsetup/database_files.h"
 #include "tools/ovsetup/demo_data.h"
 #include "tools/ovsetup/dictionary_text.h"
+#include "tools/ovsetup/document_templates.h"
 #include "tools/ovsetup/email_records.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/letter_definitions.h"
@@ -296,6 +297,11 @@ std::string MakeFiles(const fs::path& data, long contacts) {
     failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts, codes);
   }
   if (failure.empty()) failure = MakeInstallationDirectory(kDemoDocumentsDir);
+  const fs::path letter_documents = fs::path(kDemoDocumentsDir) / kDemoDatabaseDir;
+  if (failure.empty()) failure = MakeInstallationDirectory(letter_documents);
+  if (failure.empty()) {
+    failure = CompileDocumentTemplates((data / "documents").string(), letter_documents.string());
+  }
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
   if (failure.empty()) failure = CompilePrinterDriver(data);
