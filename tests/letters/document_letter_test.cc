@@ -1,0 +1,63 @@
+#include "letters/document_letter.h"
+
+#include <array>
+
+#include "merge/merge_fixture.h"
+#include "testing/child_process.h"
+
+namespace ov::letters {
+namespace {
+
+class DocumentLetterTest : public merge::MergeTest {};
+
+// The demo's ODT letter merged for two contacts, with the demo's dictionary, address
+// templates and account reps: one document with a page per contact, read back by odt2txt,
+// and the data file of the same contacts.
+TEST_F(DocumentLetterTest, DemoOdtLetterForTwoContacts) {
+  std::array<Byte, records::kLetterHeaderSize> header{};
+  layout::PutText(header, records::LetterField("document"), "DOCS\\SALES\\WELCOME.ODT");
+  DocumentLetter letter(dictionary_, ddb_, p3_, header);
+  ASSERT_EQ(letter.Load(), documents::TemplateStatus::kOk);
+  EXPECT_STREQ(letter.extension(), "odt");
+
+  Set(merge::kFirst, "J\x81rgen");
+  Set(merge::kLast, "Smith");
+  Set(merge::kCity, "Boston");
+  letter.Add(*contact_, 1);
+  Set(merge::kFirst, "Ann <&>");
+  Set(merge::kLast, "Lee, \"Jr\"");
+  letter.Add(*contact_, 2);
+  EXPECT_EQ(letter.contacts(), 2);
+
+  ov::testing::TempDir dir;
+  const std::string path = dir / "merged.odt";
+  ASSERT_EQ(letter.WriteDocument(path), 0);
+  ov::testing::ChildOptions options;
+  options.output_file = dir / "text";
+  ASSERT_EQ(ov::testing::RunProgram({"/usr/bin/odt2txt", "--width=-1", "--encoding=UTF-8", path},
+                                    options),
+            0);
+  const std::string text = ov::testing::ReadFile(dir / "text");
+  const std::size_t first = text.find("Dear Jürgen,"), second = text.find("Dear Ann <&>,");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(second, std::string::npos) << text;
+  EXPECT_LT(first, second);
+  EXPECT_EQ(text.find('['), std::string::npos) << "every field merged:\n" << text;
+
+  const std::string& csv = letter.data().text();
+  EXPECT_TRUE(csv.starts_with("\"Today's Date\",\"Address Blk 1\",")) << csv;
+  EXPECT_NE(csv.find(",\"First Name\","), std::string::npos);
+  EXPECT_NE(csv.find(",\"J\xC3\xBCrgen\","), std::string::npos);
+  EXPECT_NE(csv.find(",\"Lee, \"\"Jr\"\"\","), std::string::npos) << csv;
+  EXPECT_EQ(letter.data().rows(), 2);
+}
+
+TEST_F(DocumentLetterTest, MissingDocumentIsSaid) {
+  std::array<Byte, records::kLetterHeaderSize> header{};
+  layout::PutText(header, records::LetterField("document"), "DOCS\\SALES\\NONE.ODT");
+  DocumentLetter letter(dictionary_, ddb_, p3_, header);
+  EXPECT_EQ(letter.Load(), documents::TemplateStatus::kCannotOpen);
+}
+
+}  // namespace
+}  // namespace ov::letters
