@@ -136,6 +136,31 @@ bool MergeParagraph(pugi::xml_node paragraph, DocumentFormat format, const Field
   return false;
 }
 
+// Whether `parent` holds a paragraph or table besides `paragraph`.
+bool HoldsOtherBlock(pugi::xml_node parent, pugi::xml_node paragraph) {
+  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+    const std::string_view name = c.name();
+    if (c != paragraph && (name == "w:p" || name == "w:tbl")) return true;
+  }
+  return false;
+}
+
+// Takes a paragraph out. A Word table cell, text box or note must keep a paragraph: its last
+// one is emptied instead, keeping its properties.
+void LeaveOut(pugi::xml_node paragraph, DocumentFormat format) {
+  pugi::xml_node parent = paragraph.parent();
+  if (format == DocumentFormat::kOdt || std::string_view(parent.name()) == "w:body" ||
+      HoldsOtherBlock(parent, paragraph)) {
+    parent.remove_child(paragraph);
+    return;
+  }
+  for (pugi::xml_node c = paragraph.first_child(); c;) {
+    const pugi::xml_node next = c.next_sibling();
+    if (std::string_view(c.name()) != "w:pPr") paragraph.remove_child(c);
+    c = next;
+  }
+}
+
 }  // namespace
 
 void MergeFields(pugi::xml_node root, DocumentFormat format, const FieldText& text) {
@@ -147,7 +172,7 @@ void MergeFields(pugi::xml_node root, DocumentFormat format, const FieldText& te
     }
   }
   // Innermost first: a paragraph in a frame goes before the paragraph that holds the frame.
-  for (auto n = left_out.rbegin(); n != left_out.rend(); ++n) n->parent().remove_child(*n);
+  for (auto n = left_out.rbegin(); n != left_out.rend(); ++n) LeaveOut(*n, format);
 }
 
 }  // namespace ov::documents

@@ -28,7 +28,8 @@ using FieldText = std::function<std::string(const merge::Placeholder&)>;
 
 // Replaces every placeholder in the paragraphs at or below `root` by its value in UTF-8
 // (control characters left out). A paragraph holding a "?" field whose value is empty is
-// removed, as a page letter leaves out such a line.
+// left out, as a page letter leaves out such a line (but for the last paragraph of a Word
+// table cell, text box or note, which is emptied: Word wants one there).
 void MergeFields(pugi::xml_node root, DocumentFormat format, const FieldText& text);
 
 }  // namespace ov::documents

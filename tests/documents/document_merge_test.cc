@@ -80,7 +80,8 @@ TEST_P(DocumentMergeTest, FieldsSplitAcrossRunsGoIntoTheirFirstRun) {
 
   const std::string letter = Letter("Müller <&> \"Co\"", "Acme & Sons", "Sales", false);
   EXPECT_EQ(Samples({"read", path}), odt() ? "first entry: mimetype stored plain\n" + letter
-                                           : letter + "header: Ref Müller <&> \"Co\"\n");
+                                           : letter + "cell: 1 \ncell: 1 Müller <&> \"Co\"\n" +
+                                                 "header: Ref Müller <&> \"Co\"\n");
 }
 
 TEST_P(DocumentMergeTest, EachContactAfterTheFirstStartsANewPage) {
@@ -96,8 +97,10 @@ TEST_P(DocumentMergeTest, EachContactAfterTheFirstStartsANewPage) {
   const std::string letters = Letter("Adams", "A Co", "T1", false) +
                               Letter("Baker", "B Co", "T2", true) +
                               Letter("Clark", "C Co", "T3", true);
-  EXPECT_EQ(Samples({"read", path}), odt() ? "first entry: mimetype stored plain\n" + letters
-                                           : letters + "header: Ref Adams\n");
+  EXPECT_EQ(Samples({"read", path}),
+            odt() ? "first entry: mimetype stored plain\n" + letters
+                  : letters + "cell: 1 \ncell: 1 Adams\ncell: 1 \ncell: 1 Baker\n" +
+                        "cell: 1 \ncell: 1 Clark\nheader: Ref Adams\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DocumentMergeTest, ::testing::Values("odt", "docx"));

@@ -6,7 +6,9 @@ what those libraries read back from a merged document.
   document_samples.py read PATH            prints the document's paragraphs, one a line, the
                                            texts of their runs between '|'; a line
                                            '=== page ===' before a paragraph that starts a
-                                           new page; the headers' paragraphs after 'header:'
+                                           new page; then for Word each table cell's count
+                                           of paragraphs and their texts after 'cell:', and
+                                           the headers' paragraphs after 'header:'
   document_samples.py csv PATH             prints the rows of a CSV file, one JSON list a line
 """
 
@@ -52,6 +54,9 @@ def make_docx(path):
         p = d.add_paragraph()
         for text, is_bold in runs:
             p.add_run(text).bold = is_bold
+    cells = d.add_table(rows=1, cols=2).rows[0].cells
+    cells[0].text = "[25?]"
+    cells[1].text = "[33]"
     d.save(path)
 
 
@@ -87,6 +92,9 @@ def read_docx(path):
         if p._p.xpath('.//w:br[@w:type="page"]'):
             print("=== page ===")
         print("|".join("".join(t.text or "" for t in r._r.xpath("./w:t")) for r in p.runs))
+    for table in d.tables:
+        for cell in table.rows[0].cells:
+            print("cell:", len(cell.paragraphs), "|".join(p.text for p in cell.paragraphs))
     for p in d.sections[0].header.paragraphs:
         print("header:", p.text)
 
