@@ -15,7 +15,7 @@ class DocumentLetterTest : public merge::MergeTest {};
 // and the data file of the same contacts.
 TEST_F(DocumentLetterTest, DemoOdtLetterForTwoContacts) {
   std::array<Byte, records::kLetterHeaderSize> header{};
-  layout::PutText(header, records::LetterField("document"), "DOCS\\SALES\\WELCOME.ODT");
+  layout::PutText(header, records::LetterField("document"), "DOCS\\SALES\\WELCOM.ODT");
   DocumentLetter letter(dictionary_, ddb_, p3_, header);
   ASSERT_EQ(letter.Load(), documents::TemplateStatus::kOk);
   EXPECT_STREQ(letter.extension(), "odt");

@@ -41,7 +41,7 @@ TEST(DocumentTemplatesTest, BadTextIsRefusedWithItsLine) {
 TEST(DocumentTemplatesTest, DemoLetterIsAnOdtTemplateWriterReads) {
   ov::testing::TempDir dir;
   ASSERT_EQ(CompileDocumentTemplates(OV_SOURCE_DIR "/data/documents", dir.path().string()), "");
-  const std::string path = dir / "WELCOME.ODT";
+  const std::string path = dir / "WELCOM.ODT";
   const std::string text = OdtText(path);
   EXPECT_NE(text.find("Dear [31],"), std::string::npos) << text;
 
