@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "documents/document_file.h"
+#include "documents/xml_text.h"
 
 namespace ov::documents {
 namespace {
@@ -41,14 +42,6 @@ bool IsOdtDeclaration(std::string_view name) {
 }
 
 constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
-
-struct StringWriter : pugi::xml_writer {
-  explicit StringWriter(std::string* out) : out(out) {}
-  void write(const void* data, std::size_t size) override {
-    out->append(static_cast<const char*>(data), size);
-  }
-  std::string* out;
-};
 
 // The range of the body's children that make one letter: after the ODF declarations, up to
 // Word's closing section properties.
@@ -274,11 +267,7 @@ std::string DocumentMerge::BreakStyle(const std::string& style) {
 bool DocumentMerge::Finish(std::string* bytes) {
   Archive archive = source_.archive_;
   for (std::size_t i = 0; i < parts_.size(); ++i) {
-    std::string& data = archive.entries[source_.parts_[i]->entry].data;
-    data.clear();
-    StringWriter writer(&data);
-    parts_[i]->save(writer, "", pugi::format_raw | pugi::format_no_declaration,
-                    pugi::encoding_utf8);
+    archive.entries[source_.parts_[i]->entry].data = XmlText(*parts_[i]);
   }
   if (source_.format_ == DocumentFormat::kOdt) {
     // ODF readers tell the kind from a first entry "mimetype", stored uncompressed.

@@ -1,39 +1,17 @@
 #include "tools/ovsetup/document_templates.h"
 
 #include <cctype>
-#include <pugixml.hpp>
 
-#include "documents/archive.h"
 #include "documents/document_file.h"
+#include "documents/plain_odt.h"
 #include "platform/dos/regular_file.h"
 #include "tools/ovsetup/catalogue_text.h"
 
 namespace ov::setup {
 namespace {
 
-constexpr const char* kMimeType = "application/vnd.oasis.opendocument.text";
 // The time of every entry (2000-01-01), so that the same text always makes the same bytes.
 constexpr std::time_t kWritten = 946684800;
-
-constexpr const char* kStyles =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
-    " office:version=\"1.2\"><office:styles>"
-    "<style:style style:name=\"Standard\" style:family=\"paragraph\" style:class=\"text\">"
-    "<style:text-properties fo:font-size=\"12pt\"/></style:style>"
-    "</office:styles></office:document-styles>\n";
-
-constexpr const char* kManifest =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\""
-    " manifest:version=\"1.2\">"
-    "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\""
-    " manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
-    "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-    "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
-    "</manifest:manifest>\n";
 
 bool IsDocumentName(std::string_view name) {
   if (name.empty() || name.size() > 12 || name.front() == '.') return false;
@@ -47,14 +25,6 @@ bool IsDocumentName(std::string_view name) {
   }
   return points <= 1;
 }
-
-struct StringWriter : pugi::xml_writer {
-  explicit StringWriter(std::string* out) : out(out) {}
-  void write(const void* data, std::size_t size) override {
-    out->append(static_cast<const char*>(data), size);
-  }
-  std::string* out;
-};
 
 }  // namespace
 
@@ -85,36 +55,6 @@ std::string ParseDocumentTemplates(std::string_view text, DocumentTexts* documen
   return "";
 }
 
-std::string OdtDocument(const std::vector<std::string>& paragraphs) {
-  pugi::xml_document content;
-  pugi::xml_node declaration = content.append_child(pugi::node_declaration);
-  declaration.append_attribute("version").set_value("1.0");
-  declaration.append_attribute("encoding").set_value("UTF-8");
-  pugi::xml_node root = content.append_child("office:document-content");
-  root.append_attribute("xmlns:office")
-      .set_value("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-  root.append_attribute("xmlns:text").set_value("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-  root.append_attribute("office:version").set_value("1.2");
-  pugi::xml_node body = root.append_child("office:body").append_child("office:text");
-  for (const std::string& text : paragraphs) {
-    pugi::xml_node p = body.append_child("text:p");
-    p.append_attribute("text:style-name").set_value("Standard");
-    if (!text.empty()) p.text().set(text.c_str());
-  }
-  std::string xml;
-  StringWriter writer(&xml);
-  content.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-
-  documents::Archive archive;
-  archive.entries = {{"mimetype", kMimeType, true},
-                     {"content.xml", xml},
-                     {"styles.xml", kStyles},
-                     {"META-INF/manifest.xml", kManifest}};
-  archive.modified = kWritten;
-  std::string bytes;
-  return documents::WriteArchive(archive, &bytes) ? bytes : "";
-}
-
 std::string CompileDocumentTemplates(const std::string& source_dir,
                                      const std::string& documents_dir) {
   DocumentTexts documents;
@@ -127,7 +67,7 @@ std::string CompileDocumentTemplates(const std::string& source_dir,
   }
   for (const auto& [name, paragraphs] : documents) {
     const std::string path = documents_dir + "/" + name;
-    const std::string bytes = OdtDocument(paragraphs);
+    const std::string bytes = documents::PlainOdt(paragraphs, kWritten);
     const int error = bytes.empty() ? ENOMEM : documents::WriteWholeFile(path, bytes);
     if (error != 0) return "cannot write " + path + ": " + dos::OpenErrorText(error);
   }

@@ -24,12 +24,9 @@ using DocumentTexts = std::map<std::string, std::vector<std::string>>;
 // "line N: ..."; a document defined twice is wrong.
 [[nodiscard]] std::string ParseDocumentTemplates(std::string_view text, DocumentTexts* documents);
 
-// The ODT document (its zip archive's bytes) of the paragraphs, in the default paragraph
-// style "Standard".
-std::string OdtDocument(const std::vector<std::string>& paragraphs);
-
 // Writes the documents of every "*.txt" of `source_dir` (none when it is missing) into the
-// host directory `documents_dir`, which exists. "" or the failure, naming the file.
+// host directory `documents_dir`, which exists, as plain ODT documents (documents/plain_odt.h)
+// that the same text always makes byte for byte the same. "" or the failure, naming the file.
 [[nodiscard]] std::string CompileDocumentTemplates(const std::string& source_dir,
                                                    const std::string& documents_dir);
 
