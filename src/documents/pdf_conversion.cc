@@ -11,18 +11,6 @@
 
 namespace ov::documents {
 
-const char* PdfStatusText(PdfStatus status) {
-  switch (status) {
-    case PdfStatus::kConverted:
-      return "";
-    case PdfStatus::kNoConverter:
-      return "no PDF: LibreOffice (soffice) is not installed";
-    case PdfStatus::kFailed:
-      return "no PDF: LibreOffice could not convert the document";
-  }
-  return "";
-}
-
 PdfStatus ConvertToPdf(const std::string& document, const std::string& directory,
                        std::string* pdf_path) {
   *pdf_path = (std::filesystem::path(directory) /

@@ -17,9 +17,6 @@ enum class PdfStatus {
   kFailed,       // soffice ran but made no PDF
 };
 
-// What the status says, for messages ("" for kConverted).
-const char* PdfStatusText(PdfStatus status);
-
 // Converts the document at the host path into PDF in the host directory `directory`, the PDF
 // named as the document with ".pdf" for its extension; its path in *pdf_path. soffice's own
 // output is discarded.

@@ -122,7 +122,6 @@ TEST_F(DocumentsTest, PdfConversionSaysWhenLibreOfficeIsMissing) {
   const PdfStatus status = ConvertToPdf(document, dir_.path().string(), &pdf);
   setenv("PATH", saved.c_str(), 1);
   EXPECT_EQ(status, PdfStatus::kNoConverter);
-  EXPECT_STREQ(PdfStatusText(status), "no PDF: LibreOffice (soffice) is not installed");
 }
 
 TEST_F(DocumentsTest, PdfConversionByLibreOffice) {

@@ -1,8 +1,13 @@
 #include "letters/document_letter.h"
 
-#include <array>
+#include <stdlib.h>
 
+#include <array>
+#include <filesystem>
+
+#include "letters/document_output.h"
 #include "merge/merge_fixture.h"
+#include "messages/messages.h"
 #include "testing/child_process.h"
 
 namespace ov::letters {
@@ -30,8 +35,8 @@ TEST_F(DocumentLetterTest, DemoOdtLetterForTwoContacts) {
   EXPECT_EQ(letter.contacts(), 2);
 
   ov::testing::TempDir dir;
-  const std::string path = dir / "merged.odt";
-  ASSERT_EQ(letter.WriteDocument(path), 0);
+  const std::string path = dir / "LETTERS.ODT";
+  ASSERT_TRUE(SaveDocumentLetters(letter, path, /*pdf=*/false, /*attended=*/false));
   ov::testing::ChildOptions options;
   options.output_file = dir / "text";
   ASSERT_EQ(ov::testing::RunProgram({"/usr/bin/odt2txt", "--width=-1", "--encoding=UTF-8", path},
@@ -44,7 +49,8 @@ TEST_F(DocumentLetterTest, DemoOdtLetterForTwoContacts) {
   EXPECT_LT(first, second);
   EXPECT_EQ(text.find('['), std::string::npos) << "every field merged:\n" << text;
 
-  const std::string& csv = letter.data().text();
+  const std::string csv = ov::testing::ReadFile(dir / "LETTERS.csv");
+  EXPECT_EQ(csv, letter.data().text());
   EXPECT_TRUE(csv.starts_with("\"Today's Date\",\"Address Blk 1\",")) << csv;
   EXPECT_NE(csv.find(",\"First Name\","), std::string::npos);
   EXPECT_NE(csv.find(",\"J\xC3\xBCrgen\","), std::string::npos);
@@ -56,7 +62,31 @@ TEST_F(DocumentLetterTest, MissingDocumentIsSaid) {
   std::array<Byte, records::kLetterHeaderSize> header{};
   layout::PutText(header, records::LetterField("document"), "DOCS\\SALES\\NONE.ODT");
   DocumentLetter letter(dictionary_, ddb_, p3_, header);
+  EXPECT_FALSE(LoadDocumentLetter(letter, /*attended=*/false));
+  EXPECT_NE(
+      Text(messages::kMessageRow)
+          .find("The document DOCS\\SALES\\NONE.ODT cannot be opened: the letter is not merged"),
+      std::string::npos)
+      << Text(messages::kMessageRow);
   EXPECT_EQ(letter.Load(), documents::TemplateStatus::kCannotOpen);
+}
+
+TEST_F(DocumentLetterTest, NoPdfWithoutLibreOffice) {
+  std::array<Byte, records::kLetterHeaderSize> header{};
+  layout::PutText(header, records::LetterField("document"), "DOCS\\SALES\\WELCOM.ODT");
+  DocumentLetter letter(dictionary_, ddb_, p3_, header);
+  ASSERT_TRUE(LoadDocumentLetter(letter, /*attended=*/false));
+  letter.Add(*contact_, 1);
+  ov::testing::TempDir dir;
+  const std::string saved = getenv("PATH");
+  setenv("PATH", dir.path().c_str(), 1);
+  EXPECT_FALSE(SaveDocumentLetters(letter, dir / "LETTERS.PDF", /*pdf=*/true, /*attended=*/false));
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "LETTERS.PDF"));
+  EXPECT_NE(
+      Text(messages::kMessageRow).find("No PDF is made: LibreOffice (soffice) is not installed"),
+      std::string::npos)
+      << Text(messages::kMessageRow);
 }
 
 }  // namespace
