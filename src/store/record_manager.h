@@ -174,6 +174,13 @@ void ShutDownFiles();
 [[nodiscard]] Status AddSortEntry(Handle data, Handle sort, std::string_view key);
 // The key of the record last read, as text (up to the key's length or its first NUL).
 [[nodiscard]] Status CurrentKey(Handle handle, std::string* key);
+// Where the record at the saved position lies in the file (its engine position): records
+// taken in that order are taken in the order they are stored. 0 for a bad handle.
+recman::Position SavedPosition(Handle handle);
+// ReadSaved of the record at a position SavedPosition gave, which becomes the saved position;
+// kInvalidRecordAddress, the saved position unchanged, when no record is there.
+[[nodiscard]] Status ReadAt(Handle handle, recman::Position position,
+                            std::span<std::uint8_t> buffer);
 // The key on key_number of the record at the saved position, as text of at most
 // kPositionKeySize bytes (also after a failure, then what the key buffer holds); sequential
 // reads go along key_number from now on. Not retried.

@@ -101,6 +101,21 @@ Status CurrentKey(Handle handle, std::string* key) {
   return 0;
 }
 
+recman::Position SavedPosition(Handle handle) {
+  const FileControlBlock* fcb = Entry(handle);
+  return fcb == nullptr ? 0 : fcb->saved_position;
+}
+
+Status ReadAt(Handle handle, recman::Position position, std::span<std::uint8_t> buffer) {
+  FileControlBlock* fcb = Entry(handle);
+  if (fcb == nullptr) return kBadHandle;
+  const recman::Position saved = fcb->saved_position;
+  fcb->saved_position = position;
+  const Status status = ReadSaved(handle, buffer);
+  if (status != 0) fcb->saved_position = saved;
+  return status;
+}
+
 Status PositionKey(Handle handle, int key_number, std::string* key) {
   key->clear();
   FileControlBlock* fcb = Entry(handle);

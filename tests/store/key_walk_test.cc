@@ -1,9 +1,12 @@
-// Walks along a key with duplicates: where the first read after a read by key 0 lands, and
-// walks of keys alone with the record read only where wanted.
+// Walks along a key with duplicates: where the first read after a read by key 0 lands, walks
+// of keys alone with the record read only where wanted, and the stored order of what a walk
+// reads.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/recman/engine.h"
@@ -110,6 +113,33 @@ TEST_F(KeyWalkTest, AWalkOfKeysReadsARecordOnlyWhenAsked) {
   ASSERT_FALSE(key.empty());
   EXPECT_EQ(static_cast<unsigned char>(key[0]), 255);
   EXPECT_EQ(ReadNextKey(2, &key), kBadHandle);
+}
+
+TEST_F(KeyWalkTest, SavedPositionsGiveTheStoredOrderAndReadItBack) {
+  // Along key 1 the records come ADAMS N4, JONES N5, SMITH N1..N3; they were written N1..N5.
+  std::vector<std::pair<recman::Position, std::string>> walked;
+  std::vector<Byte> record(400, 0);
+  EXPECT_EQ(Start(handle_, 1, ""), 4);
+  while (ReadNext(handle_, record) == 0) {
+    walked.push_back({SavedPosition(handle_), std::string(record.begin() + 2, record.begin() + 4)});
+  }
+  std::sort(walked.begin(), walked.end());
+  std::vector<std::string> order;
+  for (const auto& [position, key] : walked) order.push_back(key);
+  EXPECT_EQ(order, (std::vector<std::string>{"N1", "N2", "N3", "N4", "N5"}));
+  // A read by key saves the same position as the walk.
+  EXPECT_EQ(ReadKey(handle_, "N4"), "0 N4/ADAMS");
+  EXPECT_EQ(SavedPosition(handle_), walked[3].first);
+  EXPECT_EQ(SavedPosition(2), 0u);
+
+  // A read at a position saves it; a record gone from there leaves the saved position.
+  EXPECT_EQ(Show(ReadAt(handle_, walked[1].first, record), record), "0 N2/SMITH");
+  EXPECT_EQ(SavedPosition(handle_), walked[1].first);
+  EXPECT_EQ(DeleteRecord(handle_, "N5"), 0);
+  EXPECT_EQ(ReadKey(handle_, "N3"), "0 N3/SMITH");
+  EXPECT_EQ(ReadAt(handle_, walked[4].first, record), kInvalidRecordAddress);
+  EXPECT_EQ(Show(ReadSaved(handle_, record), record), "0 N3/SMITH");
+  EXPECT_EQ(ReadAt(2, walked[0].first, record), kBadHandle);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "utilities/ovchange/renumber.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "messages/messages.h"
@@ -114,38 +115,52 @@ ChangeResult InUse(std::string what, std::string number) {
 }
 
 // Gives every record of `file` whose `company` field holds `old_number` (found along key
-// `key_number`, which begins with that field) the new number, kGroupSize records a bulk group;
-// each record is written back under its key 0 (`key`). A record in use stops the carrying
+// `key_number`, which begins with that field) the new number. The places of up to
+// kBatchSize such records are gathered first, from a walk of keys alone, and the records
+// carried in the order they are stored, kGroupSize records a bulk group, so that a group
+// changes few pages and takes its record locks on neighbouring places. Each record is read
+// in its group, as the group's transaction holds it, and only its company number is changed:
+// what another user saved since it was gathered stays. A record in use stops the carrying
 // with the groups before it kept.
 ChangeResult Carry(store::Handle file, int key_number, const layout::Field& company,
                    const layout::Field& key, const char* what, const std::string& old_number,
                    const std::string& new_number, CarriedCount& carried) {
   std::vector<Byte> buffer(std::max(store::RecordLength(file), 5290), 0);
+  std::string walked;
   while (true) {
-    std::vector<Record> group;
+    std::vector<recman::Position> positions;
     const store::Status start = store::Start(file, key_number, old_number);
     if (start != store::kKeyNotFound) store::ReportIfFailed("start", file, start);
-    while (group.size() < kGroupSize) {
-      const store::Status read = store::ReadNext(file, buffer);
+    while (positions.size() < kBatchSize) {
+      const store::Status read = store::ReadNextKey(file, &walked);
       if (read == store::kEndOfFile) break;
       store::ReportIfFailed("read forward", file, read);
-      if (Raw(buffer, company) != old_number) break;
-      group.push_back(Held(buffer));
+      if (walked.compare(0, company.width, old_number) != 0) break;
+      positions.push_back(store::SavedPosition(file));
     }
-    if (group.empty()) return {};
+    if (positions.empty()) return {};
+    std::sort(positions.begin(), positions.end());
 
-    store::ReportIfFailed("begin", file, store::BeginBulk(file));
-    for (Record& record : group) {
-      layout::PutText(record, company, new_number);
-      const store::Status write = store::WriteRecord(file, Raw(record, key), record);
-      if (write == store::kRecordInUse) {
-        store::ReportIfFailed("end", file, store::EndBulk(file));
-        return InUse(what, Raw(record, records::contact::kNumber));
+    for (std::size_t first = 0; first < positions.size(); first += kGroupSize) {
+      const std::size_t end = std::min(positions.size(), first + kGroupSize);
+      store::ReportIfFailed("begin", file, store::BeginBulk(file));
+      for (std::size_t i = first; i < end; ++i) {
+        const store::Status read = store::ReadAt(file, positions[i], buffer);
+        if (read == store::kInvalidRecordAddress) continue;  // deleted since
+        store::ReportIfFailed("read", file, read);
+        if (Raw(buffer, company) != old_number) continue;  // given another company since
+        Record record = Held(buffer);
+        layout::PutText(record, company, new_number);
+        const store::Status write = store::WriteRecord(file, Raw(record, key), record);
+        if (write == store::kRecordInUse) {
+          store::ReportIfFailed("end", file, store::EndBulk(file));
+          return InUse(what, Raw(record, records::contact::kNumber));
+        }
+        store::ReportIfFailed("write", file, write);
+        carried.Add();
       }
-      store::ReportIfFailed("write", file, write);
-      carried.Add();
+      store::ReportIfFailed("end", file, store::EndBulk(file));
     }
-    store::ReportIfFailed("end", file, store::EndBulk(file));
   }
 }
 

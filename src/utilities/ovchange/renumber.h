@@ -5,11 +5,11 @@
 // a journal record in VOLUME.SYS (kind "42" + the database name, locked while a change runs)
 // written before anything changes, and every step can be done again:
 //   1. the company is written under the new number (the old record stays);
-//   2. the activities whose company number (offset 57) is the old one get the new one, in
-//      bulk groups, along P4.DAT key 1 (company number);
-//   3. the contacts whose company number (offset 396) is the old one get the new one, in bulk
-//      groups, along the company-number key of P1.DAT; activities logged meanwhile are carried
-//      by step 2 once more;
+//   2. the activities whose company number (offset 57) is the old one, found along P4.DAT
+//      key 1 (company number), get the new one in bulk groups, in the order they are stored;
+//   3. the contacts whose company number (offset 396) is the old one, found along the
+//      company-number key of P1.DAT, get it the same way; activities logged meanwhile are
+//      carried by step 2 once more;
 //   4. the old company is deleted, then the journal.
 // A run cut short anywhere (killed, the power gone, a record in use by another user) leaves
 // the journal; the next change, or the next start of the program, finishes it first.
@@ -69,8 +69,9 @@ struct ChangeResult {
   std::string number;
 };
 
-// Records carried in one bulk group.
-constexpr int kGroupSize = 500;
+// Records carried in one bulk group, and records gathered at most before they are carried.
+constexpr std::size_t kGroupSize = 500;
+constexpr std::size_t kBatchSize = 100000;
 
 // Finishes a change the journal holds, if any; `finished_old` and `finished_new` receive its
 // numbers ("" when there was none). Messages: kMessageChangeRunning, kMessageRecordInUse
