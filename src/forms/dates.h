@@ -28,9 +28,9 @@ CalendarDate Today();
 int DayOfWeek(const CalendarDate& date);
 
 // `today` moved by the years, months and days (any sign), normalised through the month
-// lengths (February has 29 days in every year divisible by 4), then moved off a Saturday or
-// Sunday one day at a time: backwards when `days` < 0, forwards otherwise. Returns
-// "YYYYMMDD".
+// lengths (February has 29 days in leap years by the Gregorian rule: divisible by 4, but not
+// by 100 unless by 400), then moved off a Saturday or Sunday one day at a time: backwards
+// when `days` < 0, forwards otherwise. Returns "YYYYMMDD".
 std::string RelativeDate(const CalendarDate& today, int years, int months, int days);
 
 // Replaces a stored date default (8 bytes "YYYYMMDD") that is a pattern with "~" by a real

@@ -15,6 +15,7 @@ LetterRun::LetterRun(const records::DictionaryBlock& dictionary, const LetterFil
 LetterRun::~LetterRun() { (void)Close(); }
 
 bool LetterRun::Load(std::string_view name, bool attended) {
+  loaded_ = false;
   const std::string key = records::LetterKey(name);
   if (store::ReportFileError("read", files_.p5, store::ReadRecord(files_.p5, key, header_)) != 0 ||
       layout::GetByte(header_, LetterField("kind")) != records::kLetterKind) {
@@ -30,6 +31,7 @@ bool LetterRun::Load(std::string_view name, bool attended) {
                                      form_.lines_per_page);
   switch (records::ReadPageChain(files_.p6, header_, geometry_.lines_per_page, &pages_)) {
     case records::ChainStatus::kComplete:
+      loaded_ = true;
       return true;
     case records::ChainStatus::kMissing:
       merge::Say(attended, merge::kMessageMissingPage);
@@ -46,7 +48,12 @@ int LetterRun::Open(bool append, bool ask_form) {
   printed_any_ = false;
   if (external::OpenOutput(append) != 0) return 1;
   if (external::CheckPrinterReady() == 27) return 27;
-  merge::SendLetterStart(geometry_);
+  merge::SendStartCode();
+  return loaded_ ? Continue(ask_form) : 0;
+}
+
+int LetterRun::Continue(bool ask_form) {
+  merge::SendMargins(geometry_);
   return merge::CheckForm(form_, {ask_form, false});
 }
 

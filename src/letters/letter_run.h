@@ -49,12 +49,17 @@ class LetterRun {
   bool Load(std::string_view name, bool attended);
 
   // Opens the output over the current printer definition (`append`: a file destination is
-  // written at its end) and checks the printer, then sends the letter's start codes and
-  // margins, then the form check (`ask_form`: message 154 names the letter's form when
-  // another is in the printer of a port). 0 when ready; 1 when the output did not open
-  // (e-mail the user cancelled sets the abort flag); 27 when the user stopped at the printer
-  // or the form. REQUIRES: Load succeeded.
+  // written at its end) and checks the printer, then sends the start code (FONT2) and, when
+  // a letter was loaded, its margins and form check (Continue). 0 when ready; 1 when the
+  // output did not open (e-mail the user cancelled sets the abort flag); 27 when the user
+  // stopped at the printer or the form.
   int Open(bool append, bool ask_form);
+
+  // Sends the margins of the letter loaded and checks its form (`ask_form`: message 154
+  // names the letter's form when another is in the printer of a port): at Open, and after
+  // another letter was loaded into the open run. 0 to go on, 27 when the user stopped at the
+  // form. REQUIRES: the output is open; Load succeeded.
+  int Continue(bool ask_form);
 
   // Prints `copies` copies of the letter for `contact`, whose place in the run is `count`
   // (field 3): its address block first, then each copy, code 0 before every letter but the
@@ -77,6 +82,7 @@ class LetterRun {
   merge::OutputForm form_;
   merge::LetterGeometry geometry_;
   std::vector<records::StoredPage> pages_;
+  bool loaded_ = false;
   bool open_ = false;
   bool printed_any_ = false;
 };

@@ -42,10 +42,11 @@ bool SameActivity(ConstByteSpan stored, ConstByteSpan packed, std::size_t length
 
 }  // namespace
 
-bool LogSentLetter(store::Handle p4, ByteSpan contact, ConstByteSpan header, SentBy via) {
+bool LogSentLetter(store::Handle p4, ByteSpan contact, ConstByteSpan header, SentBy via,
+                   std::string_view second_line) {
   const Session& s = TheSession();
   const bool fax = via == SentBy::kFaxed;
-  const char* code = fax ? "FXS" : "LTS";
+  const char* code = fax ? "FXS" : via == SentBy::kAutomatic ? "ALS" : "LTS";
   const std::string today = forms::DateText(forms::Today());
   records::ActivityWorkingForm activity = records::EmptyActivity();
   layout::PutText(activity, records::activity::kContactNumber,
@@ -69,6 +70,7 @@ bool LogSentLetter(store::Handle p4, ByteSpan contact, ConstByteSpan header, Sen
                 Text(header, LetterField("name")).c_str(),
                 Text(header, LetterField("description")).c_str());
   records::PutCommentLine(activity, 0, comment);
+  if (!second_line.empty()) records::PutCommentLine(activity, 1, second_line);
 
   records::ActivityStoredForm stored{};
   records::ActivityStoredForm found{};

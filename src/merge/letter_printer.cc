@@ -49,8 +49,9 @@ void SendOutputLine(const OutputLine& line, const LetterGeometry& geometry) {
 
 }  // namespace
 
-void SendLetterStart(const LetterGeometry& geometry) {
-  (void)external::SendCode(kCodeFont2);
+void SendStartCode() { (void)external::SendCode(kCodeFont2); }
+
+void SendMargins(const LetterGeometry& geometry) {
   if (!HasMarginCode()) return;
   (void)external::SendCode(kCodeMarginStart);
   external::SendText(std::string(static_cast<std::size_t>(geometry.left), ' '));

@@ -15,9 +15,11 @@ namespace ov::merge {
 constexpr int kMessagePrintingHeld = 161;
 constexpr int kMessageMissingPage = 177;
 
-// Codes of the letter's start: FONT2, then with a margin code (2) code 2, left-margin
-// blanks, code 3, right - left blanks, code 4. Sent once at the start of a run.
-void SendLetterStart(const LetterGeometry& geometry);
+// The start code of a run of letters, FONT2, sent once at its start.
+void SendStartCode();
+// The margins, with a margin code (2): code 2, left-margin blanks, code 3, right - left
+// blanks, code 4. Nothing without one.
+void SendMargins(const LetterGeometry& geometry);
 
 struct LetterSheets {
   bool wait_between = false;  // single sheets on a printer port: message 153 before each

@@ -8,6 +8,7 @@
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
 #include "tasks/activity_step.h"
+#include "tasks/auto_letter_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
 #include "tasks/letter_step.h"
@@ -35,6 +36,7 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kDelete, tasks::PerformDelete);
   tasks::RegisterStep(tasks::StepKind::kActivity, tasks::PerformActivity);
   tasks::RegisterStep(tasks::StepKind::kLetter, tasks::PerformLetter);
+  tasks::RegisterStep(tasks::StepKind::kAutoLetter, tasks::PerformAutoLetter);
 }
 
 }  // namespace ov::startup

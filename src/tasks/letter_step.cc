@@ -1,90 +1,33 @@
 #include "tasks/letter_step.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "external/printer_codes.h"
 #include "external/printer_records.h"
-#include "external/printer_selection.h"
 #include "letters/letter_run.h"
 #include "letters/sent_letter.h"
-#include "merge/output_preparation.h"
-#include "platform/dos/path_text.h"
+#include "messages/messages.h"
 #include "records/contact_record.h"
 #include "records/database_files.h"
-#include "records/field_dictionary.h"
+#include "records/letter_records.h"
 #include "records/letter_step_detail.h"
 #include "selection/batch_progress.h"
 #include "selection/contact_walk.h"
+#include "selection/step_messages.h"
 #include "session/session.h"
-#include "settings/options_record.h"
-#include "store/scoped_file.h"
-#include "tasks/task_messages.h"
+#include "tasks/letter_output.h"
+#include "tasks/word_processor_letters.h"
 #include "ui/screen_writer.h"
 
 namespace ov::tasks {
 namespace {
 
-using records::LetterDetailField;
-
-constexpr console::KeyCode kKeyF9 = console::kKeyF1 + 0x800;
 constexpr std::string_view kLoggedDestinations = "123EFP";
 constexpr int kLetterRow = 10;
 constexpr int kContactRow = 12;
 constexpr int kColumn = 10;
-
-static_assert(LetterDetailField("destination").offset - records::kLetterOutputOffset ==
-              external::PrinterField("destination").offset);
-static_assert(LetterDetailField("printer id").offset - records::kLetterOutputOffset ==
-              external::PrinterField("printer id").offset);
-static_assert(LetterDetailField("file name").offset - records::kLetterOutputOffset ==
-              external::PrinterField("file name").offset);
-
-char Destination() { return static_cast<char>(TheSession().printer_definition[0]); }
-
-// Puts the session's printer definition back as it was when the step began.
-class KeepPrinterDefinition {
- public:
-  KeepPrinterDefinition() : saved_(TheSession().printer_definition) {}
-  ~KeepPrinterDefinition() { TheSession().printer_definition = saved_; }
-
- private:
-  const std::array<std::uint8_t, external::kPrinterDefinitionSize> saved_;
-};
-
-// Makes the current printer definition the step's; false (message shown) when it cannot be.
-bool TakeOutput(const selection::StepContext& step, ConstByteSpan detail, store::Handle parm) {
-  Session& s = TheSession();
-  const Byte destination = layout::GetByte(detail, LetterDetailField("destination"));
-  if (destination < records::kFirstDestination) {
-    if (!step.attended) {
-      selection::Tell(false, kMessageNoDestination);
-      return false;
-    }
-    if (external::PrinterSelectionScreen(external::kCallerTaskSteps) != kKeyF9) {
-      s.abort_flag = 1;
-      return false;
-    }
-    return true;
-  }
-  std::copy_n(detail.begin() + records::kLetterOutputOffset, records::kLetterOutputWidth,
-              s.printer_definition.begin());
-  const char d = Destination();
-  if (d == external::kToScreen || d == external::kToEmail) {
-    external::SetPlainLineCodes();
-  } else if (d == external::kToPdf) {
-    // A PDF has no printer: lines and pages only, margins as blanks.
-    ByteSpan codes = layout::Bytes(ByteSpan(s.printer_definition), external::PrinterField("codes"));
-    std::fill(codes.begin(), codes.begin() + external::PrinterField("codes").Size(), Byte{0});
-  } else if (!external::TakePrinterCodes(parm, step.attended)) {
-    return false;
-  }
-  return true;
-}
 
 class LetterStep {
  public:
@@ -192,72 +135,59 @@ class LetterStep {
   std::string last_;                  // the progress key of the last contact printed
 };
 
-// True when the file is open; its failure goes to the file-error screen.
-bool Opened(const store::ScopedFile& file, const char* name) {
-  (void)store::ReportFileError(std::string("open ") + name, 0, file.status());
-  return file.ok();
+// The word-processor letters: the letter merged for the contacts from after the progress
+// key on.
+int MergeLetters(const selection::StepContext& step) {
+  records::OpenDatabaseFiles files;
+  (void)files.Open(records::DatabaseFile::kP1, store::kOpenNormal);
+  std::vector<std::string> numbers;
+  {
+    selection::ContactWalk walk(files.handles().p1, step.selection_path, step.header);
+    walk.Start(selection::ProgressKey(step.restart));
+    records::ContactRecord contact{};
+    std::string key;
+    while (walk.Next(contact, &key)) {
+      numbers.push_back(layout::GetRaw(contact, records::contact::kNumber));
+    }
+  }
+  files.Close();
+  const int merged = MergeForWordProcessor(
+      step, "LETTER", step.argument.substr(0, records::kLetterNameWidth), numbers);
+  if (merged != 27) return selection::kStepDone;
+  TheSession().abort_flag = 1;
+  return selection::kStepStopped;
 }
 
 }  // namespace
 
 int PerformLetter(const selection::StepContext& step) {
   Session& s = TheSession();
-  if (s.word_processor >= '1' && s.word_processor <= '5') {
-    selection::Tell(step.attended, kMessageNotAvailable, {std::string("LETTER")});
-    return selection::kStepDone;
-  }
-  std::vector<Byte> detail(records::kLetterDetailSize, 0);
-  std::copy_n(step.detail.begin(), std::min(step.detail.size(), detail.size()), detail.begin());
-  const int copies = layout::GetSignedWord(detail, LetterDetailField("copies"));
-  if (copies < 1) {
-    selection::Tell(step.attended, merge::kMessageBadCopies, {copies});
-    return selection::kStepStop;
-  }
+  if (UsesWordProcessor()) return MergeLetters(step);
+  std::vector<Byte> detail;
+  int copies = 0;
+  if (!ReadLetterDetail(step, &detail, &copies)) return selection::kStepStop;
   ui::ClearRect(kLetterRow, 1, 20, 78);
-  const int read_only = store::kOpenReadOnly;
-  store::ScopedFile ddb(dos::JoinPath(s.database_dir, records::kContactDictionaryFile), read_only);
-  store::ScopedFile p3(dos::JoinPath(s.database_dir, "P3.DAT"), read_only);
-  store::ScopedFile p5(dos::JoinPath(s.definitions_dir, "P5.DAT"), read_only);
-  store::ScopedFile p6(dos::JoinPath(s.definitions_dir, "P6.DAT"), read_only);
-  store::ScopedFile parm(settings::kParmFileName, read_only);
-  if (!Opened(ddb, records::kContactDictionaryFile) || !Opened(p3, "P3.DAT") ||
-      !Opened(p5, "P5.DAT") || !Opened(p6, "P6.DAT") || !Opened(parm, "PARM.SYS")) {
-    return selection::kStepStop;
-  }
+  LetterSources sources;
+  if (!sources.ok()) return selection::kStepStop;
 
-  letters::LetterRun run(*step.contacts,
-                         {ddb.handle(), p3.handle(), p5.handle(), p6.handle(), parm.handle()});
+  letters::LetterRun run(*step.contacts, sources.files());
   if (!run.Load(step.argument.substr(0, records::kLetterNameWidth), step.attended)) {
     return selection::kStepStop;
   }
-  char caption[40];
-  std::snprintf(caption, sizeof caption, "%6.6s %30.30s",
-                layout::GetText(run.header(), records::LetterField("name")).c_str(),
-                layout::GetText(run.header(), records::LetterField("description")).c_str());
   messages::ShowMessageAt(kLetterRow, kColumn, s.colours.label, messages::kMessagePrinting);
-  ui::WriteTextAt(kLetterRow + 1, kColumn, s.colours.highlight, caption);
+  ShowLetterCaption(run.header());
 
   KeepPrinterDefinition keep;
-  if (!TakeOutput(step, detail, parm.handle())) {
+  if (!TakeOutput(step, detail, sources.parm())) {
     return s.abort_flag != 0 ? selection::kStepStopped : selection::kStepStop;
   }
   // A PDF is one document: a run that stopped makes it again from the first contact.
   const std::string progress =
       Destination() == external::kToPdf ? std::string() : selection::ProgressKey(step.restart);
   const bool ask_form =
-      step.attended && layout::GetByte(detail, LetterDetailField("form check")) != 'N';
-  if (const int opened = run.Open(!progress.empty(), ask_form); opened != 0) {
-    const bool stopped = opened == 27 || s.abort_flag != 0;
-    // Closing an output that did not open reports it as a failed write (message 499).
-    s.abort_flag = 0;
-    (void)run.Close();
-    if (stopped) {
-      s.abort_flag = 1;
-      return selection::kStepStopped;
-    }
-    if (s.abort_flag == 0) selection::Tell(step.attended, messages::kMessageWriteFailed);
-    s.abort_flag = 0;
-    return selection::kStepStop;
+      step.attended && layout::GetByte(detail, records::LetterDetailField("form check")) != 'N';
+  if (const int opened = OpenLetterOutput(step, run, !progress.empty(), ask_form); opened != 0) {
+    return opened;
   }
   records::OpenDatabaseFiles files;
   (void)files.Open(records::DatabaseFile::kP1, store::kOpenNormal);

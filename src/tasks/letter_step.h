@@ -1,8 +1,9 @@
 // LETTER: prints the stored page letter the step's argument names for every selected
 // contact, to the destination of the step's detail (records/letter_step_detail.h).
 //
-// With a word processor set up (the system's code '1' to '5') letters are merge files for
-// it, which this system does not make yet: the step is reported as not available.
+// With a word processor set up (the system's code '1' to '5') the letter is merged for the
+// contacts from after the progress key on (tasks/word_processor_letters.h); the step is
+// stopped (27) when the user stopped the merge, else done.
 
 #ifndef OV_TASKS_LETTER_STEP_H_
 #define OV_TASKS_LETTER_STEP_H_
@@ -11,7 +12,6 @@
 
 namespace ov::tasks {
 
-constexpr int kMessageNoDestination = 232;
 // Contacts printed between two writes of the restart record.
 constexpr int kLettersPerRestart = 10;
 

@@ -1,7 +1,8 @@
 // The batch tasks of the demo database through ov, headless: WELCOME writes a welcome
 // letter for each New York contact into a file, QUALIFY changes the sales stage of the New
 // York leads and nothing else, CALL-QL then gives each of them one phone
-// call, PURGE-CALL deletes the phone calls before the date it asks and no other activity;
+// call, PURGE-CALL deletes the phone calls before the date it asks and no other activity,
+// STARTCHAIN and AUTOLTR send the first letter of a chain to each New York contact;
 // and a DELETE task on a generated database removes the contacts of its key range with
 // their activities.
 
@@ -23,7 +24,7 @@ using namespace selection;  // the selection fixture
 
 using ov::testing::ChildProcess;
 
-constexpr int kState = 152, kSalesStage = 452, kFirstName = 199;
+constexpr int kState = 152, kSalesStage = 452, kFirstName = 199, kNextLetter = 329;
 const std::vector<std::string> kHeadless = {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="};
 
 class DemoTasksTest : public SelectionTest {
@@ -100,6 +101,41 @@ TEST_F(DemoTasksTest, WelcomeWritesTheWelcomeLetterOfEachNewYorkContactIntoAFile
       printed.insert(line.substr(dear, line.find(',', dear) - dear + 1));
   }
   EXPECT_EQ(printed, greetings);
+}
+
+// STARTCHAIN puts the New York contacts on the letter chain, AUTOLTR sends each the chain's
+// first letter and moves it on to the second; run again the same day it sends none.
+TEST_F(DemoTasksTest, AutoLettersSendTheFirstLetterOfTheChainOnceToEachNewYorkContact) {
+  std::multiset<std::string> greetings;
+  for (const Contact& c : Contacts()) {
+    if (c.Text(kState, 2) != "NY") continue;
+    std::string first = c.Text(kFirstName, 15);
+    first.erase(first.find_last_not_of(' ') + 1);
+    greetings.insert("Dear " + first + ",");
+  }
+  ASSERT_GT(greetings.size(), 0u);
+  for (const char* task : {"STARTCHAIN", "AUTOLTR", "AUTOLTR"}) {
+    auto ov = Start(task);
+    ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt)) << task;
+    ov->Write("-");
+    ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection")) << task << "\n" << ov->Dumps().back();
+    ov->Write("n");
+    ASSERT_EQ(ov->Wait(), 0) << task;
+    std::multiset<std::string> printed;
+    std::istringstream letters(ov::testing::ReadFile(dir_ / "sys/AUTOLTR.TXT"));
+    for (std::string line; std::getline(letters, line);) {
+      const std::size_t dear = line.find("Dear ");
+      if (dear != std::string::npos)
+        printed.insert(line.substr(dear, line.find(',', dear) - dear + 1));
+    }
+    if (task == std::string("AUTOLTR")) {
+      EXPECT_EQ(printed, greetings) << task;
+      greetings.clear();  // the second run sends none
+    }
+  }
+  for (const Contact& c : Contacts()) {
+    EXPECT_EQ(c.Text(kNextLetter, 6), c.Text(kState, 2) == "NY" ? "CHAIN2" : "      ") << c.number;
+  }
 }
 
 TEST_F(DemoTasksTest, CallQualifiedGivesEachQualifiedNewYorkLeadOneCall) {

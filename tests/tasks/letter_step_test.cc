@@ -18,9 +18,7 @@
 #include "records/letter_records.h"
 #include "records/letter_step_detail.h"
 #include "selection/batch_progress.h"
-#include "selection/selection_fixture.h"
-#include "testing/child_process.h"
-#include "tools/ovsetup/letter_definitions.h"
+#include "tasks/letter_fixture.h"
 
 namespace ov::tasks {
 namespace {
@@ -93,10 +91,10 @@ std::vector<Byte> VisiblePrinter() {
   return record;
 }
 
-class LetterStepTest : public SelectionTest {
+class LetterStepTest : public LetterTest {
  protected:
   void SetUp() override {
-    SelectionTest::SetUp();
+    LetterTest::SetUp();
     // 15 March 2024, 10:00.
     std::tm day{};
     day.tm_year = 2024 - 1900;
@@ -117,38 +115,9 @@ class LetterStepTest : public SelectionTest {
   void TearDown() override {
     console::TEST_SetClock({});
     TheSession().letter_logging = 0;
-    SelectionTest::TearDown();
+    LetterTest::TearDown();
   }
 
-  // Compiles letters of the text form into the demo's P5.DAT and P6.DAT.
-  void DefineLetters(const std::string& text) {
-    const std::string dir = dir_ / "letters";
-    std::filesystem::create_directories(dir);
-    ov::testing::WriteFile(dir + "/test.txt", text);
-    (void)store::CloseAll();
-    ASSERT_EQ(store::Initialise(), 0);
-    ASSERT_EQ(setup::CompileLetters(dir, "SALES"), "");
-  }
-
-  // Sets bytes of contact `number` in P1.DAT, by offset.
-  void Change(const std::string& number, const std::map<int, std::string>& fields) {
-    std::string path = "SALES\\P1.DAT";
-    store::Handle p1 = 0;
-    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p1), 0);
-    std::vector<Byte> record(records::kContactBufferSize);
-    ASSERT_EQ(store::ReadRecord(p1, number, record), 0);
-    for (const auto& [offset, bytes] : fields) {
-      std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
-    }
-    record.resize(DecodeFixed16(record));
-    ASSERT_EQ(store::WriteRecord(p1, number, record), 0);
-    ASSERT_EQ(store::CloseFile(p1), 0);
-  }
-  static std::string Padded(const std::string& text, std::size_t width) {
-    std::string padded = text;
-    padded.resize(width, ' ');
-    return padded;
-  }
   static std::string Double(double value) {
     std::string bytes(8, '\0');
     layout::PutDouble(std::span(reinterpret_cast<Byte*>(bytes.data()), 8),
@@ -232,26 +201,6 @@ class LetterStepTest : public SelectionTest {
                 {CriteriaRecord(id, "A", {{63, "EQ", "GOLDEN"}})});
     ASSERT_EQ(Build(id, {'-'}), 0);
     ASSERT_EQ(SelectedNumbers().size(), 2u);
-  }
-
-  // The sent-letter activities: contact number to code and first comment line.
-  static std::multimap<std::string, std::string> SentLetters() {
-    std::multimap<std::string, std::string> sent;
-    std::string path = "SALES\\P4.DAT";
-    store::Handle p4 = 0;
-    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &p4), 0);
-    records::ActivityStoredForm stored{};
-    (void)store::Start(p4, 0, "");
-    while (store::ReadNext(p4, stored) == 0) {
-      const records::ActivityWorkingForm a = records::FromStoredForm(stored);
-      if (layout::GetText(a, records::activity::kActivityCode) != "LTS") continue;
-      std::string comment = records::CommentLine(a, 0);
-      comment.erase(comment.find_last_not_of(' ') + 1);
-      sent.emplace(layout::GetText(a, records::activity::kContactNumber),
-                   layout::GetText(a, records::activity::kActivityDate) + " " + comment);
-    }
-    (void)store::CloseFile(p4);
-    return sent;
   }
 };
 

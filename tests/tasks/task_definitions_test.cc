@@ -337,7 +337,7 @@ TEST_F(TaskDefinitionsTest, MistakesAreNamedWithTheirLine) {
       {"task T\nstep 1 LETTER WELCOM\ndetail 1 F\n",
        "line 3: step 1 is a LETTER step: its detail is given by the lines after its step line"},
       {"task T\nstep 1 PAUSE\nletter S\n",
-       "line 3: letter lines belong to a LETTER step: step 1 is a PAUSE step"},
+       "line 3: letter lines belong to a LETTER or AUTO LTR step: step 1 is a PAUSE step"},
       {"task T\nstep 1 LETTER WELCOM\nletter X\n",
        "line 3: letter takes the destination (1 2 3 F S E P or ask), then copies N, printer ID, "
        "no-form-check and file NAME as needed"},

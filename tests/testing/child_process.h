@@ -46,6 +46,9 @@ class ChildProcess {
     signal(SIGPIPE, SIG_IGN);  // a child that has ended must not end the test
     int in[2], out[2] = {-1, -1};
     if (pipe(in) != 0 || (output_file_.empty() && pipe(out) != 0)) std::abort();
+    // Emptied before the child starts, so what a run before left there never reads as this
+    // run's output.
+    if (!output_file_.empty()) WriteFile(output_file_, "");
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);

@@ -300,6 +300,7 @@ std::string_view DetailKeyword(StepKind kind) {
     case StepKind::kDeleteActivities:
       return "criteria";
     case StepKind::kLetter:
+    case StepKind::kAutoLetter:
       return "letter";
     default:
       return "";

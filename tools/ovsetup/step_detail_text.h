@@ -15,8 +15,11 @@
 //                                      or a file; no form question before printing to a
 //                                      port; the file name (the rest of the line) of a file
 //                                      or a PDF
+//   AUTO LTR    letter DEST ...        the same line and detail as LETTER's: where each
+//                                      contact's next letter of its chain goes
 //
-// Values as field_values.h writes them; a LETTER step has exactly one letter line. The detail
+// Values as field_values.h writes them; a LETTER and an AUTO LTR step have exactly one letter
+// line. The detail
 // records (tasks/update_step.h, activity_step.h, delete_activities_step.h) are made blank before
 // the lines fill them: an activity's sequence and amount zero, its first comment line blanks, the
 // rest zero.
@@ -48,13 +51,13 @@ std::string_view DetailKeyword(tasks::StepKind kind);
                                           const records::DictionaryBlock& contacts,
                                           const std::string& key, std::vector<Byte>* detail);
 
-// Adds the letter line (the words after "letter") to the detail of a LETTER step, made
-// here for the 12-byte `key`; *detail must be empty. "" or what is wrong.
+// Adds the letter line (the words after "letter") to the detail of a LETTER or AUTO LTR
+// step, made here for the 12-byte `key`; *detail must be empty. "" or what is wrong.
 [[nodiscard]] std::string ParseLetterDetail(std::string_view rest, const std::string& key,
                                             std::vector<Byte>* detail);
 
-// The letter line of a LETTER step's detail, begun by `indent`; *error ("" when none) when
-// the detail is not of that form.
+// The letter line of a LETTER or AUTO LTR step's detail, begun by `indent`; *error ("" when none)
+// when the detail is not of that form.
 std::string LetterDetailText(ConstByteSpan detail, std::string_view indent, std::string* error);
 
 // The lines of a detail of a step of `kind`, which has detail lines, each begun by `indent`.

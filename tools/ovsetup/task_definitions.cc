@@ -161,9 +161,9 @@ std::string ParseStepLine(std::string_view keyword, std::string_view rest, int l
                           const Dictionaries& dictionaries, TaskText* task) {
   if (keyword == "detail") return ParseDetail(rest, line, task);
   if (keyword == DetailKeyword(StepKind::kLetter)) {
-    if (task->kind != StepKind::kLetter) {
-      return "letter lines belong to a LETTER step: step " + std::to_string(task->step) + " is " +
-             AStep(*task->kind);
+    if (task->kind != StepKind::kLetter && task->kind != StepKind::kAutoLetter) {
+      return "letter lines belong to a LETTER or AUTO LTR step: step " +
+             std::to_string(task->step) + " is " + AStep(*task->kind);
     }
     return ParseLetterDetail(rest, FullKey(selection::StepDetailKey(task->id, task->step)),
                              &task->details[task->step]);
@@ -402,7 +402,7 @@ std::string HeaderLines(const ConstByteSpan h) {
 // The lines of step n's detail record.
 std::string DetailLines(StepKind kind, int n, const std::vector<Byte>& detail,
                         const Dictionaries& dictionaries, std::string* error) {
-  if (kind == StepKind::kLetter) {
+  if (kind == StepKind::kLetter || kind == StepKind::kAutoLetter) {
     std::string text = LetterDetailText(detail, kStepIndent, error);
     if (!error->empty()) *error = "step " + std::to_string(n) + ": " + *error;
     return text;

@@ -1,0 +1,78 @@
+// A fixture for the steps that print stored letters, over the selection fixture: letters of
+// the text form compiled into the demo database, contacts changed byte by byte, and the
+// sent-letter activities read back.
+
+#ifndef OV_TESTS_TASKS_LETTER_FIXTURE_H_
+#define OV_TESTS_TASKS_LETTER_FIXTURE_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "records/activity_record.h"
+#include "selection/selection_fixture.h"
+#include "testing/child_process.h"
+#include "tools/ovsetup/letter_definitions.h"
+
+namespace ov::tasks {
+
+class LetterTest : public selection::SelectionTest {
+ protected:
+  // Compiles letters of the text form into the demo's P5.DAT and P6.DAT.
+  void DefineLetters(const std::string& text) {
+    const std::string dir = dir_ / "letters";
+    std::filesystem::create_directories(dir);
+    ov::testing::WriteFile(dir + "/test.txt", text);
+    (void)store::CloseAll();
+    ASSERT_EQ(store::Initialise(), 0);
+    ASSERT_EQ(setup::CompileLetters(dir, "SALES"), "");
+  }
+
+  // Sets bytes of contact `number` in P1.DAT, by offset.
+  void Change(const std::string& number, const std::map<int, std::string>& fields) {
+    std::string path = "SALES\\P1.DAT";
+    store::Handle p1 = 0;
+    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p1), 0);
+    std::vector<Byte> record(records::kContactBufferSize);
+    ASSERT_EQ(store::ReadRecord(p1, number, record), 0);
+    for (const auto& [offset, bytes] : fields) {
+      std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
+    }
+    record.resize(DecodeFixed16(record));
+    ASSERT_EQ(store::WriteRecord(p1, number, record), 0);
+    ASSERT_EQ(store::CloseFile(p1), 0);
+  }
+  static std::string Padded(const std::string& text, std::size_t width) {
+    std::string padded = text;
+    padded.resize(width, ' ');
+    return padded;
+  }
+
+  // The activities of code `code`: contact number to the date and the comment lines, each
+  // without its trailing blanks and after a " / " when there are two.
+  static std::multimap<std::string, std::string> SentLetters(const std::string& code = "LTS") {
+    std::multimap<std::string, std::string> sent;
+    std::string path = "SALES\\P4.DAT";
+    store::Handle p4 = 0;
+    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &p4), 0);
+    records::ActivityStoredForm stored{};
+    (void)store::Start(p4, 0, "");
+    while (store::ReadNext(p4, stored) == 0) {
+      const records::ActivityWorkingForm a = records::FromStoredForm(stored);
+      if (layout::GetText(a, records::activity::kActivityCode) != code) continue;
+      std::string text = layout::GetText(a, records::activity::kActivityDate);
+      for (int line = 0; line < 2; ++line) {
+        std::string comment = records::CommentLine(a, line);
+        comment.erase(comment.find_last_not_of(' ') + 1);
+        if (!comment.empty()) text += (line == 0 ? " " : " / ") + comment;
+      }
+      sent.emplace(layout::GetText(a, records::activity::kContactNumber), text);
+    }
+    (void)store::CloseFile(p4);
+    return sent;
+  }
+};
+
+}  // namespace ov::tasks
+
+#endif  // OV_TESTS_TASKS_LETTER_FIXTURE_H_
