@@ -95,8 +95,26 @@ MergeValues::MergeValues(const records::DictionaryBlock& dictionary, store::Hand
       roles_(FindFieldRoles(dictionary)),
       today_(TodayText()) {}
 
-void MergeValues::SetContact(ByteSpan contact) {
-  fields_ = dictionary::BuildFieldPointers(dictionary_, contact, {});
+void MergeValues::SetContact(ByteSpan contact, ByteSpan activity) {
+  fields_ = dictionary::BuildFieldPointers(dictionary_, contact, activity);
+}
+
+double MergeValues::Number(int n) const {
+  if (n <= 0 || n >= field_count() || static_cast<std::size_t>(n) >= fields_.size()) return 0;
+  const ConstByteSpan bytes = fields_[n];
+  if (bytes.empty()) return 0;
+  switch (records::EntryAt(dictionary_, n).type) {
+    case forms::kInteger:
+      return DecodeSigned16(bytes);
+    case forms::kTinyInteger:
+      return bytes[0];
+    case forms::kNumeric:
+    case forms::kDollar:
+    case forms::kPercent:
+      return layout::GetDouble(bytes, kDouble);
+    default:
+      return 0;
+  }
 }
 
 std::string MergeValues::TodayText() {
@@ -184,7 +202,12 @@ std::string MergeValues::Raw(const Placeholder& p, bool in_address) {
     return std::to_string(n == 2 ? page_ : count_);
   }
   if (n < kFirstAddressField + kAddressLines) return address_[n - kFirstAddressField];
-  if (records::IsActivityField(n) || n < records::kFirstOwnField) return "";
+  if (n < records::kFirstActivityField) return "";
+  if (records::IsActivityField(n)) {
+    return fields_.size() > static_cast<std::size_t>(n)
+               ? TypedValue(n, p.date_form, std::string::npos)
+               : "";
+  }
   if (p.sub_field != 0) return RepSubField(n, p.sub_field);
   if (p.description && !dated) {
     if (std::optional<std::string> description = Description(n)) return *description;

@@ -2,8 +2,9 @@
 // files, reports and export.
 //
 // Field numbers are those of the extended contact dictionary: 1 today's date, 2 the page
-// number, 3 the record count, 4-11 the address block lines, 12-20 nothing (empty), 21 up the
-// dictionary's fields. The value of field n:
+// number, 3 the record count, 4-11 the address block lines, 12-20 the fields of the activity
+// given with the contact (empty without one), 21 up the dictionary's fields.
+// The value of field n:
 //   - n outside 1 to the dictionary's last field: "Unknown field [n]";
 //   - sub-field s of an account-rep field: the rep's code record (P3.DAT, kind '2') gives
 //     1 name, 2 title, 3 phone (formatted), 4 company, 5-7 address lines; others are empty;
@@ -49,8 +50,9 @@ class MergeValues {
   // when not open: no descriptions, no rep sub-fields). All must outlive this object.
   MergeValues(const records::DictionaryBlock& dictionary, store::Handle ddb, store::Handle p3);
 
-  // The contact whose values follow; it must stay in place while they are asked for.
-  void SetContact(ByteSpan contact);
+  // The contact whose values follow, with one of its activities (working form) or none; they
+  // must stay in place while values are asked for.
+  void SetContact(ByteSpan contact, ByteSpan activity = {});
   void SetAddressBlock(const AddressLines& lines) { address_ = lines; }
   void SetPageNumber(long page) { page_ = page; }
   void SetRecordCount(long count) { count_ = count; }
@@ -62,6 +64,10 @@ class MergeValues {
   // description (the field's own value otherwise, without message 173) and text is cut to
   // 35 characters.
   std::string AddressValue(const Placeholder& p);
+
+  // The value of a number field (Integer, Tiny Integer, Numeric, Dollar, Percent) of the
+  // contact or its activity; 0 for any other field.
+  double Number(int n) const;
 
   const FieldRoles& roles() const { return roles_; }
   int field_count() const { return records::FieldCount(dictionary_); }

@@ -1,9 +1,12 @@
 #include "merge/output_preparation.h"
 
+#include <algorithm>
 #include <array>
 
 #include "external/output.h"
+#include "external/printer_codes.h"
 #include "external/printer_records.h"
+#include "external/printer_selection.h"
 #include "messages/messages.h"
 #include "records/form_record.h"
 #include "session/session.h"
@@ -33,6 +36,38 @@ bool ReadForm(store::Handle parm, std::string_view name, bool attended, OutputFo
   form->width = layout::GetSignedWord(record, FormField("width"));
   form->single_sheets = layout::GetByte(record, FormField("continuous")) == 'N';
   form->always_align = layout::GetByte(record, FormField("always align")) == 'Y';
+  return true;
+}
+
+bool TakeOutput(Byte destination, std::string_view printer_id, std::string_view file_name,
+                store::Handle parm, bool attended, int no_destination) {
+  constexpr console::KeyCode kKeyF9 = console::kKeyF1 + 0x800;
+  Session& s = TheSession();
+  if (destination < '$') {
+    if (!attended) {
+      Say(false, no_destination);
+      return false;
+    }
+    if (external::PrinterSelectionScreen(external::kCallerTaskSteps) != kKeyF9) {
+      s.abort_flag = 1;
+      return false;
+    }
+    return true;
+  }
+  const ByteSpan definition(s.printer_definition);
+  layout::PutByte(definition, external::PrinterField("destination"), destination);
+  layout::PutText(definition, external::PrinterField("printer id"), printer_id);
+  definition[external::PrinterField("printer id").End()] = 0;
+  layout::PutText(definition, external::PrinterField("file name"), file_name);
+  const char d = static_cast<char>(destination);
+  if (d == external::kToScreen || d == external::kToEmail) {
+    external::SetPlainLineCodes();
+  } else if (d == external::kToPdf) {
+    ByteSpan codes = layout::Bytes(definition, external::PrinterField("codes"));
+    std::fill(codes.begin(), codes.begin() + external::PrinterField("codes").Size(), Byte{0});
+  } else if (!external::TakePrinterCodes(parm, attended)) {
+    return false;
+  }
   return true;
 }
 

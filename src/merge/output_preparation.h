@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "messages/messages.h"
+#include "platform/coding.h"
+#include "session/session.h"
 #include "store/record_manager.h"
 
 namespace ov::merge {
@@ -39,6 +41,27 @@ struct OutputForm {
 // Reads the FormRecord "F" + name from PARM.SYS (`parm`, open). False, with message 152
 // asked when `attended` (else shown on the message line), when it is missing.
 bool ReadForm(store::Handle parm, std::string_view name, bool attended, OutputForm* form);
+
+// Puts the session's printer definition back as it was when the object was made.
+class KeepPrinterDefinition {
+ public:
+  KeepPrinterDefinition() : saved_(TheSession().printer_definition) {}
+  ~KeepPrinterDefinition() { TheSession().printer_definition = saved_; }
+  KeepPrinterDefinition(const KeepPrinterDefinition&) = delete;
+  KeepPrinterDefinition& operator=(const KeepPrinterDefinition&) = delete;
+
+ private:
+  const decltype(Session::printer_definition) saved_;
+};
+
+// Makes the current printer definition the output's: its destination, printer id and file
+// name. A destination below '$' (none chosen) opens the printer selection screen when
+// `attended` (only F9 there goes on; otherwise the abort flag is set); unattended it tells
+// message `no_destination`. The screen and e-mail take plain line codes, a PDF none (lines
+// and pages only), the others the printer definition's codes from PARM.SYS (`parm`). True
+// when the output is ready to open.
+bool TakeOutput(Byte destination, std::string_view printer_id, std::string_view file_name,
+                store::Handle parm, bool attended, int no_destination);
 
 // True when the output goes to a printer port ('1'-'3').
 bool ToPrinterPort();

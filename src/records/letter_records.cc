@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstdio>
 
+#include "records/text_lines.h"
+
 namespace ov::records {
 
 std::string LetterKey(std::string_view name) {
@@ -39,18 +41,9 @@ std::array<Byte, kLetterHeaderSize> NewLetterHeader(std::string_view name, char 
 
 std::vector<std::string> PageLines(ConstByteSpan page, int lines) {
   lines = std::clamp(lines, 1, kMaxPageLines);
-  std::size_t end = page.size() >= 2 ? DecodeFixed16(page) : 0;
-  end = std::min(end, page.size());
-  std::vector<std::string> text(static_cast<std::size_t>(lines));
-  std::size_t at = kPageLinesOffset;
-  for (std::string& line : text) {
-    if (at >= end) break;
-    const auto* first = page.data() + at;
-    const auto* stop = std::find(first, page.data() + end, Byte{0});
-    line.assign(first, stop);
-    if (line.size() > kMaxLineWidth) line.resize(kMaxLineWidth);
-    at = static_cast<std::size_t>(stop - page.data()) + 1;
-  }
+  std::vector<std::string> text =
+      ReadTextLines(page, kPageLinesOffset, static_cast<std::size_t>(lines), kMaxLineWidth);
+  text.resize(static_cast<std::size_t>(lines));
   return text;
 }
 
@@ -60,18 +53,7 @@ std::vector<Byte> PackPage(std::string_view key, int previous, int next,
   layout::PutText(page, PageField("key"), key);
   layout::PutWord(page, PageField("previous"), static_cast<std::uint16_t>(previous));
   layout::PutWord(page, PageField("next"), static_cast<std::uint16_t>(next));
-  const std::size_t count = std::min(lines.size(), static_cast<std::size_t>(kMaxPageLines));
-  for (std::size_t i = 0; i < count; ++i) {
-    std::string line = lines[i].substr(0, kMaxLineWidth);
-    line.erase(line.find_last_not_of(' ') + 1);
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    // Room for this line's NUL and one NUL for each line after it.
-    const std::size_t room = kPageBufferSize - page.size() - (count - i);
-    if (line.size() > room) line.resize(room);
-    page.insert(page.end(), line.begin(), line.end());
-    page.push_back(0);
-  }
-  EncodeFixed16(ByteSpan(page), static_cast<std::uint16_t>(page.size()));
+  PackTextLines(&page, lines, kMaxPageLines, kMaxLineWidth, kPageBufferSize);
   return page;
 }
 

@@ -5,6 +5,7 @@
 #include "contacts/main_contact_screen.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
+#include "reports/report_run.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
 #include "tasks/activity_step.h"
@@ -37,6 +38,7 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kActivity, tasks::PerformActivity);
   tasks::RegisterStep(tasks::StepKind::kLetter, tasks::PerformLetter);
   tasks::RegisterStep(tasks::StepKind::kAutoLetter, tasks::PerformAutoLetter);
+  tasks::RegisterStep(tasks::StepKind::kReport, reports::PerformReport);
 }
 
 }  // namespace ov::startup

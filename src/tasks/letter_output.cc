@@ -22,15 +22,6 @@ namespace {
 
 using records::LetterDetailField;
 
-constexpr console::KeyCode kKeyF9 = console::kKeyF1 + 0x800;
-
-static_assert(LetterDetailField("destination").offset - records::kLetterOutputOffset ==
-              external::PrinterField("destination").offset);
-static_assert(LetterDetailField("printer id").offset - records::kLetterOutputOffset ==
-              external::PrinterField("printer id").offset);
-static_assert(LetterDetailField("file name").offset - records::kLetterOutputOffset ==
-              external::PrinterField("file name").offset);
-
 // True when the file is open; its failure goes to the file-error screen.
 bool Opened(const store::ScopedFile& file, const char* name) {
   (void)store::ReportFileError(std::string("open ") + name, 0, file.status());
@@ -40,9 +31,6 @@ bool Opened(const store::ScopedFile& file, const char* name) {
 }  // namespace
 
 char Destination() { return static_cast<char>(TheSession().printer_definition[0]); }
-
-KeepPrinterDefinition::KeepPrinterDefinition() : saved_(TheSession().printer_definition) {}
-KeepPrinterDefinition::~KeepPrinterDefinition() { TheSession().printer_definition = saved_; }
 
 bool ReadLetterDetail(const selection::StepContext& step, std::vector<Byte>* detail, int* copies) {
   detail->assign(records::kLetterDetailSize, 0);
@@ -73,32 +61,10 @@ letters::LetterFiles LetterSources::files() const {
 }
 
 bool TakeOutput(const selection::StepContext& step, ConstByteSpan detail, store::Handle parm) {
-  Session& s = TheSession();
-  const Byte destination = layout::GetByte(detail, LetterDetailField("destination"));
-  if (destination < records::kFirstDestination) {
-    if (!step.attended) {
-      selection::Tell(false, kMessageNoDestination);
-      return false;
-    }
-    if (external::PrinterSelectionScreen(external::kCallerTaskSteps) != kKeyF9) {
-      s.abort_flag = 1;
-      return false;
-    }
-    return true;
-  }
-  std::copy_n(detail.begin() + records::kLetterOutputOffset, records::kLetterOutputWidth,
-              s.printer_definition.begin());
-  const char d = Destination();
-  if (d == external::kToScreen || d == external::kToEmail) {
-    external::SetPlainLineCodes();
-  } else if (d == external::kToPdf) {
-    // A PDF has no printer: lines and pages only, margins as blanks.
-    ByteSpan codes = layout::Bytes(ByteSpan(s.printer_definition), external::PrinterField("codes"));
-    std::fill(codes.begin(), codes.begin() + external::PrinterField("codes").Size(), Byte{0});
-  } else if (!external::TakePrinterCodes(parm, step.attended)) {
-    return false;
-  }
-  return true;
+  return merge::TakeOutput(layout::GetByte(detail, LetterDetailField("destination")),
+                           layout::GetText(detail, LetterDetailField("printer id")),
+                           layout::GetText(detail, LetterDetailField("file name")), parm,
+                           step.attended, kMessageNoDestination);
 }
 
 void ShowLetterCaption(ConstByteSpan header) {

@@ -11,6 +11,7 @@
 
 #include "external/printer_records.h"
 #include "letters/letter_run.h"
+#include "merge/output_preparation.h"
 #include "selection/step_context.h"
 #include "store/scoped_file.h"
 
@@ -22,16 +23,7 @@ constexpr int kMessageNoDestination = 232;
 char Destination();
 
 // Puts the session's printer definition back as it was when the step began.
-class KeepPrinterDefinition {
- public:
-  KeepPrinterDefinition();
-  ~KeepPrinterDefinition();
-  KeepPrinterDefinition(const KeepPrinterDefinition&) = delete;
-  KeepPrinterDefinition& operator=(const KeepPrinterDefinition&) = delete;
-
- private:
-  const std::array<std::uint8_t, external::kPrinterDefinitionSize> saved_;
-};
+using merge::KeepPrinterDefinition;
 
 // The step's detail, at least kLetterDetailSize bytes, in *detail, and its copies in
 // *copies; false when the copies are below 1 (message 178).

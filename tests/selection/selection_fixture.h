@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "criteria/criteria_block.h"
+#include "external/printer_records.h"
 #include "platform/console/keys.h"
 #include "platform/layout.h"
 #include "records/contact_record.h"
@@ -73,6 +74,20 @@ struct Contact {
                              {"v", static_cast<std::size_t>(offset), 8, layout::Kind::kDouble});
   }
 };
+
+// Codes shown as "<n>" (code 0 and 1 with a line end), codes 2-4 empty: margins are blanks.
+inline std::vector<Byte> VisiblePrinter() {
+  std::vector<Byte> record(external::kPrinterDefinitionSize, 0);
+  EncodeFixed16(record, external::kPrinterDefinitionSize);
+  const std::string key = external::PrinterKey("SHOW");
+  std::copy(key.begin(), key.end(), record.begin() + 2);
+  for (int n = 0; n < external::kPrinterCodes; ++n) {
+    if (n >= 2 && n <= 4) continue;
+    const std::string code = "<" + std::to_string(n) + ">" + (n <= 1 ? "\n" : "");
+    std::copy(code.begin(), code.end(), record.begin() + 40 + 30 * n);
+  }
+  return record;
+}
 
 class SelectionTest : public ui::ScreenTest {
  protected:
@@ -177,6 +192,32 @@ class SelectionTest : public ui::ScreenTest {
     std::vector<Byte> restart(kRestartSize, 0);
     PrepareRestart(id, restart);
     return restart;
+  }
+
+  // Sets bytes of contact `number` in P1.DAT, by offset.
+  void Change(const std::string& number, const std::map<int, std::string>& fields) {
+    std::string path = "SALES\\P1.DAT";
+    store::Handle p1 = 0;
+    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p1), 0);
+    std::vector<Byte> record(records::kContactBufferSize);
+    ASSERT_EQ(store::ReadRecord(p1, number, record), 0);
+    for (const auto& [offset, bytes] : fields) {
+      std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
+    }
+    record.resize(DecodeFixed16(record));
+    ASSERT_EQ(store::WriteRecord(p1, number, record), 0);
+    ASSERT_EQ(store::CloseFile(p1), 0);
+  }
+  static std::string Padded(const std::string& text, std::size_t width) {
+    std::string padded = text;
+    padded.resize(width, ' ');
+    return padded;
+  }
+  static std::string Double(double value) {
+    std::string bytes(8, '\0');
+    layout::PutDouble(std::span(reinterpret_cast<Byte*>(bytes.data()), 8),
+                      {"v", 0, 8, layout::Kind::kDouble}, value);
+    return bytes;
   }
 
   // The task header of `id`.

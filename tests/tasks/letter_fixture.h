@@ -1,6 +1,6 @@
 // A fixture for the steps that print stored letters, over the selection fixture: letters of
-// the text form compiled into the demo database, contacts changed byte by byte, and the
-// sent-letter activities read back.
+// the text form compiled into the demo database and the sent-letter activities read back
+// (contacts are changed byte by byte with the selection fixture's Change).
 
 #ifndef OV_TESTS_TASKS_LETTER_FIXTURE_H_
 #define OV_TESTS_TASKS_LETTER_FIXTURE_H_
@@ -26,26 +26,6 @@ class LetterTest : public selection::SelectionTest {
     (void)store::CloseAll();
     ASSERT_EQ(store::Initialise(), 0);
     ASSERT_EQ(setup::CompileLetters(dir, "SALES"), "");
-  }
-
-  // Sets bytes of contact `number` in P1.DAT, by offset.
-  void Change(const std::string& number, const std::map<int, std::string>& fields) {
-    std::string path = "SALES\\P1.DAT";
-    store::Handle p1 = 0;
-    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p1), 0);
-    std::vector<Byte> record(records::kContactBufferSize);
-    ASSERT_EQ(store::ReadRecord(p1, number, record), 0);
-    for (const auto& [offset, bytes] : fields) {
-      std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
-    }
-    record.resize(DecodeFixed16(record));
-    ASSERT_EQ(store::WriteRecord(p1, number, record), 0);
-    ASSERT_EQ(store::CloseFile(p1), 0);
-  }
-  static std::string Padded(const std::string& text, std::size_t width) {
-    std::string padded = text;
-    padded.resize(width, ' ');
-    return padded;
   }
 
   // The activities of code `code`: contact number to the date and the comment lines, each

@@ -77,20 +77,6 @@ constexpr const char* kCases[][2] = {
     {"bad keyword, printed as nothing", "[FONT9]"},
 };
 
-// Codes shown as "<n>" (code 0 and 1 with a line end), codes 2-4 empty: margins are blanks.
-std::vector<Byte> VisiblePrinter() {
-  std::vector<Byte> record(external::kPrinterDefinitionSize, 0);
-  EncodeFixed16(record, external::kPrinterDefinitionSize);
-  const std::string key = external::PrinterKey("SHOW");
-  std::copy(key.begin(), key.end(), record.begin() + 2);
-  for (int n = 0; n < external::kPrinterCodes; ++n) {
-    if (n >= 2 && n <= 4) continue;
-    const std::string code = "<" + std::to_string(n) + ">" + (n <= 1 ? "\n" : "");
-    std::copy(code.begin(), code.end(), record.begin() + 40 + 30 * n);
-  }
-  return record;
-}
-
 class LetterStepTest : public LetterTest {
  protected:
   void SetUp() override {
@@ -116,13 +102,6 @@ class LetterStepTest : public LetterTest {
     console::TEST_SetClock({});
     TheSession().letter_logging = 0;
     LetterTest::TearDown();
-  }
-
-  static std::string Double(double value) {
-    std::string bytes(8, '\0');
-    layout::PutDouble(std::span(reinterpret_cast<Byte*>(bytes.data()), 8),
-                      {"v", 0, 8, layout::Kind::kDouble}, value);
-    return bytes;
   }
 
   // The two contacts of the tests, the first two of the demo by number, with the fields

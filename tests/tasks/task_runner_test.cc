@@ -284,10 +284,8 @@ no-selection-file
 sort 14 D
 step 1 LETTER LTR001
   letter S
-step 2 REPORT
-detail 2 report details
-step 3 PAUSE
-detail 3 After the refusal
+step 2 PAUSE
+detail 2 After the refusal
 task PLAIN
 no-selection-file
 step 1 AUTO LTR LTR001
@@ -302,12 +300,12 @@ no-selection-file
     std::vector<std::string> screens;  // a text each dump shows, in order
   };
   const Case cases[] = {
-      // LETTER is refused and the task goes on; REPORT runs on such a selection (not built
-      // yet: it says so and counts as done).
+      // LETTER is refused and the task goes on (REPORT runs on such a selection: the
+      // reports' tests).
       {"BYDATE",
-       "<SNAP>x<SNAP>x<SNAP>x",
+       "<SNAP>x<SNAP>x",
        {"LETTER and FAX LETTER steps cannot run on a selection sorted by activities",
-        "The REPORT step is not available yet", "After the refusal"}},
+        "After the refusal"}},
       // Without the sort AUTO LTR needs its detail record: missing, the task stops.
       {"PLAIN", "<SNAP>x", {"The details of this step are missing"}},
       {"NOSTEPS", "<SNAP>x", {"The steps of this task are missing"}},

@@ -232,4 +232,17 @@ std::string CriteriaText(const Criteria& c, const Dictionaries& dictionaries, st
   return Joined(words);
 }
 
+void LoadDictionaries(std::string_view directory, LoadedDictionaries* loaded) {
+  if (records::ReadFieldDictionaryAt(RecordFilePath(directory, records::kContactDictionaryFile),
+                                     false, &loaded->contacts)) {
+    records::ExtendDictionary(loaded->contacts, true);
+    loaded->in_use.contacts = &loaded->contacts;
+  }
+  if (records::ReadFieldDictionaryAt(RecordFilePath(directory, records::kCompanyDictionaryFile),
+                                     true, &loaded->companies)) {
+    records::ExtendDictionary(loaded->companies, false);
+    loaded->in_use.companies = &loaded->companies;
+  }
+}
+
 }  // namespace ov::setup

@@ -31,6 +31,16 @@ struct Dictionaries {
   const records::DictionaryBlock* companies = nullptr;
 };
 
+// The loaded dictionaries of a directory; those it does not have stay empty.
+struct LoadedDictionaries {
+  records::DictionaryBlock contacts{};
+  records::DictionaryBlock companies{};
+  Dictionaries in_use;
+};
+
+// Loads DDB.SYS and DCB.SYS of `directory` for use, those it has.
+void LoadDictionaries(std::string_view directory, LoadedDictionaries* loaded);
+
 // Parses the text into *criteria: the expression, the conditions and their classes ('2' for
 // a company condition, else blank). Empty text gives blank criteria. "" or what is wrong.
 [[nodiscard]] std::string ParseCriteria(std::string_view text, const Dictionaries& dictionaries,

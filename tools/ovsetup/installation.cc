@@ -37,6 +37,7 @@
 #include "tools/ovsetup/message_catalogue.h"
 #include "tools/ovsetup/parm_records.h"
 #include "tools/ovsetup/printer_driver.h"
+#include "tools/ovsetup/report_definitions.h"
 #include "tools/ovsetup/screen_definitions.h"
 #include "tools/ovsetup/task_definitions.h"
 
@@ -306,6 +307,7 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = CompileTexts(data);
   if (failure.empty()) failure = CompilePrinterDriver(data);
   if (failure.empty()) failure = CompileLetters((data / "letters").string(), kDemoDatabaseDir);
+  if (failure.empty()) failure = CompileReports((data / "reports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
   const store::Status status = store::CloseAll();
   if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
@@ -367,6 +369,7 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   std::string failure = MakeDirectory(data / "help");
   if (failure.empty()) failure = MakeDirectory(data / "tasks");
   if (failure.empty()) failure = MakeDirectory(data / "letters");
+  if (failure.empty()) failure = MakeDirectory(data / "reports");
   if (failure.empty()) failure = MakeDirectory(data / "dictionary");
   if (!failure.empty()) return failure;
   if (chdir(directory.c_str()) != 0) {
@@ -380,6 +383,9 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   }
   if (failure.empty()) {
     failure = DecompileLetters(kDemoDatabaseDir, (data / "letters" / "demo.txt").string());
+  }
+  if (failure.empty()) {
+    failure = DecompileReports(kDemoDatabaseDir, (data / "reports" / "demo.txt").string());
   }
   if (failure.empty()) {
     ParmRecords parm;

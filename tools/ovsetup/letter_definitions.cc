@@ -244,8 +244,8 @@ std::string PagesText(const std::string& key, ConstByteSpan header, const Letter
   return text;
 }
 
-// Reads every record of an open file whose key begins with `prefix`, at most `size` bytes
-// each, into *records by their first `key_width` key bytes.
+}  // namespace
+
 std::string ReadRecords(store::Handle file, const std::string& prefix, std::size_t size,
                         std::size_t key_width, std::map<std::string, std::vector<Byte>>* records) {
   if (store::Status s = store::Start(file, 0, prefix); s != 0 && s != 4) {
@@ -262,8 +262,6 @@ std::string ReadRecords(store::Handle file, const std::string& prefix, std::size
     (*records)[std::move(key)] = std::move(record);
   }
 }
-
-}  // namespace
 
 std::string ParseLetterDefinitions(std::string_view text, const FormLines& forms,
                                    LetterRecords* records) {

@@ -7,6 +7,7 @@
 #include "forms/field_types.h"
 #include "records/activity_record.h"
 #include "records/letter_step_detail.h"
+#include "records/report_records.h"
 #include "selection/task_records.h"
 #include "tasks/activity_step.h"
 #include "tasks/delete_activities_step.h"
@@ -187,35 +188,53 @@ std::string ActivityLines(std::vector<Byte> detail, const records::DictionaryBlo
 
 using records::LetterDetailField;
 
-// The destinations of a LETTER step: those that print with a printer definition, and those
-// that write a named file.
-constexpr std::string_view kDestinations = "123FSEP";
+// The bytes LETTER and REPORT details share: destination, printer, file name and copies.
+static_assert(LetterDetailField("destination").offset ==
+              records::ReportDetailField("destination").offset);
+static_assert(LetterDetailField("printer id").offset ==
+              records::ReportDetailField("printer id").offset);
+static_assert(LetterDetailField("file name").offset ==
+              records::ReportDetailField("file name").offset);
+static_assert(LetterDetailField("copies").offset == records::ReportDetailField("copies").offset);
+
 constexpr std::string_view kWithPrinter = "123F";
-constexpr std::string_view kWithFile = "FP";
-constexpr char kAskDestination[] = "ask";
+constexpr std::string_view kWithFile = "FPC";
 constexpr int kMostCopies = 32767;
 
 bool In(std::string_view set, Byte b) {
   return b != 0 && set.find(static_cast<char>(b)) != set.npos;
 }
 
-}  // namespace
+// How the output line of a step kind reads.
+struct OutputLine {
+  std::string_view keyword;       // "letter", "report"
+  std::string_view destinations;  // the destination letters
+  std::string_view unset;         // the word for no destination
+  std::size_t size;               // of the detail record
+  int default_copies;             // when none are given
+  bool form_check;                // takes no-form-check
+};
 
-std::string ParseLetterDetail(std::string_view rest, const std::string& key,
-                              std::vector<Byte>* detail) {
-  if (!detail->empty()) return "a LETTER step has one letter line";
-  constexpr char kUsage[] =
-      "letter takes the destination (1 2 3 F S E P or ask), then copies N, printer ID, "
-      "no-form-check and file NAME as needed";
-  std::vector<Byte> record = KeyedRecord(records::kLetterDetailSize, key);
+constexpr OutputLine kLetterLine{"letter", "123FSEP", "ask", records::kLetterDetailSize, 1, true};
+constexpr OutputLine kReportLine{"report", "123FSEPC", "options", records::kReportDetailSize,
+                                 0,        false};
+
+std::string ParseOutput(const OutputLine& o, std::string_view rest, const std::string& key,
+                        std::vector<Byte>* record) {
+  std::string spaced;
+  for (const char d : o.destinations) spaced += std::string(1, d) + " ";
+  const std::string usage = std::string(o.keyword) + " takes the destination (" + spaced + "or " +
+                            std::string(o.unset) + "), then copies N, printer ID" +
+                            (o.form_check ? ", no-form-check" : "") + " and file NAME as needed";
+  *record = KeyedRecord(o.size, key);
   const std::string_view destination = NextWord(&rest);
   Byte dest = ' ';
-  if (destination.size() == 1 && In(kDestinations, static_cast<Byte>(destination[0]))) {
+  if (destination.size() == 1 && In(o.destinations, static_cast<Byte>(destination[0]))) {
     dest = static_cast<Byte>(destination[0]);
-  } else if (destination != kAskDestination) {
-    return kUsage;
+  } else if (destination != o.unset) {
+    return usage;
   }
-  int copies = 1;
+  int copies = o.default_copies;
   std::string printer, file;
   bool given_copies = false, no_form_check = false;
   while (!rest.empty()) {
@@ -230,7 +249,7 @@ std::string ParseLetterDetail(std::string_view rest, const std::string& key,
       if (printer.empty() || printer.size() > LetterDetailField("printer id").width) {
         return "printer takes a printer id of 1 to 6 characters";
       }
-    } else if (word == "no-form-check" && !no_form_check) {
+    } else if (word == "no-form-check" && o.form_check && !no_form_check) {
       no_form_check = true;
     } else if (word == "file" && !rest.empty()) {
       if (rest.size() > LetterDetailField("file name").width) {
@@ -239,49 +258,113 @@ std::string ParseLetterDetail(std::string_view rest, const std::string& key,
       file = rest;
       rest = {};
     } else {
-      return kUsage;
+      return usage;
     }
   }
-  const std::string name = dest == ' ' ? kAskDestination : std::string(1, static_cast<char>(dest));
+  const std::string name =
+      dest == ' ' ? std::string(o.unset) : std::string(1, static_cast<char>(dest));
   if (In(kWithPrinter, dest) != !printer.empty()) {
     return "destination " + name + (printer.empty() ? " needs" : " takes no") + " printer";
   }
   if (In(kWithFile, dest) != !file.empty()) {
     return "destination " + name + (file.empty() ? " needs" : " takes no") + " file";
   }
-  layout::PutByte(record, LetterDetailField("destination"), dest);
-  layout::PutText(record, LetterDetailField("printer id"), printer);
-  layout::PutText(record, LetterDetailField("file name"), file);
-  layout::PutWord(record, LetterDetailField("copies"), static_cast<std::uint16_t>(copies));
-  layout::PutByte(record, LetterDetailField("form check"), no_form_check ? 'N' : 'Y');
+  layout::PutByte(*record, LetterDetailField("destination"), dest);
+  layout::PutText(*record, LetterDetailField("printer id"), printer);
+  layout::PutText(*record, LetterDetailField("file name"), file);
+  layout::PutWord(*record, LetterDetailField("copies"), static_cast<std::uint16_t>(copies));
+  if (o.form_check) {
+    layout::PutByte(*record, LetterDetailField("form check"), no_form_check ? 'N' : 'Y');
+  }
+  return "";
+}
+
+std::string OutputText(const OutputLine& o, ConstByteSpan detail, std::string_view indent,
+                       std::string* error) {
+  error->clear();
+  if (detail.size() < o.size) {
+    *error = "a " + std::string(o.keyword) + " detail is shorter than " + std::to_string(o.size) +
+             " bytes";
+    return "";
+  }
+  const Byte dest = layout::GetByte(detail, LetterDetailField("destination"));
+  std::string text = std::string(indent) + std::string(o.keyword) + " ";
+  if (dest < records::kFirstDestination) {
+    text += o.unset;
+  } else if (In(o.destinations, dest)) {
+    text += static_cast<char>(dest);
+  } else {
+    *error = "a " + std::string(o.keyword) + " detail has the destination " + std::to_string(dest);
+    return "";
+  }
+  const int copies = layout::GetSignedWord(detail, LetterDetailField("copies"));
+  if (copies != o.default_copies) text += " copies " + std::to_string(copies);
+  const std::string printer(Trimmed(layout::GetText(detail, LetterDetailField("printer id"))));
+  if (!printer.empty()) text += " printer " + printer;
+  if (o.form_check && layout::GetByte(detail, LetterDetailField("form check")) == 'N') {
+    text += " no-form-check";
+  }
+  const std::string file(Trimmed(layout::GetText(detail, LetterDetailField("file name"))));
+  if (!file.empty()) text += " file " + file;
+  return text + "\n";
+}
+
+}  // namespace
+
+std::string ParseLetterDetail(std::string_view rest, const std::string& key,
+                              std::vector<Byte>* detail) {
+  if (!detail->empty()) return "a LETTER step has one letter line";
+  std::vector<Byte> record;
+  if (std::string why = ParseOutput(kLetterLine, rest, key, &record); !why.empty()) return why;
   *detail = std::move(record);
   return "";
 }
 
 std::string LetterDetailText(ConstByteSpan detail, std::string_view indent, std::string* error) {
-  error->clear();
-  if (detail.size() < records::kLetterDetailSize) {
-    *error = "a LETTER detail is shorter than 256 bytes";
+  return OutputText(kLetterLine, detail, indent, error);
+}
+
+std::string ParseReportDetail(std::string_view keyword, std::string_view rest,
+                              const records::DictionaryBlock* contacts, const std::string& key,
+                              std::vector<Byte>* detail) {
+  if (detail->empty()) *detail = KeyedRecord(records::kReportDetailSize, key);
+  if (keyword == "criteria") {
+    if (contacts == nullptr) return "criteria lines need the contact dictionary (DDB.SYS)";
+    const ByteSpan block =
+        layout::Bytes(ByteSpan(*detail), records::ReportDetailField("activity criteria"));
+    if (!criteria::IsBlankExpression(criteria::DecodeCriteria(block, {}))) {
+      return "the step's criteria are given twice";
+    }
+    criteria::Criteria c;
+    if (std::string why = ParseCriteria(rest, {contacts, nullptr}, &c); !why.empty()) return why;
+    criteria::EncodeCriteria(c, block);
     return "";
   }
-  const Byte dest = layout::GetByte(detail, LetterDetailField("destination"));
-  std::string text = std::string(indent) + "letter ";
-  if (dest < records::kFirstDestination) {
-    text += kAskDestination;
-  } else if (In(kDestinations, dest)) {
-    text += static_cast<char>(dest);
-  } else {
-    *error = "a LETTER detail has the destination " + std::to_string(dest);
+  if (layout::GetWord(*detail, records::ReportDetailField("copies")) != 0 ||
+      layout::GetByte(*detail, LetterDetailField("destination")) != 0) {
+    return "a REPORT step has one report line";
+  }
+  std::vector<Byte> record;
+  if (std::string why = ParseOutput(kReportLine, rest, key, &record); !why.empty()) return why;
+  // The destination byte is set either way: a blank one reads as "the report's options".
+  std::copy_n(record.begin(), records::ReportDetailField("activity criteria").offset,
+              detail->begin());
+  return "";
+}
+
+std::string ReportDetailText(ConstByteSpan detail, const records::DictionaryBlock* contacts,
+                             std::string_view indent, std::string* error) {
+  std::string text = OutputText(kReportLine, detail, indent, error);
+  if (!error->empty()) return "";
+  const criteria::Criteria c = criteria::DecodeCriteria(
+      layout::Bytes(detail, records::ReportDetailField("activity criteria")), {});
+  if (criteria::IsBlankExpression(c)) return text;
+  if (contacts == nullptr) {
+    *error = "the step's criteria need the contact dictionary (DDB.SYS)";
     return "";
   }
-  const int copies = layout::GetSignedWord(detail, LetterDetailField("copies"));
-  if (copies != 1) text += " copies " + std::to_string(copies);
-  const std::string printer(Trimmed(layout::GetText(detail, LetterDetailField("printer id"))));
-  if (!printer.empty()) text += " printer " + printer;
-  if (layout::GetByte(detail, LetterDetailField("form check")) == 'N') text += " no-form-check";
-  const std::string file(Trimmed(layout::GetText(detail, LetterDetailField("file name"))));
-  if (!file.empty()) text += " file " + file;
-  return text + "\n";
+  const std::string criteria_text = CriteriaText(c, {contacts, nullptr}, error);
+  return text + std::string(indent) + "criteria " + criteria_text + "\n";
 }
 
 std::vector<Byte> KeyedRecord(std::size_t size, const std::string& key) {

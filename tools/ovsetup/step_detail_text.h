@@ -17,6 +17,14 @@
 //                                      or a PDF
 //   AUTO LTR    letter DEST ...        the same line and detail as LETTER's: where each
 //                                      contact's next letter of its chain goes
+//   REPORT      report DEST [copies N] [printer ID] [file NAME]
+//                                      where the report goes (records/report_records.h
+//                                      ReportStepDetail): DEST as for LETTER and C a CSV
+//                                      file, or options: the report's own options say;
+//                                      copies (the report's own when not given)
+//               criteria ...           the step's activity criteria (criteria_text.h): which
+//                                      activities the report prints; without them the
+//                                      report's own
 //
 // Values as field_values.h writes them; a LETTER and an AUTO LTR step have exactly one letter
 // line. The detail
@@ -59,6 +67,18 @@ std::string_view DetailKeyword(tasks::StepKind kind);
 // The letter line of a LETTER or AUTO LTR step's detail, begun by `indent`; *error ("" when none)
 // when the detail is not of that form.
 std::string LetterDetailText(ConstByteSpan detail, std::string_view indent, std::string* error);
+
+// Adds a line of a REPORT step's detail: `keyword` "report" (the output, once) or
+// "criteria"; an empty *detail is first made for the 12-byte `key`. `contacts` is the loaded
+// contact dictionary, needed by criteria. "" or what is wrong.
+[[nodiscard]] std::string ParseReportDetail(std::string_view keyword, std::string_view rest,
+                                            const records::DictionaryBlock* contacts,
+                                            const std::string& key, std::vector<Byte>* detail);
+
+// The report line (and criteria line, when the detail has criteria) of a REPORT step's
+// detail, each begun by `indent`; *error ("" when none) when the detail is not of that form.
+std::string ReportDetailText(ConstByteSpan detail, const records::DictionaryBlock* contacts,
+                             std::string_view indent, std::string* error);
 
 // The lines of a detail of a step of `kind`, which has detail lines, each begun by `indent`.
 // Sets *error ("" when none) when the detail cannot be written so.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ovfile/escape.h"
+#include "records/report_records.h"
 #include "selection/task_records.h"
 #include "store/record_manager.h"
 #include "tasks/pause_step.h"
@@ -168,6 +169,15 @@ std::string ParseStepLine(std::string_view keyword, std::string_view rest, int l
     return ParseLetterDetail(rest, FullKey(selection::StepDetailKey(task->id, task->step)),
                              &task->details[task->step]);
   }
+  if (task->kind == StepKind::kReport && (keyword == "report" || keyword == "criteria")) {
+    return ParseReportDetail(keyword, rest, dictionaries.contacts,
+                             FullKey(selection::StepDetailKey(task->id, task->step)),
+                             &task->details[task->step]);
+  }
+  if (keyword == "report") {
+    return "report lines belong to a REPORT step: step " + std::to_string(task->step) + " is " +
+           AStep(*task->kind);
+  }
   for (const StepKind kind :
        {StepKind::kUpdate, StepKind::kActivity, StepKind::kDeleteActivities}) {
     if (keyword != DetailKeyword(kind)) continue;
@@ -311,6 +321,17 @@ std::string Finish(TaskText& task, TaskRecords* records) {
   }
   for (const auto& [n, line] : task.step_lines) {
     const ConstByteSpan entry = selection::StepEntry(ConstByteSpan(task.step_list), n);
+    if (FindStepKind(layout::GetText(entry, step_entry::kKind)) == StepKind::kReport) {
+      if (TrimRight(layout::GetText(entry, step_entry::kArgument)).empty()) {
+        return AtLine(line, "a REPORT step names its report");
+      }
+      const auto detail = task.details.find(n);
+      if (detail == task.details.end() ||
+          layout::GetByte(detail->second, records::ReportDetailField("destination")) == 0) {
+        return AtLine(line, "a REPORT step needs a report line: where the report goes");
+      }
+      continue;
+    }
     if (FindStepKind(layout::GetText(entry, step_entry::kKind)) != StepKind::kLetter) continue;
     if (TrimRight(layout::GetText(entry, step_entry::kArgument)).empty()) {
       return AtLine(line, "a LETTER step names its letter");
@@ -402,6 +423,11 @@ std::string HeaderLines(const ConstByteSpan h) {
 // The lines of step n's detail record.
 std::string DetailLines(StepKind kind, int n, const std::vector<Byte>& detail,
                         const Dictionaries& dictionaries, std::string* error) {
+  if (kind == StepKind::kReport) {
+    std::string text = ReportDetailText(detail, dictionaries.contacts, kStepIndent, error);
+    if (!error->empty()) *error = "step " + std::to_string(n) + ": " + *error;
+    return text;
+  }
   if (kind == StepKind::kLetter || kind == StepKind::kAutoLetter) {
     std::string text = LetterDetailText(detail, kStepIndent, error);
     if (!error->empty()) *error = "step " + std::to_string(n) + ": " + *error;
@@ -471,26 +497,6 @@ std::string TaskLines(const std::vector<const std::vector<Byte>*>& records,
     text += DetailLines(StepKind::kDos, n, *detail, dictionaries, error);
   }
   return text;
-}
-
-// The loaded dictionaries of a directory; those it does not have stay empty.
-struct LoadedDictionaries {
-  records::DictionaryBlock contacts{};
-  records::DictionaryBlock companies{};
-  Dictionaries in_use;
-};
-
-void LoadDictionaries(std::string_view directory, LoadedDictionaries* loaded) {
-  if (records::ReadFieldDictionaryAt(RecordFilePath(directory, records::kContactDictionaryFile),
-                                     false, &loaded->contacts)) {
-    records::ExtendDictionary(loaded->contacts, true);
-    loaded->in_use.contacts = &loaded->contacts;
-  }
-  if (records::ReadFieldDictionaryAt(RecordFilePath(directory, records::kCompanyDictionaryFile),
-                                     true, &loaded->companies)) {
-    records::ExtendDictionary(loaded->companies, false);
-    loaded->in_use.companies = &loaded->companies;
-  }
 }
 
 }  // namespace
