@@ -28,19 +28,6 @@ using settings::OptionsField;
 
 constexpr char kHelper[] = "wp-tsr.exe";
 
-// The options record of PARM.SYS; nullopt when it cannot be read.
-std::optional<std::array<Byte, settings::kOptionsRecordSize>> ReadOptions() {
-  std::string name = settings::kParmFileName;
-  store::Handle handle = 0;
-  const store::Status open = store::OpenFile(name, store::kOpenReadOnly, &handle);
-  if (open != 0 && open != store::kAlreadyOpen) return std::nullopt;
-  std::array<Byte, settings::kOptionsRecordSize> record{};
-  const store::Status status = store::ReadRecord(handle, settings::kOptionsKey, record);
-  if (open == 0) (void)store::CloseFile(handle);
-  if (status != 0) return std::nullopt;
-  return record;
-}
-
 // True when `text` would go into a command line as written: no control character and none
 // that the command interpreter acts on.
 bool SafeInCommand(std::string_view text) {
@@ -141,7 +128,7 @@ bool WriteBatch(dos::PrivateFile& batch, std::string_view stem, const std::strin
 }  // namespace
 
 bool WriteFieldList(std::string_view document, char digit, FieldListFiles* files) {
-  const auto options = ReadOptions();
+  const auto options = settings::ReadOptionsRecord();
   if (!options) return false;
   const char code = static_cast<char>(layout::GetByte(*options, OptionsField("word processor")));
   if (code == 0 || kWordProcessorDigits.find(code) == std::string_view::npos) return false;

@@ -103,7 +103,7 @@ void SendOpeningCodes() {
 
 }  // namespace
 
-int OpenOutput(bool append_to_file) {
+int OpenOutput(bool append_to_file, std::string_view host_file) {
   Output& out = TheOutput();
   (void)out.sink.Close();
   out.kind = Kind::kNone;
@@ -121,10 +121,9 @@ int OpenOutput(bool append_to_file) {
   } else if (destination == kToFile) {
     out.kind = Kind::kDevice;
     bool append = false;
-    const std::string name = OutputFileName(&append);
-    if (name.empty() || !out.sink.OpenFile(dos::HostPath(name), append || append_to_file)) {
-      return 1;
-    }
+    const std::string name = host_file.empty() ? OutputFileName(&append) : std::string(host_file);
+    const std::string path = host_file.empty() ? dos::HostPath(name) : name;
+    if (name.empty() || !out.sink.OpenFile(path, append || append_to_file)) return 1;
     SendOpeningCodes();
   } else if (destination == kToPdf) {
     out.kind = Kind::kPdf;

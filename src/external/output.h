@@ -35,10 +35,11 @@ constexpr int kLastOutputColumn = 78;
 //            code 1 ends a line, code 0 a page, other codes are left out;
 //   other    nothing is opened; sends then do nothing.
 // With `append` a file ('F') is appended to as with ">>" (a run that goes on where it
-// stopped). Returns 0 when the output is ready, 1 when it failed. A port or file that cannot
-// be opened gives 1 without the abort flag: the first code or text sent to it fails as a
-// write error.
-int OpenOutput(bool append = false);
+// stopped). A `host_file` path given is the file of an 'F' destination in place of the file
+// name (a private print file, whose path may be longer than that field). Returns 0 when the output
+// is ready, 1 when it failed. A port or file that cannot be opened gives 1 without the abort flag:
+// the first code or text sent to it fails as a write error.
+int OpenOutput(bool append = false, std::string_view host_file = {});
 
 // Sends printer code n. Screen: code 0, or any code once the row has reached 20, asks message
 // 20, clears the rows and starts again at row 4, and returns the key answered; code 1 moves to

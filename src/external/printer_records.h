@@ -20,11 +20,13 @@
 #ifndef OV_EXTERNAL_PRINTER_RECORDS_H_
 #define OV_EXTERNAL_PRINTER_RECORDS_H_
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/layout.h"
+#include "session/session.h"
 
 namespace ov::external {
 
@@ -96,6 +98,18 @@ constexpr int kCallerActivity = 3;
 std::string PrinterKey(std::string_view printer_id);
 std::string ChoicesKey(std::string_view user_id);
 std::string PortKey(char digit);
+
+// Puts the session's printer definition back, when it goes, as it was when it was made.
+class KeepPrinterDefinition {
+ public:
+  KeepPrinterDefinition() : saved_(TheSession().printer_definition) {}
+  ~KeepPrinterDefinition() { TheSession().printer_definition = saved_; }
+  KeepPrinterDefinition(const KeepPrinterDefinition&) = delete;
+  KeepPrinterDefinition& operator=(const KeepPrinterDefinition&) = delete;
+
+ private:
+  const std::array<std::uint8_t, kPrinterDefinitionSize> saved_;
+};
 
 }  // namespace ov::external
 

@@ -135,4 +135,29 @@ RunResult RunProgram(const std::vector<std::string>& argv) {
   });
 }
 
+RunResult RunPrograms(const std::vector<dos::ChildSpec>& programs,
+                      std::optional<ProgramFailure>* failure) {
+  failure->reset();
+  return RunWithScreenSaved([&programs, failure] {
+    return Run(
+        [&programs, failure](const dos::ChildSpec& io) {
+          for (const dos::ChildSpec& program : programs) {
+            dos::ChildSpec spec = program;
+            spec.input = io.input;
+            spec.output = io.output;
+            spec.error = io.error;
+            spec.foreground = io.foreground;
+            int status = 0;
+            const int result = dos::RunChild(spec, &status);
+            if (failure->has_value() || (result == dos::kStarted && status == 0)) continue;
+            *failure = ProgramFailure{.program = program.argv.empty() ? "" : program.argv[0],
+                                      .start_result = result,
+                                      .exit_status = result == dos::kStarted ? status : 0};
+          }
+          return dos::kStarted;
+        },
+        false);
+  });
+}
+
 }  // namespace ov::external

@@ -14,9 +14,12 @@
 #define OV_EXTERNAL_RUN_COMMAND_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/dos/executor.h"
 
 namespace ov::external {
 
@@ -47,6 +50,22 @@ RunResult RunBatch(std::string_view dos_path);
 
 // Runs a program directly by its path with its arguments (argv[0] the path).
 RunResult RunProgram(const std::vector<std::string>& argv);
+
+// The first program of a RunPrograms run that did not do its work: its start result
+// (dos::kStarted when it started) and, when it started, its exit status (not 0).
+struct ProgramFailure {
+  std::string program;
+  int start_result = dos::kStarted;
+  int exit_status = 0;
+};
+
+// Runs `programs` (their argument vectors, directories and PATH look-ups; the standard
+// descriptors and terminal are this module's) one after another with one hand-over of the
+// terminal, each waited for; every one runs even after one failed. kRan when they were run:
+// *failure is then the first that could not start or ended with an exit status other than 0,
+// or nullopt.
+RunResult RunPrograms(const std::vector<dos::ChildSpec>& programs,
+                      std::optional<ProgramFailure>* failure);
 
 }  // namespace ov::external
 

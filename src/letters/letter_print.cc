@@ -7,8 +7,10 @@
 #include "external/output.h"
 #include "external/printer_records.h"
 #include "external/printer_selection.h"
+#include "letters/fax_run.h"
 #include "letters/letter_run.h"
 #include "letters/sent_letter.h"
+#include "letters/word_processor_merge.h"
 #include "messages/messages.h"
 #include "platform/dos/path_text.h"
 #include "records/field_dictionary.h"
@@ -27,21 +29,40 @@ char Destination() {
                                            external::PrinterField("destination")));
 }
 
+// The files and dictionary a merge for one contact reads beside the caller's.
+struct MergeInputs {
+  MergeInputs()
+      : ddb(dos::JoinPath(TheSession().database_dir, records::kContactDictionaryFile),
+            store::kOpenReadOnly),
+        p3(dos::JoinPath(TheSession().database_dir, "P3.DAT"), store::kOpenReadOnly),
+        dictionary(std::make_unique<records::DictionaryBlock>()),
+        loaded(records::LoadDictionary(records::kContactDictionaryFile, dictionary.get())) {}
+  store::Handle ddb_handle() const { return ddb.ok() ? ddb.handle() : store::Handle{0}; }
+  store::Handle p3_handle() const { return p3.ok() ? p3.handle() : store::Handle{0}; }
+
+  store::ScopedFile ddb, p3;
+  std::unique_ptr<records::DictionaryBlock> dictionary;
+  bool loaded;
+};
+
+// Logs the letter sent to `contact`.
+void Log(ByteSpan contact, ConstByteSpan header, SentBy via) {
+  // P4.DAT is opened here: the screens that open the letters screen may have closed it.
+  store::ScopedFile p4(dos::JoinPath(TheSession().activity_dir, "P4.DAT"), store::kOpenNormal);
+  if (!p4.ok()) {
+    (void)store::ReportFileError("open P4.DAT", 0, p4.status());
+    return;
+  }
+  (void)LogSentLetter(p4.handle(), contact, header, via);
+}
+
 // Prints the letter; true when it was written whole.
 bool Print(ByteSpan contact, ConstByteSpan header, store::Handle p5, store::Handle p6,
            store::Handle parm) {
-  const Session& s = TheSession();
-  store::ScopedFile ddb(dos::JoinPath(s.database_dir, records::kContactDictionaryFile),
-                        store::kOpenReadOnly);
-  store::ScopedFile p3(dos::JoinPath(s.database_dir, "P3.DAT"), store::kOpenReadOnly);
-  auto dictionary = std::make_unique<records::DictionaryBlock>();
-  if (!records::LoadDictionary(records::kContactDictionaryFile, dictionary.get())) return false;
-  const store::Handle none = 0;
-  LetterRun run(*dictionary, {.ddb = ddb.ok() ? ddb.handle() : none,
-                              .p3 = p3.ok() ? p3.handle() : none,
-                              .p5 = p5,
-                              .p6 = p6,
-                              .parm = parm});
+  MergeInputs in;
+  if (!in.loaded) return false;
+  LetterRun run(*in.dictionary,
+                {.ddb = in.ddb_handle(), .p3 = in.p3_handle(), .p5 = p5, .p6 = p6, .parm = parm});
   if (!run.Load(layout::GetText(header, records::LetterField("name")), /*attended=*/true)) {
     return false;
   }
@@ -64,13 +85,35 @@ void PrintForContact(ByteSpan contact, ConstByteSpan header, store::Handle p5, s
   }
   if (!Print(contact, header, p5, p6, parm) || TheSession().letter_logging == 0) return;
   if (kLoggedDestinations.find(Destination()) == std::string_view::npos) return;
-  // P4.DAT is opened here: the screens that open the letters screen may have closed it.
-  store::ScopedFile p4(dos::JoinPath(TheSession().activity_dir, "P4.DAT"), store::kOpenNormal);
-  if (!p4.ok()) {
-    (void)store::ReportFileError("open P4.DAT", 0, p4.status());
-    return;
+  Log(contact, header, SentBy::kPrinted);
+}
+
+void MergeForContact(ByteSpan contact, ConstByteSpan header, bool fax) {
+  MergeInputs in;
+  if (!in.loaded) return;
+  WordProcessorMerge merge(*in.dictionary, in.ddb_handle(), in.p3_handle());
+  const char code =
+      static_cast<char>(layout::GetByte(header, records::LetterField("word processor")));
+  if (!merge.Load(header, code, /*attended=*/true)) return;
+  merge.Add(contact, 1);
+  if (merge.Run() && TheSession().letter_logging != 0) {
+    Log(contact, header, fax ? SentBy::kFaxed : SentBy::kPrinted);
   }
-  (void)LogSentLetter(p4.handle(), contact, header, SentBy::kPrinted);
+}
+
+void FaxForContact(ByteSpan contact, ConstByteSpan header, char call_type, store::Handle p5,
+                   store::Handle p6, store::Handle parm) {
+  MergeInputs in;
+  if (!in.loaded) return;
+  FaxRun run(*in.dictionary,
+             {.ddb = in.ddb_handle(), .p3 = in.p3_handle(), .p5 = p5, .p6 = p6, .parm = parm},
+             /*attended=*/true);
+  const char code =
+      static_cast<char>(layout::GetByte(header, records::LetterField("word processor")));
+  if (!run.Load(header, code)) return;
+  if (run.Send(contact, 1, call_type) == FaxResult::kSent && TheSession().letter_logging != 0) {
+    Log(contact, header, SentBy::kFaxed);
+  }
 }
 
 }  // namespace ov::letters

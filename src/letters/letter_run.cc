@@ -43,10 +43,10 @@ bool LetterRun::Load(std::string_view name, bool attended) {
   return false;
 }
 
-int LetterRun::Open(bool append, bool ask_form) {
+int LetterRun::Open(bool append, bool ask_form, std::string_view host_file) {
   open_ = true;
   printed_any_ = false;
-  if (external::OpenOutput(append) != 0) return 1;
+  if (external::OpenOutput(append, host_file) != 0) return 1;
   if (external::CheckPrinterReady() == 27) return 27;
   merge::SendStartCode();
   return loaded_ ? Continue(ask_form) : 0;

@@ -50,10 +50,11 @@ class LetterRun {
 
   // Opens the output over the current printer definition (`append`: a file destination is
   // written at its end) and checks the printer, then sends the start code (FONT2) and, when
-  // a letter was loaded, its margins and form check (Continue). 0 when ready; 1 when the
-  // output did not open (e-mail the user cancelled sets the abort flag); 27 when the user
-  // stopped at the printer or the form.
-  int Open(bool append, bool ask_form);
+  // a letter was loaded, its margins and form check (Continue). A file destination writes to
+  // `host_file` when one is given (external::OpenOutput). 0 when ready; 1 when the output
+  // did not open (e-mail the user cancelled sets the abort flag); 27 when the user stopped
+  // at the printer or the form.
+  int Open(bool append, bool ask_form, std::string_view host_file = {});
 
   // Sends the margins of the letter loaded and checks its form (`ask_form`: message 154
   // names the letter's form when another is in the printer of a port): at Open, and after

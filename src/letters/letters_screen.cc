@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "forms/form_fields.h"
 #include "forms/screen_keys.h"
 #include "letters/document_files.h"
+#include "letters/fax_commands.h"
 #include "letters/letter_fields.h"
 #include "letters/letter_print.h"
 #include "letters/letter_text.h"
@@ -19,6 +21,7 @@
 #include "merge/letter_list.h"
 #include "messages/messages.h"
 #include "platform/dos/path_text.h"
+#include "records/contact_record.h"
 #include "records/form_record.h"
 #include "records/letter_records.h"
 #include "records/screen_definition.h"
@@ -42,6 +45,8 @@ constexpr char kDocumentScreen[] = "OVWP18";
 constexpr int kNameField = 0;
 constexpr int kPromptRow = 22;
 constexpr int kPromptColumn = 20;
+constexpr char kFaxNumberPrompt[] = "Enter the FAX number: ";
+constexpr char kCallTypePrompt[] = "Enter the Call Type: ";
 // A page letter is edited only on a form of at least this many lines a page.
 constexpr int kLeastEditLines = 16;
 
@@ -52,10 +57,6 @@ constexpr const layout::Field& kCode = LetterField("word processor");
 constexpr const layout::Field& kDocument = LetterField("document");
 // Bytes 651-654: the lock flag, its owner and the byte after them, cleared on a copy.
 constexpr std::size_t kLockBytes = 4;
-
-// What a key shows while the function behind it is not part of the program yet.
-constexpr int kMessageNotAvailable = 700;
-void ShowNotAvailable() { (void)messages::Ask(kMessageNotAvailable); }
 
 bool UsesWordProcessor() { return TheSession().word_processor > '0'; }
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
@@ -98,6 +99,7 @@ class LettersScreen {
   void EditText();
   void Copy();
   void ToggleLock();
+  char FaxCallType();
   void Send(bool fax);
   forms::ScreenKeys Keys();
 
@@ -339,12 +341,43 @@ void LettersScreen::ToggleLock() {
   Show();
 }
 
+// A fax goes to the contact's fax number, asked when it is blank, with the contact's call
+// type, asked (for this fax) when it has none; 0 when the user cancelled.
+char LettersScreen::FaxCallType() {
+  const Session& s = TheSession();
+  ByteSpan number = layout::Bytes(ByteSpan(contact_), records::contact::kFaxNumber);
+  if (IsBlank(GetText(number))) {
+    ui::ClearRect(kPromptRow + 1, 0, kPromptRow + 1, 79);
+    ui::WriteTextAt(kPromptRow + 1, 1, s.colours.label, kFaxNumberPrompt);
+    const KeyCode key = forms::EditFixedText(number, kPromptRow + 1,
+                                             1 + static_cast<int>(std::strlen(kFaxNumberPrompt)),
+                                             'a', "", /*echo=*/true);
+    ui::ClearRect(kPromptRow + 1, 0, kPromptRow + 1, 79);
+    if (key == console::kKeyEsc || IsBlank(GetText(number))) return 0;
+  }
+  if (const char stored = letters::FaxCallType(contact_); stored != 0) return stored;
+  std::array<Byte, 1> type{' '};
+  ui::ClearRect(kPromptRow, 0, kPromptRow, 79);
+  ui::WriteTextAt(kPromptRow, 1, s.colours.label, kCallTypePrompt);
+  const KeyCode key =
+      forms::EditFixedText(type, kPromptRow, 1 + static_cast<int>(std::strlen(kCallTypePrompt)),
+                           'c', kFaxCallTypes, /*echo=*/true);
+  ui::ClearRect(kPromptRow, 0, kPromptRow, 79);
+  const char typed = static_cast<char>(type[0]);
+  if (key == console::kKeyEsc || kFaxCallTypes.find(typed) == std::string_view::npos) return 0;
+  return typed;
+}
+
 void LettersScreen::Send(bool fax) {
+  const char call_type = fax ? FaxCallType() : 0;
+  if (fax && call_type == 0) return;
   if (!locked_) WriteHeader();
   const Byte code = layout::Bytes(header_, kCode)[0];
-  // Faxing and the word processors' merges are still to come.
-  if (fax || (code >= '1' && code <= '5')) {
-    ShowNotAvailable();
+  const bool word_processor = code >= '1' && code <= '5';
+  if (word_processor && (!fax || code == '1' || code == '4')) {
+    MergeForContact(contact_, header_, fax);
+  } else if (fax) {
+    FaxForContact(contact_, header_, call_type, p5(), p6(), parm_.handle());
   } else {
     PrintForContact(contact_, header_, p5(), p6(), parm_.handle());
   }

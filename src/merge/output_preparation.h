@@ -42,18 +42,6 @@ struct OutputForm {
 // asked when `attended` (else shown on the message line), when it is missing.
 bool ReadForm(store::Handle parm, std::string_view name, bool attended, OutputForm* form);
 
-// Puts the session's printer definition back as it was when the object was made.
-class KeepPrinterDefinition {
- public:
-  KeepPrinterDefinition() : saved_(TheSession().printer_definition) {}
-  ~KeepPrinterDefinition() { TheSession().printer_definition = saved_; }
-  KeepPrinterDefinition(const KeepPrinterDefinition&) = delete;
-  KeepPrinterDefinition& operator=(const KeepPrinterDefinition&) = delete;
-
- private:
-  const decltype(Session::printer_definition) saved_;
-};
-
 // Makes the current printer definition the output's: its destination, printer id and file
 // name. A destination below '$' (none chosen) opens the printer selection screen when
 // `attended` (only F9 there goes on; otherwise the abort flag is set); unattended it tells

@@ -254,7 +254,7 @@ int Run(const Request& r) {
     }
   }
 
-  merge::KeepPrinterDefinition keep;
+  external::KeepPrinterDefinition keep;
   const std::string resume = one || d.destination == external::kToPdf || d.destination == kToCsv
                                  ? std::string()
                                  : selection::ProgressKey(r.restart);

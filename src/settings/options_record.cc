@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "store/record_manager.h"
 #include "ui/text.h"
 
 namespace ov::settings {
@@ -18,6 +19,18 @@ void TakeOptions(ConstByteSpan record, Session* session) {
   std::string extension = "." + layout::GetText(record, OptionsField("document extension"));
   ui::TrimRight(extension);
   session->document_extension = extension == "." ? "" : extension;
+}
+
+std::optional<OptionsRecord> ReadOptionsRecord() {
+  std::string name = kParmFileName;
+  store::Handle handle = 0;
+  const store::Status open = store::OpenFile(name, store::kOpenReadOnly, &handle);
+  if (open != 0 && open != store::kAlreadyOpen) return std::nullopt;
+  OptionsRecord record{};
+  const store::Status status = store::ReadRecord(handle, kOptionsKey, record);
+  if (open == 0) (void)store::CloseFile(handle);
+  if (status != 0) return std::nullopt;
+  return record;
 }
 
 }  // namespace ov::settings

@@ -15,7 +15,9 @@
 #ifndef OV_SETTINGS_OPTIONS_RECORD_H_
 #define OV_SETTINGS_OPTIONS_RECORD_H_
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/coding.h"
@@ -63,6 +65,12 @@ constexpr std::size_t kParmKeyLength = OptionsField("key").width;
 // record into the session. An all-zero record gives code 0, no directory and no extension.
 // REQUIRES: record.size() >= kOptionsRecordSize.
 void TakeOptions(ConstByteSpan record, Session* session);
+
+using OptionsRecord = std::array<Byte, kOptionsRecordSize>;
+
+// The options record as PARM.SYS holds it now (opened read-only for the read when it is not
+// open already); nullopt when it cannot be read.
+std::optional<OptionsRecord> ReadOptionsRecord();
 
 }  // namespace ov::settings
 

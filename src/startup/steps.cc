@@ -12,6 +12,7 @@
 #include "tasks/auto_letter_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
+#include "tasks/fax_letter_step.h"
 #include "tasks/letter_step.h"
 #include "tasks/step_registry.h"
 #include "tasks/update_step.h"
@@ -37,6 +38,7 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kDelete, tasks::PerformDelete);
   tasks::RegisterStep(tasks::StepKind::kActivity, tasks::PerformActivity);
   tasks::RegisterStep(tasks::StepKind::kLetter, tasks::PerformLetter);
+  tasks::RegisterStep(tasks::StepKind::kFaxLetter, tasks::PerformFaxLetter);
   tasks::RegisterStep(tasks::StepKind::kAutoLetter, tasks::PerformAutoLetter);
   tasks::RegisterStep(tasks::StepKind::kReport, reports::PerformReport);
 }

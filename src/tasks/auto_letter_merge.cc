@@ -137,7 +137,7 @@ class MergedLetters {
     if (group_.empty()) return selection::kStepDone;
     selection::SetProgressKey(step_.restart, settled_);
     selection::WriteRestart(step_.restarts, step_.header, step_.restart);
-    const int merged = MergeForWordProcessor(step_, "AUTO LTR", letter_, group_);
+    const int merged = MergeForWordProcessor(step_, letter_, group_);
     if (merged == 27) return selection::kStepStopped;
     if (merged == 0) {
       (void)store::BeginBulk(files_.handles().p4);

@@ -23,7 +23,7 @@ constexpr int kMessageNoDestination = 232;
 char Destination();
 
 // Puts the session's printer definition back as it was when the step began.
-using merge::KeepPrinterDefinition;
+using external::KeepPrinterDefinition;
 
 // The step's detail, at least kLetterDetailSize bytes, in *detail, and its copies in
 // *copies; false when the copies are below 1 (message 178).

@@ -18,6 +18,7 @@
 #include "selection/step_messages.h"
 #include "session/session.h"
 #include "tasks/letter_output.h"
+#include "tasks/sent_letters.h"
 #include "tasks/word_processor_letters.h"
 #include "ui/screen_writer.h"
 
@@ -100,28 +101,10 @@ class LetterStep {
     selection::WriteRestart(step_.restarts, step_.header, step_.restart);
   }
 
-  // Writes the sent-letter activities of the contacts printed and not yet logged, and their
-  // contacts' new activity dates, in one transaction of each file.
+  // Writes the sent-letter activities of the contacts printed and not yet logged.
   void LogPrinted() {
-    if (!printed_.empty()) {
-      const store::Handle p1 = files_.handles().p1, p4 = files_.handles().p4;
-      (void)store::BeginBulk(p4);
-      (void)store::BeginBulk(p1);
-      records::ContactRecord& contact = *contact_;
-      const bool shared = TheSession().users > 1;
-      for (const std::string& number : printed_) {
-        const bool locked = shared && store::LockRecord(p1, number) == 0;
-        if (store::ReportFileError("read", p1, store::ReadRecord(p1, number, contact)) == 0 &&
-            letters::LogSentLetter(p4, contact, run_.header())) {
-          const store::Status status = store::WriteRecord(p1, number, contact);
-          if (status != store::kRecordInUse) (void)store::ReportFileError("write", p1, status);
-        }
-        if (locked) (void)store::UnlockRecord(p1, number);
-      }
-      (void)store::ReportFileError("write", p4, store::EndBulk(p4));
-      (void)store::ReportFileError("write", p1, store::EndBulk(p1));
-      printed_.clear();
-    }
+    LogSentLetters(files_, printed_, run_.header(), letters::SentBy::kPrinted);
+    printed_.clear();
   }
 
   const selection::StepContext& step_;
@@ -151,8 +134,8 @@ int MergeLetters(const selection::StepContext& step) {
     }
   }
   files.Close();
-  const int merged = MergeForWordProcessor(
-      step, "LETTER", step.argument.substr(0, records::kLetterNameWidth), numbers);
+  const int merged =
+      MergeForWordProcessor(step, step.argument.substr(0, records::kLetterNameWidth), numbers);
   if (merged != 27) return selection::kStepDone;
   TheSession().abort_flag = 1;
   return selection::kStepStopped;

@@ -1,7 +1,7 @@
-// Letters of the steps that print stored letters (LETTER, AUTO LTR) when the system works
-// with a word processor (its code '1' to '5'): merge files of the letter for a run of
-// contacts, and the word processor run on them. Both steps hand their contacts to
-// MergeForWordProcessor; the merge itself is set once at start-up.
+// Letters of the steps that send stored letters to a run of contacts (LETTER, AUTO LTR, and
+// FAX LETTER for Word and WordStar letters) when the system works with a word processor (its
+// code '1' to '5'): one merge of the letter for all the contacts, and the word processor run
+// on it (letters/word_processor_merge.h).
 
 #ifndef OV_TASKS_WORD_PROCESSOR_LETTERS_H_
 #define OV_TASKS_WORD_PROCESSOR_LETTERS_H_
@@ -17,20 +17,21 @@ namespace ov::tasks {
 // True when the system's word-processor code is '1' to '5'.
 bool UsesWordProcessor();
 
-// Writes the merge files of the letter `letter` (its name) for the contacts `numbers` (record
-// numbers, in order) and runs the word processor on them. Returns 0 when it ran, 27 when the
-// user stopped it (the abort flag set), another value when nothing was merged (the merge has
-// told why).
-using WordProcessorMerge = int (*)(const selection::StepContext& step, std::string_view letter,
-                                   const std::vector<std::string>& numbers);
+// Merges the letter `letter` (its name; its header from P5.DAT, message 250 when missing,
+// its document path made anew from the current settings) as a letter of the system's word
+// processor for the contacts `numbers` (record numbers, in order; one that cannot be read is
+// left out) and runs the word processor on the merge. Returns 0 when it ran and ended well,
+// another value when nothing was merged or a program failed (the merge has told why: a
+// document that cannot be read says nothing, DOS commands off message 842, a failed program
+// 844). Nothing is logged here: the step logs what it sent.
+int MergeForWordProcessor(const selection::StepContext& step, std::string_view letter,
+                          const std::vector<std::string>& numbers);
 
-// Sets the merge; null: none is built, and MergeForWordProcessor says so.
-void SetWordProcessorMerge(WordProcessorMerge merge);
-
-// The merge that was set; without one message 229 names the step (`step_name`) as not
-// available, and the result is 1.
-int MergeForWordProcessor(const selection::StepContext& step, std::string_view step_name,
-                          std::string_view letter, const std::vector<std::string>& numbers);
+// What MergeForWordProcessor does: for the steps' tests, another merge in place of the word
+// processor's own; null puts the word processor's own back.
+using MergeFunction = int (*)(const selection::StepContext& step, std::string_view letter,
+                              const std::vector<std::string>& numbers);
+void SetWordProcessorMerge(MergeFunction merge);
 
 }  // namespace ov::tasks
 

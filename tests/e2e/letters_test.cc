@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,13 @@
 #include "platform/recman/engine.h"
 #include "store/record_manager.h"
 #include "testing/programs.h"
+#include "testing/standins.h"
 #include "testing/temp_dir.h"
 
 namespace ov::testing {
 namespace {
+
+using namespace std::string_literals;
 
 class LettersTest : public ::testing::Test {
  protected:
@@ -38,9 +44,25 @@ class LettersTest : public ::testing::Test {
   int Run(const std::string& keys, const std::string& user) {
     const std::vector<std::string> argv = {OvPath(), "--system", Sys(), "--task",
                                            "DAILY",  "--user",   user};
-    return RunProgram(
-        argv, {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, Out()}, keys);
+    std::vector<std::string> env = {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="};
+    env.insert(env.end(), env_.begin(), env_.end());
+    return RunProgram(argv, {dir_.path().string(), env, Out()}, keys);
   }
+  // Changes the record of the record file `path` with key 0 `key`; false when there is none.
+  bool Change(const std::string& path, const std::string& key,
+              const std::function<void(std::string&)>& change) {
+    std::unique_ptr<recman::File> f;
+    if (store::EngineFor(path).Open(path, recman::kOpenNormal, &f) != 0) return false;
+    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(13310, 0);
+    std::copy(key.begin(), key.end(), key_buffer.begin());
+    std::uint16_t length = static_cast<std::uint16_t>(data.size());
+    if (f->GetEqual(0, key_buffer.data(), data.data(), &length) != 0) return false;
+    std::string record(data.begin(), data.begin() + length);
+    change(record);
+    return f->Update(reinterpret_cast<const std::uint8_t*>(record.data()),
+                     static_cast<std::uint16_t>(record.size()), 0, key_buffer.data()) == 0;
+  }
+  std::vector<std::string> env_;  // more of the programs' environment
   std::string Out() const { return dir_ / "out"; }
   std::string Screens() const { return ReadFile(Out()); }
 
@@ -92,6 +114,13 @@ class LettersTest : public ::testing::Test {
 
   TempDir dir_;
 };
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 std::string Text(const std::string& record, std::size_t offset, std::size_t width) {
   if (record.size() < offset + width) return "<short>";
@@ -283,6 +312,213 @@ TEST_F(LettersTest, PageDownAndUpStepThroughTheLettersByName) {
   ASSERT_NE(b, std::string::npos);
   EXPECT_NE(screens.find("There is no further letter in this direction", b), std::string::npos);
   EXPECT_NE(screens.find("Letter a", b), std::string::npos);
+}
+
+// The fax and word-processor runs: stand-ins for the fax program, run-wp, the word
+// processor and FREE-RUN record their arguments in CALLS, one a line after the program's
+// name; contact 41 belongs to a company whose name would be two commands to a shell, and
+// has a fax number dialled long distance.
+class SendingTest : public LettersTest {
+ protected:
+  void SetUp() override {
+    LettersTest::SetUp();
+    std::filesystem::create_directories(dir_ / "bin");
+    std::filesystem::create_directories(dir_ / "tmp");
+    std::filesystem::create_directories(dir_ / "kept");
+    const std::string record_call =
+        "{ echo \"$(basename \"$0\")\"; for a in \"$@\"; do echo \"$a\"; done; } >>" + Calls() +
+        "\n";
+    ASSERT_TRUE(WriteScript(dir_ / "bin/faxstub", record_call));
+    // For a fax, its print file (empty) gets what the word processor would print.
+    ASSERT_TRUE(WriteScript(dir_ / "bin/run-wp",
+                            record_call +
+                                "tr '{}' '\\n\\n' <\"$1\" | while read -r f; do [ -f \"$f\" ] && "
+                                "[ ! -s \"$f\" ] && echo printed >\"$f\"; done\n" +
+                                KeepNamedFiles(dir_ / "kept")));
+    ASSERT_TRUE(WriteScript(dir_ / "bin/wpstub", record_call));
+    ASSERT_TRUE(WriteScript(Sys() + "/FREE-RUN", record_call));
+    env_ = {"PATH=" + (dir_ / "bin") + ":" + std::getenv("PATH"), "TMPDIR=" + (dir_ / "tmp")};
+    // The company block is the company's: its name changes in both records.
+    const std::string company = Get("P1.DAT", "        41").substr(396, 10);
+    ASSERT_TRUE(Change(Data("P2.DAT"), company, [](std::string& record) {
+      record.replace(12, 30, std::string("A;touch PWNED").append(17, ' '));
+    }));
+    ASSERT_TRUE(Change(Data("P1.DAT"), "        41", [](std::string& contact) {
+      contact.replace(12, 30, std::string("A;touch PWNED").append(17, ' '));
+      contact.replace(373, 20, std::string("2125551234").append(10, ' '));
+      contact[188] = '3';
+    }));
+    ASSERT_TRUE(Change(Sys() + "/PARM.SYS", "*FAX   ", [](std::string& fax) {
+      fax.replace(14, 50, std::string("faxstub [fax] /to:\"[name]\" [doc]").append(18, ' '));
+    }));
+    // Sent letters are logged once the preferences say so (the tenth field).
+    std::string preferences = "<F9><F2>";
+    for (int field = 0; field < 9; ++field) preferences += "<ENTER>";
+    ASSERT_EQ(Run(preferences + "Y<F10><ESC><ESC><ESC><ESC>", "NNN"), 0);
+  }
+  std::string Calls() const { return dir_ / "calls"; }
+  // The files that remain in the private directory of the runs.
+  std::vector<std::string> Left() const {
+    std::vector<std::string> left;
+    for (const auto& d : std::filesystem::recursive_directory_iterator(dir_ / "tmp")) {
+      if (d.is_regular_file()) left.push_back(d.path().string());
+    }
+    return left;
+  }
+  // The calls of programs, split at each program's name.
+  std::vector<std::vector<std::string>> CallsOf(const std::string& program) {
+    std::vector<std::vector<std::string>> calls;
+    for (const std::string& line : Lines(ReadFile(Calls()))) {
+      if (line == "faxstub" || line == "run-wp" || line == "wpstub" || line == "FREE-RUN") {
+        calls.push_back({line});
+      } else if (!calls.empty()) {
+        calls.back().push_back(line);
+      }
+    }
+    std::erase_if(calls, [&program](const auto& c) { return c[0] != program; });
+    return calls;
+  }
+  bool Pwned() const {
+    return std::filesystem::exists(Sys() + "/PWNED") || std::filesystem::exists(dir_ / "PWNED");
+  }
+};
+
+TEST_F(SendingTest, APageLetterIsFaxedThroughTheFaxCommandWithEachValueOneArgument) {
+  ASSERT_EQ(Letters("FAXL<ENTER>Faxed<ENTER><ENTER>LETTER<F3>Dear [31],<ENTER>Yours.<F10>"), 0);
+  ASSERT_EQ(Run("41<ENTER><F9><F7>FAXL<ENTER><F8>", "NNN"), console::kExitInputExhausted);
+  const auto faxes = CallsOf("faxstub");
+  ASSERT_EQ(faxes.size(), 1u) << ReadFile(Calls());
+  // The number dialled long distance, the name with its blanks as "-" and only the
+  // characters a name may have, the print file: three arguments, whatever they hold.
+  ASSERT_EQ(faxes[0].size(), 4u);
+  EXPECT_EQ(faxes[0][1], "12125551234");
+  EXPECT_EQ(faxes[0][2], "/to:Atouch-PWNED");
+  EXPECT_NE(faxes[0][3].find("/FFNNN"), std::string::npos);
+  EXPECT_FALSE(Pwned());
+  // The print file is gone; the fax was logged.
+  EXPECT_EQ(Left(), std::vector<std::string>{});
+  const std::vector<std::string> logged = ActivitiesSaying("Sent letter: FAXL   Faxed");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].substr(21, 3), "FXS");
+
+  // Without a call type the user is asked one, for this fax: "1" dials the local number.
+  ASSERT_TRUE(
+      Change(Data("P1.DAT"), "        41", [](std::string& contact) { contact[188] = 'Y'; }));
+  ASSERT_EQ(Run("n41<ENTER><F9><F7>FAXL<ENTER><F8><SNAP>1", "NNN"), console::kExitInputExhausted);
+  EXPECT_NE(Screens().find("Enter the Call Type:"), std::string::npos);
+  ASSERT_EQ(CallsOf("faxstub").size(), 2u);
+  EXPECT_EQ(CallsOf("faxstub")[1][1], "5551234");
+  EXPECT_EQ(Get("P1.DAT", "        41")[188], 'Y');
+
+  // A fax number with nothing to dial in it is refused: nothing is printed or sent.
+  ASSERT_TRUE(Change(Data("P1.DAT"), "        41", [](std::string& contact) {
+    contact.replace(373, 20, std::string("none").append(16, ' '));
+    contact[188] = '6';
+  }));
+  ASSERT_EQ(Run("n41<ENTER><F9><F7>FAXL<ENTER><F8><SNAP><ENTER><ESC><ESC><ESC><ESC><ESC>", "NNN"),
+            0);
+  EXPECT_NE(Screens().find("The fax number \"none\" has nothing to dial"), std::string::npos)
+      << Screens();
+  EXPECT_EQ(CallsOf("faxstub").size(), 2u);
+  EXPECT_EQ(Left(), std::vector<std::string>{});
+
+  // Without fax settings nothing is sent, and the user is told.
+  ASSERT_TRUE(Delete("../PARM.SYS", "*FAX   "));
+  ASSERT_EQ(Run("41<ENTER><F9><F7>FAXL<ENTER><F8><SNAP><ENTER><ESC><ESC><ESC><ESC><ESC>", "NNN"),
+            0);
+  EXPECT_NE(Screens().find("There are no fax settings: the fax is not sent"), std::string::npos);
+  EXPECT_EQ(CallsOf("faxstub").size(), 2u);
+  EXPECT_EQ(ActivitiesSaying("Sent letter: FAXL").size(), 1u);
+}
+
+TEST_F(SendingTest, AWordPerfectLetterIsMergedAndFaxedThroughTheWordProcessor) {
+  // WordPerfect 5.1 as the system's word processor, the stand-in its program; its macro
+  // lines name the files of each run between braces.
+  ASSERT_TRUE(Change(Sys() + "/PARM.SYS", "*******", [](std::string& options) {
+    options[39] = '3';
+    options.replace(40, 30, std::string("wpstub").append(24, ' '));
+  }));
+  WriteFile(Sys() + "/RUN-WP.MAC", "{%3.3s}{%s}{%s}\r\n");
+  WriteFile(Sys() + "/FAX-WP.MAC", "{%3.3s}{%s}{%s}{%s}\r\n");
+  ASSERT_EQ(Letters("WPLET<ENTER>A WordPerfect letter<F10>"), 0);
+  const std::string prefix("\xFFWPC\x10\0\0\0\x01\x0A\x00\x01\0\0\0\0", 16);
+  WriteFile(Sys() + "/DOCS/WPLET.DOC", prefix +
+                                           "Dear \x36\xDE"
+                                           "FLD31~ \x36\xDE"
+                                           "FLD33~ of \x36\xDE"
+                                           "FLD22~\n\x36\xDE"
+                                           "FLD31~");
+  ASSERT_EQ(Letters("WPLET<ENTER><F9><F8>"), 0);
+
+  // F9: run-wp with the macro, the word processor, FREE-RUN; F8 the same, then the fax.
+  const std::vector<std::string> order = [this] {
+    std::vector<std::string> names;
+    for (const std::string& line : Lines(ReadFile(Calls()))) {
+      if (line == "faxstub" || line == "run-wp" || line == "wpstub" || line == "FREE-RUN")
+        names.push_back(line);
+    }
+    return names;
+  }();
+  EXPECT_EQ(order, (std::vector<std::string>{"run-wp", "wpstub", "FREE-RUN", "run-wp", "wpstub",
+                                             "FREE-RUN", "faxstub"}));
+  const auto macros = CallsOf("run-wp");
+  ASSERT_EQ(macros.size(), 2u);
+  const auto faxes = CallsOf("faxstub");
+  ASSERT_EQ(faxes.size(), 1u);
+  EXPECT_EQ(faxes[0][2], "/to:Atouch-PWNED");
+  EXPECT_FALSE(Pwned());
+
+  // Each data file begins with the document's prefix and holds the names, then the values.
+  std::vector<std::string> data;
+  for (const auto& d : std::filesystem::directory_iterator(dir_ / "kept")) {
+    if (d.path().extension() == ".DAT") data.push_back(ReadFile(d.path()));
+  }
+  const std::string contact = Get("P1.DAT", "        41");
+  ASSERT_EQ(data.size(), 2u);
+  for (const std::string& file : data) {
+    ASSERT_EQ(file.substr(0, 16), prefix);
+    EXPECT_EQ(file.substr(16, 9), "\xDE\x48\x04\x00\x04\x00\x48\xDE\x0A"s);
+    EXPECT_NE(file.find("\xC3\x0C\xC3"
+                        "FLD31\xC4\x0C\xC4\x0A\xC3\x0C\xC3"
+                        "FLD33\xC4\x0C\xC4\x0A\xC3\x0C\xC3"
+                        "FLD22\xC4"),
+              std::string::npos);
+    EXPECT_EQ(file.find("FLD31", file.find("FLD22")), std::string::npos) << "a name twice";
+    for (const std::string& value :
+         {Text(contact, 199, 15), Text(contact, 215, 20), std::string("A;touch PWNED")}) {
+      EXPECT_NE(file.find(value + "\xDE\x31"), std::string::npos) << value;
+    }
+  }
+  // Every file of both runs is gone.
+  EXPECT_EQ(Left(), std::vector<std::string>{});
+  EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET  A WordPerfect letter").size(), 2u);
+
+  // A word processor that prints nothing for the fax: nothing is sent or logged.
+  ASSERT_TRUE(WriteScript(dir_ / "bin/run-wp", "exit 0\n"));
+  ASSERT_EQ(Letters("WPLET<ENTER><F8><SNAP><ENTER>"), 0);
+  EXPECT_NE(Screens().find("Nothing was printed for the fax: it is not sent"), std::string::npos);
+  EXPECT_EQ(CallsOf("faxstub").size(), 1u);
+  EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET").size(), 2u);
+
+  // A word processor that fails is named, and the letter is not logged as sent.
+  ASSERT_TRUE(Delete("P4.DAT", ActivitiesSaying("Sent letter: WPLET").at(0).substr(2, 19)));
+  ASSERT_TRUE(WriteScript(dir_ / "bin/wpstub", "exit 3\n"));
+  ASSERT_EQ(Letters("WPLET<ENTER><F9><SNAP><ENTER>"), 0);
+  EXPECT_NE(Screens().find("The program wpstub ended with status 3"), std::string::npos)
+      << Screens();
+  EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET").size(), 1u);
+
+  // With DOS commands off the merge says it cannot run: nothing runs, nothing is logged.
+  std::string comm = ReadFile(Sys() + "/OVCOMM.NNN");
+  ASSERT_GT(comm.size(), 524u);
+  comm[522] = comm[523] = '\0';
+  WriteFile(Sys() + "/OVCOMM.NNN", comm);
+  const std::string calls = ReadFile(Calls());
+  ASSERT_EQ(Letters("WPLET<ENTER><F9><SNAP><ENTER><F8><SNAP><ENTER>"), 0);
+  EXPECT_NE(Screens().find("DOS commands are switched off"), std::string::npos);
+  EXPECT_EQ(ReadFile(Calls()), calls);
+  EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET").size(), 1u);
+  EXPECT_EQ(Left(), std::vector<std::string>{});
 }
 
 }  // namespace

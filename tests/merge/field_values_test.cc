@@ -4,6 +4,7 @@
 
 #include "merge/address_block.h"
 #include "merge/merge_fixture.h"
+#include "wpmerge/merge_formats.h"
 
 namespace ov::merge {
 namespace {
@@ -83,6 +84,37 @@ TEST_F(FieldValuesTest, EveryOptionGivesItsText) {
   Set(kCallTime, "");
   Set(kNextLetterDay, "");
   for (const char* blank : {"29", "59", "43", "43A"}) EXPECT_EQ(Value(blank), "") << blank;
+}
+
+// The word processors' field names are the same fields: each format's prefix and sub-field
+// mark around the number.
+TEST_F(FieldValuesTest, WordProcessorFieldNamesGiveTheFieldsValues) {
+  Set(kLast, "Smith");
+  Set(kState, "CA");
+  Set(kRep, "JSM");
+  Set(kNextLetterDay, "19940105");
+  const struct {
+    char code;
+    const char* name;
+    std::string value;
+  } cases[] = {
+      {'1', "F33", "Smith"},
+      {'1', "f27D", "California"},
+      {'1', "F41S2", "Account Manager"},
+      {'1', "F43A", "January 5, 1994"},
+      {'1', "Fx", "Unknown field 'Fx'"},
+      {'1', "F", "Unknown field 'F'"},
+      {'3', "FLD33", "Smith"},
+      {'3', "FLD41.1", "Jane Smith"},
+      {'5', "FLD27D", "California"},
+      {'2', "FLDX", "Unknown field 'FLDX'"},
+      {'4', "FLD41S1", "Jane Smith"},
+      {'4', "FLD33U", "SMITH"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wpmerge::NameValue(*wpmerge::FindMergeFormat(c.code), c.name, *values_), c.value)
+        << c.code << " " << c.name;
+  }
 }
 
 TEST_F(FieldValuesTest, NameSuffixJoinsTheLastName) {

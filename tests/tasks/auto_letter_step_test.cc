@@ -278,11 +278,9 @@ TEST_F(AutoLetterStepTest, WordProcessorLettersOfBothStepsGoThroughOneMerge) {
   TheSession().word_processor = '2';
   Join(0, "CHAIN1", "        ");
   SetDay(2024, 3, 12);
-  // No merge yet: the step says so, and nobody is moved on.
+  // The word processor's own merge finds no document for the letter: nothing is merged,
+  // and nobody is moved on.
   ASSERT_EQ(RunDay(), selection::kStepDone);
-  EXPECT_NE(console::Video().RowText(22).find("The AUTO LTR step is not available"),
-            std::string::npos)
-      << console::Video().RowText(22);
   EXPECT_EQ(Next(0), "CHAIN1         ");
   EXPECT_TRUE(SentLetters("ALS").empty());
 

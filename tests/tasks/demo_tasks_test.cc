@@ -1,21 +1,28 @@
 // The batch tasks of the demo database through ov, headless: WELCOME writes a welcome
-// letter for each New York contact into a file, QUALIFY changes the sales stage of the New
-// York leads and nothing else, CALL-QL then gives each of them one phone
-// call, PURGE-CALL deletes the phone calls before the date it asks and no other activity,
-// STARTCHAIN and AUTOLTR send the first letter of a chain to each New York contact;
-// and a DELETE task on a generated database removes the contacts of its key range with
-// their activities.
+// letter for each New York contact into a file, FAXWELC faxes it to those with a fax number
+// (the demo's fax command copies each fax into FAXSPOOL), QUALIFY changes the sales stage of
+// the New York leads and nothing else, CALL-QL then gives each of them one phone call,
+// PURGE-CALL deletes the phone calls before the date it asks and no other activity,
+// STARTCHAIN and AUTOLTR send the first letter of a chain to each New York contact; and a
+// DELETE task on a generated database removes the contacts of its key range with their
+// activities.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "forms/dates.h"
 #include "selection/selection_fixture.h"
+#include "settings/options_record.h"
+#include "store/scoped_file.h"
 #include "tasks/screen_wait.h"
+#include "testing/standins.h"
 
 namespace ov::tasks {
 namespace {
@@ -29,12 +36,14 @@ const std::vector<std::string> kHeadless = {"OV_CONSOLE=headless", "OV_SCREEN_DU
 
 class DemoTasksTest : public SelectionTest {
  protected:
-  std::unique_ptr<ChildProcess> Start(const std::string& task, const std::string& user = "") {
+  std::unique_ptr<ChildProcess> Start(const std::string& task, const std::string& user = "",
+                                      std::vector<std::string> env = {}) {
     (void)store::CloseAll();
     std::vector<std::string> args{ov::testing::OvPath(), "--system", dir_ / "sys", "--task", task};
     if (!user.empty()) args.insert(args.end(), {"--user", user});
+    env.insert(env.end(), kHeadless.begin(), kHeadless.end());
     return std::make_unique<ChildProcess>(
-        args, ov::testing::ChildOptions{dir_.path().string(), kHeadless, dir_ / (task + ".out")});
+        args, ov::testing::ChildOptions{dir_.path().string(), env, dir_ / (task + ".out")});
   }
   // Every activity: its key (contact, date, sequence) and code.
   std::map<std::string, std::string> Activities() {
@@ -101,6 +110,105 @@ TEST_F(DemoTasksTest, WelcomeWritesTheWelcomeLetterOfEachNewYorkContactIntoAFile
       printed.insert(line.substr(dear, line.find(',', dear) - dear + 1));
   }
   EXPECT_EQ(printed, greetings);
+}
+
+TEST_F(DemoTasksTest, WelcomeInAWordProcessorIsOneMergeOfTheContactsInTheirOrder) {
+  // WordPerfect 5.1 as the system's word processor, stand-ins for it and its helpers; the
+  // welcome letter's document merges the first and the last name.
+  {
+    store::ScopedFile parm("PARM.SYS", store::kOpenNormal);
+    std::array<Byte, settings::kOptionsRecordSize> options{};
+    ASSERT_EQ(store::ReadRecord(parm.handle(), settings::kOptionsKey, options), 0);
+    options[39] = '3';
+    layout::PutText(options, settings::OptionsField("word processor path"), "wpstub");
+    ASSERT_EQ(store::WriteRecord(parm.handle(), settings::kOptionsKey, options), 0);
+  }
+  const std::string sys = dir_ / "sys", kept = dir_ / "kept";
+  std::filesystem::create_directories(dir_ / "bin");
+  std::filesystem::create_directories(kept);
+  ASSERT_TRUE(ov::testing::WriteScript(dir_ / "bin/run-wp", ov::testing::KeepNamedFiles(kept)));
+  ASSERT_TRUE(ov::testing::WriteScript(dir_ / "bin/wpstub", "exit 0\n"));
+  ASSERT_TRUE(ov::testing::WriteScript(sys + "/FREE-RUN", "exit 0\n"));
+  ov::testing::WriteFile(sys + "/RUN-WP.MAC", "{%s}{%s}\r\n");
+  const std::string prefix("\xFFWPC\x10\0\0\0\x01\x0A\x00\x01\0\0\0\0", 16);
+  ov::testing::WriteFile(sys + "/DOCS/WELCOM.DOC", prefix +
+                                                       "Dear \x36\xDE"
+                                                       "FLD31~ \x36\xDE"
+                                                       "FLD33~,");
+  std::multiset<std::string> expected;
+  for (const Contact& c : Contacts()) {
+    if (c.Text(kState, 2) != "NY") continue;
+    std::string first = c.Text(kFirstName, 15), last = c.Text(215, 20);
+    first.erase(first.find_last_not_of(' ') + 1);
+    last.erase(last.find_last_not_of(' ') + 1);
+    expected.insert(first + " " + last);
+  }
+  auto ov = Start("WELCOME", "", {"PATH=" + (dir_ / "bin") + ":" + std::getenv("PATH")});
+  ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
+  ov->Write("-");
+  ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection")) << ov->Dumps().back();
+  ov->Write("n");
+  EXPECT_EQ(ov->Wait(), 0);
+
+  // One data file: the names, then a record a contact, sorted by last name.
+  std::vector<std::string> data;
+  for (const auto& f : std::filesystem::directory_iterator(kept)) {
+    if (f.path().extension() == ".DAT") data.push_back(ov::testing::ReadFile(f.path()));
+  }
+  ASSERT_EQ(data.size(), 1u);
+  const std::string value_end("\xDE\x31\x04\x00\x04\x00\x31\xDE\x0A", 9);
+  const std::string record_end("\xDE\x34\x06\x00\x09\x00\x06\x00\x34\xDE\x0A", 11);
+  std::size_t at = data[0].find(record_end);
+  ASSERT_NE(at, std::string::npos);
+  std::multiset<std::string> merged;
+  std::string previous_last;
+  for (at += record_end.size(); at < data[0].size(); at += record_end.size()) {
+    const std::size_t first_end = data[0].find(value_end, at);
+    const std::size_t last_end = data[0].find(value_end, first_end + value_end.size());
+    ASSERT_NE(last_end, std::string::npos);
+    const std::string first = data[0].substr(at, first_end - at);
+    const std::string last =
+        data[0].substr(first_end + value_end.size(), last_end - first_end - value_end.size());
+    EXPECT_LE(previous_last, last);
+    previous_last = last;
+    merged.insert(first + " " + last);
+    at = last_end + value_end.size();
+    ASSERT_EQ(data[0].compare(at, record_end.size(), record_end), 0);
+  }
+  EXPECT_EQ(merged, expected);
+  EXPECT_FALSE(std::filesystem::exists(sys + "/WELCOME.TXT"));
+}
+
+TEST_F(DemoTasksTest, FaxWelcomeFaxesTheWelcomeLetterToEachNewYorkContactWithAFax) {
+  // Each fax's file name: the number dialled (long distance) and the company's name; the
+  // faxes to one company are numbered copies beside the last.
+  std::multiset<std::string> expected;
+  for (const Contact& c : Contacts()) {
+    std::string fax = c.Text(373, 10), company = c.Text(12, 30);
+    if (c.Text(kState, 2) != "NY" || fax == std::string(10, ' ')) continue;
+    company.erase(company.find_last_not_of(' ') + 1);
+    std::replace(company.begin(), company.end(), ' ', '-');
+    std::string first = c.Text(kFirstName, 15);
+    first.erase(first.find_last_not_of(' ') + 1);
+    expected.insert("FAX-1" + fax + "-" + company + ".TXT Dear " + first + ",");
+  }
+  ASSERT_GT(expected.size(), 0u);
+  auto ov = Start("FAXWELC");
+  ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
+  ov->Write("-");
+  ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection")) << ov->Dumps().back();
+  ov->Write("n");
+  EXPECT_EQ(ov->Wait(), 0);
+  std::multiset<std::string> sent;
+  for (const auto& file : std::filesystem::directory_iterator(dir_ / "sys/FAXSPOOL")) {
+    const std::string text = ov::testing::ReadFile(file.path());
+    const std::size_t dear = text.find("Dear ");
+    ASSERT_NE(dear, std::string::npos) << file.path();
+    std::string name = file.path().filename().string();
+    name.erase(name.find(".TXT") + 4);
+    sent.insert(name + " " + text.substr(dear, text.find(',', dear) - dear + 1));
+  }
+  EXPECT_EQ(sent, expected);
 }
 
 // STARTCHAIN puts the New York contacts on the letter chain, AUTOLTR sends each the chain's

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,12 @@ inline std::string ReadFile(const std::string& path) {
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// Writes a shell script that a test's program runs as a stand-in; true when it can be run.
+inline bool WriteScript(const std::string& path, const std::string& text) {
+  WriteFile(path, "#!/bin/sh\n" + text);
+  return chmod(path.c_str(), 0755) == 0;
 }
 
 struct ChildOptions {

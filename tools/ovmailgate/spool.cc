@@ -17,16 +17,6 @@ namespace ov::mailgate {
 
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 std::string ReadFd(int fd) {
   std::string text;
   char buffer[65536];
@@ -51,7 +41,7 @@ bool ReplaceDurably(const std::string& path, std::string_view text) {
   const std::string temporary = path + ".new";
   const int fd = dos::OpenFileToWrite(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+  const bool ok = dos::WriteFully(fd, text) && fsync(fd) == 0;
   close(fd);
   return ok && rename(temporary.c_str(), path.c_str()) == 0;
 }
@@ -133,7 +123,7 @@ std::string TakeLog(const GatewayFiles& files) {
                                  std::to_string(start) + " " + std::to_string(log_bytes) + " " +
                                  std::to_string(moved.size()) + "\n";
       const int spool = dos::OpenFileToWrite(files.spool, O_WRONLY | O_CREAT | O_APPEND, 0644);
-      if (!ReplaceDurably(files.take, record) || spool < 0 || !WriteAll(spool, moved) ||
+      if (!ReplaceDurably(files.take, record) || spool < 0 || !dos::WriteFully(spool, moved) ||
           fsync(spool) != 0) {
         error = "cannot write the spool " + files.spool;
       }
@@ -149,7 +139,9 @@ std::string TakeLog(const GatewayFiles& files) {
   return error;
 }
 
-bool AppendDurably(int fd, std::string_view line) { return WriteAll(fd, line) && fsync(fd) == 0; }
+bool AppendDurably(int fd, std::string_view line) {
+  return dos::WriteFully(fd, line) && fsync(fd) == 0;
+}
 
 std::map<std::size_t, char> ReadJournal(const std::string& path, bool* emptying) {
   std::map<std::size_t, char> states;

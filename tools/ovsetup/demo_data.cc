@@ -140,6 +140,7 @@ struct Company {
   const Place* place = nullptr;
   std::string street;
   std::string phone;
+  std::string fax;  // empty: none
   const char* rep = nullptr;
 };
 
@@ -151,6 +152,8 @@ Company MakeCompany(std::mt19937& random, long index) {
   company.place = &Pick(random, kPlaces);
   company.street = std::to_string(10 + random() % 9890) + " " + Pick(random, kStreets);
   company.phone = std::string(company.place->area) + "555" + std::to_string(1000 + random() % 9000);
+  // Every third company has a fax beside its phone, dialled long distance.
+  if (index % 3 == 0) company.fax = std::string(company.place->area) + "556" + company.phone.substr(6);
   company.rep = Pick(random, kRepCodes);
   return company;
 }
@@ -169,6 +172,7 @@ void PutBlock(Record& record, const Company& company, long number) {
   layout::PutText(record, layout::Named(address, "state"), company.place->state);
   layout::PutText(record, layout::Named(shared, "zip code"), company.place->zip);
   layout::PutText(record, layout::Named(shared, "company phone"), company.phone);
+  if (!company.fax.empty()) record[records::shared::kCompanyBlockRest.End() - 1] = '3';
 }
 
 Record CompanyRecord(const Company& company, long number) {
@@ -178,7 +182,8 @@ Record CompanyRecord(const Company& company, long number) {
   layout::PutText(record, layout::Named(fields, "owner code"), company.rep);
   layout::PutText(record, layout::Named(fields, "last change date"), "20260105");
   layout::PutText(record, layout::Named(fields, "country code"), company.place->country);
-  layout::PutText(record, layout::Named(fields, "fax number"), "");
+  layout::PutText(record, layout::Named(fields, "fax number"), company.fax);
+  if (!company.fax.empty()) layout::PutText(record, layout::Named(fields, "fax call type"), "3");
   return record;
 }
 
@@ -235,6 +240,7 @@ std::string WriteDemoData(const std::string& directory, long contact_count,
     layout::PutText(record, layout::Named(fields, "job title"), Pick(random, kTitles));
     layout::PutText(record, layout::Named(fields, "owner code"), company.rep);
     layout::PutText(record, layout::Named(fields, "country code"), company.place->country);
+    layout::PutText(record, layout::Named(fields, "fax number"), company.fax);
     layout::PutText(record, layout::Named(fields, "uses company address"), "Y");
     layout::PutText(record, layout::Named(fields, "company number"), Number(company_index + 1));
     layout::PutText(record, layout::Named(own, "e-mail"),

@@ -303,6 +303,7 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) {
     failure = CompileDocumentTemplates((data / "documents").string(), letter_documents.string());
   }
+  if (failure.empty()) failure = MakeInstallationDirectory(kDemoFaxSpoolDir);
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
   if (failure.empty()) failure = CompilePrinterDriver(data);

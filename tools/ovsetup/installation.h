@@ -37,6 +37,8 @@ static_assert(sizeof kDemoDatabaseName == 11 &&
 inline constexpr char kDemoOrganisation[] = "Demo Sales Company";
 inline constexpr char kDemoDatabaseDir[] = "SALES";
 inline constexpr char kDemoDocumentsDir[] = "DOCS";
+// Where the demo's fax command puts the faxes it "sends".
+inline constexpr char kDemoFaxSpoolDir[] = "FAXSPOOL";
 
 constexpr std::size_t kCollatingFileSize = 265;
 

@@ -32,28 +32,6 @@ bool HasDrive(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
 }
 
-// The words of a line: split at blanks and tabs; double quotes group and are dropped.
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool in_word = false, quoted = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      in_word = true;
-    } else if (!quoted && (c == ' ' || c == '\t')) {
-      if (in_word) words.push_back(word);
-      word.clear();
-      in_word = false;
-    } else {
-      word += c;
-      in_word = true;
-    }
-  }
-  if (in_word) words.push_back(word);
-  return words;
-}
-
 class BatchRun {
  public:
   explicit BatchRun(const ChildSpec& io) : io_(io) {
@@ -116,7 +94,7 @@ void BatchRun::Line(std::string_view line) {
   }
   if (line.empty()) return;
   if (show) Write(directory_ + ">" + std::string(line) + "\n");
-  std::vector<std::string> words = Words(line);
+  std::vector<std::string> words = CommandWords(line);
   if (words.empty()) return;
   const std::string verb = Lower(words[0]);
   if (verb == "echo") {
@@ -221,15 +199,7 @@ void BatchRun::Program(std::vector<std::string> words) {
     }
   }
   if (!spec.argv.empty()) {
-    const std::string& name = spec.argv[0];
-    const bool has_directory = name.find_first_of("\\/:") != std::string::npos;
-    const std::string here = Host(name);
-    struct stat st;
-    if (has_directory || (stat(here.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
-      spec.argv[0] = here;
-    } else {
-      spec.search_path = true;
-    }
+    PlaceProgram(spec.argv[0], directory_, &spec);
     int status = 0;
     const int result = RunChild(spec, &status);
     if (result == kStarted) {
@@ -249,6 +219,48 @@ void BatchRun::Failed(int result) {
 }
 
 }  // namespace
+
+std::vector<std::string> CommandWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false, quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+void PlaceProgram(std::string_view name, std::string_view directory, ChildSpec* spec) {
+  const bool has_directory = name.find_first_of("\\/:") != std::string_view::npos;
+  std::string here;
+  if (!name.empty() && (IsSeparator(name[0]) || HasDrive(name))) {
+    here = HostPath(name);
+  } else {
+    std::string joined(directory);
+    if (!joined.empty() && !IsSeparator(joined.back()) && joined.back() != ':') joined += '\\';
+    here = HostPath(joined + std::string(name));
+    if (here.empty()) here = std::string(name);
+  }
+  struct stat st;
+  if (has_directory || (stat(here.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
+    spec->argv[0] = here;
+    spec->search_path = false;
+  } else {
+    spec->argv[0] = std::string(name);
+    spec->search_path = true;
+  }
+}
 
 int RunBatchFile(std::string_view dos_path, const ChildSpec& io, int* exit_status) {
   const int fd = OpenRegularFile(HostPath(dos_path), O_RDONLY);

@@ -24,11 +24,22 @@
 #ifndef OV_PLATFORM_DOS_BATCH_RUNNER_H_
 #define OV_PLATFORM_DOS_BATCH_RUNNER_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/executor.h"
 
 namespace ov::dos {
+
+// The words of a command line: split at blanks and tabs; double quotes group (a word in them
+// keeps its blanks) and are dropped.
+std::vector<std::string> CommandWords(std::string_view line);
+
+// Makes `spec` start the program `name` of a command line run in `directory` (a DOS or host
+// path): a name with a directory is that path, relative to `directory`; a bare name is
+// taken from `directory` when it is a file there, else looked up on PATH.
+void PlaceProgram(std::string_view name, std::string_view directory, ChildSpec* spec);
 
 // Runs the batch file at `dos_path`. Its programs run as `io` says (its standard descriptors,
 // directory to start in, terminal hand-over; its argv is not used), one after another, each

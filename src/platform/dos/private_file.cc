@@ -79,7 +79,7 @@ int PrivateDirectory(std::string* path) {
   return 0;
 }
 
-int PrivateFile::Create(std::string_view stem) {
+int PrivateFile::Create(std::string_view stem, std::string_view extension) {
   std::string directory;
   if (const int error = PrivateDirectory(&directory); error != 0) return error;
   static const bool registered = std::atexit(RemoveLiveFiles) == 0;
@@ -88,9 +88,12 @@ int PrivateFile::Create(std::string_view stem) {
   std::string name;
   for (char c : stem) name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
   name += "-" + std::to_string(getpid()) + "-";
+  std::string suffix;
+  if (!extension.empty()) suffix = ".";
+  for (char c : extension) suffix += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   int error = EEXIST;
   for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
-    const std::string path = directory + "/" + name + RandomLetters(6);
+    const std::string path = directory + "/" + name + RandomLetters(6) + suffix;
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ >= 0) {
       path_ = path;

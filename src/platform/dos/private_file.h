@@ -28,10 +28,12 @@ class PrivateFile {
   PrivateFile& operator=(const PrivateFile&) = delete;
 
   // Makes a new empty file whose name begins with `stem` (letters, digits, "-", "_"; others
-  // become "_"), open for reading and writing. 0, or the host's error number: the private
-  // directory cannot be made or is not private (EPERM), or no name could be had.
+  // become "_") and ends in "." + `extension` when one is given (letters and digits), for a
+  // program that knows its files by their extension; open for reading and writing. 0, or the
+  // host's error number: the private directory cannot be made or is not private (EPERM), or
+  // no name could be had.
   // REQUIRES: no file made yet on this object.
-  int Create(std::string_view stem);
+  int Create(std::string_view stem, std::string_view extension = {});
 
   // The file's host path; empty before Create.
   const std::string& path() const { return path_; }

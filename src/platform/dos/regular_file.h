@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace ov::dos {
 
@@ -30,6 +31,10 @@ int OpenFileToWrite(const std::string& host_path, int flags, mode_t mode = 0666)
 // For files another library opens itself (SQLite): 0 when the path is a regular file or
 // names nothing; EISDIR or ENODEV as above otherwise.
 int CheckRegularFile(const std::string& host_path);
+
+// Writes all of `bytes` to `fd` (again after a signal or a short write); false when a write
+// fails.
+bool WriteFully(int fd, std::string_view bytes);
 
 // A short text for the refusals ("is a directory", "is not a regular file", "is a symbolic
 // link"), else the host's text for the error number.
