@@ -20,7 +20,7 @@ class DocumentLetterTest : public merge::MergeTest {};
 // and the data file of the same contacts.
 TEST_F(DocumentLetterTest, DemoOdtLetterForTwoContacts) {
   std::array<Byte, records::kLetterHeaderSize> header{};
-  layout::PutText(header, records::LetterField("document"), "DOCS\\SALES\\WELCOM.ODT");
+  layout::PutText(header, records::LetterField("document"), "DOCS\\WELCOM.ODT");
   DocumentLetter letter(dictionary_, ddb_, p3_, header);
   ASSERT_EQ(letter.Load(), documents::TemplateStatus::kOk);
   EXPECT_STREQ(letter.extension(), "odt");
@@ -60,12 +60,12 @@ TEST_F(DocumentLetterTest, DemoOdtLetterForTwoContacts) {
 
 TEST_F(DocumentLetterTest, MissingDocumentIsSaid) {
   std::array<Byte, records::kLetterHeaderSize> header{};
-  layout::PutText(header, records::LetterField("document"), "DOCS\\SALES\\NONE.ODT");
+  layout::PutText(header, records::LetterField("document"), "DOCS\\NONE.ODT");
   DocumentLetter letter(dictionary_, ddb_, p3_, header);
   EXPECT_FALSE(LoadDocumentLetter(letter, /*attended=*/false));
   EXPECT_NE(
       Text(messages::kMessageRow)
-          .find("The document DOCS\\SALES\\NONE.ODT cannot be opened: the letter is not merged"),
+          .find("The document DOCS\\NONE.ODT cannot be opened: the letter is not merged"),
       std::string::npos)
       << Text(messages::kMessageRow);
   EXPECT_EQ(letter.Load(), documents::TemplateStatus::kCannotOpen);
@@ -73,7 +73,7 @@ TEST_F(DocumentLetterTest, MissingDocumentIsSaid) {
 
 TEST_F(DocumentLetterTest, NoPdfWithoutLibreOffice) {
   std::array<Byte, records::kLetterHeaderSize> header{};
-  layout::PutText(header, records::LetterField("document"), "DOCS\\SALES\\WELCOM.ODT");
+  layout::PutText(header, records::LetterField("document"), "DOCS\\WELCOM.ODT");
   DocumentLetter letter(dictionary_, ddb_, p3_, header);
   ASSERT_TRUE(LoadDocumentLetter(letter, /*attended=*/false));
   letter.Add(*contact_, 1);

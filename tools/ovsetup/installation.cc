@@ -298,10 +298,8 @@ std::string MakeFiles(const fs::path& data, long contacts) {
     failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts, codes);
   }
   if (failure.empty()) failure = MakeInstallationDirectory(kDemoDocumentsDir);
-  const fs::path letter_documents = fs::path(kDemoDocumentsDir) / kDemoDatabaseDir;
-  if (failure.empty()) failure = MakeInstallationDirectory(letter_documents);
   if (failure.empty()) {
-    failure = CompileDocumentTemplates((data / "documents").string(), letter_documents.string());
+    failure = CompileDocumentTemplates((data / "documents").string(), kDemoDocumentsDir);
   }
   if (failure.empty()) failure = MakeInstallationDirectory(kDemoFaxSpoolDir);
   if (failure.empty()) failure = CopyMacroFile(data);
