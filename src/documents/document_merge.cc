@@ -1,6 +1,7 @@
 #include "documents/document_merge.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "documents/document_file.h"
 #include "documents/xml_text.h"
@@ -40,6 +41,12 @@ bool IsOdtDeclaration(std::string_view name) {
   }
   return false;
 }
+
+// The namespaces of a page-break style.
+constexpr std::pair<const char*, const char*> kStyleNamespaces[] = {
+    {"xmlns:style", "urn:oasis:names:tc:opendocument:xmlns:style:1.0"},
+    {"xmlns:fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
+};
 
 constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
 
@@ -235,6 +242,10 @@ void DocumentMerge::StartNewPage(pugi::xml_node first) {
 std::string DocumentMerge::BreakStyle(const std::string& style) {
   if (auto known = break_styles_.find(style); known != break_styles_.end()) return known->second;
   pugi::xml_node root = parts_[0]->document_element();
+  // The style's names must be declared where the template never needed them.
+  for (const auto& [name, uri] : kStyleNamespaces) {
+    if (!root.attribute(name)) root.append_attribute(name).set_value(uri);
+  }
   pugi::xml_node automatic = root.child("office:automatic-styles");
   if (!automatic) {
     automatic = root.insert_child_before("office:automatic-styles", root.child("office:body"));

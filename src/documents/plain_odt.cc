@@ -39,6 +39,9 @@ std::string PlainOdt(const std::vector<std::string>& paragraphs, std::time_t mod
   root.append_attribute("xmlns:office")
       .set_value("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
   root.append_attribute("xmlns:text").set_value("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+  root.append_attribute("xmlns:style").set_value("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+  root.append_attribute("xmlns:fo")
+      .set_value("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
   root.append_attribute("office:version").set_value("1.2");
   pugi::xml_node body = root.append_child("office:body").append_child("office:text");
   for (const std::string& text : paragraphs) {

@@ -81,7 +81,8 @@ def read_odt(path):
             continue
         if p.attributes.get((TEXTNS, "style-name")) in breaks:
             print("=== page ===")
-        print("|".join(teletype.extractText(n) for n in p.childNodes))
+        print("|".join(n.data if n.nodeType == n.TEXT_NODE else teletype.extractText(n)
+                       for n in p.childNodes))
 
 
 def read_docx(path):

@@ -16,6 +16,11 @@ constexpr const char* kContent =
     "<office:document-content><office:body><office:text><text:p>Dear [22]</text:p>"
     "</office:text></office:body></office:document-content>";
 
+constexpr const char* kManifest =
+    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+    "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+    "</manifest:manifest>";
+
 std::string Zip(const std::vector<ArchiveEntry>& entries) {
   std::string bytes;
   EXPECT_TRUE(WriteArchive(Archive{entries}, &bytes));
@@ -100,19 +105,33 @@ TEST_F(DocumentsTest, DamagedAndOversizedTemplatesAreRefused) {
 }
 
 TEST_F(DocumentsTest, EntriesNotMergedAreCopiedThrough) {
+  // A template that declares no style namespaces: the page break's style declares them.
+  const std::string content =
+      "<office:document-content"
+      " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+      "<office:text><text:p>Dear [22]</text:p></office:text></office:body>"
+      "</office:document-content>";
   const std::string picture("\x89PNG\r\n\x1a\n\0\xff", 10);
   DocumentTemplate source;
-  ASSERT_EQ(source.Parse(Zip({{"content.xml", kContent},
+  ASSERT_EQ(source.Parse(Zip({{"content.xml", content},
                               {"Pictures/logo.png", picture},
-                              {"mimetype", kMimeType, false}})),
+                              {"mimetype", kMimeType, false},
+                              {"META-INF/manifest.xml", kManifest}})),
             TemplateStatus::kOk);
   DocumentMerge merge(source);
-  merge.AddContact([](const merge::Placeholder&) { return std::string("Smith"); });
+  for (const char* name : {"Smith", "Jones"}) {
+    merge.AddContact([name](const merge::Placeholder&) { return std::string(name); });
+  }
   std::string bytes;
   ASSERT_TRUE(merge.Finish(&bytes));
+  const std::string path = dir_ / "merged.odt";
+  ASSERT_EQ(WriteWholeFile(path, bytes), 0);
+  EXPECT_EQ(Samples({"read", path}),
+            "first entry: mimetype stored plain\nDear Smith\n=== page ===\nDear Jones\n");
   Archive merged;
   ASSERT_EQ(ReadArchive(bytes, &merged), ArchiveStatus::kOk);
-  ASSERT_EQ(merged.entries.size(), 3u);
+  ASSERT_EQ(merged.entries.size(), 4u);
   EXPECT_EQ(merged.entries[0].name, "mimetype") << "moved first";
   EXPECT_TRUE(merged.entries[0].stored);
   EXPECT_EQ(merged.Find("Pictures/logo.png")->data, picture);
