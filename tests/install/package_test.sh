@@ -13,7 +13,7 @@ set -u
 source=$1
 bin=$2
 scratch=$3
-programs="ov ovmain ovsetup ovfile ovkeys ovmailgate ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr"
+programs="ov ovmain ovsetup ovfile ovkeys ovmailgate ovquery ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr"
 
 fail() {
   echo "FAILED: $*"

@@ -194,9 +194,9 @@ class SelectionTest : public ui::ScreenTest {
     return restart;
   }
 
-  // Sets bytes of contact `number` in P1.DAT, by offset.
-  void Change(const std::string& number, const std::map<int, std::string>& fields) {
-    std::string path = "SALES\\P1.DAT";
+  // Sets bytes of contact `number` in P1.DAT (or of the record of another file), by offset.
+  void Change(const std::string& number, const std::map<int, std::string>& fields,
+              std::string path = "SALES\\P1.DAT") {
     store::Handle p1 = 0;
     ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p1), 0);
     std::vector<Byte> record(records::kContactBufferSize);

@@ -32,6 +32,7 @@
 #include "tools/ovsetup/dictionary_text.h"
 #include "tools/ovsetup/document_templates.h"
 #include "tools/ovsetup/email_records.h"
+#include "tools/ovsetup/export_definitions.h"
 #include "tools/ovsetup/help_pages.h"
 #include "tools/ovsetup/letter_definitions.h"
 #include "tools/ovsetup/message_catalogue.h"
@@ -307,6 +308,7 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = CompilePrinterDriver(data);
   if (failure.empty()) failure = CompileLetters((data / "letters").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileReports((data / "reports").string(), kDemoDatabaseDir);
+  if (failure.empty()) failure = CompileExports((data / "exports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
   const store::Status status = store::CloseAll();
   if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
@@ -369,6 +371,7 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) failure = MakeDirectory(data / "tasks");
   if (failure.empty()) failure = MakeDirectory(data / "letters");
   if (failure.empty()) failure = MakeDirectory(data / "reports");
+  if (failure.empty()) failure = MakeDirectory(data / "exports");
   if (failure.empty()) failure = MakeDirectory(data / "dictionary");
   if (!failure.empty()) return failure;
   if (chdir(directory.c_str()) != 0) {
@@ -385,6 +388,7 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   }
   if (failure.empty()) {
     failure = DecompileReports(kDemoDatabaseDir, (data / "reports" / "demo.txt").string());
+    failure = DecompileExports(kDemoDatabaseDir, (data / "exports" / "demo.txt").string());
   }
   if (failure.empty()) {
     ParmRecords parm;
