@@ -1,8 +1,7 @@
-// The data file of a word processor's own mail merge (LibreOffice Writer, Word): CSV as RFC
-// 4180 has it, in UTF-8. A header row of the field names, then one row per contact; every
-// field in double quotes with a double quote inside it doubled, every row ended by CR LF.
-// Control characters are left out of names and values alike, so nothing a record holds can
-// end a field or a row early.
+// The data file of a word processor's own mail merge (LibreOffice Writer, Word): CSV as the
+// system writes it (merge/csv_text.h: RFC 4180, UTF-8, CR LF). A header row of the field
+// names, then one row per contact. Control characters are left out of names and values
+// alike, so nothing a record holds can end a field or a row early.
 
 #ifndef OV_DOCUMENTS_MERGE_DATA_H_
 #define OV_DOCUMENTS_MERGE_DATA_H_
@@ -26,8 +25,6 @@ class MergeData {
   int rows() const { return rows_; }
 
  private:
-  void AddField(std::string_view utf8, bool first);
-
   std::size_t columns_;
   std::string text_;
   int rows_ = 0;

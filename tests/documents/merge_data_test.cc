@@ -19,7 +19,7 @@ TEST_F(DocumentsTest, MergeDataIsReadBackByPythonsCsvModule) {
             "[\"Müller\", \"Smith, Jones & \\\"Co\\\"\", \"twolinesand a bell\"]\n"
             "[\"\", \"only two\", \"\"]\n"
             "[\"a\", \"b\", \"c\"]\n");
-  EXPECT_EQ(data.text().substr(0, 40), "\"Last name\",\"Company \"\"main\"\"\",\"Notes\"\r\n");
+  EXPECT_EQ(data.text().substr(0, 36), "Last name,\"Company \"\"main\"\"\",Notes\r\n");
 }
 
 }  // namespace

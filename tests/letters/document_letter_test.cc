@@ -51,9 +51,9 @@ TEST_F(DocumentLetterTest, DemoOdtLetterForTwoContacts) {
 
   const std::string csv = ov::testing::ReadFile(dir / "LETTERS.csv");
   EXPECT_EQ(csv, letter.data().text());
-  EXPECT_TRUE(csv.starts_with("\"Today's Date\",\"Address Blk 1\",")) << csv;
-  EXPECT_NE(csv.find(",\"First Name\","), std::string::npos);
-  EXPECT_NE(csv.find(",\"J\xC3\xBCrgen\","), std::string::npos);
+  EXPECT_TRUE(csv.starts_with("Today's Date,Address Blk 1,")) << csv;
+  EXPECT_NE(csv.find(",First Name,"), std::string::npos);
+  EXPECT_NE(csv.find(",J\xC3\xBCrgen,"), std::string::npos);
   EXPECT_NE(csv.find(",\"Lee, \"\"Jr\"\"\","), std::string::npos) << csv;
   EXPECT_EQ(letter.data().rows(), 2);
 }
@@ -63,10 +63,9 @@ TEST_F(DocumentLetterTest, MissingDocumentIsSaid) {
   layout::PutText(header, records::LetterField("document"), "DOCS\\NONE.ODT");
   DocumentLetter letter(dictionary_, ddb_, p3_, header);
   EXPECT_FALSE(LoadDocumentLetter(letter, /*attended=*/false));
-  EXPECT_NE(
-      Text(messages::kMessageRow)
-          .find("The document DOCS\\NONE.ODT cannot be opened: the letter is not merged"),
-      std::string::npos)
+  EXPECT_NE(Text(messages::kMessageRow)
+                .find("The document DOCS\\NONE.ODT cannot be opened: the letter is not merged"),
+            std::string::npos)
       << Text(messages::kMessageRow);
   EXPECT_EQ(letter.Load(), documents::TemplateStatus::kCannotOpen);
 }
