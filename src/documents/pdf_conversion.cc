@@ -19,14 +19,14 @@ PdfStatus ConvertToPdf(const std::string& document, const std::string& directory
   ::unlink(pdf_path->c_str());  // a PDF of an earlier run must not pass for this one's
   std::string profile;
   if (dos::PrivateDirectory(&profile) != 0) return PdfStatus::kFailed;
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   dos::ChildSpec spec;
   spec.argv = {"soffice",    "-env:UserInstallation=file://" + profile + "/libreoffice",
                "--headless", "--convert-to",
                "pdf",        "--outdir",
                directory,    document};
   spec.search_path = true;
-  spec.output = spec.error = null;
+  spec.input = spec.output = spec.error = null;
   int exit_status = -1;
   const int started = dos::RunChild(spec, &exit_status);
   if (null >= 0) ::close(null);

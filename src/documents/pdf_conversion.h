@@ -18,8 +18,8 @@ enum class PdfStatus {
 };
 
 // Converts the document at the host path into PDF in the host directory `directory`, the PDF
-// named as the document with ".pdf" for its extension; its path in *pdf_path. soffice's own
-// output is discarded.
+// named as the document with ".pdf" for its extension; its path in *pdf_path. soffice reads
+// nothing from the terminal, and its own output is discarded.
 PdfStatus ConvertToPdf(const std::string& document, const std::string& directory,
                        std::string* pdf_path);
 

@@ -6,9 +6,11 @@
 
 #include "documents/document_file.h"
 #include "documents/pdf_conversion.h"
+#include "letters/word_processor_merge.h"
 #include "merge/output_preparation.h"
 #include "platform/dos/private_file.h"
 #include "platform/dos/regular_file.h"
+#include "session/session.h"
 
 namespace ov::letters {
 namespace {
@@ -22,6 +24,11 @@ bool Saved(int error, const std::string& path, bool attended) {
 }
 
 bool SavePdf(DocumentLetter& letter, const std::string& target, bool attended) {
+  // LibreOffice is another program: none runs while DOS commands are off.
+  if (TheSession().dos_commands == 0) {
+    merge::Say(attended, kMessageCommandsOff);
+    return false;
+  }
   dos::PrivateFile document;
   int error = document.Create("letters");
   if (error == 0) error = letter.WriteDocument(document.fd());

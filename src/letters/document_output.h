@@ -22,7 +22,8 @@ bool LoadDocumentLetter(DocumentLetter& letter, bool attended);
 // Saves the letters merged so far at the host path `target`: the document, and its data file
 // at `target` with the extension ".csv"; with `pdf`, only a PDF of the document (converted
 // from a private temporary file). No file is written through a link. True when saved;
-// otherwise false after message 861, 862 or 863.
+// otherwise false after message 861, 862 or 863, or 842 for a PDF while DOS commands are off
+// (LibreOffice is not run).
 bool SaveDocumentLetters(DocumentLetter& letter, const std::string& target, bool pdf,
                          bool attended);
 

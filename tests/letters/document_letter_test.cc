@@ -77,10 +77,17 @@ TEST_F(DocumentLetterTest, NoPdfWithoutLibreOffice) {
   ASSERT_TRUE(LoadDocumentLetter(letter, /*attended=*/false));
   letter.Add(*contact_, 1);
   ov::testing::TempDir dir;
+  // LibreOffice is another program: none runs while DOS commands are off.
+  TheSession().dos_commands = 0;
+  EXPECT_FALSE(SaveDocumentLetters(letter, dir / "LETTERS.PDF", /*pdf=*/true, /*attended=*/false));
+  EXPECT_NE(Text(messages::kMessageRow).find("DOS commands are switched off"), std::string::npos)
+      << Text(messages::kMessageRow);
+  TheSession().dos_commands = 1;
   const std::string saved = getenv("PATH");
   setenv("PATH", dir.path().c_str(), 1);
   EXPECT_FALSE(SaveDocumentLetters(letter, dir / "LETTERS.PDF", /*pdf=*/true, /*attended=*/false));
   setenv("PATH", saved.c_str(), 1);
+  TheSession().dos_commands = 0;
   EXPECT_FALSE(std::filesystem::exists(dir / "LETTERS.PDF"));
   EXPECT_NE(
       Text(messages::kMessageRow).find("No PDF is made: LibreOffice (soffice) is not installed"),
