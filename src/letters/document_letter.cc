@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "dictionary/coded_field_record.h"
 #include "dictionary/field_names.h"
 #include "documents/document_file.h"
 #include "platform/dos/path.h"
@@ -10,25 +11,30 @@
 namespace ov::letters {
 namespace {
 
-// The data file's columns: today's date, the address block, the dictionary's fields.
-std::vector<int> DataColumns(const records::DictionaryBlock& dictionary) {
-  std::vector<int> columns = {1};
-  for (int n = 4; n <= 11; ++n) columns.push_back(n);
+// The data file's columns: today's date, the address block, the dictionary's fields and, for
+// an account-rep field, its eight sub-fields after it.
+std::vector<DataColumn> DataColumns(const records::DictionaryBlock& dictionary, store::Handle ddb) {
+  std::vector<DataColumn> columns = {{"1", dictionary::kMergeFieldNames[0]}};
+  for (int n = 4; n <= 11; ++n) {
+    columns.push_back({std::to_string(n), dictionary::kMergeFieldNames[n - 1]});
+  }
   for (int n = records::kLastActivityField + 1; n < records::FieldCount(dictionary); ++n) {
-    columns.push_back(n);
+    std::string name = records::EntryAt(dictionary, n).name;
+    ui::TrimRight(name);
+    columns.push_back({std::to_string(n), name});
+    const auto coded = ddb != 0 ? dictionary::ReadCodedField(ddb, name) : std::nullopt;
+    if (!coded || !coded->RepCoded()) continue;
+    for (int sub = 1; sub <= dictionary::kRepSubFieldCount; ++sub) {
+      columns.push_back(
+          {std::to_string(n) + "." + std::to_string(sub), dictionary::kRepSubFieldNames[sub - 1]});
+    }
   }
   return columns;
 }
 
-std::vector<std::string> ColumnNames(const records::DictionaryBlock& dictionary,
-                                     const std::vector<int>& columns) {
+std::vector<std::string> ColumnNames(const std::vector<DataColumn>& columns) {
   std::vector<std::string> names;
-  for (const int n : columns) {
-    std::string name = dictionary::IsMergeField(n) ? dictionary::kMergeFieldNames[n - 1]
-                                                   : records::EntryAt(dictionary, n).name;
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    names.push_back(std::move(name));
-  }
+  for (const DataColumn& column : columns) names.push_back(column.name);
   return names;
 }
 
@@ -46,8 +52,8 @@ DocumentLetter::DocumentLetter(const records::DictionaryBlock& dictionary, store
       address_(p3),
       keep_company_(layout::GetByte(header, records::LetterField("company address")) == 'Y'),
       document_(DocumentPath(header)),
-      columns_(DataColumns(dictionary)),
-      data_(ColumnNames(dictionary, columns_)) {}
+      columns_(DataColumns(dictionary, ddb)),
+      data_(ColumnNames(columns_)) {}
 
 DocumentLetter::~DocumentLetter() = default;
 
@@ -68,8 +74,9 @@ void DocumentLetter::Add(ByteSpan contact, long count) {
   values_.SetAddressBlock(address_.Build(contact, values_, keep_company_));
   merge_->AddContact([this](const merge::Placeholder& p) { return values_.Value(p); });
   std::vector<std::string> row;
-  for (const int n : columns_)
-    row.push_back(values_.Value(merge::ParsePlaceholder(std::to_string(n))));
+  for (const DataColumn& column : columns_) {
+    row.push_back(values_.Value(merge::ParsePlaceholder(column.field)));
+  }
   data_.AddRow(row);
 }
 

@@ -22,6 +22,11 @@
 
 namespace ov::letters {
 
+// A column of the data file: its field as a placeholder's text ("33", "41.2"), its name.
+struct DataColumn {
+  std::string field, name;
+};
+
 class DocumentLetter {
  public:
   // `dictionary` the extended contact dictionary, `ddb` DDB.SYS and `p3` P3.DAT open (0: not
@@ -52,8 +57,8 @@ class DocumentLetter {
   int WriteDocument(int fd);
 
   // The data file of the contacts added: a column for today's date (1), the eight address
-  // block lines (4-11) and each dictionary field (21 up), named as the field picker names
-  // them, one row per contact.
+  // block lines (4-11) and each dictionary field (21 up), an account-rep field followed by
+  // its eight sub-fields, named as the field list names them; one row per contact.
   const documents::MergeData& data() const { return data_; }
 
  private:
@@ -63,7 +68,7 @@ class DocumentLetter {
   merge::AddressBlockBuilder address_;
   const bool keep_company_;
   const std::string document_;
-  std::vector<int> columns_;  // the data file's field numbers
+  std::vector<DataColumn> columns_;
   documents::MergeData data_;
   documents::DocumentTemplate template_;
   std::unique_ptr<documents::DocumentMerge> merge_;

@@ -53,6 +53,7 @@ TEST_F(DocumentLetterTest, DemoOdtLetterForTwoContacts) {
   EXPECT_EQ(csv, letter.data().text());
   EXPECT_TRUE(csv.starts_with("Today's Date,Address Blk 1,")) << csv;
   EXPECT_NE(csv.find(",First Name,"), std::string::npos);
+  EXPECT_NE(csv.find(",Account Rep,AR Name,AR Title,AR Phone #,"), std::string::npos) << csv;
   EXPECT_NE(csv.find(",J\xC3\xBCrgen,"), std::string::npos);
   EXPECT_NE(csv.find(",\"Lee, \"\"Jr\"\"\","), std::string::npos) << csv;
   EXPECT_EQ(letter.data().rows(), 2);
