@@ -194,6 +194,11 @@ forms::ScreenKeys ContactScreen::MenuKeys() {
        .help_id = "FK-298",
        .run = forms::Stay([this] { OtherPrograms(); })},
       {.key = FunctionKey(9), .label = "Orig F-Keys", .help_id = ""},
+      {.key = console::kKeyF10,
+       .label = "History",
+       .help_id = "",
+       .when = shown,
+       .run = forms::Stay([this] { History(); })},
   };
 }
 

@@ -3,6 +3,7 @@
 #include "activities/letter_viewer_hook.h"
 #include "contacts/main_contact_screen.h"
 #include "contacts/screen_hooks.h"
+#include "import/import_step.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
 #include "reports/report_run.h"
@@ -46,6 +47,7 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kReport, reports::PerformReport);
   tasks::RegisterStep(tasks::StepKind::kExport, tasks::PerformExport);
   tasks::RegisterStep(tasks::StepKind::kRemote, tasks::PerformRemote);
+  tasks::RegisterStep(tasks::StepKind::kImport, import::PerformImport);
 }
 
 }  // namespace ov::startup

@@ -34,6 +34,7 @@
 #include "tools/ovsetup/email_records.h"
 #include "tools/ovsetup/export_definitions.h"
 #include "tools/ovsetup/help_pages.h"
+#include "tools/ovsetup/import_definitions.h"
 #include "tools/ovsetup/letter_definitions.h"
 #include "tools/ovsetup/message_catalogue.h"
 #include "tools/ovsetup/parm_records.h"
@@ -307,6 +308,7 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = CompileTexts(data);
   if (failure.empty()) failure = CompilePrinterDriver(data);
   if (failure.empty()) failure = CompileLetters((data / "letters").string(), kDemoDatabaseDir);
+  if (failure.empty()) failure = CompileImports((data / "imports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileReports((data / "reports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileExports((data / "exports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
@@ -386,6 +388,7 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) {
     failure = DecompileLetters(kDemoDatabaseDir, (data / "letters" / "demo.txt").string());
   }
+  if (failure.empty()) failure = DecompileImports(kDemoDatabaseDir, (data / "imports").string());
   if (failure.empty()) {
     failure = DecompileReports(kDemoDatabaseDir, (data / "reports" / "demo.txt").string());
     failure = DecompileExports(kDemoDatabaseDir, (data / "exports" / "demo.txt").string());
