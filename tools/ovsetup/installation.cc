@@ -30,6 +30,7 @@
 #include "tools/ovsetup/database_files.h"
 #include "tools/ovsetup/demo_data.h"
 #include "tools/ovsetup/dictionary_text.h"
+#include "tools/ovsetup/document_templates.h"
 #include "tools/ovsetup/email_records.h"
 #include "tools/ovsetup/export_definitions.h"
 #include "tools/ovsetup/help_pages.h"
@@ -299,6 +300,9 @@ std::string MakeFiles(const fs::path& data, long contacts) {
     failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts, codes);
   }
   if (failure.empty()) failure = MakeInstallationDirectory(kDemoDocumentsDir);
+  if (failure.empty()) {
+    failure = CompileDocumentTemplates((data / "documents").string(), kDemoDocumentsDir);
+  }
   if (failure.empty()) failure = MakeInstallationDirectory(kDemoFaxSpoolDir);
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
