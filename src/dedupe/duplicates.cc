@@ -282,6 +282,9 @@ MergeResult Merge(const records::DatabaseFiles& files, const std::string& keep,
     records::TakeIntoSummary(kept, moved);
   }
   if (status == 0) status = store::WriteRecord(files.p1, keep, ConstByteSpan(kept).first(length));
+  // The other's own lock gives way to the handle's, under which it may be deleted.
+  other_lock.Unlock();
+  if (status == 0) status = store::LockRecord(files.p1, other);
   if (status == 0) status = store::DeleteRecord(files.p1, other);
   unlock();
   if (status != 0) return MergeResult::kFailed;
