@@ -44,9 +44,9 @@ enum class MergeResult { kMerged, kNoContact, kInUse, kFailed };
 // Merges contact `other` into `keep`: each field of `keep` that is blank takes `other`'s
 // value, `other`'s activities move to `keep` (a taken key takes the next sequence
 // character), both saves are recorded in the change history, and `other` goes into the
-// trash without its activities (from where it can be restored; they stay with `keep`) and out
-// of P1.DAT. `files` gives open P1.DAT and
-// P4.DAT.
+// trash and out of P1.DAT. Its trash entry takes the merge back: restored, it gives `other`
+// back with the activities moved (those still unchanged in `keep`) and `keep` its bytes from
+// before (unless changed since). `files` gives open P1.DAT and P4.DAT.
 MergeResult Merge(const records::DatabaseFiles& files, const std::string& keep,
                   const std::string& other);
 
