@@ -146,8 +146,8 @@ bool Free(const records::DatabaseFiles& files, const std::string& number) {
 // that number, under a new one, written into the item (committed) before the insert. A
 // contact there with the same bytes is this one put back by a restore cut short. 0 with
 // *number its number.
-store::Status InsertContact(const records::DatabaseFiles& files, store::Handle trash,
-                            Item& item, std::string* number, int* writes) {
+store::Status InsertContact(const records::DatabaseFiles& files, store::Handle trash, Item& item,
+                            std::string* number, int* writes) {
   const ConstByteSpan kept = Kept(item.record);
   std::vector<Byte> contact(kept.begin(), kept.end());
   records::ContactRecord there{};
@@ -372,8 +372,7 @@ RestoreResult Restore(const records::DatabaseFiles& files, long number,
   for (const Item& item : items) keys.push_back(item.key);
   if (RemoveItems(trash, keys) != 0) return RestoreResult::kFailed;
   *restored_number = contact_number;
-  return contact_number != original_number ? RestoreResult::kRenumbered
-                                           : RestoreResult::kRestored;
+  return contact_number != original_number ? RestoreResult::kRenumbered : RestoreResult::kRestored;
 }
 
 long Purge(int days) {

@@ -234,8 +234,8 @@ TEST_F(LineImportTest, UndoKeepsWhatItDeletesInTheTrash) {
   EXPECT_NE(entry.find("contact +   1"), std::string::npos) << entry;
   entry = entry.substr(entry.find_first_not_of(' '));
   entry = entry.substr(0, entry.find(' '));
-  ASSERT_EQ(ov::testing::RunProgram(
-                {ov::testing::OvTrashPath(), "--system", ".", "restore", entry}, {"", {}, listed}),
+  ASSERT_EQ(ov::testing::RunProgram({ov::testing::OvTrashPath(), "--system", ".", "restore", entry},
+                                    {"", {}, listed}),
             0)
       << ReadAll(listed + ".err");
   ASSERT_EQ(store::Initialise(), 0);

@@ -324,7 +324,7 @@ TEST_F(TrashTest, ARestoreKilledAfterAnyWriteFinishesWhenRunAgain) {
       if (first != 0) {
         ASSERT_EQ(ov::testing::RunProgram(restore, {"", {}, out}), 0);
       }
-  
+
       ASSERT_EQ(store::Initialise(), 0);
       EXPECT_TRUE(Listed().empty());
       const Bytes p1 = Dump("P1.DAT"), p4 = Dump("P4.DAT");
@@ -348,7 +348,7 @@ TEST_F(TrashTest, ARestoreKilledAfterAnyWriteFinishesWhenRunAgain) {
           std::vector<Byte> moved = record;
           layout::PutText(moved, records::activity::kContactNumber, renumbered);
           EXPECT_EQ(p4.count(renumbered + key.substr(10)) ? p4.at(renumbered + key.substr(10))
-                                                           : std::vector<Byte>{},
+                                                          : std::vector<Byte>{},
                     moved);
         }
       }
