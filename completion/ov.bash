@@ -14,7 +14,7 @@ _ov_options() {
     ovtrash) echo "--system --database --user --older-than --help --version" ;;
     ovdedupe) echo "--system --database --user --take --help --version" ;;
     ovquery) echo "--system --database --field --help --version" ;;
-    ovimport) echo "--undo --help --version" ;;
+    ovimport) echo "--undo --user --help --version" ;;
     *) echo "--help --version" ;;
   esac
 }

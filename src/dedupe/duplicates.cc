@@ -252,14 +252,15 @@ MergeResult Merge(const records::DatabaseFiles& files, const std::string& keep,
   }
   EncodeFixed16(kept, static_cast<std::uint16_t>(length));
 
-  // The other goes into the trash first; its activities move over (they are not kept with it
-  // there, so that a restore gives no second copy of them).
+  // The other goes into the trash first, and each activity before it moves (as it was,
+  // then as it is in the kept contact), then the kept contact before and after: a restore
+  // takes the merge back whole.
   trash::Deletion deletion(gone);
   if (deletion.KeepContact(gone) != 0) {
     unlock();
     return MergeResult::kFailed;
   }
-  std::vector<Byte> activity(records::kActivityStoredMax);
+  std::vector<Byte> activity(records::kActivityStoredMax), there(records::kActivityStoredMax);
   store::Status status = 0;
   for (;;) {
     (void)store::Start(files.p4, 0, other);
@@ -268,20 +269,34 @@ MergeResult Merge(const records::DatabaseFiles& files, const std::string& keep,
       break;
     }
     const std::size_t size = DecodeFixed16(activity);
-    std::vector<Byte> moved(activity.begin(), activity.begin() + static_cast<long>(size));
+    const ConstByteSpan original = ConstByteSpan(activity).first(size);
+    std::vector<Byte> moved(original.begin(), original.end());
     const std::string old_key(reinterpret_cast<const char*>(moved.data()) + 2, 19);
     layout::PutText(moved, records::activity::kContactNumber, keep);
-    for (;;) {
-      const std::string key(reinterpret_cast<const char*>(moved.data()) + 2, 19);
-      status = store::InsertRecord(files.p4, key, moved);
+    // The first key free in the kept contact, taking the next sequence character.
+    std::string key(reinterpret_cast<const char*>(moved.data()) + 2, 19);
+    while ((status = store::ReadRecord(files.p4, key, there)) == 0) {
       Byte& sequence = moved[records::activity::kSequence.offset];
-      if (status != store::kDuplicateKey || sequence == 255) break;
+      if (sequence == 255) {
+        status = store::kDuplicateKey;
+        break;
+      }
       ++sequence;
+      key.assign(reinterpret_cast<const char*>(moved.data()) + 2, 19);
     }
-    if (status != 0 || (status = store::DeleteRecord(files.p4, old_key)) != 0) break;
+    if (status != store::kKeyNotFound) break;
+    if ((status = deletion.KeepActivity(original)) != 0 ||
+        (status = deletion.KeepMoved(moved)) != 0 ||
+        (status = store::InsertRecord(files.p4, key, moved)) != 0 ||
+        (status = store::DeleteRecord(files.p4, old_key)) != 0) {
+      break;
+    }
     records::TakeIntoSummary(kept, moved);
   }
-  if (status == 0) status = store::WriteRecord(files.p1, keep, ConstByteSpan(kept).first(length));
+  const ConstByteSpan after = ConstByteSpan(kept).first(length);
+  if (status == 0)
+    status = deletion.KeepMergedInto(ConstByteSpan(before).first(DecodeFixed16(before)), after);
+  if (status == 0) status = store::WriteRecord(files.p1, keep, after);
   // The other's own lock gives way to the handle's, under which it may be deleted.
   other_lock.Unlock();
   if (status == 0) status = store::LockRecord(files.p1, other);

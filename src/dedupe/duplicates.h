@@ -71,11 +71,13 @@ class ContactLock {
 };
 
 // Merges contact `other` into `keep`: each field of `keep` takes the value `choices` gives
-// it, and a field not named there `other`'s value when `keep`'s is blank; `other`'s activities move
-// to `keep` (a taken key takes the next sequence character), both saves are recorded in the change
-// history, and `other` goes into the trash without its activities (from where it can be restored;
-// they stay with `keep`) and out of P1.DAT. `files` gives open P1.DAT and P4.DAT. kUnknownField,
-// with nothing done, when a choice names no field of MergeFields.
+// it, and a field not named there `other`'s value when `keep`'s is blank; `other`'s
+// activities move to `keep` (a taken key takes the next sequence character), both saves are
+// recorded in the change history, and `other` goes into the trash and out of P1.DAT. Its
+// trash entry takes the merge back: restored, it gives `other` back with the activities
+// moved (those still unchanged in `keep`) and `keep` its bytes from before (unless changed
+// since). `files` gives open P1.DAT and P4.DAT. kUnknownField, with nothing done, when a
+// choice names no field of MergeFields.
 MergeResult Merge(const records::DatabaseFiles& files, const std::string& keep,
                   const std::string& other, const Choices& choices = {});
 

@@ -9,6 +9,10 @@
 #include <sstream>
 
 #include "platform/dos/regular_file.h"
+#include "platform/layout.h"
+#include "records/activity_record.h"
+#include "records/contact_record.h"
+#include "trash/trash.h"
 
 namespace ov::import {
 namespace {
@@ -284,6 +288,48 @@ std::string TakeBack(const JournalFiles& files, const std::vector<JournalGroup>&
   return "";
 }
 
+namespace {
+
+// Puts into the trash, before they are deleted, the contacts and activities that taking back
+// `groups` deletes: each added contact with the activities added to it, and activities added
+// to a contact that stays as an entry of activities alone.
+std::string KeepInTrash(const JournalFiles& files, const std::vector<JournalGroup>& groups) {
+  std::map<std::string, std::vector<Byte>> contacts;
+  std::map<std::string, std::vector<std::vector<Byte>>> activities;
+  std::vector<Byte> record;
+  for (const JournalGroup& g : groups) {
+    for (const JournalEntry& e : g.entries) {
+      if (e.kind != 'A' || (e.file != 1 && e.file != 4)) continue;
+      if (ReadEntry(files, e, &record) != 0 || RecordHash(record) != e.hash) continue;
+      record.resize(DecodeFixed16(record));
+      if (e.file == 1) {
+        contacts[layout::GetRaw(record, records::contact::kNumber)] = record;
+      } else {
+        activities[layout::GetRaw(record, records::activity::kContactNumber)].push_back(record);
+      }
+    }
+  }
+  store::Status status = 0;
+  for (const auto& [number, contact] : contacts) {
+    status = trash::PutContact(contact, activities[number]);
+    if (status != 0) break;
+    activities.erase(number);
+  }
+  for (auto a = activities.begin(); status == 0 && a != activities.end(); ++a) {
+    records::ContactRecord contact{};
+    if (files[1] == 0 || store::ReadRecord(files[1], a->first, contact) != 0)
+      layout::PutText(contact, records::contact::kNumber, a->first);
+    trash::Deletion deletion(contact);
+    for (const std::vector<Byte>& activity : a->second) {
+      if ((status = deletion.KeepActivity(activity)) != 0) break;
+    }
+  }
+  if (status != 0) return "the trash cannot be written (status " + std::to_string(status) + ")";
+  return "";
+}
+
+}  // namespace
+
 std::string EndCutGroup(const std::string& host_path, const JournalFiles& files,
                         JournalContents* journal) {
   if (journal->groups.empty() || journal->groups.back().done) return "";
@@ -316,6 +362,7 @@ std::string UndoJournal(const std::string& host_path, std::string* report) {
   if (!files.error().empty()) return files.error();
   // A group cut short that never committed holds nothing to take back: its entries do not
   // hold, and are passed over as they are.
+  if (std::string error = KeepInTrash(files, journal.groups); !error.empty()) return error;
   long taken = 0, left = 0;
   if (std::string error = TakeBack(files, journal.groups, &taken, &left); !error.empty()) {
     return error;

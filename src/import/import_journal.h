@@ -157,8 +157,10 @@ std::string TakeBack(const JournalFiles& files, const std::vector<JournalGroup>&
 std::string EndCutGroup(const std::string& host_path, const JournalFiles& files,
                         JournalContents* journal);
 
-// Takes back the import of the journal at `host_path` and marks it taken back ("X"). A
-// journal taken back already changes nothing. Writes what was done to *report. "" or what
+// Takes back the import of the journal at `host_path` and marks it taken back ("X"). The
+// contacts and activities it deletes go into the trash of the session's database first, as
+// every deletion's do, deleted by the session's user. A journal taken back already changes
+// nothing. Writes what was done to *report. "" or what
 // failed.
 std::string UndoJournal(const std::string& host_path, std::string* report);
 

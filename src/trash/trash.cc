@@ -1,8 +1,12 @@
 #include "trash/trash.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "platform/console/clock.h"
@@ -99,15 +103,36 @@ store::Status RemoveItems(store::Handle trash, const std::vector<std::string>& k
   return store::EndBulk(trash);
 }
 
-// Inserts an activity, raising its sequence character while its key is taken.
-store::Status InsertActivity(store::Handle p4, std::vector<Byte>& activity) {
+bool Same(ConstByteSpan stored, ConstByteSpan record) {
+  const ConstByteSpan a = Stored(stored), b = Stored(record);
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+std::string ActivityKey(ConstByteSpan activity) {
+  return std::string(
+      reinterpret_cast<const char*>(activity.data()) + records::activity::kContactNumber.offset,
+      kActivityKeyEnd - records::activity::kContactNumber.offset);
+}
+
+// Kills the process after write `count` of a restore when OV_TEST_KILL_RESTORE says so: for
+// the tests of restores cut short.
+void TEST_KillRestore(int count) {
+  const char* setting = std::getenv("OV_TEST_KILL_RESTORE");
+  if (setting != nullptr && std::atoi(setting) == count) ::kill(::getpid(), SIGKILL);
+}
+
+// Inserts an activity, raising its sequence character while its key is taken by another;
+// one there with the same bytes is this one put back already.
+store::Status InsertActivity(store::Handle p4, std::vector<Byte>& activity, int* writes) {
+  std::vector<Byte> there(records::kActivityStoredMax);
   for (;;) {
-    const std::string key(
-        reinterpret_cast<const char*>(activity.data()) + records::activity::kContactNumber.offset,
-        kActivityKeyEnd - records::activity::kContactNumber.offset);
+    const std::string key = ActivityKey(activity);
     const store::Status status = store::InsertRecord(p4, key, activity);
+    if (status == 0) TEST_KillRestore(++*writes);
+    if (status != store::kDuplicateKey) return status;
+    if (store::ReadRecord(p4, key, there) == 0 && Same(there, activity)) return 0;
     Byte& sequence = activity[records::activity::kSequence.offset];
-    if (status != store::kDuplicateKey || sequence == 255) return status;
+    if (sequence == 255) return status;
     ++sequence;
   }
 }
@@ -117,27 +142,50 @@ bool Free(const records::DatabaseFiles& files, const std::string& number) {
   return files.p2 == 0 || store::ReadRecord(files.p2, number, {}) == store::kKeyNotFound;
 }
 
-// Inserts the kept contact under its own number or a new one; 0 with *number its number.
-store::Status InsertContact(const records::DatabaseFiles& files, std::vector<Byte>& contact,
-                            std::string* number, bool* renumbered) {
-  *number = layout::GetRaw(contact, records::contact::kNumber);
-  *renumbered = false;
+// Puts the contact of item 0 back under the number it holds, or, when another record has
+// that number, under a new one, written into the item (committed) before the insert. A
+// contact there with the same bytes is this one put back by a restore cut short. 0 with
+// *number its number.
+store::Status InsertContact(const records::DatabaseFiles& files, store::Handle trash, Item& item,
+                            std::string* number, int* writes) {
+  const ConstByteSpan kept = Kept(item.record);
+  std::vector<Byte> contact(kept.begin(), kept.end());
+  records::ContactRecord there{};
   for (;;) {
-    if (!*renumbered && !Free(files, *number)) {
-      layout::PutText(contact, records::contact::kNumber, "");
-      *renumbered = true;
+    *number = layout::GetRaw(contact, records::contact::kNumber);
+    const store::Status read = store::ReadRecord(files.p1, *number, there);
+    if (read == 0 && Same(there, contact)) return 0;
+    if (read != 0 && read != store::kKeyNotFound) return read;
+    if (read == store::kKeyNotFound && Free(files, *number)) {
+      const store::Status status = store::InsertRecord(files.p1, *number, contact);
+      if (status == 0) TEST_KillRestore(++*writes);
+      if (status != store::kDuplicateKey) return status;
+      continue;  // taken meanwhile
     }
-    if (*renumbered) {
-      const store::Status status =
-          records::AllocateRecordNumber(contact, files.volume, {files.p1, files.p2}, false);
-      if (status != 0) return status;
-      *number = layout::GetRaw(contact, records::contact::kNumber);
-    }
-    const store::Status status = store::InsertRecord(files.p1, *number, contact);
-    if (status != store::kDuplicateKey) return status;
     layout::PutText(contact, records::contact::kNumber, "");
-    *renumbered = true;  // taken meanwhile
+    store::Status status =
+        records::AllocateRecordNumber(contact, files.volume, {files.p1, files.p2}, false);
+    if (status != 0) return status;
+    std::copy(contact.begin(), contact.end(), item.record.begin() + kTrashHeaderSize);
+    status = store::WriteRecord(trash, item.key, item.record);
+    if (status != 0) return status;
+    TEST_KillRestore(++*writes);
   }
+}
+
+char KindOf(const Item& item) { return layout::GetText(item.record, field::kKind)[0]; }
+
+// Takes an activity a merge moved back out of the kept contact: puts back `original` (A)
+// and deletes `moved` (M), when the moved one is still there as the merge left it.
+store::Status TakeBackMoved(const records::DatabaseFiles& files, std::vector<Byte>& original,
+                            ConstByteSpan moved, int* writes) {
+  std::vector<Byte> there(records::kActivityStoredMax);
+  const std::string key = ActivityKey(moved);
+  if (store::ReadRecord(files.p4, key, there) != 0 || !Same(there, moved)) return 0;
+  store::Status status = InsertActivity(files.p4, original, writes);
+  if (status == 0) status = store::DeleteRecord(files.p4, key);
+  if (status == 0) TEST_KillRestore(++*writes);
+  return status;
 }
 
 // Days since 1970 of a "YYYYMMDD..." text.
@@ -175,6 +223,13 @@ store::Status Deletion::KeepContact(ConstByteSpan contact) { return Keep(kContac
 
 store::Status Deletion::KeepActivity(ConstByteSpan activity) {
   return Keep(kActivityItem, activity);
+}
+
+store::Status Deletion::KeepMoved(ConstByteSpan moved) { return Keep(kMovedActivityItem, moved); }
+
+store::Status Deletion::KeepMergedInto(ConstByteSpan before, ConstByteSpan after) {
+  const store::Status status = Keep(kKeptBeforeItem, before);
+  return status != 0 ? status : Keep(kKeptAfterItem, after);
 }
 
 store::Status Deletion::Keep(char kind, ConstByteSpan record) {
@@ -228,11 +283,9 @@ bool List(std::vector<Entry>* entries) {
       entry.contact_number = layout::GetRaw(item, field::kContactNumber);
       entry.name = Trimmed(item, field::kName);
     }
-    if (layout::GetText(item, field::kKind) == std::string(1, kContactItem)) {
-      entry.has_contact = true;
-    } else {
-      ++entry.activities;
-    }
+    const std::string kind = layout::GetText(item, field::kKind);
+    if (kind == std::string(1, kContactItem)) entry.has_contact = true;
+    if (kind == std::string(1, kActivityItem)) ++entry.activities;
   }
   for (auto& [number, entry] : by_number) entries->push_back(std::move(entry));
   std::stable_sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) {
@@ -252,47 +305,74 @@ RestoreResult Restore(const records::DatabaseFiles& files, long number,
   const records::HostFileLock lock(records::KeptFileLockPath(kSpec));
   if (!lock.ok()) return RestoreResult::kFailed;
   const store::Handle trash = file.handle();
-  const std::vector<Item> items = ReadEntry(trash, number);
+  std::vector<Item> items = ReadEntry(trash, number);
   if (items.empty()) return RestoreResult::kNoEntry;
 
-  const bool has_contact =
-      layout::GetText(items[0].record, field::kKind) == std::string(1, kContactItem);
-  std::string contact_number = layout::GetRaw(items[0].record, field::kContactNumber);
-  bool renumbered = false;
-  records::ContactRecord contact{};
+  // The contacts written besides those put back: the one activities alone go back to, or
+  // the one a merge kept; locked for the restore.
+  const bool has_contact = KindOf(items[0]) == kContactItem;
+  const Item* before = nullptr;
+  const Item* after = nullptr;
+  for (const Item& item : items) {
+    if (KindOf(item) == kKeptBeforeItem) before = &item;
+    if (KindOf(item) == kKeptAfterItem) after = &item;
+  }
+  const std::string original_number = layout::GetRaw(items[0].record, field::kContactNumber);
+  std::string other_number;
+  if (!has_contact) other_number = original_number;
+  if (before != nullptr && after != nullptr)
+    other_number = layout::GetRaw(Kept(after->record), records::contact::kNumber);
   bool locked = false;
-  if (has_contact) {
-    const ConstByteSpan kept = Kept(items[0].record);
-    std::vector<Byte> record(kept.begin(), kept.end());
-    if (InsertContact(files, record, &contact_number, &renumbered) != 0)
-      return RestoreResult::kFailed;
-  } else {
-    const store::Status lock_status = store::LockRecord(files.p1, contact_number);
+  if (!other_number.empty()) {
+    const store::Status lock_status = store::LockRecord(files.p1, other_number);
     if (lock_status == store::kRecordInUse) return RestoreResult::kInUse;
     locked = lock_status == 0 && TheSession().users > 1;
-    if (store::ReadRecord(files.p1, contact_number, contact) != 0) {
-      if (locked) (void)store::UnlockRecord(files.p1, contact_number);
-      return RestoreResult::kNoContact;
-    }
   }
+  const auto unlock = [&] {
+    if (locked) (void)store::UnlockRecord(files.p1, other_number);
+  };
+
+  int writes = 0;
+  std::string contact_number = original_number;
+  records::ContactRecord contact{};
   store::Status status = 0;
+  if (has_contact) {
+    status = InsertContact(files, trash, items[0], &contact_number, &writes);
+  } else if (store::ReadRecord(files.p1, contact_number, contact) != 0) {
+    unlock();
+    return RestoreResult::kNoContact;
+  }
   for (std::size_t i = has_contact ? 1 : 0; status == 0 && i < items.size(); ++i) {
+    if (KindOf(items[i]) != kActivityItem) continue;
     const ConstByteSpan kept = Kept(items[i].record);
     std::vector<Byte> activity(kept.begin(), kept.end());
-    if (renumbered) layout::PutText(activity, records::activity::kContactNumber, contact_number);
-    status = InsertActivity(files.p4, activity);
+    if (has_contact) layout::PutText(activity, records::activity::kContactNumber, contact_number);
+    if (i + 1 < items.size() && KindOf(items[i + 1]) == kMovedActivityItem) {
+      status = TakeBackMoved(files, activity, Kept(items[i + 1].record), &writes);
+      continue;
+    }
+    status = InsertActivity(files.p4, activity, &writes);
     if (status == 0 && !has_contact) records::TakeIntoSummary(contact, activity);
   }
-  if (!has_contact) {
-    if (status == 0) status = store::WriteRecord(files.p1, contact_number, Stored(contact));
-    if (locked) (void)store::UnlockRecord(files.p1, contact_number);
+  if (status == 0 && !has_contact) {
+    status = store::WriteRecord(files.p1, contact_number, Stored(contact));
+    if (status == 0) TEST_KillRestore(++writes);
   }
+  if (status == 0 && before != nullptr && after != nullptr) {
+    // The kept contact as the merge left it gets its bytes from before.
+    const store::Status read = store::ReadRecord(files.p1, other_number, contact);
+    if (read == 0 && Same(contact, Kept(after->record))) {
+      status = store::WriteRecord(files.p1, other_number, Kept(before->record));
+      if (status == 0) TEST_KillRestore(++writes);
+    }
+  }
+  unlock();
   if (status != 0) return RestoreResult::kFailed;
   std::vector<std::string> keys;
   for (const Item& item : items) keys.push_back(item.key);
   if (RemoveItems(trash, keys) != 0) return RestoreResult::kFailed;
   *restored_number = contact_number;
-  return renumbered ? RestoreResult::kRenumbered : RestoreResult::kRestored;
+  return contact_number != original_number ? RestoreResult::kRenumbered : RestoreResult::kRestored;
 }
 
 long Purge(int days) {

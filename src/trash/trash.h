@@ -49,6 +49,12 @@ class Deletion {
   [[nodiscard]] store::Status KeepContact(ConstByteSpan contact);
   // Keeps an activity (as stored, its envelope giving its length) as the next item.
   [[nodiscard]] store::Status KeepActivity(ConstByteSpan activity);
+  // For a merge: the activity just kept, as it is about to be moved into the kept contact
+  // (its key there), so that a restore can take it back out.
+  [[nodiscard]] store::Status KeepMoved(ConstByteSpan moved);
+  // For a merge: the kept contact before and after, so that a restore can give it back
+  // its bytes from before.
+  [[nodiscard]] store::Status KeepMergedInto(ConstByteSpan before, ConstByteSpan after);
 
   // The entry's number; 0 before the first item.
   long entry() const { return entry_; }
@@ -85,7 +91,8 @@ enum class RestoreResult {
   kRenumbered,  // the number was taken: under a new one
   kNoEntry,     // no such entry (restored or purged meanwhile)
   kNoContact,   // activities alone whose contact is no longer there
-  kInUse,       // activities alone whose contact another workstation keeps in use
+  kInUse,       // the contact activities go back to, or the one kept by a merge, is in
+                // use on another workstation
   kFailed,      // a file could not be opened or written; the entry stays
 };
 
@@ -94,6 +101,13 @@ enum class RestoreResult {
 // activity whose key has been taken since takes the next free sequence character. `files`
 // gives open P1.DAT, P2.DAT, P4.DAT and VOLUME.SYS (for a new number, allocated as for a new
 // contact). *restored_number receives the contact's number.
+// The entry of a merge takes the merge back: each moved activity still in the kept contact
+// as the merge left it goes back to the restored contact (one changed or deleted since stays
+// as it is, with the kept contact), and the kept contact, unless changed since, gets its
+// bytes from before the merge.
+// A restore cut short (killed) and run again finishes the first: a record already back with
+// the same bytes is not put back twice, and a new number is recorded in the entry before the
+// contact is inserted under it.
 RestoreResult Restore(const records::DatabaseFiles& files, long number,
                       std::string* restored_number);
 

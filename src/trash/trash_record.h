@@ -1,7 +1,10 @@
 // TrashRecord, the records of TRASH.DAT in a database directory: what was deleted, kept so
 // that it can be put back. One deletion is one entry: its items share the entry number, item
 // 0 first. A contact's entry holds the contact (item 0) and its activities; an entry of
-// activities deleted alone holds only activities.
+// activities deleted alone holds only activities. The entry of a contact merged into another
+// also says what the merge did to that other: each activity it moved there ("A" as it was,
+// followed by "M" as it is in the kept contact) and the kept contact before ("B") and after
+// ("K") the merge.
 //
 //   offset  width  field
 //   0       2      record envelope: bytes in the record
@@ -10,7 +13,8 @@
 //   16      1      kind: "C" a contact, "A" an activity
 //   17      3      user who deleted it
 //   20      14     when: YYYYMMDDHHMMSS, local time
-//   34      10     record number of the contact
+//   34      10     record number of the contact (as deleted; a restore under a new number
+//                  writes that number into the kept contact of item 0 before it inserts)
 //   44      40     the contact's name as lists show it
 //   84      ...    the record as it was stored, its own envelope first
 
@@ -54,6 +58,9 @@ inline constexpr const layout::Field& kName = layout::Named(kTrashFields, "name"
 
 constexpr char kContactItem = 'C';
 constexpr char kActivityItem = 'A';
+constexpr char kMovedActivityItem = 'M';
+constexpr char kKeptBeforeItem = 'B';
+constexpr char kKeptAfterItem = 'K';
 
 }  // namespace ov::trash
 

@@ -1,8 +1,10 @@
 // The duplicate finder over the demo database with planted duplicates, one of each kind,
-// and a merge: fields, activities and histories, and the merged contact back from the trash.
+// and a merge: fields, activities and histories, and the merge taken back whole from the
+// trash.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "dedupe/duplicates.h"
@@ -45,6 +47,17 @@ class DedupeTest : public selection::SelectionTest {
     layout::PutText(record, records::contact::kNumber, number);
     change(record);
     ASSERT_EQ(store::InsertRecord(p1_.handle(), number, record), 0);
+  }
+  // Every activity by key, as stored.
+  std::map<std::string, std::vector<Byte>> Activities() {
+    std::map<std::string, std::vector<Byte>> all;
+    std::vector<Byte> record(records::kActivityStoredMax);
+    (void)store::Start(p4_.handle(), 0, "");
+    while (store::ReadNext(p4_.handle(), record) == 0) {
+      all[std::string(record.begin() + 2, record.begin() + 21)].assign(
+          record.begin(), record.begin() + DecodeFixed16(record));
+    }
+    return all;
   }
   static std::set<std::pair<std::string, int>> Set(const std::vector<Pair>& pairs) {
     std::set<std::pair<std::string, int>> set;
@@ -143,7 +156,8 @@ TEST_F(DedupeTest, AMergeMovesActivitiesRecordsBothHistoriesAndCanBeTakenBack) {
     const std::string key(a.begin() + 2, a.begin() + 21);
     ASSERT_EQ(store::InsertRecord(p4_.handle(), key, a), 0);
   }
-  const std::vector<Byte> other_before = Read(other);
+  const std::vector<Byte> other_before = Read(other), keep_before = Read(keep);
+  const std::map<std::string, std::vector<Byte>> activities_before = Activities();
   long activities_of_keep = 0;
   std::vector<Byte> buffer(records::kActivityStoredMax);
   (void)store::Start(p4_.handle(), 0, keep);
@@ -182,11 +196,14 @@ TEST_F(DedupeTest, AMergeMovesActivitiesRecordsBothHistoriesAndCanBeTakenBack) {
   std::vector<trash::Entry> entries;
   ASSERT_TRUE(trash::List(&entries));
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].activities, 0);
+  EXPECT_EQ(entries[0].activities, 2);
+  // Restored, the merge is taken back whole: both contacts and every activity as stored before.
   std::string restored;
   ASSERT_EQ(trash::Restore({.p1 = p1_.handle(), .p4 = p4_.handle()}, entries[0].number, &restored),
             trash::RestoreResult::kRestored);
   EXPECT_EQ(Read(other), other_before);
+  EXPECT_EQ(Read(keep), keep_before);
+  EXPECT_EQ(Activities(), activities_before);
 }
 
 }  // namespace

@@ -226,11 +226,15 @@ TEST_F(ContactsTest, DuplicatesMergeFieldByField) {
   EXPECT_EQ(Activities(48), activities);
   EXPECT_EQ(Activities(78), 0);
 
-  // The shell: --take by field name, case ignored; a name no field has merges nothing.
+  // Restored from the trash, the merge is taken back whole.
   ASSERT_EQ(RunProgram({OvTrashPath(), "--system", Sys(), "restore", "1"},
                        {dir_.path().string(), {}, dir_ / "restore"}),
             0)
       << ReadFile(dir_ / "restore");
+  EXPECT_EQ(Get("P1.DAT", Key(48)), keep);
+  EXPECT_EQ(Get("P1.DAT", Key(78)), other);
+
+  // The shell: --take by field name, case ignored; a name no field has merges nothing.
   const std::vector<std::string> merge = {OvDedupePath(),  "--system",           Sys(),
                                           "--take",        "company name=other", "--take",
                                           "Address 1=keep"};
@@ -238,14 +242,14 @@ TEST_F(ContactsTest, DuplicatesMergeFieldByField) {
   wrong.insert(wrong.end(), {"--take", "No Such Field=other", "merge", "48", "78"});
   EXPECT_EQ(RunProgram(wrong, {dir_.path().string(), {}, dir_ / "wrong"}), 1);
   EXPECT_NE(ReadFile(dir_ / "wrong.err").find("--take names a field"), std::string::npos);
-  EXPECT_EQ(Get("P1.DAT", Key(48)), merged);
+  EXPECT_EQ(Get("P1.DAT", Key(48)), keep);
   std::vector<std::string> right = merge;
   right.insert(right.end(), {"merge", "48", "78"});
   ASSERT_EQ(RunProgram(right, {dir_.path().string(), {}, dir_ / "right"}), 0)
       << ReadFile(dir_ / "right.err");
   const std::string again = Get("P1.DAT", Key(48));
   EXPECT_EQ(Text(again, 12, 30), "Sterling Supply 37");
-  EXPECT_EQ(Text(again, 42, 30), "4304 Elm Drive");
+  EXPECT_EQ(Text(again, 42, 30), "899 Main Street");
   EXPECT_EQ(Get("P1.DAT", Key(78)), "");
   EXPECT_EQ(RunProgram({OvDedupePath(), "--system", Sys(), "--take", "Title", "merge", "1", "2"},
                        {dir_.path().string(), {}, dir_ / "usage"}),

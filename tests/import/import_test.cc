@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <sstream>
 
 #include "forms/dates.h"
 #include "import/import_definition.h"
@@ -190,6 +192,55 @@ TEST_F(LineImportTest, DelimitedModeFourUpdatesAddsWritesCodesActivitiesAndRejec
   EXPECT_NE(log.find("line 12: Expected Rev.: \"abc\" is not a number"), std::string::npos) << log;
   EXPECT_NE(log.find("line 13: value 4 is longer than 84 characters"), std::string::npos) << log;
   EXPECT_NE(log.find("line 14: "), std::string::npos) << log;
+}
+
+// Taking an import back puts the contacts and activities it deletes into the trash, deleted
+// by who took it back, and leaves the record files as before; from the trash an added
+// contact comes back with its activity, as the import wrote them.
+TEST_F(LineImportTest, UndoKeepsWhatItDeletesInTheTrash) {
+  DefineImports(Definition('4', "ACD", "IN.ACD"));
+  WriteInput("IN.ACD", AcdFile());
+  const std::string before = DumpDatabase();
+  const ImportOutcome out = Import("LINES");
+  ASSERT_EQ(out.error, "");
+  const selection::Contact added = ByText(kLast, 20).at("Quixotic");
+  const auto activities_of = [](const std::string& number) {
+    std::map<std::string, records::ActivityWorkingForm> of;
+    for (const auto& [key, a] : Activities()) {
+      if (key.substr(0, 10) == number) of[key] = a;
+    }
+    return of;
+  };
+  const auto added_activities = activities_of(added.number);
+  ASSERT_EQ(added_activities.size(), 1u);
+
+  EXPECT_EQ(ov::testing::RunProgram(
+                {ov::testing::OvImportPath(), "--user", "UND", "--undo", out.journal_path},
+                {"/", {}, dir_ / "undo"}),
+            0)
+      << ReadAll(dir_ / "undo.err");
+  EXPECT_EQ(DumpDatabase(), before);
+  ASSERT_EQ(store::CloseAll(), 0);
+  const std::string listed = dir_ / "trash.out";
+  ASSERT_EQ(ov::testing::RunProgram({ov::testing::OvTrashPath(), "--system", ".", "list"},
+                                    {"", {}, listed}),
+            0);
+  std::istringstream lines(ReadAll(listed));
+  std::string line, entry;
+  while (std::getline(lines, line)) {
+    if (line.find(added.number) != std::string::npos) entry = line;
+  }
+  EXPECT_NE(entry.find("UND"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("contact +   1"), std::string::npos) << entry;
+  entry = entry.substr(entry.find_first_not_of(' '));
+  entry = entry.substr(0, entry.find(' '));
+  ASSERT_EQ(ov::testing::RunProgram({ov::testing::OvTrashPath(), "--system", ".", "restore", entry},
+                                    {"", {}, listed}),
+            0)
+      << ReadAll(listed + ".err");
+  ASSERT_EQ(store::Initialise(), 0);
+  EXPECT_EQ(ByNumber(Contacts()).at(added.number).record, added.record);
+  EXPECT_EQ(activities_of(added.number), added_activities);
 }
 
 // Modes 2 (add those not found), 3 (update those found) and 1 (add every line, the record

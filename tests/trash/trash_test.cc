@@ -5,6 +5,7 @@
 #include "trash/trash.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <set>
 
 #include "activities/activity_store.h"
+#include "dedupe/duplicates.h"
 #include "records/activity_record.h"
 #include "selection/selection_fixture.h"
 #include "store/scoped_file.h"
@@ -265,6 +267,98 @@ TEST_F(TrashTest, TwoUsersDeletingAndRestoringAtOnceLoseNothing) {
   EXPECT_EQ(Dump("P1.DAT"), contacts);
   EXPECT_EQ(Dump("P4.DAT"), activities);
   EXPECT_TRUE(Listed().empty());
+}
+
+// Writes back the snapshot of a database file: its records as they were, none added since.
+static void Reset(store::Handle h, const std::map<std::string, std::vector<Byte>>& snapshot,
+                  const std::map<std::string, std::vector<Byte>>& now) {
+  for (const auto& [key, record] : now) {
+    if (!snapshot.count(key)) {
+      ASSERT_EQ(store::DeleteRecord(h, key), 0) << key;
+    }
+  }
+  for (const auto& [key, record] : snapshot) {
+    const store::Status status =
+        now.count(key) ? store::WriteRecord(h, key, record) : store::InsertRecord(h, key, record);
+    ASSERT_EQ(status, 0) << key;
+  }
+}
+
+// A restore by ovtrash killed after each of its writes in turn, then run again, leaves what
+// one uninterrupted restore would: one copy of the contact (under a number taken meanwhile,
+// a new one) with its activities, a merge taken back whole, and the trash empty.
+TEST_F(TrashTest, ARestoreKilledAfterAnyWriteFinishesWhenRunAgain) {
+  const Bytes contacts = Dump("P1.DAT"), activities = Dump("P4.DAT");
+  const std::string number = BusyContact();
+  const std::string keep = contacts.begin()->first == number ? std::next(contacts.begin())->first
+                                                             : contacts.begin()->first;
+  std::vector<Byte> placeholder = contacts.at(keep);
+  layout::PutText(placeholder, records::contact::kNumber, number);
+  const std::string out = dir_ / "ovtrash.out";
+  enum Setup { kOwnNumber, kTakenNumber, kMerged };
+  for (const Setup setup : {kOwnNumber, kTakenNumber, kMerged}) {
+    for (int kill_at = 1;; ++kill_at) {
+      SCOPED_TRACE(::testing::Message() << "setup " << setup << ", killed after write " << kill_at);
+      {
+        Files files;
+        const records::DatabaseFiles open = files.Open();
+        if (setup == kMerged) {
+          ASSERT_EQ(dedupe::Merge(open, keep, number), dedupe::MergeResult::kMerged);
+        } else {
+          DeleteContact(open, number);
+        }
+        if (setup == kTakenNumber) {
+          ASSERT_EQ(store::InsertRecord(open.p1, number, placeholder), 0);
+        }
+      }
+      const std::vector<Entry> entries = Listed();
+      ASSERT_EQ(entries.size(), 1u);
+      ASSERT_EQ(store::CloseAll(), 0);
+      const std::vector<std::string> restore = {ov::testing::OvTrashPath(), "--system", ".",
+                                                "restore", std::to_string(entries[0].number)};
+      const int first = ov::testing::RunProgram(
+          restore, {"", {"OV_TEST_KILL_RESTORE=" + std::to_string(kill_at)}, out});
+      if (kill_at == 1) {
+        ASSERT_EQ(first, 128 + SIGKILL) << "the restore was not cut short";
+      }
+      if (first != 0) {
+        ASSERT_EQ(ov::testing::RunProgram(restore, {"", {}, out}), 0);
+      }
+
+      ASSERT_EQ(store::Initialise(), 0);
+      EXPECT_TRUE(Listed().empty());
+      const Bytes p1 = Dump("P1.DAT"), p4 = Dump("P4.DAT");
+      if (setup != kTakenNumber) {
+        EXPECT_EQ(p1, contacts);
+        EXPECT_EQ(p4, activities);
+      } else {
+        // The placeholder kept its number; the contact came back once under a new one.
+        ASSERT_EQ(p1.size(), contacts.size() + 1);
+        EXPECT_EQ(p1.at(number), placeholder);
+        std::string renumbered;
+        for (const auto& [key, record] : p1) {
+          if (!contacts.count(key)) renumbered = key;
+        }
+        std::vector<Byte> expected = contacts.at(number);
+        layout::PutText(expected, records::contact::kNumber, renumbered);
+        EXPECT_EQ(p1.at(renumbered), expected);
+        EXPECT_EQ(p4.size(), activities.size());
+        for (const auto& [key, record] : activities) {
+          if (key.substr(0, 10) != number) continue;
+          std::vector<Byte> moved = record;
+          layout::PutText(moved, records::activity::kContactNumber, renumbered);
+          EXPECT_EQ(p4.count(renumbered + key.substr(10)) ? p4.at(renumbered + key.substr(10))
+                                                          : std::vector<Byte>{},
+                    moved);
+        }
+      }
+      Files files;
+      const records::DatabaseFiles open = files.Open();
+      Reset(open.p1, contacts, p1);
+      Reset(open.p4, activities, p4);
+      if (first == 0) break;
+    }
+  }
 }
 
 // ovtrash over the same trash, as the shell runs it.

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "import/import_journal.h"
+#include "session/session.h"
 #include "store/record_manager.h"
 
 namespace {
 
-constexpr char kHelp[] = R"HELP(usage: ovimport --undo JOURNAL
+constexpr char kHelp[] = R"HELP(usage: ovimport [--user ID] --undo JOURNAL
        ovimport --help | --version
 
 Takes back the import whose journal is JOURNAL (a file IMPmmddN.JNL that the
@@ -23,8 +24,12 @@ their records back as they were before it. A record changed again since the
 import is left as it is and counted. A journal taken back once is marked so,
 and taking it back again changes nothing.
 
+The contacts and activities deleted go into the trash of the database first,
+as every deletion's do: `ovtrash restore` puts one back with its activities.
+
 Options:
   --undo JOURNAL   take back the import of JOURNAL
+  --user ID        the user who takes it back, as the trash shows (default NNN)
   --help           this text
   --version        the version
 )HELP";
@@ -37,7 +42,7 @@ int Usage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string journal;
+  std::string journal, user = "NNN";
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
@@ -51,6 +56,10 @@ int main(int argc, char** argv) {
     if (arg == "--undo") {
       if (i + 1 == argc) return Usage("--undo needs a journal");
       journal = argv[++i];
+    } else if (arg == "--user") {
+      if (i + 1 == argc) return Usage("--user needs an id");
+      user = argv[++i];
+      if (user.empty() || user.size() > 3) return Usage("a user id has 1 to 3 characters");
     } else {
       return Usage("unknown argument " + std::string(arg));
     }
@@ -71,6 +80,15 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The trash is the one of the database the journal's records are in, from the system
+  // directory as the programs name it.
+  const auto p1 = contents.files.find(1);
+  const std::filesystem::path database =
+      std::filesystem::path(p1 != contents.files.end() ? p1->second : journal).parent_path();
+  ov::Session& session = ov::TheSession();
+  session.database_dir = std::filesystem::proximate(database, error).string();
+  session.user_id = user;
+  session.users = 2;  // others may be at work
   (void)ov::store::Initialise();
   std::string report;
   const std::string why = ov::import::UndoJournal(journal, &report);
