@@ -245,7 +245,8 @@ void TerminalBackend::Suspend() {
 }
 
 // Writes the prompt to the terminal as the child left it and waits for one key there, with
-// the line discipline's echo and line editing off; the rest of the key's sequence goes too.
+// the line discipline's echo and line editing off. The key's whole sequence is taken and
+// nothing after it: keys typed ahead stay in the terminal for the program.
 void PromptOnPlainTerminal(std::string_view prompt) {
   std::string line = "\r\n" + std::string(prompt);
   ssize_t ignored = write(STDOUT_FILENO, line.data(), line.size());
@@ -257,11 +258,16 @@ void PromptOnPlainTerminal(std::string_view prompt) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  KeyDecoder decoder;
   char byte;
-  while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  ssize_t n;
+  while ((n = read(STDIN_FILENO, &byte, 1)) < 0 && errno == EINTR) {
   }
+  bool taken = n != 1 || decoder.Feed(static_cast<unsigned char>(byte)) != kKeyNone;
   pollfd more{STDIN_FILENO, POLLIN, 0};
-  while (poll(&more, 1, kEscapeDelayMs) > 0 && read(STDIN_FILENO, &byte, 1) == 1) {
+  while (!taken && decoder.Pending() && poll(&more, 1, kEscapeDelayMs) > 0 &&
+         read(STDIN_FILENO, &byte, 1) == 1) {
+    taken = decoder.Feed(static_cast<unsigned char>(byte)) != kKeyNone;
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &plain);
 }
