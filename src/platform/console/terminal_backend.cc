@@ -143,6 +143,7 @@ class TerminalBackend : public Backend {
   bool TooSmall() const { return LINES < kRows || COLS < kColumns; }
   void ShowSizeNeeded();
   bool Poll(int timeout_ms);
+  void TakeTypedAhead();
 
   SCREEN* screen_ = nullptr;
   std::array<wchar_t, 256> glyphs_{};
@@ -185,6 +186,7 @@ bool TerminalBackend::Start() {
 
   SetUpColours();
   SetUpKeys();
+  TakeTypedAhead();
 
   restore.length = 0;
   for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(capability);
@@ -283,6 +285,7 @@ void TerminalBackend::Resume(std::string_view prompt) {
     resizeterm(size.ws_row, size.ws_col);
   }
   reset_prog_mode();
+  TakeTypedAhead();
   restore.active = 1;
   Redraw();
 }
@@ -392,6 +395,21 @@ bool TerminalBackend::Poll(int timeout_ms) {
   if (key != kKeyNone) keys_.push_back(key);
   if (decoder_.Refused()) beep();
   return true;
+}
+
+// Keys typed while the terminal was in its own modes (before the program took it, or while a
+// child program had it) came through its line discipline, which turned the Enter key's
+// carriage return into a line feed (ICRNL). They are taken now, the carriage return given back.
+void TerminalBackend::TakeTypedAhead() {
+  int waiting = 0;
+  if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) return;
+  const bool translated = (restore.original.c_iflag & ICRNL) != 0;
+  for (char byte; waiting > 0 && read(STDIN_FILENO, &byte, 1) == 1; --waiting) {
+    if (byte == '\n' && translated) byte = '\r';
+    const KeyCode key = decoder_.Feed(static_cast<unsigned char>(byte));
+    if (key != kKeyNone) keys_.push_back(key);
+    if (decoder_.Refused()) beep();
+  }
 }
 
 // While the terminal is too small, keys are taken in and kept but none is handed out.
