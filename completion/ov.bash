@@ -12,7 +12,7 @@ _ov_options() {
                   --help --version" ;;
     ovmailgate) echo "--dry-run --sendmail --from --help --version" ;;
     ovtrash) echo "--system --database --user --older-than --help --version" ;;
-    ovdedupe) echo "--system --database --user --help --version" ;;
+    ovdedupe) echo "--system --database --user --take --help --version" ;;
     ovquery) echo "--system --database --field --help --version" ;;
     ovimport) echo "--undo --help --version" ;;
     *) echo "--help --version" ;;

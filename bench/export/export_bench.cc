@@ -22,8 +22,8 @@
 
 #include "bench_file.h"
 #include "export/value_text.h"
+#include "installation.h"
 #include "platform/coding.h"
-#include "ratio_reporter.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
 #include "selection/selection_builder.h"
@@ -40,6 +40,7 @@ namespace {
 
 using namespace ov;
 using bench::Check;
+using bench::Open;
 
 constexpr int kContacts = 100000;
 constexpr std::size_t kChangeMark = 393;
@@ -55,25 +56,11 @@ constexpr struct {
     {"last", 215, 20}, {"email", 406, 40},
 };
 
-class NoKeys : public ui::KeySource {
- public:
-  bool KeyReady() override { return false; }
-  console::KeyCode GetKey() override { return console::kKeyEsc; }
-  void AwaitKey(int) override {}
-};
-
 struct World {
   std::filesystem::path dir;
   records::DictionaryBlock contacts{}, companies{};
-  NoKeys keys;
+  bench::NoKeys keys;
 };
-
-store::Handle Open(const char* path, int mode) {
-  std::string p = path;
-  store::Handle h = 0;
-  Check(store::OpenFile(p, mode, &h) == 0, path);
-  return h;
-}
 
 // Marks every tenth contact changed ('Y'), the others not.
 void MarkEveryTenth() {
@@ -102,19 +89,11 @@ void Sql(const char* script) {
 World& TheWorld() {
   static World* world = [] {
     auto* w = new World;
-    w->dir = std::filesystem::temp_directory_path() / ("export_bench." + std::to_string(getpid()));
-    std::filesystem::remove_all(w->dir);
-    const std::string command = std::string(OVSETUP_PATH) + " --generate " +
-                                std::to_string(kContacts) + " " + w->dir.string() + " >/dev/null";
-    Check(std::system(command.c_str()) == 0, "ovsetup --generate");
-    std::filesystem::current_path(w->dir);
+    w->dir = bench::Install("export_bench", "--generate " + std::to_string(kContacts));
     Session& s = TheSession();
-    s.database_dir = s.activity_dir = s.definitions_dir = "SALES";
     s.database_name = "SALES";
     s.user_id = "NNN";
     s.multi_contact = ' ';
-    s.users = 1;
-    Check(store::Initialise() == 0, "initialise");
     Check(records::LoadDictionary(records::kContactDictionaryFile, &w->contacts), "DDB.SYS");
     ui::SetKeySource(&w->keys);
 
@@ -179,24 +158,9 @@ World& TheWorld() {
 }
 
 int RunStep(World& w, bool remote) {
-  store::Handle p7 = Open("SALES\\P7.DAT", store::kOpenNormal);
-  std::vector<Byte> header(selection::kTaskHeaderSize, 0);
-  Check(store::ReadRecord(p7, selection::HeaderKey("CSV"), header) == 0, "task header");
-  std::vector<Byte> restart(selection::kRestartSize, 0);
-  selection::PrepareRestart("CSV", restart);
-  selection::StepContext step;
-  step.p7 = p7;
-  step.restarts = p7;
-  step.step_number = 1;
-  step.argument = "CSV";
-  step.restart = restart;
-  step.header = header;
-  step.contacts = &w.contacts;
-  step.companies = &w.companies;
-  step.attended = false;
-  const int result = remote ? tasks::PerformRemote(step) : tasks::PerformExport(step);
-  (void)store::CloseFile(p7);
-  return result;
+  bench::FirstStep step("CSV", w.contacts, w.companies);
+  step.context.argument = "CSV";
+  return remote ? tasks::PerformRemote(step.context) : tasks::PerformExport(step.context);
 }
 
 std::string Columns() {
@@ -250,11 +214,6 @@ BENCHMARK(BM_Remote_Baseline)->Name("remote_100000_10pct/baseline")->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  ov::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(TheWorld().dir);
+  ov::bench::RunBenchmarks(argc, argv, {TheWorld().dir});
   return 0;
 }

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "import/import_step.h"
-#include "ratio_reporter.h"
+#include "installation.h"
 #include "records/field_dictionary.h"
 #include "session/session.h"
 #include "store/record_manager.h"
@@ -25,26 +25,13 @@ namespace {
 
 using namespace ov;
 namespace fs = std::filesystem;
+using bench::Check;
 
 constexpr int kContacts = 100000;
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "import_bench: %s failed\n", what);
-    std::exit(1);
-  }
-}
-
-class NoKeys : public ui::KeySource {
- public:
-  bool KeyReady() override { return false; }
-  console::KeyCode GetKey() override { return console::kKeyEsc; }
-  void AwaitKey(int) override {}
-};
-
 struct World {
   fs::path dir, csv;
-  NoKeys keys;
+  bench::NoKeys keys;
 };
 
 void Run(const std::string& command) { Check(std::system(command.c_str()) == 0, command.c_str()); }
@@ -157,9 +144,6 @@ BENCHMARK(BM_Import_Baseline)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  ov::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  fs::remove_all(TheWorld().dir);
+  ov::bench::RunBenchmarks(argc, argv, {TheWorld().dir});
   return 0;
 }

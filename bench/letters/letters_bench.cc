@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "bench_file.h"
+#include "installation.h"
 #include "merge/address_block.h"
 #include "merge/field_values.h"
 #include "merge/page_formatter.h"
 #include "platform/coding.h"
 #include "platform/layout.h"
-#include "ratio_reporter.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
 #include "records/letter_pages.h"
@@ -45,47 +45,26 @@ constexpr int kContacts = 10000;
 constexpr char kLetter[] = "FOLLOW";
 
 using bench::Check;
-
-class NoKeys : public ui::KeySource {
- public:
-  bool KeyReady() override { return false; }
-  console::KeyCode GetKey() override { return console::kKeyEsc; }
-  void AwaitKey(int) override {}
-};
+using bench::Open;
 
 struct World {
   std::filesystem::path dir;
   records::DictionaryBlock contacts{}, companies{};
   std::vector<Byte> detail;
   sqlite3* baseline = nullptr;
-  NoKeys keys;
+  bench::NoKeys keys;
 };
-
-store::Handle Open(const char* path, int mode) {
-  std::string p = path;
-  store::Handle h = 0;
-  Check(store::OpenFile(p, mode, &h) == 0, path);
-  return h;
-}
 
 World& TheWorld() {
   static World* world = [] {
     auto* w = new World;
-    w->dir = std::filesystem::temp_directory_path() / ("letters_bench." + std::to_string(getpid()));
-    std::filesystem::remove_all(w->dir);
-    const std::string command = std::string(OVSETUP_PATH) + " --generate " +
-                                std::to_string(kContacts) + " " + w->dir.string() + " >/dev/null";
-    Check(std::system(command.c_str()) == 0, "ovsetup --generate");
-    std::filesystem::current_path(w->dir);
+    w->dir = bench::Install("letters_bench", "--generate " + std::to_string(kContacts));
     Session& s = TheSession();
-    s.database_dir = s.activity_dir = s.definitions_dir = "SALES";
     s.user_id = "NNN";
     s.multi_contact = 'Y';
-    s.users = 1;
     s.letter_logging = 0;
     s.word_processor = '0';
     s.country_code = "US";
-    Check(store::Initialise() == 0, "initialise");
     Check(records::LoadDictionary(records::kContactDictionaryFile, &w->contacts), "DDB.SYS");
     Check(records::LoadDictionary(records::kCompanyDictionaryFile, &w->companies), "DCB.SYS");
     ui::SetKeySource(&w->keys);
@@ -99,30 +78,18 @@ World& TheWorld() {
           "task text");
     w->detail = tasks[selection::StepDetailKey("LTR", 1)];
     Check(setup::WriteTaskFile("SALES", tasks).empty(), "P7.DAT");
-    store::Handle p7 = Open("SALES\\P7.DAT", store::kOpenNormal);
-    std::vector<Byte> header(selection::kTaskHeaderSize, 0);
-    Check(store::ReadRecord(p7, selection::HeaderKey("LTR"), header) == 0, "task header");
-    selection::SelectionRequest request;
-    request.p7 = p7;
-    request.header = header;
-    request.contacts = &w->contacts;
-    request.companies = &w->companies;
-    request.attended = false;
-    std::string path = selection::SelectionPath();
-    Check(selection::BuildTaskSelection(request, &path) == 0, "selection");
-    (void)store::CloseFile(p7);
+    Check(bench::BuildSelection("LTR", w->contacts, w->companies) == 0, "selection");
+    const std::string path = selection::SelectionPath();
 
     // The baseline: the selected contacts, in selection order, in a plain table.
-    Check(sqlite3_open((w->dir / "baseline.db").c_str(), &w->baseline) == SQLITE_OK, "open");
-    sqlite3_exec(w->baseline,
-                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-                 "CREATE TABLE contacts(pos INTEGER PRIMARY KEY, record BLOB);",
+    w->baseline = bench::OpenBaseline((w->dir / "baseline.db").string());
+    sqlite3_exec(w->baseline, "CREATE TABLE contacts(pos INTEGER PRIMARY KEY, record BLOB);",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(w->baseline, "INSERT INTO contacts VALUES(NULL, ?)", -1, &insert, nullptr);
     sqlite3_exec(w->baseline, "BEGIN", nullptr, nullptr, nullptr);
     store::Handle p1 = Open("SALES\\P1.DAT", store::kOpenReadOnly);
-    store::Handle sort = Open(path.c_str(), store::kOpenReadOnly);
+    store::Handle sort = Open(path, store::kOpenReadOnly);
     std::vector<Byte> record(records::kContactBufferSize);
     int n = 0;
     while (store::ReadNextViaSortFile(p1, sort, record) == 0) {
@@ -145,25 +112,11 @@ void BM_Letter_Ours(benchmark::State& state) {
   World& w = TheWorld();
   const std::string path = selection::SelectionPath();
   for (auto _ : state) {
-    store::Handle p7 = Open("SALES\\P7.DAT", store::kOpenNormal);
-    std::vector<Byte> header(selection::kTaskHeaderSize, 0);
-    Check(store::ReadRecord(p7, selection::HeaderKey("LTR"), header) == 0, "task header");
-    std::vector<Byte> restart(selection::kRestartSize, 0);
-    selection::PrepareRestart("LTR", restart);
-    selection::StepContext step;
-    step.p7 = p7;
-    step.restarts = p7;
-    step.selection_path = path;
-    step.step_number = 1;
-    step.argument = kLetter;
-    step.detail = w.detail;
-    step.restart = restart;
-    step.header = header;
-    step.contacts = &w.contacts;
-    step.companies = &w.companies;
-    step.attended = false;
-    Check(tasks::PerformLetter(step) == 0, "LETTER");
-    (void)store::CloseFile(p7);
+    bench::FirstStep step("LTR", w.contacts, w.companies);
+    step.context.selection_path = path;
+    step.context.argument = kLetter;
+    step.context.detail = w.detail;
+    Check(tasks::PerformLetter(step.context) == 0, "LETTER");
   }
 }
 
@@ -230,11 +183,6 @@ BENCHMARK(BM_Letter_Baseline)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  ov::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(TheWorld().dir);
+  ov::bench::RunBenchmarks(argc, argv, {TheWorld().dir});
   return 0;
 }

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "bench_file.h"
+#include "installation.h"
 #include "merge/address_block.h"
 #include "merge/field_values.h"
 #include "platform/coding.h"
 #include "platform/layout.h"
-#include "ratio_reporter.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
@@ -48,6 +48,7 @@ namespace {
 using namespace ov;
 
 using bench::Check;
+using bench::Open;
 
 constexpr char kReport[] =
     "report BENCH\n"
@@ -73,13 +74,6 @@ constexpr char kReport[] =
     "|All [3(6)] [55] [T1]\n"
     "|[END]\n";
 
-class NoKeys : public ui::KeySource {
- public:
-  bool KeyReady() override { return false; }
-  console::KeyCode GetKey() override { return console::kKeyEsc; }
-  void AwaitKey(int) override {}
-};
-
 // A report's lines into a file, as the plain printer writes them.
 class FileSink : public reports::ReportSink {
  public:
@@ -101,14 +95,7 @@ struct World {
   sqlite3* baseline = nullptr;
 };
 
-NoKeys no_keys;
-
-store::Handle Open(const std::string& path, int mode) {
-  std::string p = path;
-  store::Handle h = 0;
-  Check(store::OpenFile(p, mode, &h) == 0, path.c_str());
-  return h;
-}
+bench::NoKeys no_keys;
 
 // The generated database of `contacts` contacts, its selection and the baseline's copy; the
 // current directory is its system directory.
@@ -122,20 +109,12 @@ World& TheWorld(int contacts) {
   (void)store::CloseAll();
   slot = std::make_unique<World>();
   World* w = slot.get();
-  w->dir = std::filesystem::temp_directory_path() /
-           ("reports_bench." + std::to_string(getpid()) + "." + std::to_string(contacts));
-  std::filesystem::remove_all(w->dir);
-  const std::string command = std::string(OVSETUP_PATH) + " --generate " +
-                              std::to_string(contacts) + " " + w->dir.string() + " >/dev/null";
-  Check(std::system(command.c_str()) == 0, "ovsetup --generate");
-  std::filesystem::current_path(w->dir);
+  w->dir = bench::Install("reports_bench." + std::to_string(contacts),
+                          "--generate " + std::to_string(contacts));
   Session& s = TheSession();
-  s.database_dir = s.activity_dir = s.definitions_dir = "SALES";
   s.user_id = "NNN";
   s.multi_contact = 'Y';
-  s.users = 1;
   s.country_code = "US";
-  Check(store::Initialise() == 0, "initialise");
   Check(records::LoadDictionary(records::kContactDictionaryFile, &w->contacts), "DDB.SYS");
   Check(records::LoadDictionary(records::kCompanyDictionaryFile, &w->companies), "DCB.SYS");
   ui::SetKeySource(&no_keys);
@@ -155,23 +134,12 @@ World& TheWorld(int contacts) {
         "task text");
   w->detail = tasks[selection::StepDetailKey("RPT", 1)];
   Check(setup::WriteTaskFile("SALES", tasks).empty(), "P7.DAT");
-  store::Handle p7 = Open("SALES\\P7.DAT", store::kOpenNormal);
-  std::vector<Byte> header(selection::kTaskHeaderSize, 0);
-  Check(store::ReadRecord(p7, selection::HeaderKey("RPT"), header) == 0, "task header");
-  selection::SelectionRequest request;
-  request.p7 = p7;
-  request.header = header;
-  request.contacts = &w->contacts;
-  request.companies = &w->companies;
-  request.attended = false;
-  std::string path = selection::SelectionPath();
-  Check(selection::BuildTaskSelection(request, &path) == 0, "selection");
-  (void)store::CloseFile(p7);
+  Check(bench::BuildSelection("RPT", w->contacts, w->companies) == 0, "selection");
+  const std::string path = selection::SelectionPath();
 
   // The baseline: the selected contacts in selection order and their activities.
-  Check(sqlite3_open((w->dir / "baseline.db").c_str(), &w->baseline) == SQLITE_OK, "open");
+  w->baseline = bench::OpenBaseline((w->dir / "baseline.db").string());
   sqlite3_exec(w->baseline,
-               "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
                "CREATE TABLE contacts(pos INTEGER PRIMARY KEY, record BLOB);"
                "CREATE TABLE activities(pos INTEGER, seq INTEGER, record BLOB,"
                " PRIMARY KEY(pos, seq)) WITHOUT ROWID;",
@@ -218,25 +186,11 @@ void Ours(benchmark::State& state, int contacts) {
   World& w = TheWorld(contacts);
   const std::string path = selection::SelectionPath();
   for (auto _ : state) {
-    store::Handle p7 = Open("SALES\\P7.DAT", store::kOpenNormal);
-    std::vector<Byte> header(selection::kTaskHeaderSize, 0);
-    Check(store::ReadRecord(p7, selection::HeaderKey("RPT"), header) == 0, "task header");
-    std::vector<Byte> restart(selection::kRestartSize, 0);
-    selection::PrepareRestart("RPT", restart);
-    selection::StepContext step;
-    step.p7 = p7;
-    step.restarts = p7;
-    step.selection_path = path;
-    step.step_number = 1;
-    step.argument = "BENCH";
-    step.detail = w.detail;
-    step.restart = restart;
-    step.header = header;
-    step.contacts = &w.contacts;
-    step.companies = &w.companies;
-    step.attended = false;
-    Check(reports::PerformReport(step) == 0, "REPORT");
-    (void)store::CloseFile(p7);
+    bench::FirstStep step("RPT", w.contacts, w.companies);
+    step.context.selection_path = path;
+    step.context.argument = "BENCH";
+    step.context.detail = w.detail;
+    Check(reports::PerformReport(step.context) == 0, "REPORT");
   }
   state.SetItemsProcessed(state.iterations() * contacts);
 }
@@ -310,15 +264,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((name + "/baseline").c_str(), Baseline, contacts)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  ov::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  for (const int contacts : {10000, 100000}) {
-    std::filesystem::remove_all(
-        std::filesystem::temp_directory_path() /
-        ("reports_bench." + std::to_string(getpid()) + "." + std::to_string(contacts)));
-  }
+  const auto dir = [](int contacts) {
+    return std::filesystem::temp_directory_path() /
+           ("reports_bench." + std::to_string(contacts) + "." + std::to_string(getpid()));
+  };
+  ov::bench::RunBenchmarks(argc, argv, {dir(10000), dir(100000)});
   return 0;
 }

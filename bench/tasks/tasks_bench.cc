@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "installation.h"
 #include "platform/coding.h"
 #include "platform/layout.h"
-#include "ratio_reporter.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
 #include "selection/selection_builder.h"
@@ -41,6 +41,7 @@
 namespace {
 
 using namespace ov;
+using bench::Check;
 
 #ifndef OV_BENCH_CONTACTS
 #define OV_BENCH_CONTACTS 100000
@@ -50,27 +51,13 @@ constexpr int kUpdated = 10000;
 constexpr int kState = 152, kCompany = 12, kLastName = 215, kRevenue = 455;
 constexpr layout::Field kDouble{"v", 0, 8, layout::Kind::kDouble};
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "tasks_bench: %s failed\n", what);
-    std::exit(1);
-  }
-}
-
-class NoKeys : public ui::KeySource {
- public:
-  bool KeyReady() override { return false; }
-  console::KeyCode GetKey() override { return console::kKeyEsc; }
-  void AwaitKey(int) override {}
-};
-
 struct World {
   std::filesystem::path dir;
   std::string state;         // the state the selection asks for
   std::string last_updated;  // record number of the 10,000th contact
   records::DictionaryBlock contacts{}, companies{};
   sqlite3* baseline = nullptr;
-  NoKeys keys;
+  bench::NoKeys keys;
 };
 
 std::vector<Byte> CriteriaRecord(const std::string& id, const std::string& state) {
@@ -108,27 +95,17 @@ std::vector<Byte> UpdateDetail(const std::string& id) {
 World& TheWorld() {
   static World* world = [] {
     auto* w = new World;
-    w->dir = std::filesystem::temp_directory_path() / ("tasks_bench." + std::to_string(getpid()));
-    std::filesystem::remove_all(w->dir);
-    const std::string command = std::string(OVSETUP_PATH) + " --generate " +
-                                std::to_string(kContacts) + " " + w->dir.string() + " >/dev/null";
-    Check(std::system(command.c_str()) == 0, "ovsetup --generate");
-    std::filesystem::current_path(w->dir);
+    w->dir = bench::Install("tasks_bench", "--generate " + std::to_string(kContacts));
     Session& s = TheSession();
-    s.database_dir = s.activity_dir = s.definitions_dir = "SALES";
     s.user_id = "NNN";
     s.multi_contact = 'Y';
-    s.users = 1;
-    Check(store::Initialise() == 0, "initialise");
     Check(records::LoadDictionary(records::kContactDictionaryFile, &w->contacts), "DDB.SYS");
     Check(records::LoadDictionary(records::kCompanyDictionaryFile, &w->companies), "DCB.SYS");
     ui::SetKeySource(&w->keys);
 
     // The baseline: the same records in a plain table, an index per key of P1.DAT.
-    w->baseline = nullptr;
-    Check(sqlite3_open((w->dir / "baseline.db").c_str(), &w->baseline) == SQLITE_OK, "open");
+    w->baseline = bench::OpenBaseline((w->dir / "baseline.db").string());
     sqlite3_exec(w->baseline,
-                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
                  "CREATE TABLE contacts(pos INTEGER PRIMARY KEY, number BLOB, company BLOB,"
                  " last BLOB, zip BLOB, company_number BLOB, record BLOB);"
                  "CREATE UNIQUE INDEX k0 ON contacts(number); CREATE INDEX k1 ON contacts(company);"
@@ -139,9 +116,7 @@ World& TheWorld() {
     sqlite3_prepare_v2(w->baseline, "INSERT INTO contacts VALUES(NULL,?,?,?,?,?,?)", -1, &insert,
                        nullptr);
     sqlite3_exec(w->baseline, "BEGIN", nullptr, nullptr, nullptr);
-    std::string path = "SALES\\P1.DAT";
-    store::Handle p1 = 0;
-    Check(store::OpenFile(path, store::kOpenReadOnly, &p1) == 0, "open P1.DAT");
+    store::Handle p1 = bench::Open("SALES\\P1.DAT", store::kOpenReadOnly);
     std::vector<Byte> record(records::kContactBufferSize);
     (void)store::Start(p1, 0, "");
     int n = 0;
@@ -178,33 +153,6 @@ World& TheWorld() {
   return *world;
 }
 
-std::vector<Byte> Header(const std::string& id, store::Handle p7) {
-  std::vector<Byte> header(selection::kTaskHeaderSize, 0);
-  Check(store::ReadRecord(p7, selection::HeaderKey(id), header) == 0, "task header");
-  return header;
-}
-store::Handle OpenP7() {
-  std::string path = "SALES\\P7.DAT";
-  store::Handle p7 = 0;
-  Check(store::OpenFile(path, store::kOpenNormal, &p7) == 0, "open P7.DAT");
-  return p7;
-}
-
-int BuildSelection(World& w, const std::string& id) {
-  store::Handle p7 = OpenP7();
-  const std::vector<Byte> header = Header(id, p7);
-  selection::SelectionRequest request;
-  request.p7 = p7;
-  request.header = header;
-  request.contacts = &w.contacts;
-  request.companies = &w.companies;
-  request.attended = false;
-  std::string path = selection::SelectionPath();
-  const int result = selection::BuildTaskSelection(request, &path);
-  (void)store::CloseFile(p7);
-  return result;
-}
-
 // The baseline's sort key: the state complemented, the company name, the record number.
 std::string BaselineKey(const Byte* record) {
   std::string key;
@@ -216,12 +164,14 @@ std::string BaselineKey(const Byte* record) {
 
 void BM_SelectionByCriteria_Ours(benchmark::State& state) {
   World& w = TheWorld();
-  for (auto _ : state) Check(BuildSelection(w, "PICK") == 0, "selection");
+  for (auto _ : state)
+    Check(bench::BuildSelection("PICK", w.contacts, w.companies) == 0, "selection");
 }
 
 void BM_SelectionOfAll_Ours(benchmark::State& state) {
   World& w = TheWorld();
-  for (auto _ : state) Check(BuildSelection(w, "ALL") == 0, "selection");
+  for (auto _ : state)
+    Check(bench::BuildSelection("ALL", w.contacts, w.companies) == 0, "selection");
 }
 
 // The baseline of a selection: every contact, or those that meet the two conditions.
@@ -258,26 +208,15 @@ void BM_SelectionOfAll_Baseline(benchmark::State& state) { SelectionBaseline(sta
 
 void BM_Update10000_Ours(benchmark::State& state) {
   World& w = TheWorld();
-  Check(BuildSelection(w, "UPD") == 0, "update selection");
+  Check(bench::BuildSelection("UPD", w.contacts, w.companies) == 0, "update selection");
   const std::vector<Byte> detail = UpdateDetail("UPD");
+  const std::string path = selection::SelectionPath();
   for (auto _ : state) {
-    store::Handle p7 = OpenP7();
-    const std::vector<Byte> header = Header("UPD", p7);
-    std::vector<Byte> restart(selection::kRestartSize, 0);
-    selection::PrepareRestart("UPD", restart);
-    const std::string path = selection::SelectionPath();
-    selection::StepContext step;
-    step.p7 = p7;
-    step.selection_path = path;
-    step.step_number = 1;
-    step.detail = detail;
-    step.restart = restart;
-    step.header = header;
-    step.contacts = &w.contacts;
-    step.companies = &w.companies;
-    step.attended = false;
-    Check(tasks::PerformUpdate(step) == 0, "UPDATE");
-    (void)store::CloseFile(p7);
+    bench::FirstStep step("UPD", w.contacts, w.companies);
+    step.context.restarts = 0;  // the step's progress stays in memory
+    step.context.selection_path = path;
+    step.context.detail = detail;
+    Check(tasks::PerformUpdate(step.context) == 0, "UPDATE");
   }
 }
 
@@ -342,11 +281,6 @@ BENCHMARK(BM_Update10000_Baseline)->Name("update_10000/baseline")->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  ov::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(TheWorld().dir);
+  ov::bench::RunBenchmarks(argc, argv, {TheWorld().dir});
   return 0;
 }

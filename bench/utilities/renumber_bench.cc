@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "installation.h"
 #include "platform/coding.h"
-#include "ratio_reporter.h"
 #include "session/session.h"
 #include "store/record_manager.h"
 #include "utilities/ovchange/renumber.h"
@@ -24,17 +24,11 @@
 namespace {
 
 using namespace ov;
+using bench::Check;
 
 constexpr int kContacts = 5000;
 constexpr int kActivitiesEach = 10;
 constexpr std::size_t kContactCompany = 396, kActivityCompany = 57;
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "renumber_bench: %s failed\n", what);
-    std::exit(1);
-  }
-}
 
 std::string Number(long n) {
   char text[16];
@@ -49,12 +43,7 @@ struct World {
   bool renumbered = false, baseline_renumbered = false;
 };
 
-store::Handle Open(const char* path) {
-  std::string p = path;
-  store::Handle h = 0;
-  Check(store::OpenFile(p, store::kOpenNormal, &h) == 0, path);
-  return h;
-}
+store::Handle Open(const std::string& path) { return bench::Open(path, store::kOpenNormal); }
 
 // The first record of a file whose company number at `at` is company 1.
 std::vector<Byte> First(store::Handle file, std::size_t at) {
@@ -73,24 +62,13 @@ std::vector<Byte> First(store::Handle file, std::size_t at) {
 World& TheWorld() {
   static World* world = [] {
     auto* w = new World;
-    w->dir =
-        std::filesystem::temp_directory_path() / ("renumber_bench." + std::to_string(getpid()));
-    std::filesystem::remove_all(w->dir);
-    const std::string command =
-        std::string(OVSETUP_PATH) + " --demo " + w->dir.string() + " >/dev/null";
-    Check(std::system(command.c_str()) == 0, "ovsetup --demo");
-    std::filesystem::current_path(w->dir);
-    Session& s = TheSession();
-    s.database_name = "SALES     ";
-    s.database_dir = s.activity_dir = s.definitions_dir = "SALES";
-    s.users = 1;
-    Check(store::Initialise() == 0, "initialise");
+    w->dir = bench::Install("renumber_bench", "--demo");
+    TheSession().database_name = "SALES     ";
     w->files = {Open("VOLUME.SYS"), Open("SALES\\P2.DAT"), Open("SALES\\P1.DAT"),
                 Open("SALES\\P4.DAT"), 4};
 
-    sqlite3_open((w->dir / "baseline.db").c_str(), &w->baseline);
+    w->baseline = bench::OpenBaseline((w->dir / "baseline.db").string());
     sqlite3_exec(w->baseline,
-                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
                  "CREATE TABLE companies(number BLOB PRIMARY KEY, record BLOB);"
                  "CREATE TABLE contacts(number BLOB PRIMARY KEY, company BLOB, record BLOB);"
                  "CREATE INDEX contact_company ON contacts(company);"
@@ -197,10 +175,6 @@ BENCHMARK(BM_Renumber_Baseline)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  ov::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(TheWorld().dir);
-  benchmark::Shutdown();
+  ov::bench::RunBenchmarks(argc, argv, {TheWorld().dir});
+  return 0;
 }

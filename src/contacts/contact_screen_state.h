@@ -149,6 +149,9 @@ class ContactScreen : public forms::RecordScreen {
   // are restored.
   void History();
   void Trash();
+  // contact_duplicates.cc: Ctrl-F3, the likely duplicate contacts, and the screen that merges
+  // a pair field by field.
+  void Duplicates();
 
   ContactContext& context_;
   ContactScreenSetup setup_;

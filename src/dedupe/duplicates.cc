@@ -7,6 +7,7 @@
 
 #include "history/history.h"
 #include "history/history_record.h"
+#include "platform/dos/path.h"
 #include "records/activity_record.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
@@ -61,6 +62,48 @@ bool Better(const Pair& a, const Pair& b) {
 
 bool Blank(ConstByteSpan bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](Byte b) { return b == ' ' || b == 0; });
+}
+
+std::vector<history::FieldSpan> ContactFields() {
+  records::DictionaryBlock dictionary{};
+  (void)records::ReadFieldDictionary(records::kContactDictionaryFile, &dictionary);
+  return history::ComparedFields(dictionary, false);
+}
+
+// The fields a merge decides: those within `length` bytes, less the activity summary (it
+// comes along with the activities).
+std::vector<history::FieldSpan> Decided(const std::vector<history::FieldSpan>& fields,
+                                        std::size_t length) {
+  std::vector<history::FieldSpan> decided;
+  for (const history::FieldSpan& f : fields) {
+    if (f.offset + f.width > length) continue;
+    if (f.offset >= records::contact::kEarliestActivityDate.offset &&
+        f.offset < records::contact::kOwnerCode.offset) {
+      continue;
+    }
+    decided.push_back(f);
+  }
+  return decided;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// Whether the merge takes `other`'s value of field `name`.
+bool TakesOther(const Choices& choices, const std::string& name, ConstByteSpan mine,
+                ConstByteSpan theirs) {
+  for (const auto& [chosen, other] : choices) {
+    if (SameName(chosen, name)) return other;
+  }
+  return Blank(mine) && !Blank(theirs);
+}
+
+std::string Text(ConstByteSpan bytes) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 }  // namespace
@@ -133,6 +176,18 @@ std::vector<Pair> FindPairs(store::Handle p1) {
   return pairs;
 }
 
+std::vector<MergeField> MergeFields(ConstByteSpan keep, ConstByteSpan other) {
+  std::vector<MergeField> merged;
+  const std::size_t length = std::min<std::size_t>(
+      std::max(DecodeFixed16(keep), DecodeFixed16(other)), std::min(keep.size(), other.size()));
+  for (const history::FieldSpan& f : Decided(ContactFields(), length)) {
+    const ConstByteSpan mine = keep.subspan(f.offset, f.width);
+    const ConstByteSpan theirs = other.subspan(f.offset, f.width);
+    merged.push_back({f.name, Text(mine), Text(theirs), TakesOther({}, f.name, mine, theirs)});
+  }
+  return merged;
+}
+
 std::string ReasonText(int reasons) {
   std::string text;
   const auto add = [&](int bit, const char* name) {
@@ -146,16 +201,36 @@ std::string ReasonText(int reasons) {
   return text;
 }
 
+store::Status ContactLock::Lock(const std::string& number) {
+  if (TheSession().users <= 1) return 0;
+  const std::string path = dos::HostPath(TheSession().database_dir + "\\P1.DAT");
+  file_.reset();
+  if (const store::Status status = store::EngineFor(path).Open(path, recman::kOpenNormal, &file_);
+      status != 0) {
+    return status;
+  }
+  std::vector<std::uint8_t> key(recman::kMaxKeyLength, 0);
+  std::copy(number.begin(), number.end(), key.begin());
+  std::vector<std::uint8_t> record(UINT16_MAX);
+  auto length = static_cast<std::uint16_t>(record.size());
+  return file_->GetEqualLock(0, key.data(), record.data(), &length);
+}
+
 MergeResult Merge(const records::DatabaseFiles& files, const std::string& keep,
-                  const std::string& other) {
+                  const std::string& other, const Choices& choices) {
   if (keep == other) return MergeResult::kNoContact;
+  const std::vector<history::FieldSpan> fields = ContactFields();
+  for (const auto& [name, take] : choices) {
+    if (std::none_of(fields.begin(), fields.end(),
+                     [&](const history::FieldSpan& f) { return SameName(f.name, name); })) {
+      return MergeResult::kUnknownField;
+    }
+  }
   const store::Status lock_keep = store::LockRecord(files.p1, keep);
   if (lock_keep == store::kRecordInUse) return MergeResult::kInUse;
-  const store::Status lock_other = store::LockRecord(files.p1, other);
-  const auto unlock = [&] {
-    (void)store::UnlockRecord(files.p1, keep);
-    (void)store::UnlockRecord(files.p1, other);
-  };
+  ContactLock other_lock;
+  const store::Status lock_other = other_lock.Lock(other);
+  const auto unlock = [&] { (void)store::UnlockRecord(files.p1, keep); };
   if (lock_other == store::kRecordInUse) {
     unlock();
     return MergeResult::kInUse;
@@ -166,21 +241,13 @@ MergeResult Merge(const records::DatabaseFiles& files, const std::string& keep,
     unlock();
     return MergeResult::kNoContact;
   }
-  // The kept contact's blank fields take the other's values, field by field.
-  records::DictionaryBlock dictionary{};
-  (void)records::ReadFieldDictionary(records::kContactDictionaryFile, &dictionary);
-  const std::vector<history::FieldSpan> fields = history::ComparedFields(dictionary, false);
+  // The kept contact takes the other's values, field by field, as chosen.
   const records::ContactRecord before = kept;
   const std::size_t length = std::max(DecodeFixed16(kept), DecodeFixed16(gone));
-  for (const history::FieldSpan& f : fields) {
-    if (f.offset + f.width > length) continue;
-    if (f.offset >= records::contact::kEarliestActivityDate.offset &&
-        f.offset < records::contact::kOwnerCode.offset) {
-      continue;  // the activity summary: taken in with the activities below
-    }
+  for (const history::FieldSpan& f : Decided(fields, length)) {
     const ConstByteSpan mine = ConstByteSpan(kept).subspan(f.offset, f.width);
     const ConstByteSpan theirs = ConstByteSpan(gone).subspan(f.offset, f.width);
-    if (Blank(mine) && !Blank(theirs))
+    if (TakesOther(choices, f.name, mine, theirs))
       std::copy(theirs.begin(), theirs.end(), kept.begin() + f.offset);
   }
   EncodeFixed16(kept, static_cast<std::uint16_t>(length));
@@ -215,6 +282,9 @@ MergeResult Merge(const records::DatabaseFiles& files, const std::string& keep,
     records::TakeIntoSummary(kept, moved);
   }
   if (status == 0) status = store::WriteRecord(files.p1, keep, ConstByteSpan(kept).first(length));
+  // The other's own lock gives way to the handle's, under which it may be deleted.
+  other_lock.Unlock();
+  if (status == 0) status = store::LockRecord(files.p1, other);
   if (status == 0) status = store::DeleteRecord(files.p1, other);
   unlock();
   if (status != 0) return MergeResult::kFailed;

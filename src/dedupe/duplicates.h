@@ -9,10 +9,13 @@
 #ifndef OV_DEDUPE_DUPLICATES_H_
 #define OV_DEDUPE_DUPLICATES_H_
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/coding.h"
+#include "platform/recman/engine.h"
 #include "records/database_files.h"
 
 namespace ov::dedupe {
@@ -39,16 +42,42 @@ std::vector<Pair> FindPairs(store::Handle p1);
 // "same e-mail, same name and company" ...
 std::string ReasonText(int reasons);
 
-enum class MergeResult { kMerged, kNoContact, kInUse, kFailed };
+enum class MergeResult { kMerged, kNoContact, kInUse, kFailed, kUnknownField };
 
-// Merges contact `other` into `keep`: each field of `keep` that is blank takes `other`'s
-// value, `other`'s activities move to `keep` (a taken key takes the next sequence
-// character), both saves are recorded in the change history, and `other` goes into the
-// trash without its activities (from where it can be restored; they stay with `keep`) and out
-// of P1.DAT. `files` gives open P1.DAT and
-// P4.DAT.
+// What a merge takes of a field, by the field's name (case ignored): true for `other`'s
+// value, false for `keep`'s. A field not named keeps `keep`'s value unless that is blank.
+using Choices = std::map<std::string, bool>;
+
+// One field as a merge sees it: its name, both values as stored, and whether the merge
+// takes `other`'s value when the user chooses nothing.
+struct MergeField {
+  std::string name, keep, other;
+  bool other_by_default = false;
+};
+// The fields a merge of contact `other` into `keep` decides, in the dictionary's order (the
+// dictionary is DDB.SYS of the session's database directory).
+std::vector<MergeField> MergeFields(ConstByteSpan keep, ConstByteSpan other);
+
+// A lock on one contact of the session's P1.DAT through a connection of its own: a store
+// handle holds one record lock at a time, and a merge holds two. Released when destroyed.
+class ContactLock {
+ public:
+  // 0 (also with one user), kRecordInUse when another holds it, or the failure.
+  [[nodiscard]] store::Status Lock(const std::string& number);
+  void Unlock() { file_.reset(); }
+
+ private:
+  std::unique_ptr<recman::File> file_;
+};
+
+// Merges contact `other` into `keep`: each field of `keep` takes the value `choices` gives
+// it, and a field not named there `other`'s value when `keep`'s is blank; `other`'s activities move
+// to `keep` (a taken key takes the next sequence character), both saves are recorded in the change
+// history, and `other` goes into the trash without its activities (from where it can be restored;
+// they stay with `keep`) and out of P1.DAT. `files` gives open P1.DAT and P4.DAT. kUnknownField,
+// with nothing done, when a choice names no field of MergeFields.
 MergeResult Merge(const records::DatabaseFiles& files, const std::string& keep,
-                  const std::string& other);
+                  const std::string& other, const Choices& choices = {});
 
 }  // namespace ov::dedupe
 

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "forms/editors.h"
-#include "forms/form.h"
-#include "forms/form_fields.h"
 #include "forms/screen_keys.h"
 #include "letters/document_files.h"
 #include "letters/fax_commands.h"
@@ -25,11 +23,9 @@
 #include "records/contact_record.h"
 #include "records/form_record.h"
 #include "records/letter_records.h"
-#include "records/screen_definition.h"
 #include "session/session.h"
 #include "settings/options_record.h"
 #include "store/scoped_file.h"
-#include "ui/paint.h"
 #include "ui/screen_writer.h"
 #include "wpmerge/merge_formats.h"
 
@@ -40,11 +36,9 @@ using console::FunctionKey;
 using console::IsYes;
 using console::KeyCode;
 using records::LetterField;
-using Header = std::array<Byte, records::kLetterHeaderSize>;
 
 constexpr char kPageScreen[] = "OVPM18";
 constexpr char kDocumentScreen[] = "OVWP18";
-constexpr int kNameField = 0;
 constexpr int kPromptRow = 22;
 constexpr char kFaxNumberPrompt[] = "Enter the FAX number: ";
 constexpr char kCallTypePrompt[] = "Enter the Call Type: ";
@@ -62,152 +56,62 @@ constexpr std::size_t kLockBytes = 4;
 bool UsesWordProcessor() { return TheSession().word_processor > '0'; }
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-class LettersScreen {
+constexpr merge::DefinitionKind kLetters = {
+    .kind = records::kLetterKind,
+    .key_width = records::kLetterKeyWidth,
+    .key = records::LetterKey,
+    .name = kName,
+    .name_width = records::kLetterNameWidth,
+    .copy_label = "Letter Name:",
+    .list = merge::ListLetters,
+    .in_use_message = kMessageLetterInUse,
+    .no_further_message = kMessageNoFurtherLetter,
+    .deleting_message = kMessageDeleting,
+};
+static_assert(records::kLetterHeaderSize == merge::kDefinitionHeaderSize);
+
+class LettersScreen : public merge::DefinitionScreen {
  public:
   explicit LettersScreen(records::ContactRecord& contact)
-      : contact_(contact),
-        p5_(dos::JoinPath(TheSession().definitions_dir, "P5.DAT"), store::kOpenNormal),
-        p6_(dos::JoinPath(TheSession().definitions_dir, "P6.DAT"), store::kOpenNormal),
-        control_("CONTROL.SYS", store::kOpenReadOnly),
+      : DefinitionScreen(kLetters),
+        contact_(contact),
         parm_(settings::kParmFileName, store::kOpenNormal) {}
-  ~LettersScreen() { Release(); }
-
-  void Run();
 
  private:
-  forms::RecordBuffers Buffers() { return {ByteSpan(header_), {}, {}, {}}; }
-  std::string Name() const { return layout::GetText(header_, kName); }
-  std::string Key() const { return records::LetterKey(loaded_); }
-  store::Handle p5() const { return p5_.handle(); }
-  store::Handle p6() const { return p6_.handle(); }
-
-  bool LoadScreen();
-  void Show() {
-    forms::BlankFields(0);
-    forms::ShowFields(0, 0, Buffers());
+  const char* ScreenName() const override {
+    return UsesWordProcessor() ? kDocumentScreen : kPageScreen;
   }
-  // The name field was left: loads the letter named there. False when it stays empty.
-  bool NameEntered();
-  bool Load(const std::string& name);
-  void StartNew(const std::string& name);
-  void MakeCopy(const std::string& name);
-  void WriteHeader();
-  void Release();
-  void ClearScreen();
-  void Step(bool forward);
-  void Delete();
+  merge::DefinitionHeader NewHeader(const std::string& name) const override {
+    return records::NewLetterHeader(name, TheSession().word_processor);
+  }
+  void StoreCopy(const std::string& from, const std::string& name) override;
+  void DeleteRest() override;
+  void Loaded() override;
+  bool Locked() const override { return locked_; }
+  bool MayDelete() override;
+  forms::ScreenKeys OwnKeys() override;
+
   void Edit();
   void EditText();
-  void Copy();
   void ToggleLock();
   char FaxCallType();
   void Send(bool fax);
-  forms::ScreenKeys Keys();
 
   records::ContactRecord& contact_;
-  store::ScopedFile p5_, p6_, control_, parm_;
-  Header header_{};
-  std::string loaded_;      // the name of the letter on screen; empty when none
-  std::string lock_key_;    // the key locked against other users; empty when none
-  std::string last_shown_;  // the key of the letter last shown, where PgUp and PgDn go from
-  bool is_new_ = false;
+  store::ScopedFile parm_;
   bool locked_ = false;  // the stored lock flag, as read
-  bool leave_ = false;
-  Header copy_source_{};
-  bool copy_pending_ = false;
-  int start_field_ = kNameField;
 };
 
-bool LettersScreen::LoadScreen() {
-  const char* screen = UsesWordProcessor() ? kDocumentScreen : kPageScreen;
-  if (records::LoadScreenDefinition(control_.handle(), screen, TheSession().country_code) != 0) {
-    return false;
-  }
-  ui::PaintScreen();
-  Show();
-  return true;
+void LettersScreen::Loaded() {
+  if (UsesWordProcessor()) layout::PutText(header(), kDocument, LetterDocument(loaded()));
+  locked_ = layout::Bytes(header(), kLocked)[0] == 'Y';
+  if (layout::Bytes(header(), kCode)[0] < ' ') layout::Bytes(header(), kCode)[0] = ' ';
 }
 
-void LettersScreen::Release() {
-  if (lock_key_.empty()) return;
-  (void)store::ReportFileError("unlock", p5(), store::UnlockRecord(p5(), lock_key_));
-  lock_key_.clear();
-}
-
-void LettersScreen::ClearScreen() {
-  Release();
-  header_.fill(0);
-  loaded_.clear();
-  is_new_ = locked_ = false;
-  Show();
-  start_field_ = kNameField;
-}
-
-void LettersScreen::WriteHeader() {
-  if (loaded_.empty()) return;
-  (void)store::ReportFileError("write", p5(), store::WriteRecord(p5(), Key(), header_));
-  is_new_ = false;
-}
-
-bool LettersScreen::NameEntered() {
-  const std::string name = Name();
-  if (!loaded_.empty() && name != loaded_) {
-    // Another name typed over the letter on screen: that letter is kept first, as F10 keeps it.
-    layout::PutText(header_, kName, loaded_);
-    if (!locked_) WriteHeader();
-    Release();
-    layout::PutText(header_, kName, name);
-    loaded_.clear();
-  }
-  if (IsBlank(name)) return false;
-  return loaded_ == name || Load(name);
-}
-
-bool LettersScreen::Load(const std::string& name) {
-  const std::string key = records::LetterKey(name);
-  const store::Status lock = store::LockRecord(p5(), key);
-  if (lock == store::kRecordInUse) {
-    (void)messages::Ask(kMessageLetterInUse);
-    header_.fill(0);
-    layout::PutText(header_, kName, name);
-    Show();
-    copy_pending_ = false;
-    return false;
-  }
-  (void)store::ReportFileError("lock", p5(), lock);
-  lock_key_ = TheSession().users > 1 ? key : "";
-  loaded_ = name;
-  const store::Status read =
-      store::ReportFileError("read", p5(), store::ReadRecord(p5(), key, header_));
-  if (read != 0 && copy_pending_) {
-    MakeCopy(name);
-  } else if (read != 0) {
-    StartNew(name);
-  } else {
-    is_new_ = false;
-  }
-  copy_pending_ = false;
-  if (UsesWordProcessor()) layout::PutText(header_, kDocument, LetterDocument(name));
-  locked_ = layout::Bytes(header_, kLocked)[0] == 'Y';
-  if (layout::Bytes(header_, kCode)[0] < ' ') layout::Bytes(header_, kCode)[0] = ' ';
-  last_shown_ = key;
-  Show();
-  return true;
-}
-
-void LettersScreen::StartNew(const std::string& name) {
-  header_ = records::NewLetterHeader(name, TheSession().word_processor);
-  is_new_ = true;
-}
-
-// The header in memory, now named `name`, becomes the new letter with the old letter's text.
-void LettersScreen::MakeCopy(const std::string& name) {
-  header_ = copy_source_;
-  layout::PutText(header_, kName, name);
-  std::fill_n(layout::Bytes(header_, kLocked).begin(), kLockBytes, 0);
-  const std::string from = layout::GetText(copy_source_, kName);
-  (void)store::ReportFileError("write", p5(), store::WriteRecord(p5(), Key(), header_));
-  is_new_ = false;
+// The new letter gets the old letter's text, and no lock.
+void LettersScreen::StoreCopy(const std::string& from, const std::string& name) {
+  std::fill_n(layout::Bytes(header(), kLocked).begin(), kLockBytes, 0);
+  WriteHeader();
   if (UsesWordProcessor()) {
     const std::string source = LetterDocument(from), target = LetterDocument(name);
     if (source.empty() || target.empty() || !DocumentExists(source)) return;
@@ -220,33 +124,17 @@ void LettersScreen::MakeCopy(const std::string& name) {
   }
 }
 
-void LettersScreen::Step(bool forward) {
-  const std::string from = last_shown_;
-  ClearScreen();
-  const std::string key =
-      merge::NextDefinitionKey(p5(), records::kLetterKind, from, forward, records::kLetterKeyWidth);
-  if (key.empty()) {
-    (void)messages::Ask(kMessageNoFurtherLetter);
-    return;
-  }
-  if (Load(key.substr(1))) start_field_ = kNameField + 1;
+bool LettersScreen::MayDelete() {
+  if (locked_) (void)messages::Ask(kMessageLockedNoDelete);
+  return !locked_;
 }
 
-void LettersScreen::Delete() {
-  if (locked_) {
-    (void)messages::Ask(kMessageLockedNoDelete);
-    return;
-  }
-  if (!IsYes(messages::Ask(messages::kMessageDelete))) return;
-  (void)messages::ShowMessageAt(kPromptRow, 1, TheSession().colours.message, kMessageDeleting);
-  (void)store::ReportFileError("delete", p5(), store::DeleteRecord(p5(), Key()));
+void LettersScreen::DeleteRest() {
   if (UsesWordProcessor()) {
-    DeleteDocument(LetterDocument(loaded_));
+    DeleteDocument(LetterDocument(loaded()));
   } else {
     DeletePages(p6(), Key());
   }
-  ui::ClearRect(kPromptRow, 0, kPromptRow, 79);
-  ClearScreen();
 }
 
 void LettersScreen::Edit() {
@@ -255,14 +143,14 @@ void LettersScreen::Edit() {
     return;
   }
   const char system = TheSession().word_processor;
-  if (is_new_ || layout::Bytes(header_, kCode)[0] != static_cast<Byte>(system)) {
-    layout::Bytes(header_, kCode)[0] = static_cast<Byte>(system);
+  if (is_new() || layout::Bytes(header(), kCode)[0] != static_cast<Byte>(system)) {
+    layout::Bytes(header(), kCode)[0] = static_cast<Byte>(system);
     WriteHeader();
-    if (!StartText(p5(), p6(), header_)) return;
+    if (!StartText(p5(), p6(), header())) return;
   }
   WriteHeader();
   if (UsesWordProcessor()) {
-    EditDocument(header_);
+    EditDocument(header());
   } else {
     EditText();
   }
@@ -271,7 +159,7 @@ void LettersScreen::Edit() {
 
 void LettersScreen::EditText() {
   std::array<Byte, records::kFormRecordSize> form{};
-  const std::string form_key = records::FormKey(layout::GetText(header_, LetterField("form")));
+  const std::string form_key = records::FormKey(layout::GetText(header(), LetterField("form")));
   if (store::ReportFileError("read", parm_.handle(),
                              store::ReadRecord(parm_.handle(), form_key, form)) != 0) {
     (void)messages::Ask(kMessageNoLetterForm);
@@ -284,40 +172,22 @@ void LettersScreen::EditText() {
   }
   auto fields = std::make_unique<records::DictionaryBlock>();
   if (!LoadLetterFields(fields.get())) return;
-  EditPages(p5(), p6(), header_, lines, *fields);
-}
-
-void LettersScreen::Copy() {
-  copy_source_ = header_;
-  Release();
-  const std::string typed = merge::AskNewName("Letter Name:", records::kLetterNameWidth);
-  loaded_.clear();
-  if (typed.empty()) {
-    ClearScreen();
-    return;
-  }
-  layout::PutText(header_, kName, typed);
-  copy_pending_ = true;
-  if (Load(typed)) {
-    start_field_ = kNameField + 1;
-  } else {
-    ClearScreen();
-  }
+  EditPages(p5(), p6(), header(), lines, *fields);
 }
 
 void LettersScreen::ToggleLock() {
   const Session& s = TheSession();
   if (!locked_) {
-    layout::Bytes(header_, kLocked)[0] = 'Y';
-    layout::PutText(header_, kLockedBy, s.user_id);
+    layout::Bytes(header(), kLocked)[0] = 'Y';
+    layout::PutText(header(), kLockedBy, s.user_id);
     (void)messages::Ask(kMessageNowLocked);
   } else {
-    const std::string owner = layout::GetText(header_, kLockedBy);
+    const std::string owner = layout::GetText(header(), kLockedBy);
     if (!IsBlank(owner) && owner != s.user_id && owner != "NNN") {
       (void)messages::Ask(kMessageLockedBy, {owner});
       return;
     }
-    layout::Bytes(header_, kLocked)[0] = 'N';
+    layout::Bytes(header(), kLocked)[0] = 'N';
     locked_ = false;
     (void)messages::Ask(kMessageNowUnlocked);
   }
@@ -355,76 +225,26 @@ void LettersScreen::Send(bool fax) {
   const char call_type = fax ? FaxCallType() : 0;
   if (fax && call_type == 0) return;
   if (!locked_) WriteHeader();
-  const Byte code = layout::Bytes(header_, kCode)[0];
+  const Byte code = layout::Bytes(header(), kCode)[0];
   // Letters of a word processor but WordPerfect fax as they print: the user sends them from it.
   const wpmerge::MergeFormat* format = wpmerge::FindMergeFormat(static_cast<char>(code));
   if (format != nullptr && (!fax || format->family != wpmerge::Family::kWordPerfect)) {
-    MergeForContact(contact_, header_, fax);
+    MergeForContact(contact_, header(), fax);
   } else if (fax) {
-    FaxForContact(contact_, header_, call_type, p5(), p6(), parm_.handle());
+    FaxForContact(contact_, header(), call_type, p5(), p6(), parm_.handle());
   } else {
-    PrintForContact(contact_, header_, p5(), p6(), parm_.handle());
+    PrintForContact(contact_, header(), p5(), p6(), parm_.handle());
   }
   LoadScreen();
 }
 
-forms::ScreenKeys LettersScreen::Keys() {
-  const auto loaded = [this] { return !loaded_.empty(); };
-  const auto keep = [this] {
-    if (!locked_) WriteHeader();
-    ClearScreen();
-  };
-  const auto leave_empty = [this] {
-    if (IsBlank(Name())) leave_ = true;
-  };
+forms::ScreenKeys LettersScreen::OwnKeys() {
   return {
-      {.key = FunctionKey(2), .when = loaded, .run = forms::Stay([this] { Delete(); })},
-      {.key = FunctionKey(3), .when = loaded, .run = forms::Stay([this] { Edit(); })},
-      {.key = FunctionKey(6), .when = loaded, .run = forms::Stay([this] { Copy(); })},
-      {.key = FunctionKey(8), .when = loaded, .run = forms::Stay([this] { Send(true); })},
-      {.key = FunctionKey(9), .when = loaded, .run = forms::Stay([this] { Send(false); })},
-      {.key = console::kKeyCtrlHome, .when = loaded, .run = forms::Stay([this] { ToggleLock(); })},
-      {.key = console::kKeyF10, .when = loaded, .run = forms::Stay(keep)},
-      {.key = console::kKeyF10, .run = forms::Stay(leave_empty)},
-      {.key = console::kKeyEsc, .when = loaded, .run = forms::Stay([this] { ClearScreen(); })},
-      {.key = console::kKeyEsc, .run = forms::Stay(leave_empty)},
-      {.key = console::kKeyPgUp, .run = forms::Stay([this, keep] {
-                                   if (!loaded_.empty()) keep();
-                                   Step(false);
-                                 })},
-      {.key = console::kKeyPgDn, .run = forms::Stay([this, keep] {
-                                   if (!loaded_.empty()) keep();
-                                   Step(true);
-                                 })},
+      {.key = FunctionKey(3), .run = forms::Stay([this] { Edit(); })},
+      {.key = FunctionKey(8), .run = forms::Stay([this] { Send(true); })},
+      {.key = FunctionKey(9), .run = forms::Stay([this] { Send(false); })},
+      {.key = console::kKeyCtrlHome, .run = forms::Stay([this] { ToggleLock(); })},
   };
-}
-
-void LettersScreen::Run() {
-  if (!p5_.ok() || !p6_.ok()) {
-    (void)store::ReportFileError("open", 0, p5_.ok() ? p6_.status() : p5_.status());
-    return;
-  }
-  if (!LoadScreen()) return;
-  const forms::ScreenKeys keys = Keys();
-  while (!leave_) {
-    forms::FormCursor cursor;
-    const KeyCode key = forms::Form(0, 0, start_field_, cursor, Buffers());
-    start_field_ = cursor.next;
-    if (cursor.edited == kNameField && key != console::kKeyEsc) {
-      if (key == FunctionKey(7) && merge::ListLetters(layout::Bytes(header_, kName))) Show();
-      const bool entered = NameEntered();
-      start_field_ = entered ? std::max(cursor.next, kNameField + 1) : kNameField;
-      if (key == FunctionKey(7)) continue;
-    }
-    const bool acts_without_letter = key == console::kKeyEsc || key == console::kKeyF10 ||
-                                     key == console::kKeyPgUp || key == console::kKeyPgDn;
-    if (loaded_.empty() && !acts_without_letter) {
-      start_field_ = kNameField;
-      continue;
-    }
-    (void)forms::RunKey(keys, key);
-  }
-  Release();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The reports screen ("OVPM19"): the report definitions of P5.DAT looked up by id (F7 lists
 // them), created, copied, deleted, their options edited (report_options.h), and printed for
-// the contact the screen was opened for. It works as the letters screen does: the id field
-// first, its check leaving the form so that the report is read before the other fields.
+// the contact the screen was opened for. It is a definition screen as the letters screen is
+// (merge/definition_screens.h): the id field first, its check leaving the form so that the
+// report is read before the other fields.
 //
 //   F2            delete the report (message 82 asks): its header, layout and options
 //   F5            the report's options on "OPFM39" (a new report's header is written first)

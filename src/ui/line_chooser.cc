@@ -16,13 +16,13 @@ constexpr int kTop = 4, kLeft = 2, kWidth = 76;
 }  // namespace
 
 int ChooseLine(std::string_view title, const std::vector<std::string>& lines, std::string_view hint,
-               const std::vector<console::KeyCode>& also, console::KeyCode* key) {
+               const std::vector<console::KeyCode>& also, console::KeyCode* key, int start) {
   const Colours& colours = TheSession().colours;
   std::unique_ptr<SavedRegion> saved =
       SaveRegion(kLeft - 2, kTop - 1, kChooserRows + 3, kWidth + 4);
   LineBox(kLeft, kTop, kChooserRows + 1, kWidth, title);
   const int count = static_cast<int>(lines.size());
-  int current = 0, first = 0;
+  int current = std::clamp(start, 0, std::max(0, static_cast<int>(lines.size()) - 1)), first = 0;
   int chosen = -1;
   for (;;) {
     first = std::clamp(first, std::max(0, current - kChooserRows + 1), current);

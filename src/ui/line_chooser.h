@@ -19,9 +19,10 @@ constexpr int kChooserRows = 17;
 // Shows `lines` (each cut to 76 characters) under `title`, with `hint` on the window's last
 // row. Returns the index of the line chosen with Enter, or -1 for Esc. A key of `also` ends
 // it too: then *key is that key and the index the current line's. With no lines Esc or a key
-// of `also` ends it.
+// of `also` ends it. The cursor starts on line `start`.
 int ChooseLine(std::string_view title, const std::vector<std::string>& lines, std::string_view hint,
-               const std::vector<console::KeyCode>& also = {}, console::KeyCode* key = nullptr);
+               const std::vector<console::KeyCode>& also = {}, console::KeyCode* key = nullptr,
+               int start = 0);
 
 }  // namespace ov::ui
 

@@ -195,6 +195,63 @@ TEST_F(ContactsTest, HistoryPutsAValueBackAndTheTrashRestoresADeletedContact) {
   EXPECT_EQ(Get("P1.DAT", Key(41)), put_back);
 }
 
+// The duplicates screen (Ctrl-F3) lists the demo's pair 48 and 78 (the same e-mail); its merge
+// screen leaves both as they were on Esc, and on F10 keeps 48 with the two values chosen from
+// 78, the rest of 48's own, and 78's activities. ovdedupe merge --take does the same from the
+// shell.
+TEST_F(ContactsTest, DuplicatesMergeFieldByField) {
+  const std::string keep = Get("P1.DAT", Key(48)), other = Get("P1.DAT", Key(78));
+  ASSERT_EQ(Text(keep, 42, 30), "899 Main Street");
+  ASSERT_EQ(Text(other, 265, 30), "Vice President");
+  const int activities = Activities(48) + Activities(78);
+  // Differing fields: company name, address 1, phone, job title, ...
+  ASSERT_EQ(Ov("<CTRLF3><SNAP><ENTER><DN><ENTER><SNAP><ESC><ESC><ESC>"), 0);
+  const std::string screens = ReadFile(Out());
+  EXPECT_NE(screens.find("48       George           78       George           same e-mail"),
+            std::string::npos)
+      << screens;
+  EXPECT_NE(screens.find("Address 1         899 Main Street             *4304 Elm Drive"),
+            std::string::npos)
+      << screens;
+  EXPECT_EQ(Get("P1.DAT", Key(48)), keep);
+  EXPECT_EQ(Get("P1.DAT", Key(78)), other);
+
+  ASSERT_EQ(Ov("<CTRLF3><ENTER><DN><ENTER><DN><DN><ENTER><F10><SNAP><ESC><ESC>"), 0);
+  const std::string merged = Get("P1.DAT", Key(48));
+  EXPECT_EQ(Text(merged, 12, 30), "Sterling Systems");
+  EXPECT_EQ(Text(merged, 42, 30), "4304 Elm Drive");
+  EXPECT_EQ(Text(merged, 265, 30), "Vice President");
+  EXPECT_EQ(Text(merged, 172, 10), Text(keep, 172, 10)) << "the phone stays 48's";
+  EXPECT_EQ(Get("P1.DAT", Key(78)), "");
+  EXPECT_EQ(Activities(48), activities);
+  EXPECT_EQ(Activities(78), 0);
+
+  // The shell: --take by field name, case ignored; a name no field has merges nothing.
+  ASSERT_EQ(RunProgram({OvTrashPath(), "--system", Sys(), "restore", "1"},
+                       {dir_.path().string(), {}, dir_ / "restore"}),
+            0)
+      << ReadFile(dir_ / "restore");
+  const std::vector<std::string> merge = {OvDedupePath(),  "--system",           Sys(),
+                                          "--take",        "company name=other", "--take",
+                                          "Address 1=keep"};
+  std::vector<std::string> wrong = merge;
+  wrong.insert(wrong.end(), {"--take", "No Such Field=other", "merge", "48", "78"});
+  EXPECT_EQ(RunProgram(wrong, {dir_.path().string(), {}, dir_ / "wrong"}), 1);
+  EXPECT_NE(ReadFile(dir_ / "wrong.err").find("--take names a field"), std::string::npos);
+  EXPECT_EQ(Get("P1.DAT", Key(48)), merged);
+  std::vector<std::string> right = merge;
+  right.insert(right.end(), {"merge", "48", "78"});
+  ASSERT_EQ(RunProgram(right, {dir_.path().string(), {}, dir_ / "right"}), 0)
+      << ReadFile(dir_ / "right.err");
+  const std::string again = Get("P1.DAT", Key(48));
+  EXPECT_EQ(Text(again, 12, 30), "Sterling Supply 37");
+  EXPECT_EQ(Text(again, 42, 30), "4304 Elm Drive");
+  EXPECT_EQ(Get("P1.DAT", Key(78)), "");
+  EXPECT_EQ(RunProgram({OvDedupePath(), "--system", Sys(), "--take", "Title", "merge", "1", "2"},
+                       {dir_.path().string(), {}, dir_ / "usage"}),
+            2);
+}
+
 TEST_F(ContactsTest, AddChangeCopyAndDeleteThroughKeys) {
   // Add: F3 allocates the next number (the demo's last is 240).
   ASSERT_EQ(Ov("<F3>MR<ENTER>John<ENTER><ENTER>Smith<ENTER><F10><ESC>"), 0);
@@ -671,6 +728,26 @@ TEST_F(ContactsTest, TwoUsersShareAContact) {
     EXPECT_EQ(first.Output().find("Another user changed record") != std::string::npos, c.merged)
         << c.then;
   }
+}
+
+// While another user has contact 78 on screen the merge screen of the pair 48, 78 does not
+// open: the message names the contact, and both stay as they were.
+TEST_F(ContactsTest, TheMergeScreenWantsBothContactsFree) {
+  const std::string keep = Get("P1.DAT", Key(48)), other = Get("P1.DAT", Key(78));
+  const std::vector<std::string> shared = {"--users", "2"};
+  ChildProcess first(
+      Args("AAA", shared),
+      {dir_.path().string(), {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="}, dir_ / "first"});
+  first.Write("78<ENTER><SNAP>");
+  ASSERT_TRUE(WaitForScreen(first, "Sterling Supply 37")) << first.Output();
+  ASSERT_EQ(Ov("<CTRLF3><ENTER><SNAP><ENTER><ESC><ESC>", shared, "BBB"), 0);
+  EXPECT_NE(ReadFile(Out()).find("Record 78 is in use by another user"), std::string::npos)
+      << ReadFile(Out());
+  first.Write("<ESC><ESC>");
+  first.CloseInput();
+  EXPECT_EQ(first.Wait(), 0);
+  EXPECT_EQ(Get("P1.DAT", Key(48)), keep);
+  EXPECT_EQ(Get("P1.DAT", Key(78)), other);
 }
 
 // What another user saved while a record was on screen is merged into it on the save: the

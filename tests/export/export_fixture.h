@@ -6,7 +6,6 @@
 #ifndef OV_TESTS_EXPORT_EXPORT_FIXTURE_H_
 #define OV_TESTS_EXPORT_EXPORT_FIXTURE_H_
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "selection/selection_fixture.h"
 #include "tasks/export_step.h"
 #include "testing/child_process.h"
+#include "testing/test_clock.h"
 #include "tools/ovsetup/export_definitions.h"
 
 namespace ov::exporting {
@@ -34,13 +34,7 @@ class ExportTest : public selection::SelectionTest {
  protected:
   void SetUp() override {
     SelectionTest::SetUp();
-    // 15 March 2024, 10:00.
-    std::tm day{};
-    day.tm_year = 2024 - 1900;
-    day.tm_mon = 2;
-    day.tm_mday = 15;
-    day.tm_hour = 10;
-    const double now = static_cast<double>(timegm(&day));
+    const double now = ov::testing::LocalTime(2024, 3, 15, 10, 0, 0);
     console::TEST_SetClock([now] { return now; });
     MakeFixture();
   }
@@ -179,12 +173,8 @@ class ExportTest : public selection::SelectionTest {
 
   // Compiles export definitions of the text form into the demo's P5.DAT and P6.DAT.
   void DefineExports(const std::string& text) {
-    const std::string dir = dir_ / "exports";
-    std::filesystem::create_directories(dir);
-    ov::testing::WriteFile(dir + "/test.txt", text);
-    (void)store::CloseAll();
-    ASSERT_EQ(store::Initialise(), 0);
-    ASSERT_EQ(setup::CompileExports(dir, "SALES"), "");
+    WriteDefinitions("exports", text);
+    ASSERT_EQ(setup::CompileExports(dir_ / "exports", "SALES"), "");
   }
 
   // Defines task `id` over the fixture contact alone (or, with `everyone`, over every

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 
 #include "activities/activity_files.h"
 #include "platform/console/clock.h"
@@ -19,6 +18,7 @@
 #include "selection/batch_progress.h"
 #include "selection/selection_fixture.h"
 #include "testing/child_process.h"
+#include "testing/test_clock.h"
 #include "tools/ovsetup/report_definitions.h"
 #include "tools/ovsetup/step_detail_text.h"
 
@@ -56,18 +56,9 @@ class ReportStepTest : public SelectionTest {
  protected:
   void SetUp() override {
     SelectionTest::SetUp();
-    std::tm day{};
-    day.tm_year = 2026 - 1900;
-    day.tm_mon = 3;
-    day.tm_mday = 1;
-    day.tm_hour = 10;
-    const double now = static_cast<double>(timegm(&day));
+    const double now = ov::testing::LocalTime(2026, 4, 1, 10, 0, 0);
     console::TEST_SetClock([now] { return now; });
-    store::Handle parm = 0;
-    std::string path = "PARM.SYS";
-    ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &parm), 0);
-    ASSERT_EQ(store::WriteRecord(parm, external::PrinterKey("SHOW"), VisiblePrinter()), 0);
-    ASSERT_EQ(store::CloseFile(parm), 0);
+    StoreVisiblePrinter();
     const std::vector<Contact> all = Contacts();
     for (std::size_t i = 0; i < std::size(kPeople); ++i) {
       const Person& p = kPeople[i];
@@ -140,12 +131,8 @@ class ReportStepTest : public SelectionTest {
   }
 
   void DefineReports(const std::string& text) {
-    const std::string dir = dir_ / "reports";
-    std::filesystem::create_directories(dir);
-    ov::testing::WriteFile(dir + "/test.txt", text);
-    (void)store::CloseAll();
-    ASSERT_EQ(store::Initialise(), 0);
-    ASSERT_EQ(setup::CompileReports(dir, "SALES"), "");
+    WriteDefinitions("reports", text);
+    ASSERT_EQ(setup::CompileReports(dir_ / "reports", "SALES"), "");
   }
 
   // Task `id` over the six contacts with these sort lines, and its selection built.

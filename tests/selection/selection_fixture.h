@@ -30,6 +30,7 @@
 #include "selection/task_records.h"
 #include "session/session.h"
 #include "store/record_manager.h"
+#include "testing/child_process.h"
 #include "testing/programs.h"
 #include "testing/temp_dir.h"
 #include "tools/ovsetup/task_definitions.h"
@@ -90,6 +91,15 @@ inline std::vector<Byte> VisiblePrinter() {
   return record;
 }
 
+// Stores VisiblePrinter() in PARM.SYS of the current directory.
+inline void StoreVisiblePrinter() {
+  std::string path = "PARM.SYS";
+  store::Handle parm = 0;
+  ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &parm), 0);
+  ASSERT_EQ(store::WriteRecord(parm, external::PrinterKey("SHOW"), VisiblePrinter()), 0);
+  ASSERT_EQ(store::CloseFile(parm), 0);
+}
+
 class SelectionTest : public ui::ScreenTest {
  protected:
   static constexpr int kContacts = 0;  // the demo's size (ovsetup --demo)
@@ -143,6 +153,16 @@ class SelectionTest : public ui::ScreenTest {
     (void)store::CloseAll();
     ASSERT_EQ(store::Initialise(), 0);
     ASSERT_EQ(setup::WriteTaskFile("SALES", records), "");
+  }
+
+  // Writes definitions of the text form as <folder>/test.txt of the test's directory, for an
+  // ovsetup compiler to read the folder, and starts the record manager again.
+  void WriteDefinitions(const std::string& folder, const std::string& text) {
+    const std::string dir = dir_ / folder;
+    std::filesystem::create_directories(dir);
+    ov::testing::WriteFile(dir + "/test.txt", text);
+    (void)store::CloseAll();
+    ASSERT_EQ(store::Initialise(), 0);
   }
 
   // Builds the selection of task `id` with these answers; its result. The path left is in

@@ -61,6 +61,39 @@ class DemoTasksTest : public SelectionTest {
     (void)store::CloseAll();
     return all;
   }
+  // "Dear <first name>," of each New York contact.
+  std::multiset<std::string> NewYorkGreetings() {
+    std::multiset<std::string> greetings;
+    for (const Contact& c : Contacts()) {
+      if (c.Text(kState, 2) != "NY") continue;
+      std::string first = c.Text(kFirstName, 15);
+      first.erase(first.find_last_not_of(' ') + 1);
+      greetings.insert("Dear " + first + ",");
+    }
+    return greetings;
+  }
+  // The "Dear ...," of each line of the file at `path` that has one.
+  static std::multiset<std::string> GreetingsIn(const std::string& path) {
+    std::multiset<std::string> printed;
+    std::istringstream letters(ov::testing::ReadFile(path));
+    for (std::string line; std::getline(letters, line);) {
+      const std::size_t dear = line.find("Dear ");
+      if (dear != std::string::npos)
+        printed.insert(line.substr(dear, line.find(',', dear) - dear + 1));
+    }
+    return printed;
+  }
+  // Runs QUALIFY to its end, the selection not kept.
+  void RunQualify() {
+    auto ov = Start("QUALIFY");
+    ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
+    ov->Write("-");
+    ASSERT_TRUE(WaitForScreen(*ov, "The New York leads are qualified now"));
+    ov->Write("x");
+    ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection"));
+    ov->Write("n");
+    ASSERT_EQ(ov->Wait(), 0);
+  }
 };
 
 TEST_F(DemoTasksTest, QualifyTurnsNewYorkLeadsIntoQualified) {
@@ -69,14 +102,7 @@ TEST_F(DemoTasksTest, QualifyTurnsNewYorkLeadsIntoQualified) {
   for (const Contact& c : before)
     leads += c.Text(kState, 2) == "NY" && c.Text(kSalesStage, 3) == "LD ";
   ASSERT_GT(leads, 0);
-  auto ov = Start("QUALIFY");
-  ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
-  ov->Write("-");
-  ASSERT_TRUE(WaitForScreen(*ov, "The New York leads are qualified now"));
-  ov->Write("x");
-  ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection"));
-  ov->Write("n");
-  EXPECT_EQ(ov->Wait(), 0);
+  ASSERT_NO_FATAL_FAILURE(RunQualify());
 
   std::map<std::string, const Contact*> old;
   for (const Contact& c : before) old[c.number] = &c;
@@ -90,13 +116,7 @@ TEST_F(DemoTasksTest, QualifyTurnsNewYorkLeadsIntoQualified) {
 }
 
 TEST_F(DemoTasksTest, WelcomeWritesTheWelcomeLetterOfEachNewYorkContactIntoAFile) {
-  std::multiset<std::string> greetings;
-  for (const Contact& c : Contacts()) {
-    if (c.Text(kState, 2) != "NY") continue;
-    std::string first = c.Text(kFirstName, 15);
-    first.erase(first.find_last_not_of(' ') + 1);
-    greetings.insert("Dear " + first + ",");
-  }
+  const std::multiset<std::string> greetings = NewYorkGreetings();
   ASSERT_GT(greetings.size(), 0u);
   auto ov = Start("WELCOME");
   ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
@@ -105,14 +125,7 @@ TEST_F(DemoTasksTest, WelcomeWritesTheWelcomeLetterOfEachNewYorkContactIntoAFile
   ov->Write("n");
   EXPECT_EQ(ov->Wait(), 0);
   // Each letter's greeting: one letter a contact.
-  std::multiset<std::string> printed;
-  std::istringstream letters(ov::testing::ReadFile(dir_ / "sys/WELCOME.TXT"));
-  for (std::string line; std::getline(letters, line);) {
-    const std::size_t dear = line.find("Dear ");
-    if (dear != std::string::npos)
-      printed.insert(line.substr(dear, line.find(',', dear) - dear + 1));
-  }
-  EXPECT_EQ(printed, greetings);
+  EXPECT_EQ(GreetingsIn(dir_ / "sys/WELCOME.TXT"), greetings);
 }
 
 TEST_F(DemoTasksTest, WelcomeInAWordProcessorIsOneMergeOfTheContactsInTheirOrder) {
@@ -272,13 +285,7 @@ TEST_F(DemoTasksTest, FaxWelcomeFaxesTheWelcomeLetterToEachNewYorkContactWithAFa
 // STARTCHAIN puts the New York contacts on the letter chain, AUTOLTR sends each the chain's
 // first letter and moves it on to the second; run again the same day it sends none.
 TEST_F(DemoTasksTest, AutoLettersSendTheFirstLetterOfTheChainOnceToEachNewYorkContact) {
-  std::multiset<std::string> greetings;
-  for (const Contact& c : Contacts()) {
-    if (c.Text(kState, 2) != "NY") continue;
-    std::string first = c.Text(kFirstName, 15);
-    first.erase(first.find_last_not_of(' ') + 1);
-    greetings.insert("Dear " + first + ",");
-  }
+  std::multiset<std::string> greetings = NewYorkGreetings();
   ASSERT_GT(greetings.size(), 0u);
   for (const char* task : {"STARTCHAIN", "AUTOLTR", "AUTOLTR"}) {
     auto ov = Start(task);
@@ -287,13 +294,7 @@ TEST_F(DemoTasksTest, AutoLettersSendTheFirstLetterOfTheChainOnceToEachNewYorkCo
     ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection")) << task << "\n" << ov->Dumps().back();
     ov->Write("n");
     ASSERT_EQ(ov->Wait(), 0) << task;
-    std::multiset<std::string> printed;
-    std::istringstream letters(ov::testing::ReadFile(dir_ / "sys/AUTOLTR.TXT"));
-    for (std::string line; std::getline(letters, line);) {
-      const std::size_t dear = line.find("Dear ");
-      if (dear != std::string::npos)
-        printed.insert(line.substr(dear, line.find(',', dear) - dear + 1));
-    }
+    const std::multiset<std::string> printed = GreetingsIn(dir_ / "sys/AUTOLTR.TXT");
     if (task == std::string("AUTOLTR")) {
       EXPECT_EQ(printed, greetings) << task;
       greetings.clear();  // the second run sends none
@@ -305,16 +306,7 @@ TEST_F(DemoTasksTest, AutoLettersSendTheFirstLetterOfTheChainOnceToEachNewYorkCo
 }
 
 TEST_F(DemoTasksTest, CallQualifiedGivesEachQualifiedNewYorkLeadOneCall) {
-  {
-    auto ov = Start("QUALIFY");
-    ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
-    ov->Write("-");
-    ASSERT_TRUE(WaitForScreen(*ov, "The New York leads are qualified now"));
-    ov->Write("x");
-    ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection"));
-    ov->Write("n");
-    ASSERT_EQ(ov->Wait(), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(RunQualify());
   std::set<std::string> qualified;
   for (const Contact& c : Contacts()) {
     if (c.Text(kState, 2) == "NY" && c.Text(kSalesStage, 3) == "QL ") qualified.insert(c.number);

@@ -20,12 +20,8 @@ class LetterTest : public selection::SelectionTest {
  protected:
   // Compiles letters of the text form into the demo's P5.DAT and P6.DAT.
   void DefineLetters(const std::string& text) {
-    const std::string dir = dir_ / "letters";
-    std::filesystem::create_directories(dir);
-    ov::testing::WriteFile(dir + "/test.txt", text);
-    (void)store::CloseAll();
-    ASSERT_EQ(store::Initialise(), 0);
-    ASSERT_EQ(setup::CompileLetters(dir, "SALES"), "");
+    WriteDefinitions("letters", text);
+    ASSERT_EQ(setup::CompileLetters(dir_ / "letters", "SALES"), "");
   }
 
   // The activities of code `code`: contact number to the date and the comment lines, each

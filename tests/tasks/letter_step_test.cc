@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <map>
 
 #include "activities/activity_files.h"
@@ -19,6 +18,7 @@
 #include "records/letter_step_detail.h"
 #include "selection/batch_progress.h"
 #include "tasks/letter_fixture.h"
+#include "testing/test_clock.h"
 
 namespace ov::tasks {
 namespace {
@@ -81,22 +81,11 @@ class LetterStepTest : public LetterTest {
  protected:
   void SetUp() override {
     LetterTest::SetUp();
-    // 15 March 2024, 10:00.
-    std::tm day{};
-    day.tm_year = 2024 - 1900;
-    day.tm_mon = 2;
-    day.tm_mday = 15;
-    day.tm_hour = 10;
-    const double now = static_cast<double>(timegm(&day));
+    const double now = ov::testing::LocalTime(2024, 3, 15, 10, 0, 0);
     console::TEST_SetClock([now] { return now; });
     TheSession().letter_logging = 1;
     TheSession().word_processor = '0';
-    std::string parm = "PARM.SYS";
-    store::Handle h = 0;
-    ASSERT_EQ(store::OpenFile(parm, store::kOpenNormal, &h), 0);
-    const std::vector<Byte> printer = VisiblePrinter();
-    ASSERT_EQ(store::WriteRecord(h, external::PrinterKey("SHOW"), printer), 0);
-    ASSERT_EQ(store::CloseFile(h), 0);
+    StoreVisiblePrinter();
   }
   void TearDown() override {
     console::TEST_SetClock({});

@@ -15,14 +15,16 @@ namespace {
 
 constexpr char kHelp[] =
     R"HELP(usage: ovdedupe [--system DIR] [--database NAME]
-       ovdedupe [--system DIR] [--database NAME] [--user ID] merge KEEP OTHER
+       ovdedupe [--system DIR] [--database NAME] [--user ID]
+                [--take FIELD=other|keep]... merge KEEP OTHER
        ovdedupe --help | --version
 
 Lists the pairs of likely duplicate contacts of a database, best first, one a
 line: the two record numbers and why (same e-mail; same first name, last name
 and company, with case, blanks and punctuation ignored; same phone digits).
 
-merge keeps contact KEEP: each of its blank fields takes OTHER's value,
+merge keeps contact KEEP: each of its blank fields takes OTHER's value
+(--take sets a field's choice, by its name in the dictionary, case ignored),
 OTHER's activities move to it, both histories record the merge, and OTHER
 goes into the trash, from where ovtrash restore takes it back (its activities
 stay with KEEP).
@@ -30,6 +32,8 @@ stay with KEEP).
   --system DIR      the system directory (default: the current directory)
   --database NAME   the database (default: the first one of VOLUME.SYS)
   --user ID         the user who merges (default NNN)
+  --take FIELD=other  the merge takes OTHER's value of FIELD (=keep: KEEP's,
+                    also when blank); repeatable
   --help            this text
   --version         the version
 
@@ -61,6 +65,7 @@ std::string Shown(const std::string& number) {
 int Run(int argc, char** argv) {
   std::string system = ".", database, user = "NNN";
   std::vector<std::string> operands;
+  dedupe::Choices choices;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -77,6 +82,13 @@ int Run(int argc, char** argv) {
     } else if (arg == "--user" && has_value) {
       user = argv[++i];
       if (user.empty() || user.size() > 3) return Usage("a user id has 1 to 3 characters");
+    } else if (arg == "--take" && has_value) {
+      const std::string choice = argv[++i];
+      const std::size_t at = choice.rfind('=');
+      const std::string side = at == std::string::npos ? "" : choice.substr(at + 1);
+      if (at == 0 || (side != "other" && side != "keep"))
+        return Usage("--take wants FIELD=other or FIELD=keep: " + choice);
+      choices[choice.substr(0, at)] = side == "other";
     } else if (arg.starts_with("-")) {
       return Usage("unknown option or missing value: " + arg);
     } else {
@@ -85,6 +97,7 @@ int Run(int argc, char** argv) {
   }
   const bool merge = !operands.empty() && operands[0] == "merge";
   if (merge && operands.size() != 3) return Usage("merge takes two record numbers");
+  if (!merge && !choices.empty()) return Usage("--take goes with merge");
   if (!merge && !operands.empty()) return Usage("unknown command: " + operands[0]);
   if (const std::string failure = launcher::EnterDatabase(system, database, user);
       !failure.empty()) {
@@ -104,7 +117,7 @@ int Run(int argc, char** argv) {
     store::ScopedFile p4(s.activity_dir + "\\P4.DAT", store::kOpenNormal);
     if (!p4.ok()) return Fail("cannot open " + s.activity_dir + "\\P4.DAT");
     const std::string keep = Number(operands[1]), other = Number(operands[2]);
-    switch (dedupe::Merge({.p1 = p1.handle(), .p4 = p4.handle()}, keep, other)) {
+    switch (dedupe::Merge({.p1 = p1.handle(), .p4 = p4.handle()}, keep, other, choices)) {
       case dedupe::MergeResult::kMerged:
         std::printf("%s merged into %s\n", Shown(other).c_str(), Shown(keep).c_str());
         break;
@@ -116,6 +129,9 @@ int Run(int argc, char** argv) {
         break;
       case dedupe::MergeResult::kFailed:
         result = Fail("a file could not be written");
+        break;
+      case dedupe::MergeResult::kUnknownField:
+        result = Fail("--take names a field the contacts do not have");
         break;
     }
   }
