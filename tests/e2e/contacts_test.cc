@@ -811,7 +811,7 @@ TEST_F(ContactsTest, SmokeInARealTerminal) {
 
 // In a real terminal a command has the terminal: its output stays up under message 5 until a
 // key, Ctrl-C ends the command and not the program, and afterwards the screen is drawn again
-// and keys are read as before.
+// and keys are read as before, those typed ahead too.
 TEST_F(ContactsTest, ACommandHasTheTerminalAndGivesItBack) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;
@@ -829,12 +829,12 @@ TEST_F(ContactsTest, ACommandHasTheTerminalAndGivesItBack) {
   tmux.SendKeys({"C-c"});
   ASSERT_TRUE(tmux.WaitFor("The command has ended")) << tmux.Screen();
   EXPECT_NE(tmux.Screen().find("from-the-child"), std::string::npos) << tmux.Screen();
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitFor("Full Name:  George Ellis")) << tmux.Screen();
-  EXPECT_EQ(tmux.Screen().find("from-the-child"), std::string::npos) << tmux.Screen();
-  // Function keys are decoded again: F9 shows the menu.
-  tmux.SendKeys({"F9"});
+  // The key that answers it is the only one taken: F9 typed right after it reaches the
+  // program, decoded again as a function key (it shows the menu).
+  tmux.SendKeys({"Enter", "F9"});
   ASSERT_TRUE(tmux.WaitFor("DOS Commands")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("George Ellis"), std::string::npos) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("from-the-child"), std::string::npos) << tmux.Screen();
   tmux.SendKeys({"Escape"});
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitFor("F3 Add Contact")) << tmux.Screen();

@@ -143,6 +143,7 @@ class TerminalBackend : public Backend {
   bool TooSmall() const { return LINES < kRows || COLS < kColumns; }
   void ShowSizeNeeded();
   bool Poll(int timeout_ms);
+  void TakeTypedAhead();
 
   SCREEN* screen_ = nullptr;
   std::array<wchar_t, 256> glyphs_{};
@@ -185,6 +186,7 @@ bool TerminalBackend::Start() {
 
   SetUpColours();
   SetUpKeys();
+  TakeTypedAhead();
 
   restore.length = 0;
   for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(capability);
@@ -245,7 +247,8 @@ void TerminalBackend::Suspend() {
 }
 
 // Writes the prompt to the terminal as the child left it and waits for one key there, with
-// the line discipline's echo and line editing off; the rest of the key's sequence goes too.
+// the line discipline's echo and line editing off. The key's whole sequence is taken and
+// nothing after it: keys typed ahead stay in the terminal for the program.
 void PromptOnPlainTerminal(std::string_view prompt) {
   std::string line = "\r\n" + std::string(prompt);
   ssize_t ignored = write(STDOUT_FILENO, line.data(), line.size());
@@ -257,11 +260,16 @@ void PromptOnPlainTerminal(std::string_view prompt) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  KeyDecoder decoder;
   char byte;
-  while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  ssize_t n;
+  while ((n = read(STDIN_FILENO, &byte, 1)) < 0 && errno == EINTR) {
   }
+  bool taken = n != 1 || decoder.Feed(static_cast<unsigned char>(byte)) != kKeyNone;
   pollfd more{STDIN_FILENO, POLLIN, 0};
-  while (poll(&more, 1, kEscapeDelayMs) > 0 && read(STDIN_FILENO, &byte, 1) == 1) {
+  while (!taken && decoder.Pending() && poll(&more, 1, kEscapeDelayMs) > 0 &&
+         read(STDIN_FILENO, &byte, 1) == 1) {
+    taken = decoder.Feed(static_cast<unsigned char>(byte)) != kKeyNone;
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &plain);
 }
@@ -277,6 +285,7 @@ void TerminalBackend::Resume(std::string_view prompt) {
     resizeterm(size.ws_row, size.ws_col);
   }
   reset_prog_mode();
+  TakeTypedAhead();
   restore.active = 1;
   Redraw();
 }
@@ -386,6 +395,21 @@ bool TerminalBackend::Poll(int timeout_ms) {
   if (key != kKeyNone) keys_.push_back(key);
   if (decoder_.Refused()) beep();
   return true;
+}
+
+// Keys typed while the terminal was in its own modes (before the program took it, or while a
+// child program had it) came through its line discipline, which turned the Enter key's
+// carriage return into a line feed (ICRNL). They are taken now, the carriage return given back.
+void TerminalBackend::TakeTypedAhead() {
+  int waiting = 0;
+  if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) return;
+  const bool translated = (restore.original.c_iflag & ICRNL) != 0;
+  for (char byte; waiting > 0 && read(STDIN_FILENO, &byte, 1) == 1; --waiting) {
+    if (byte == '\n' && translated) byte = '\r';
+    const KeyCode key = decoder_.Feed(static_cast<unsigned char>(byte));
+    if (key != kKeyNone) keys_.push_back(key);
+    if (decoder_.Refused()) beep();
+  }
 }
 
 // While the terminal is too small, keys are taken in and kept but none is handed out.

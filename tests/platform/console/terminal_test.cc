@@ -1,14 +1,18 @@
 // The terminal backend in a real terminal under tmux: colours and NO_COLOR, control keys,
-// Ctrl-C, ASCII frames in a locale that is not UTF-8, a terminal too small for the screen.
+// Ctrl-C, ASCII frames in a locale that is not UTF-8, a terminal too small for the screen,
+// keys typed before the program started.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "testing/programs.h"
+#include "testing/temp_dir.h"
 #include "testing/tmux_session.h"
 
 namespace {
@@ -111,6 +115,29 @@ TEST_F(TerminalTest, ControlKeysArriveAsCodesAndCtrlCInterrupts) {
   ASSERT_TRUE(tmux.WaitFor("restored")) << tmux.Screen();
   EXPECT_NE(tmux.Screen().find("status 130\nixon icanon echo restored"), std::string::npos)
       << tmux.Screen();
+}
+
+// Keys typed while the terminal was still in its own modes wait there for the program and
+// arrive as typed: the Enter that the terminal turned into a line feed is Enter again.
+TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartsArriveAsTyped) {
+  ov::testing::TempDir dir;
+  const std::string go = dir / "go";
+  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start("echo ready; read start <" + go + "; " +
+                         WithRestoreCheck("xterm-256color", ConsoleChild())));
+  ASSERT_TRUE(tmux.WaitFor("ready")) << tmux.Screen();
+  tmux.SendKeys({"4", "1", "Enter", "F9"});
+  ASSERT_TRUE(tmux.WaitFor("^[[20~")) << tmux.Screen();  // echoed: the terminal holds them
+  std::ofstream(go) << "go\n";
+  ASSERT_TRUE(tmux.WaitFor("F9 4300")) << tmux.Screen();
+  std::vector<std::string> rows;
+  for (int row = 3; row <= 7; ++row) rows.push_back(tmux.Row(row));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"  4 0034", "  1 0031", "  ENTER 000D", "  F9 4300", ""}))
+      << tmux.Screen();
+  tmux.SendKeys({"C-c"});
+  EXPECT_TRUE(tmux.WaitFor("restored")) << tmux.Screen();
 }
 
 }  // namespace
