@@ -355,18 +355,25 @@ TEST_P(ProcessTest, NoLockReadsARecordAnotherProcessChangedBeforeItsChangeIsComm
   char byte = 0;
   ASSERT_EQ(read(report[0], &byte, 1), 1);
   // The changes are made but not committed: a lock taken now must not read the records as
-  // they were.
+  // they were, also through a File opened for reading only.
   auto locker = testing::OpenOrDie(path_);
   ASSERT_NE(locker, nullptr);
-  for (const char* key : {"000002", "000001"}) {
-    SCOPED_TRACE(key);
-    const std::string got = Get(*locker, Op::kLock, 0, key);
-    EXPECT_TRUE(got == "status 84" || got == "status 85") << got;
+  auto reader = testing::OpenOrDie(path_, kOpenReadOnly);
+  ASSERT_NE(reader, nullptr);
+  for (File* file : {locker.get(), reader.get()}) {
+    for (const char* key : {"000002", "000001"}) {
+      SCOPED_TRACE(key);
+      const std::string got = Get(*file, Op::kLock, 0, key);
+      EXPECT_TRUE(got == "status 84" || got == "status 85") << got;
+    }
   }
   ASSERT_EQ(write(go[1], &byte, 1), 1);
   close(go[1]);
   close(report[0]);
   ASSERT_NO_FATAL_FAILURE(RunToEnd(child));
+  EXPECT_EQ(Get(*reader, Op::kLock, 0, "000002"), "000002000005");
+  EXPECT_EQ(Update(*reader, "000002000006"), kAccessDenied);
+  EXPECT_EQ(reader->Unlock(), kOk);
   EXPECT_EQ(Get(*locker, Op::kLock, 0, "000002"), "000002000005");
   EXPECT_EQ(Get(*locker, Op::kLock, 0, "000001"), "status 4");
   EXPECT_EQ(Scan(*file_, 0), "000002000005|" + Record(3));
