@@ -7,9 +7,8 @@
 #include "activities/dialer.h"
 #include "contacts/contact_screen.h"
 #include "contacts/field_hooks.h"
-#include "contacts/letters_hook.h"
-#include "contacts/not_available.h"
 #include "contacts/propagate.h"
+#include "contacts/screen_hooks.h"
 #include "contacts/screen_messages.h"
 #include "external/custom_program.h"
 #include "external/run_command.h"
@@ -19,6 +18,8 @@
 #include "forms/form_fields.h"
 #include "forms/record_screen.h"
 #include "forms/screen_keys.h"
+#include "history/history.h"
+#include "history/history_record.h"
 #include "messages/help.h"
 #include "messages/messages.h"
 #include "preferences/preferences.h"
@@ -113,6 +114,7 @@ class CompanyScreen : public forms::RecordScreen {
   find::FindFiles find_files_;
   find::BrowseStates browse_states_;
   forms::ScreenKeys menu_keys_;
+  history::Recorder history_{history::kCompanyKind};
 };
 
 void CompanyScreen::LoadDefinition(forms::ScreenMode mode) {
@@ -218,6 +220,7 @@ void CompanyScreen::AfterWrite() {
                                  snapshot_.begin() + kAddressFrom) ||
                      layout::GetText(record_, records::company::kCountryCode) !=
                          layout::GetText(snapshot_, records::company::kCountryCode);
+  if (!is_new_) history_.Saved(snapshot_, record_);
   if (moved) (void)PropagateCompany(context_, record_);
 }
 
@@ -348,11 +351,6 @@ forms::ScreenKeys CompanyScreen::Keys() {
 }
 
 forms::ScreenKeys CompanyScreen::MenuKeys() {
-  // The company report.
-  const auto not_available = forms::Stay([this] {
-    ShowNotAvailable();
-    Draw();
-  });
   return {
       forms::MenuHelpKey("FK-301"),
       {.key = FunctionKey(2),
@@ -375,7 +373,11 @@ forms::ScreenKeys CompanyScreen::MenuKeys() {
        .label = "Reports",
        .help_id = "FK-295",
        .when = [this] { return on_screen_; },
-       .run = not_available},
+       .run = forms::Stay([this] {
+         RunCompanyReport(record_, context_.company_key);
+         LoadScreen();
+         Draw();
+       })},
       {.key = FunctionKey(7),
        .label = "Letters",
        .help_id = "FK-296",

@@ -1,11 +1,14 @@
 #include "startup/steps.h"
 
 #include "activities/letter_viewer_hook.h"
-#include "contacts/letters_hook.h"
 #include "contacts/main_contact_screen.h"
+#include "contacts/screen_hooks.h"
+#include "import/import_step.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
+#include "reports/company_report.h"
 #include "reports/report_run.h"
+#include "reports/reports_screen.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
 #include "tasks/activity_step.h"
@@ -31,6 +34,8 @@ int PerformContactStep(const selection::StepContext& step) {
 
 void InstallSteps() {
   contacts::SetLettersScreen(letters::RunLettersScreen);
+  contacts::SetReportsScreen(reports::RunReportsScreen);
+  contacts::SetCompanyReport(reports::PrintCompanyReport);
   activities::SetLetterViewer(letters::ViewLetter);
   selection::SetSelectionBuilder(selection::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
@@ -44,6 +49,7 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kReport, reports::PerformReport);
   tasks::RegisterStep(tasks::StepKind::kExport, tasks::PerformExport);
   tasks::RegisterStep(tasks::StepKind::kRemote, tasks::PerformRemote);
+  tasks::RegisterStep(tasks::StepKind::kImport, import::PerformImport);
 }
 
 }  // namespace ov::startup

@@ -175,6 +175,26 @@ std::string Text(const std::string& record, std::size_t offset, std::size_t widt
   return text;
 }
 
+// The change history (More Keys, F10) puts an old value back, and the trash (Ctrl-F2) gives
+// back a contact deleted with F2, with the very bytes it had.
+TEST_F(ContactsTest, HistoryPutsAValueBackAndTheTrashRestoresADeletedContact) {
+  const std::string original = Get("P1.DAT", Key(41));
+  ASSERT_EQ(Text(original, 12, 30), "Delta Supply");
+  ASSERT_EQ(Ov("41<ENTER>Zed Corp<ENTER>y<F10><ESC>"), 0);
+  ASSERT_EQ(Text(Get("P1.DAT", Key(41)), 12, 30), "Zed Corp");
+  ASSERT_EQ(Ov("41<ENTER><F9><F10><SNAP><ENTER><F10><ESC>"), 0);
+  const std::string screens = ReadFile(Out());
+  EXPECT_NE(screens.find("Company Name: Delta Supply -> Zed Corp"), std::string::npos) << screens;
+  const std::string put_back = Get("P1.DAT", Key(41));
+  EXPECT_EQ(Text(put_back, 12, 30), "Delta Supply");
+
+  ASSERT_EQ(Ov("41<ENTER><F2>Y<ESC>"), 0);
+  ASSERT_EQ(Get("P1.DAT", Key(41)), "");
+  ASSERT_EQ(Ov("<CTRLF2><SNAP><ENTER><SNAP><F10><ESC>"), 0);
+  EXPECT_NE(ReadFile(Out()).find("Trash"), std::string::npos);
+  EXPECT_EQ(Get("P1.DAT", Key(41)), put_back);
+}
+
 TEST_F(ContactsTest, AddChangeCopyAndDeleteThroughKeys) {
   // Add: F3 allocates the next number (the demo's last is 240).
   ASSERT_EQ(Ov("<F3>MR<ENTER>John<ENTER><ENTER>Smith<ENTER><F10><ESC>"), 0);
@@ -336,6 +356,22 @@ TEST_F(ContactsTest, TheCompanyListingOpensTheChosenContact) {
   EXPECT_NE(screens[0].find("Contact Name: Carol Owens"), std::string::npos) << screens[0];
   EXPECT_NE(screens[1].find("Full Name:  Carol Owens"), std::string::npos) << screens[1];
   EXPECT_NE(screens[2].find("Company No:"), std::string::npos) << screens[2];
+}
+
+// The company screen's Reports key (F9, then F6): the period screen offers 1 January 1980
+// to today, F9 prints; the demo's report has no destination, so the printer selection asks:
+// the screen. A key typed ahead holds the printing after the company's section (message
+// 161), Esc stops it, the viewer shows what was printed and the company screen comes back.
+TEST_F(ContactsTest, TheCompanyReportPrintsFromTheCompanyScreen) {
+  ASSERT_EQ(Ov("41<ENTER><F3><F9><F6><SNAP><F9>S<F9>x<SNAP><ESC><SNAP><ESC><SNAP><ESC><ESC><ESC>"),
+            0);
+  const std::vector<std::string> screens = Screens();
+  ASSERT_GE(screens.size(), 4u);
+  EXPECT_NE(screens[0].find("Activities from: 01/01/1980"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[1].find("Printing is held"), std::string::npos) << screens[1];
+  EXPECT_NE(screens[2].find("Company report"), std::string::npos) << screens[2];
+  EXPECT_NE(screens[2].find("Industry:"), std::string::npos) << screens[2];
+  EXPECT_NE(screens[3].find("Company No:"), std::string::npos) << screens[3];
 }
 
 TEST_F(ContactsTest, CustomScreensWithoutFieldsKeepTheMainScreen) {

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/demo_records.h"
 #include "platform/console/console.h"
-#include "platform/recman/engine.h"
-#include "store/record_manager.h"
 #include "testing/programs.h"
 #include "testing/standins.h"
 #include "testing/temp_dir.h"
@@ -68,28 +67,10 @@ class LettersTest : public ::testing::Test {
 
   // The record of `file` with key 0 `key`; "" when there is none.
   std::string Get(const std::string& file, const std::string& key) {
-    std::unique_ptr<recman::File> f;
-    if (store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f) != 0) return "";
-    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(13310, 0);
-    std::copy(key.begin(), key.end(), key_buffer.begin());
-    std::uint16_t length = static_cast<std::uint16_t>(data.size());
-    if (f->GetEqual(0, key_buffer.data(), data.data(), &length) != 0) return "";
-    return std::string(data.begin(), data.begin() + length);
+    return GetRecord(Data(file), key);
   }
   // Every record of `file`, in key order.
-  std::vector<std::string> All(const std::string& file) {
-    std::vector<std::string> records;
-    std::unique_ptr<recman::File> f;
-    if (store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f) != 0) return {};
-    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(13310, 0);
-    std::uint16_t length = static_cast<std::uint16_t>(data.size());
-    for (recman::Status status = f->GetFirst(0, key_buffer.data(), data.data(), &length);
-         status == 0; status = f->GetNext(0, key_buffer.data(), data.data(), &length)) {
-      records.emplace_back(data.begin(), data.begin() + length);
-      length = static_cast<std::uint16_t>(data.size());
-    }
-    return records;
-  }
+  std::vector<std::string> All(const std::string& file) { return AllRecords(Data(file)); }
   // The activities whose first comment line begins with `text`.
   std::vector<std::string> ActivitiesSaying(const std::string& text) {
     std::vector<std::string> found;
@@ -100,12 +81,7 @@ class LettersTest : public ::testing::Test {
   }
   // Deletes the record of `file` with key 0 `key`; false when there is none.
   bool Delete(const std::string& file, const std::string& key) {
-    std::unique_ptr<recman::File> f;
-    if (store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f) != 0) return false;
-    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(13310, 0);
-    std::copy(key.begin(), key.end(), key_buffer.begin());
-    std::uint16_t length = static_cast<std::uint16_t>(data.size());
-    return f->GetEqual(0, key_buffer.data(), data.data(), &length) == 0 && f->Delete() == 0;
+    return DeleteRecord(Data(file), key);
   }
   std::string Header(std::string name) {
     name.resize(6, ' ');
@@ -120,18 +96,6 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-std::string Text(const std::string& record, std::size_t offset, std::size_t width) {
-  if (record.size() < offset + width) return "<short>";
-  std::string text = record.substr(offset, width);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-int Word(const std::string& record, std::size_t offset) {
-  return static_cast<unsigned char>(record[offset]) | static_cast<unsigned char>(record[offset + 1])
-                                                          << 8;
 }
 
 TEST_F(LettersTest, ANewLetterIsStoredWithItsDefaultsAndItsFirstPage) {
@@ -519,6 +483,45 @@ TEST_F(SendingTest, AWordPerfectLetterIsMergedAndFaxedThroughTheWordProcessor) {
   EXPECT_EQ(ReadFile(Calls()), calls);
   EXPECT_EQ(ActivitiesSaying("Sent letter: WPLET").size(), 1u);
   EXPECT_EQ(Left(), std::vector<std::string>{});
+}
+
+TEST_F(SendingTest, AnOdtLetterIsMergedIntoItsDocumentAndOpenedInTheWordProcessor) {
+  // ODT and DOCX documents as the system's word processor, the stand-in its program: it
+  // keeps the document it is started on.
+  ASSERT_TRUE(Change(Sys() + "/PARM.SYS", "*******", [](std::string& options) {
+    options[39] = '6';
+    options.replace(40, 30, std::string("wpstub").append(24, ' '));
+  }));
+  ASSERT_TRUE(WriteScript(dir_ / "bin/wpstub", "{ echo wpstub; echo \"$1\"; } >>" + Calls() +
+                                                   "\ncp \"$1\" " + (dir_ / "kept") + "/\n"));
+  ASSERT_EQ(Letters("ODTLET<ENTER>An ODT letter<F10>"), 0);
+  std::filesystem::copy_file(Sys() + "/DOCS/WELCOM.ODT", Sys() + "/DOCS/ODTLET.DOC");
+  ASSERT_EQ(Letters("ODTLET<ENTER><F9>"), 0);
+
+  // The merged document, named as an ODT, in the private directory while it ran.
+  const auto runs = CallsOf("wpstub");
+  ASSERT_EQ(runs.size(), 1u) << ReadFile(Calls());
+  ASSERT_EQ(runs[0].size(), 2u);
+  EXPECT_TRUE(runs[0][1].starts_with(dir_ / "tmp")) << runs[0][1];
+  EXPECT_TRUE(runs[0][1].ends_with(".odt")) << runs[0][1];
+  const std::string kept =
+      (dir_ / "kept") + "/" + std::filesystem::path(runs[0][1]).filename().string();
+  ASSERT_EQ(RunProgram({"/usr/bin/odt2txt", "--width=-1", "--encoding=UTF-8", kept},
+                       {"", {}, dir_ / "text"}),
+            0);
+  const std::string text = ReadFile(dir_ / "text");
+  std::string first = Text(Get("P1.DAT", "        41"), 199, 15);
+  EXPECT_NE(text.find("Dear " + first + ","), std::string::npos) << text;
+  EXPECT_EQ(text.find('['), std::string::npos) << text;
+  EXPECT_FALSE(Pwned());
+  EXPECT_EQ(Left(), std::vector<std::string>{});
+  EXPECT_EQ(ActivitiesSaying("Sent letter: ODTLET").size(), 1u);
+
+  // A document that is no ODT or DOCX is said, and nothing runs.
+  WriteFile(Sys() + "/DOCS/ODTLET.DOC", "Dear [31],");
+  ASSERT_EQ(Letters("ODTLET<ENTER><F9><SNAP><ENTER>"), 0);
+  EXPECT_NE(Screens().find("is damaged: the letter is not merged"), std::string::npos) << Screens();
+  EXPECT_EQ(CallsOf("wpstub").size(), 1u);
 }
 
 }  // namespace
