@@ -151,8 +151,10 @@ class File {
   [[nodiscard]] virtual Status GetNextKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
   [[nodiscard]] virtual Status GetPreviousKeyOnly(int key_number, std::uint8_t* key_buffer) = 0;
   // Get equal taking a single-record no-wait lock (operation 205): kRecordInUse when another
-  // process holds it. The record is read under the lock, so it includes every write the
-  // lock's previous holder made. The lock lasts until Unlock, the next locked get on this File, or
+  // process holds it, or kFileInUse while a write of the record that found it free may still
+  // be under way (another process's bulk work). The record is read under the lock, so it
+  // includes every write the lock's previous holder made, and every write that found the
+  // record free before. The lock lasts until Unlock, the next locked get on this File, or
   // close; updates and deletes keep it.
   [[nodiscard]] virtual Status GetEqualLock(int key_number, std::uint8_t* key_buffer,
                                             std::uint8_t* data, std::uint16_t* length) = 0;

@@ -56,18 +56,8 @@ void RecordLock::Unlock(Position position) {
   if (fd_ >= 0) SetLock(F_UNLCK, position);
 }
 
-void RecordLock::UnlockAllBut(Position keep) {
-  if (fd_ < 0) return;
-  if (keep == 0) {
-    SetLock(F_UNLCK, 0, 0);
-    return;
-  }
-  SetLock(F_UNLCK, 0, keep);
-  SetLock(F_UNLCK, off_t{keep} + 1, 0);
-}
-
-Status RecordLock::LockIfFree(Position position, bool* taken, int* os_error) {
-  *taken = false;
+Status RecordLock::Conflicts(short type, off_t offset, bool* conflict, int* os_error) {
+  *conflict = false;
   if (fd_ < 0) {
     int error = 0;
     Status status = OpenFile(/*create=*/false, &error);
@@ -77,10 +67,40 @@ Status RecordLock::LockIfFree(Position position, bool* taken, int* os_error) {
       return status;
     }
   }
-  // A shared lock: it keeps a holder out while it lasts, but not another process finding out.
-  Status status = Take(F_RDLCK, position, os_error);
-  *taken = status == kOk;
-  return status;
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = offset;
+  lock.l_len = 1;
+  lock.l_pid = 0;  // required for open-file-description locks
+  int rc;
+  do {
+    rc = fcntl(fd_, F_OFD_GETLK, &lock);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0) {
+    *os_error = errno;
+    return kIoError;
+  }
+  *conflict = lock.l_type != F_UNLCK;
+  return kOk;
+}
+
+Status RecordLock::HeldElsewhere(Position position, bool* held, int* os_error) {
+  return Conflicts(F_RDLCK, position, held, os_error);
+}
+
+Status RecordLock::MarkWriting(int* os_error) {
+  Status status = Take(F_RDLCK, 0, os_error);
+  // Only a record's lock is exclusive: nothing keeps out a shared lock on byte 0.
+  return status == kRecordInUse ? kIoError : status;
+}
+
+void RecordLock::UnmarkWriting() {
+  if (fd_ >= 0) SetLock(F_UNLCK, 0);
+}
+
+Status RecordLock::WritingMarked(bool* marked, int* os_error) {
+  return Conflicts(F_WRLCK, 0, marked, os_error);
 }
 
 }  // namespace ov::recman

@@ -35,19 +35,24 @@ class RecordLock {
   Status Lock(Position position, int* os_error);
   // Releases a lock taken through this RecordLock; nothing when it holds none there.
   void Unlock(Position position);
-  // Releases every lock taken through this RecordLock but the one on keep (0: every one).
-  void UnlockAllBut(Position keep);
+  // Whether another RecordLock holds position, found out without taking anything. No lock
+  // file yet means no lock anywhere, and nothing is created.
+  Status HeldElsewhere(Position position, bool* held, int* os_error);
 
-  // Whether another RecordLock holds position. Like Lock, but the lock taken here to find out
-  // is a shared one, kept until the caller releases it with Unlock: while it lasts nobody
-  // else may Lock position, yet others may find out too. No lock file yet means no lock
-  // anywhere, and nothing is created.
-  // REQUIRES: this RecordLock does not hold position through Lock (it may through LockIfFree).
-  Status LockIfFree(Position position, bool* taken, int* os_error);
+  // The writing mark: a shared lock on byte 0, which no record uses, that a writer takes
+  // before it finds out whether a record is locked elsewhere and keeps until its change is
+  // committed, so that whoever locks the record meanwhile sees that a write may be under way.
+  // Marking makes the lock file as Lock does.
+  Status MarkWriting(int* os_error);
+  void UnmarkWriting();
+  // Whether another RecordLock holds the writing mark.
+  Status WritingMarked(bool* marked, int* os_error);
 
  private:
   Status OpenFile(bool create, int* os_error);
   Status Take(short type, Position position, int* os_error);
+  // Whether another RecordLock holds a lock at offset that keeps out a lock of type.
+  Status Conflicts(short type, off_t offset, bool* conflict, int* os_error);
   // Sets the lock type on length bytes from start (0: to the end of the file): 0 or errno.
   int SetLock(short type, off_t start, off_t length = 1);
 

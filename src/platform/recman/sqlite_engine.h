@@ -15,6 +15,8 @@
 
 namespace ov::recman {
 
+class SqliteFile;
+
 class SqliteEngineImpl final : public EngineBase {
  public:
   Status Create(const std::string& path, const FileSpec& spec) override;
@@ -24,6 +26,19 @@ class SqliteEngineImpl final : public EngineBase {
 
   // Called by the Files.
   void RecordOsError(int error) { NoteOsError(error); }
+  // The File of this process in bulk work on the file of a write count (see WriteCount), or
+  // null; at most one File holds a file's write transaction at a time.
+  void NoteBulk(const std::uint64_t* writes, const SqliteFile* file) {
+    if (file != nullptr) {
+      bulk_files_[writes] = file;
+    } else {
+      bulk_files_.erase(writes);
+    }
+  }
+  const SqliteFile* BulkFile(const std::uint64_t* writes) const {
+    auto it = bulk_files_.find(writes);
+    return it == bulk_files_.end() ? nullptr : it->second;
+  }
 
  private:
   // The count of writes to the record file at path through the Files of this process, which
@@ -32,6 +47,7 @@ class SqliteEngineImpl final : public EngineBase {
   std::shared_ptr<std::uint64_t> WriteCount(const std::string& path);
 
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<std::uint64_t>> write_counts_;
+  std::map<const std::uint64_t*, const SqliteFile*> bulk_files_;
 };
 
 }  // namespace ov::recman

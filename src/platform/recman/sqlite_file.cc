@@ -270,6 +270,37 @@ Status SqliteFile::TakeLock(Position position, bool* held) {
   int os_error = 0;
   Status status = lock_.Lock(position, &os_error);
   engine_.RecordOsError(os_error);
+  if (status != kOk || *held) return status;
+  status = AwaitWriters(position);
+  if (status != kOk) lock_.Unlock(position);
+  return status;
+}
+
+Status SqliteFile::AwaitWriters(Position position) {
+  // A write transaction of this File's keeps every other writer out: their changes are in.
+  if (!db_->autocommit()) return kOk;
+  // So does one of another File of this process, and it knows what it changed.
+  const SqliteFile* bulk = engine_.BulkFile(writes_.get());
+  if (bulk != nullptr && !bulk->db_->autocommit()) {
+    return bulk->ChangedInBulk(position) ? kRecordInUse : kOk;
+  }
+  bool marked = false;
+  int os_error = 0;
+  Status status = lock_.WritingMarked(&marked, &os_error);
+  engine_.RecordOsError(os_error);
+  if (status != kOk || !marked) return status;
+  // A writer may have found the record free before the lock was taken here and not yet
+  // committed: it holds the file's write transaction until it has, so beginning one waits
+  // for it. A File opened read-only may begin one too, as it writes nothing in it.
+  if (read_only_ && db_->Exec("PRAGMA query_only = 0") != SQLITE_OK) return kIoError;
+  Statement* statement;
+  status = FileStatement(kBegin, &statement);
+  if (status == kOk) {
+    int rc = Run(*statement);
+    if (rc != SQLITE_OK) status = Fail(rc);
+  }
+  if (status == kOk && FileStatement(kRollback, &statement) == kOk) Run(*statement);
+  if (read_only_ && db_->Exec("PRAGMA query_only = 1") != SQLITE_OK) status = kIoError;
   return status;
 }
 
@@ -375,18 +406,29 @@ Status SqliteFile::AddWaitingEntries() {
   return status;
 }
 
-Status SqliteFile::CheckNotLocked(Position position, bool* taken) {
-  *taken = false;
-  if (locked_ && locked_position_ == position) return kOk;
+Status SqliteFile::CheckNotLocked(Position position) {
+  const bool own = locked_ && locked_position_ == position;
+  // This File's own lock keeps others out until a single write is committed, but in bulk
+  // work it may move on before the group is.
+  if (own && !bulk_) return kOk;
   int os_error = 0;
-  Status status = lock_.LockIfFree(position, taken, &os_error);
-  engine_.RecordOsError(os_error);
-  // In bulk work the change is committed only by EndBulk, which releases the lock then.
-  if (*taken && bulk_) {
-    bulk_locks_ = true;
-    *taken = false;
+  Status status = kOk;
+  if (!marked_) {
+    status = lock_.MarkWriting(&os_error);
+    marked_ = status == kOk;
   }
+  bool held = false;
+  if (status == kOk && !own) status = lock_.HeldElsewhere(position, &held, &os_error);
+  engine_.RecordOsError(os_error);
+  if (status == kOk && held) status = kRecordInUse;
+  if (status == kOk && bulk_) changed_.insert(position);
   return status;
+}
+
+void SqliteFile::EndWrite() {
+  if (!marked_ || bulk_) return;
+  lock_.UnmarkWriting();
+  marked_ = false;
 }
 
 Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::string>& keys,
@@ -434,14 +476,12 @@ Status SqliteFile::InsertRecord(ConstByteSpan record, const std::vector<std::str
 
 Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
                                  const std::vector<std::string>& new_keys) {
-  bool taken = false;
   Status status = AddWaitingEntries();
-  if (status == kOk) status = CheckNotLocked(position, &taken);
   if (status != kOk) return status;
-
   {
     Transaction transaction(*this);
     status = transaction.Begin();
+    if (status == kOk) status = CheckNotLocked(position);
     if (status == kOk) status = FetchRecord(position, kInvalidPositioning);
     std::vector<std::string> old_keys(spec_.keys.size());
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
@@ -483,19 +523,17 @@ Status SqliteFile::ReplaceRecord(Position position, ConstByteSpan record,
     if (status == kOk) status = transaction.Commit();
     if (status == kOk) in_hand_ = bulk_ ? position : 0;
   }
-  if (taken) lock_.Unlock(position);
+  EndWrite();
   return status;
 }
 
 Status SqliteFile::RemoveRecord(Position position) {
-  bool taken = false;
   Status status = AddWaitingEntries();
-  if (status == kOk) status = CheckNotLocked(position, &taken);
   if (status != kOk) return status;
-
   {
     Transaction transaction(*this);
     status = transaction.Begin();
+    if (status == kOk) status = CheckNotLocked(position);
     if (status == kOk) status = FetchRecord(position, kInvalidPositioning);
     if (status == kOk) transaction.Changing();
     for (std::size_t k = 0; status == kOk && k < spec_.keys.size(); ++k) {
@@ -518,7 +556,7 @@ Status SqliteFile::RemoveRecord(Position position) {
     if (status == kOk) status = transaction.Commit();
     in_hand_ = 0;
   }
-  if (taken) lock_.Unlock(position);
+  EndWrite();
   return status;
 }
 
@@ -544,6 +582,7 @@ Status SqliteFile::BeginBulk() {
   int rc = Run(*statement);
   if (rc != SQLITE_OK) return Fail(rc);
   bulk_ = true;
+  engine_.NoteBulk(writes_.get(), this);
   undone_by_ = last_failure_ = kOk;
   for (WaitingEntries& bulk : waiting_) bulk.greatest_known = false;
   in_hand_ = 0;  // read before the bulk transaction: another process may have changed it since
@@ -567,9 +606,11 @@ Status SqliteFile::EndBulk() {
     if (status == kOk && rc != SQLITE_OK) status = Fail(rc);
     if (status != kOk && FileStatement(kRollback, &statement) == kOk) Run(*statement);
   }
-  // The records the group changed stay locked until it is committed or undone.
-  if (bulk_locks_) lock_.UnlockAllBut(locked_ ? locked_position_ : 0);
-  bulk_locks_ = false;
+  // Whoever locked a record the group changed waits until it is committed or undone.
+  if (marked_) lock_.UnmarkWriting();
+  marked_ = false;
+  changed_.clear();
+  engine_.NoteBulk(writes_.get(), nullptr);
   return status;
 }
 

@@ -12,6 +12,12 @@
 // kMaxWaitingEntries wait, and at the end of the group. Each write
 // counts in the write count the Files of this process open on the same file share, which tells
 // their read-ahead that it no longer holds.
+//
+// A write of a record finds out whether another File holds its lock, keeping nothing on the
+// record: holding a lock on each record changed in bulk work would make every further lock
+// cost more. Instead the writer holds the writing mark (record_lock.h) from its write
+// transaction until the change is committed, and whoever takes a lock while the mark is
+// held waits for that transaction to end before reading the record.
 
 #ifndef OV_PLATFORM_RECMAN_SQLITE_FILE_H_
 #define OV_PLATFORM_RECMAN_SQLITE_FILE_H_
@@ -111,19 +117,28 @@ class SqliteFile final : public KeyedFile {
   Status AddWaitingEntries();
   // A stored key just added to the key table: the greatest, when it is greater.
   void NoteGreatest(int key_number, std::string_view stored);
-  // Before update or delete of the current record: kRecordInUse when another File holds its
-  // lock. *taken tells whether a lock was taken to find out (release it afterwards); in bulk
-  // work EndBulk releases it, once the change is committed.
-  Status CheckNotLocked(Position position, bool* taken);
+  // In the write transaction, before update or delete of the record at position:
+  // kRecordInUse when another File holds its lock. The writing mark is taken first, and kept
+  // until the change is committed (EndWrite; in bulk work EndBulk).
+  Status CheckNotLocked(Position position);
+  // After a write outside bulk work: drops the writing mark.
+  void EndWrite();
+  // Whether this File, in bulk work, changed the record at position without holding its lock.
+  bool ChangedInBulk(Position position) const { return bulk_ && changed_.count(position) != 0; }
+  // A lock just taken on position: waits until no write that found it free before may still
+  // be uncommitted. kRecordInUse when a File of this process in bulk work changed it,
+  // kFileInUse when the write stays under way.
+  Status AwaitWriters(Position position);
 
   SqliteEngineImpl& engine_;
   RecordLock lock_;
   bool bulk_ = false;
-  Status undone_by_ = kOk;         // the failure that undid the bulk transaction
-  Status last_failure_ = kOk;      // in bulk work
-  bool read_transaction_ = false;  // a read group's, begun outside bulk work
-  Position in_hand_ = 0;           // see InHand; 0 when none
-  bool bulk_locks_ = false;        // CheckNotLocked kept locks for EndBulk to release
+  Status undone_by_ = kOk;                // the failure that undid the bulk transaction
+  Status last_failure_ = kOk;             // in bulk work
+  bool read_transaction_ = false;         // a read group's, begun outside bulk work
+  Position in_hand_ = 0;                  // see InHand; 0 when none
+  bool marked_ = false;                   // holds the writing mark (RecordLock::MarkWriting)
+  std::unordered_set<Position> changed_;  // see ChangedInBulk
   // What bulk work keeps of one key: the key entries waiting (their stored and raw keys one
   // after the other in bytes), for a unique key the stored keys waiting, and, once looked up,
   // the greatest stored key in the key table or none: a greater one is taken by no record

@@ -303,6 +303,16 @@ TEST_F(OperationsTest, RecordsChangedInBulkWorkStayLockedUntilItEnds) {
   EXPECT_EQ(Get(*other, Op::kLock, 0, "cccc"), "status 84");  // file_'s own lock stays
   EXPECT_EQ(file_->Unlock(), kOk);
   EXPECT_EQ(Get(*other, Op::kLock, 0, "cccc"), "cccc0133");
+
+  // A record changed under the group's own lock stays out of reach once that lock moves on.
+  ASSERT_EQ(other->Unlock(), kOk);
+  ASSERT_EQ(file_->BeginBulk(), kOk);
+  ASSERT_EQ(Get(*file_, Op::kLock, 0, "cccc"), "cccc0133");
+  EXPECT_EQ(Update(*file_, "cccc0233"), kOk);
+  ASSERT_EQ(Get(*file_, Op::kLock, 0, "aaaa"), "aaaa0111");
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "cccc"), "status 84");
+  ASSERT_EQ(file_->EndBulk(), kOk);
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "cccc"), "cccc0233");
 }
 
 TEST_F(OperationsTest, AReadGroupReadsOneSnapshotAndWritesNothing) {

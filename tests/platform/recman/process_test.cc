@@ -326,6 +326,59 @@ TEST_P(ProcessTest, KilledWriterLosesNoCommittedRecord) {
   }
 }
 
+// In bulk work gives record 2 another value and deletes record 1, both found free, and tries
+// record 3, which the parent holds; reports through report_fd, then commits once a byte
+// arrives on go_fd. Exits 0 when record 3 was refused and the rest done.
+int ChangeInBulkThenWait(const std::string& path, int report_fd, int go_fd) {
+  std::unique_ptr<File> file = testing::OpenOrDie(path);
+  if (file == nullptr || file->BeginBulk() != kOk) return 1;
+  if (Get(*file, Op::kEqual, 0, "000003") != Record(3)) return 2;
+  const bool refused = Update(*file, "000003000008") == kRecordInUse;
+  if (Get(*file, Op::kEqual, 0, "000002") != Record(2) || Update(*file, "000002000005") != kOk)
+    return 3;
+  if (Get(*file, Op::kEqual, 0, "000001") != Record(1) || file->Delete() != kOk) return 4;
+  char byte = 0;
+  if (write(report_fd, &byte, 1) != 1 || read(go_fd, &byte, 1) != 1) return 5;
+  if (file->EndBulk() != kOk) return 6;
+  return refused ? 0 : 7;
+}
+
+TEST_P(ProcessTest, NoLockReadsARecordAnotherProcessChangedBeforeItsChangeIsCommitted) {
+  ASSERT_EQ(Get(*file_, Op::kLock, 0, "000003"), Record(3));
+  int report[2], go[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  if (child == 0) _exit(ChangeInBulkThenWait(path_, report[1], go[0]));
+  close(report[1]);
+  close(go[0]);
+  char byte = 0;
+  ASSERT_EQ(read(report[0], &byte, 1), 1);
+  // The changes are made but not committed: a lock taken now must not read the records as
+  // they were, also through a File opened for reading only.
+  auto locker = testing::OpenOrDie(path_);
+  ASSERT_NE(locker, nullptr);
+  auto reader = testing::OpenOrDie(path_, kOpenReadOnly);
+  ASSERT_NE(reader, nullptr);
+  for (File* file : {locker.get(), reader.get()}) {
+    for (const char* key : {"000002", "000001"}) {
+      SCOPED_TRACE(key);
+      const std::string got = Get(*file, Op::kLock, 0, key);
+      EXPECT_TRUE(got == "status 84" || got == "status 85") << got;
+    }
+  }
+  ASSERT_EQ(write(go[1], &byte, 1), 1);
+  close(go[1]);
+  close(report[0]);
+  ASSERT_NO_FATAL_FAILURE(RunToEnd(child));
+  EXPECT_EQ(Get(*reader, Op::kLock, 0, "000002"), "000002000005");
+  EXPECT_EQ(Update(*reader, "000002000006"), kAccessDenied);
+  EXPECT_EQ(reader->Unlock(), kOk);
+  EXPECT_EQ(Get(*locker, Op::kLock, 0, "000002"), "000002000005");
+  EXPECT_EQ(Get(*locker, Op::kLock, 0, "000001"), "status 4");
+  EXPECT_EQ(Scan(*file_, 0), "000002000005|" + Record(3));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ProcessTest, ::testing::ValuesIn(testing::kEngines),
                          testing::EngineName);
 
