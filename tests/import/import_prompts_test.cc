@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "import/import_fixture.h"
 
 namespace ov::import {
@@ -96,6 +100,31 @@ TEST_F(ImportPromptsTest, ContactLinesWithoutTheirEndLineGoOnInTheNextFileNamed)
   ASSERT_EQ(Step("PARTS", Typed("SALES\\PART2.ACD")), selection::kStepDone);
   EXPECT_EQ(Trim(Text(12)).substr(10), "Lines read:      1");
   EXPECT_EQ(Contacts().size(), count + 3);
+}
+
+}  // namespace
+}  // namespace ov::import
+
+namespace ov::import {
+namespace {
+
+TEST_F(ImportPromptsTest, DisketteFilesGoOnDiskByDisk) {
+  const std::string floppy = (std::filesystem::current_path() / "FLOPPY").string();
+  setenv("OV_DRIVE_A", floppy.c_str(), 1);
+  DefineImports(
+      "import DISKS\nmode 1\nlayout ACD\nfile A:PART.ACD\ntags - - CT - - END\n"
+      "field 33 column 1 update Y\n");
+  DefineTasks("task IMP\nselection A\nno-selection-file\nstep 1 IMPORT DISKS\n");
+  const std::size_t count = Contacts().size();
+  // No disk in the drive: asked again until Esc.
+  EXPECT_EQ(Step("DISKS", {' ', ' ', console::kKeyEsc}), selection::kStepStopped);
+  EXPECT_EQ(Contacts().size(), count);
+  // Each disk holds a part without the end line: disks 1 and 2 are read, Esc at disk 3.
+  std::filesystem::create_directory(floppy);
+  std::ofstream(floppy + "/PART.ACD", std::ios::binary) << "\"CT\",\"Diskette\"\r\n";
+  EXPECT_EQ(Step("DISKS", {' ', ' ', console::kKeyEsc}), selection::kStepStopped);
+  EXPECT_EQ(Contacts().size(), count + 2);
+  unsetenv("OV_DRIVE_A");
 }
 
 }  // namespace
