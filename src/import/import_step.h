@@ -78,8 +78,9 @@ ImportOutcome RunImport(const ImportRequest& request);
 // file, the counters with messages 106 to 109 and message 282 at the end, then waits with
 // message 20 unless the task is unattended. Esc after a key pressed (message 291), or at a
 // line of an unknown tag (shown on row 20, message 289; attended), stops the import, which a
-// later run goes on with. Returns kStepDone, or kStepStopped (abort flag
-// set).
+// later run goes on with. Attended, the disk and file prompts are asked (import_prompts.h):
+// Esc at a disk, or at a file that cannot be opened, stops the import too; Esc at the name
+// of the next file ends it as done. Returns kStepDone, or kStepStopped (abort flag set).
 int PerformImport(const selection::StepContext& step);
 
 }  // namespace ov::import
