@@ -111,7 +111,8 @@ std::string PgFile::Sql(int query, int key_number) const {
       // $1 data, $2.. the keys, then the position whose lock this File holds (or -1) and the
       // lock key of position 0. An insert that meets the record with its key 0 updates that
       // record instead, on the conditions of kUpdate; the server's check of the unique key
-      // leaves no moment between finding the record and writing it.
+      // leaves no moment between finding the record and writing it. Only a row the statement
+      // inserted has no xmax (an updated one carries the statement's row lock): it alone counts.
       std::string sql = "WITH w AS (INSERT INTO " + t + " AS r(" + columns + ") VALUES (" + values +
                         ") ON CONFLICT (" + Column(0) + ") DO UPDATE SET data = EXCLUDED.data";
       std::string where = " WHERE";
