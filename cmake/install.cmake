@@ -5,7 +5,7 @@
 # of the same files through CPack, stripped, its library dependencies found by
 # dpkg-shlibdeps. `cmake --install --strip` strips the programs, and every shared object
 # installed beside them, as `make install` does.
-set(ov_programs ov ovmain ovsetup ovfile ovkeys ovmailgate
+set(ov_programs ov ovmain ovsetup ovfile ovkeys ovmailgate ovquery ovimport ovtrash ovdedupe
                 ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr)
 install(TARGETS ${ov_programs} RUNTIME DESTINATION bin)
 # The modules (the PostgreSQL engine, PDF output), which a program loads from

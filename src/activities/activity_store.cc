@@ -6,6 +6,7 @@
 #include "messages/messages.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
+#include "trash/trash.h"
 
 namespace ov::activities {
 namespace {
@@ -102,22 +103,20 @@ SaveResult SaveActivity(const records::DatabaseFiles& files, records::ActivityWo
   }
   working = records::FromStoredForm(ConstByteSpan(stored).first(length));
 
-  const std::string date = Text(working, records::activity::kActivityDate);
-  const std::string earliest = Text(contact, records::contact::kEarliestActivityDate);
-  if (IsEmptyField(contact, records::contact::kEarliestActivityDate) || date <= earliest) {
-    layout::PutText(contact, records::contact::kEarliestActivityDate, date);
-  }
-  const std::string latest = Text(contact, records::contact::kLatestActivityDate);
-  if (IsEmptyField(contact, records::contact::kLatestActivityDate) || date >= latest) {
-    layout::PutText(contact, records::contact::kLatestActivityDate, date);
-    layout::PutText(contact, records::contact::kLatestActivityCode,
-                    Text(working, records::activity::kActivityCode));
-  }
+  records::TakeIntoSummary(contact, working);
   return SaveResult::kSaved;
 }
 
 bool DeleteActivity(const records::DatabaseFiles& files,
                     const records::ActivityWorkingForm& working, ByteSpan contact) {
+  records::ActivityStoredForm stored{};
+  if (store::ReportFileError("read", files.p4,
+                             store::ReadRecord(files.p4, ActivityKey(working), stored)) != 0) {
+    return false;
+  }
+  trash::Deletion deletion(contact);
+  if (store::ReportFileError("write TRASH.DAT", 0, deletion.KeepActivity(stored)) != 0)
+    return false;
   const store::Status status = store::ReportFileError(
       "delete", files.p4, store::DeleteRecord(files.p4, ActivityKey(working)));
   if (status != 0) return false;
@@ -131,7 +130,8 @@ bool DeleteActivity(const records::DatabaseFiles& files,
   return true;
 }
 
-int DeleteActivitiesOf(const records::DatabaseFiles& files, std::string_view number) {
+int DeleteActivitiesOf(const records::DatabaseFiles& files, std::string_view number,
+                       trash::Deletion* keep) {
   const store::Handle p4 = files.p4;
   records::ActivityStoredForm stored{};
   int deleted = 0;
@@ -139,6 +139,10 @@ int DeleteActivitiesOf(const records::DatabaseFiles& files, std::string_view num
     (void)store::ReportFileError("start", p4, store::Start(p4, 0, number));
     if (store::ReportFileError("read", p4, store::ReadNext(p4, stored)) != 0) break;
     if (layout::GetText(stored, records::activity::kContactNumber) != number) break;
+    if (keep != nullptr &&
+        store::ReportFileError("write TRASH.DAT", 0, keep->KeepActivity(stored)) != 0) {
+      break;
+    }
     const store::Status status = store::DeleteRecord(p4, ActivityKey(stored));
     if (status == store::kKeyNotFound) continue;  // deleted by another workstation
     if (store::ReportFileError("delete", p4, status) != 0) break;

@@ -10,6 +10,7 @@
 
 #include "activities/activity_files.h"
 #include "records/activity_record.h"
+#include "trash/trash.h"
 
 namespace ov::activities {
 
@@ -51,7 +52,8 @@ enum class SaveResult {
 SaveResult SaveActivity(const records::DatabaseFiles& files, records::ActivityWorkingForm& working,
                         ByteSpan contact, bool is_new);
 
-// Deletes the activity with the working form's key. When the contact's latest-activity date
+// Deletes the activity with the working form's key, kept in the trash first (an entry of its
+// own). When the contact's latest-activity date
 // equals the activity date the latest date and code are blanked; when the earliest-activity
 // date equals it, that date is blanked. Returns false when P4.DAT holds no such activity (the
 // contact is unchanged). Other file errors go to the file-error screen (operation "delete").
@@ -60,10 +62,12 @@ bool DeleteActivity(const records::DatabaseFiles& files,
 
 // Deletes every activity of the contact whose record number is `number` (10 characters) from
 // P4.DAT: the first activity at or after the number is read again after each deletion, so
-// that one added meanwhile goes too. Returns how many were deleted. The contact record is
+// that one added meanwhile goes too. With `keep` each is kept in that deletion of the trash
+// before it goes (the contact's deletion). Returns how many were deleted. The contact record is
 // not touched: its caller deletes it. File errors other than 4 and 9 go to the file-error
 // screen ("start", "read", "delete").
-int DeleteActivitiesOf(const records::DatabaseFiles& files, std::string_view number);
+int DeleteActivitiesOf(const records::DatabaseFiles& files, std::string_view number,
+                       trash::Deletion* keep = nullptr);
 
 // The account rep of a new activity: the user's code, or the contact's owner code when the
 // user's code is "NNN" (no user).

@@ -7,9 +7,9 @@
 #include "activities/dialer.h"
 #include "contacts/contact_screen.h"
 #include "contacts/field_hooks.h"
-#include "contacts/letters_hook.h"
 #include "contacts/not_available.h"
 #include "contacts/propagate.h"
+#include "contacts/screen_hooks.h"
 #include "contacts/screen_messages.h"
 #include "external/custom_program.h"
 #include "external/run_command.h"
@@ -19,6 +19,8 @@
 #include "forms/form_fields.h"
 #include "forms/record_screen.h"
 #include "forms/screen_keys.h"
+#include "history/history.h"
+#include "history/history_record.h"
 #include "messages/help.h"
 #include "messages/messages.h"
 #include "preferences/preferences.h"
@@ -113,6 +115,7 @@ class CompanyScreen : public forms::RecordScreen {
   find::FindFiles find_files_;
   find::BrowseStates browse_states_;
   forms::ScreenKeys menu_keys_;
+  history::Recorder history_{history::kCompanyKind};
 };
 
 void CompanyScreen::LoadDefinition(forms::ScreenMode mode) {
@@ -218,6 +221,7 @@ void CompanyScreen::AfterWrite() {
                                  snapshot_.begin() + kAddressFrom) ||
                      layout::GetText(record_, records::company::kCountryCode) !=
                          layout::GetText(snapshot_, records::company::kCountryCode);
+  if (!is_new_) history_.Saved(snapshot_, record_);
   if (moved) (void)PropagateCompany(context_, record_);
 }
 

@@ -147,6 +147,7 @@ forms::ScreenKeys ContactScreen::Keys() {
       {.key = console::kKeyEnter, .when = none, .run = open},
       {.key = console::kKeyTab, .when = none, .run = open},
       {.key = FunctionKey(2), .when = shown, .run = forms::Stay([this] { Delete(); })},
+      {.key = console::CtrlFunctionKey(2), .run = forms::Stay([this] { Trash(); })},
       {.key = FunctionKey(3),
        .label = "Add Contact",
        .help_id = "FK-401",

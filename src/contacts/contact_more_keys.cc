@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "contacts/contact_screen_state.h"
-#include "contacts/letters_hook.h"
-#include "contacts/not_available.h"
+#include "contacts/screen_hooks.h"
 #include "external/custom_program.h"
 #include "external/run_command.h"
 #include "find/find_record.h"
@@ -156,11 +155,6 @@ forms::ScreenKeys ContactScreen::MenuKeys() {
       Redraw();
     });
   };
-  // Reports.
-  const auto not_available = forms::Stay([this] {
-    ShowNotAvailable();
-    DrawTitle();
-  });
   return {
       forms::MenuHelpKey("FK-301"),
       {.key = FunctionKey(2),
@@ -189,7 +183,7 @@ forms::ScreenKeys ContactScreen::MenuKeys() {
        .label = "Reports",
        .help_id = "FK-295",
        .when = shown,
-       .run = not_available},
+       .run = redrawn([this] { RunReportsScreen(record_); })},
       {.key = FunctionKey(7),
        .label = "Letters",
        .help_id = "FK-296",
@@ -200,6 +194,11 @@ forms::ScreenKeys ContactScreen::MenuKeys() {
        .help_id = "FK-298",
        .run = forms::Stay([this] { OtherPrograms(); })},
       {.key = FunctionKey(9), .label = "Orig F-Keys", .help_id = ""},
+      {.key = console::kKeyF10,
+       .label = "History",
+       .help_id = "",
+       .when = shown,
+       .run = forms::Stay([this] { History(); })},
   };
 }
 

@@ -15,6 +15,7 @@
 #include "records/record_number.h"
 #include "session/session.h"
 #include "settings/access_rules.h"
+#include "trash/trash.h"
 #include "ui/boxes.h"
 #include "ui/function_key_bar.h"
 #include "ui/keyboard.h"
@@ -74,6 +75,10 @@ void ContactScreen::BeforeWrite() {
   KeepNames();
 }
 
+void ContactScreen::AfterWrite() {
+  if (!is_new_) history_.Saved(snapshot_, record_);
+}
+
 void ContactScreen::Delete() {
   const Session& s = TheSession();
   if (!on_screen_) return;
@@ -89,7 +94,16 @@ void ContactScreen::Delete() {
   if (!is_new_) {
     messages::ClearMessageLines();
     (void)messages::ShowOnMessageLine(kMessageDeletingActivities);
-    (void)activities::DeleteActivitiesOf(context_.files, Number());
+    // Kept in the trash first, the contact as stored, then each activity as it goes.
+    records::ContactRecord stored{};
+    if (store::ReportFileError("read", context_.files.p1,
+                               store::ReadRecord(context_.files.p1, Number(), stored)) != 0) {
+      Clear();
+      return;
+    }
+    trash::Deletion deletion(stored);
+    if (store::ReportFileError("write TRASH.DAT", 0, deletion.KeepContact(stored)) != 0) return;
+    (void)activities::DeleteActivitiesOf(context_.files, Number(), &deletion);
     // The selection entry is found through the contact it points at: drop it first.
     if (Selection()) (void)DropFromSelection(context_, Number());
     (void)store::ReportFileError("delete", context_.files.p1,

@@ -20,6 +20,8 @@
 #include "forms/field_entry.h"
 #include "forms/record_screen.h"
 #include "forms/screen_keys.h"
+#include "history/history.h"
+#include "history/history_record.h"
 #include "records/contact_record.h"
 
 namespace ov::contacts {
@@ -76,6 +78,7 @@ class ContactScreen : public forms::RecordScreen {
   bool IsEmpty() const override;
   bool BeforeMerge() override;
   void BeforeWrite() override;
+  void AfterWrite() override;
   void ReleaseLock(const std::string& number) override;
   void AfterField(int field) override;
 
@@ -141,6 +144,11 @@ class ContactScreen : public forms::RecordScreen {
   void OtherPrograms();
   // next_letter_screen.cc
   void NextLetter();
+  // contact_undo.cc: F10 of the more-keys menu, the contact's change history, from which one
+  // old value is put back; Ctrl-F2, the trash, from which a deleted contact or activities
+  // are restored.
+  void History();
+  void Trash();
 
   ContactContext& context_;
   ContactScreenSetup setup_;
@@ -152,6 +160,7 @@ class ContactScreen : public forms::RecordScreen {
   std::array<Byte, kWorkSize> work_{};
   std::array<Byte, kNamesWidth> names_{};  // bytes 189..234 as last shown
   std::string shown_company_name_;
+  history::Recorder history_{history::kContactKind};
   forms::ScreenKeys menu_keys_;
 };
 

@@ -75,8 +75,22 @@ bool NoRecipients(const EmailForm& form) {
   return true;
 }
 
-// Creates a message file that did not exist, numbered from the process id's digits upwards,
-// and locks it. Its name, or "" when none could be made.
+// The form's subject, lines and recipients.
+EmailContent ContentOf(const EmailForm& form) {
+  const ConstByteSpan f(form);
+  EmailContent content;
+  content.subject = layout::GetText(f, EmailFormField("subject"));
+  for (int i = 0; i < kMessageLines; ++i) {
+    content.lines[i] = layout::GetText(f, EmailFormField("lines"), i);
+  }
+  for (int i = 0; i < kFormRecipients; ++i) {
+    content.recipients[i] = layout::GetText(f, EmailFormField("recipients"), i);
+  }
+  return content;
+}
+
+}  // namespace
+
 std::string CreateMessageFile(OutputSink* file) {
   const int first = static_cast<int>(getpid() % kMessageNumbers);
   for (int i = 0; i < kMessageNumbers; ++i) {
@@ -91,24 +105,17 @@ std::string CreateMessageFile(OutputSink* file) {
   return "";
 }
 
-std::vector<std::string> EntryLines(store::Handle email, const EmailForm& form,
-                                    const std::string& message_file) {
-  const ConstByteSpan f(form);
-  std::vector<std::string> lines = {FileLine(dos::CurrentDirectory(), message_file),
-                                    SubjectLine(layout::GetText(f, EmailFormField("subject")))};
-  for (int i = 0; i < kMessageLines; ++i) {
-    lines.push_back(MessageLine(i + 1, layout::GetText(f, EmailFormField("lines"), i)));
-  }
-  for (int i = 0; i < kFormRecipients; ++i) {
-    AppendRecipientLines(email, layout::GetText(f, EmailFormField("recipients"), i), &lines);
-  }
+std::vector<std::string> EntryLines(store::Handle email, const EmailContent& content,
+                                    const std::string& message_file, bool exported) {
+  std::vector<std::string> lines = {FileLine(dos::CurrentDirectory(), message_file)};
+  if (exported) lines.emplace_back(kExportLine);
+  lines.push_back(SubjectLine(content.subject));
+  for (int i = 0; i < kMessageLines; ++i) lines.push_back(MessageLine(i + 1, content.lines[i]));
+  for (const std::string& id : content.recipients) AppendRecipientLines(email, id, &lines);
   lines.push_back(kEntryEnd);
   return lines;
 }
 
-enum class Appended { kDone, kGaveUp, kFailed };
-
-// Appends the entry to the user's log under its first-byte lock.
 Appended AppendEntry(const std::vector<std::string>& lines) {
   OutputSink log;
   if (!log.OpenFile(dos::HostPath(GatewayLogName(TheSession().user_id)), true)) {
@@ -121,13 +128,11 @@ Appended AppendEntry(const std::vector<std::string>& lines) {
     }
   }
   std::string entry;
-  for (const std::string& line : lines) entry += PrinterBytes(line) + CodeBytes(kCodeLineEnd);
+  for (const std::string& line : lines) entry += PrinterBytes(line) + "\r\n";
   const bool written = log.Write(entry);
   UnlockFirstByte(log.fd());
   return log.Close() && written ? Appended::kDone : Appended::kFailed;
 }
-
-}  // namespace
 
 bool OpenEmail(OutputSink* message_file) {
   SetPlainLineCodes();
@@ -164,7 +169,7 @@ bool OpenEmail(OutputSink* message_file) {
     (void)messages::Ask(messages::kMessageWriteFailed);
     return false;
   }
-  const Appended appended = AppendEntry(EntryLines(email.handle(), form, name));
+  const Appended appended = AppendEntry(EntryLines(email.handle(), ContentOf(form), name, false));
   if (appended != Appended::kDone) {
     (void)message_file->Close();
     (void)unlink(dos::HostPath(name).c_str());

@@ -5,7 +5,13 @@
 #ifndef OV_EXTERNAL_OPEN_EMAIL_H_
 #define OV_EXTERNAL_OPEN_EMAIL_H_
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "external/email_records.h"
 #include "external/output_sink.h"
+#include "store/record_manager.h"
 
 namespace ov::external {
 
@@ -22,6 +28,32 @@ namespace ov::external {
 // recipient was given (329) or the user gave up on the locked log (80), each of which also
 // makes the destination the screen; and when the entry cannot be written (message 499).
 bool OpenEmail(OutputSink* message_file);
+
+// The steps of OpenEmail, for output made without the form (an export):
+
+// What an entry says besides its message file.
+struct EmailContent {
+  std::string subject;
+  std::array<std::string, kMessageLines> lines;
+  std::array<std::string, kFormRecipients> recipients;  // ids; blank ones are passed over
+};
+
+// Creates a message file that did not exist in the current directory, numbered from the
+// process id's digits upwards, and locks it for writing. Its name, or "" when none could be
+// made.
+std::string CreateMessageFile(OutputSink* file);
+
+// The lines of the log entry naming `message_file`: the "F" line, "TEXPORT" when `exported`,
+// the subject and message lines, the "D" lines of the recipients (groups replaced by their
+// members, from EMAIL.SYS open as `email`) and the end line.
+std::vector<std::string> EntryLines(store::Handle email, const EmailContent& content,
+                                    const std::string& message_file, bool exported);
+
+enum class Appended { kDone, kGaveUp, kFailed };
+
+// Appends the entry to the user's log under its first-byte lock; while the lock cannot be
+// had, a key pressed asks message 80, where Esc gives up.
+Appended AppendEntry(const std::vector<std::string>& lines);
 
 }  // namespace ov::external
 

@@ -18,6 +18,7 @@
 #include "letters/letter_text.h"
 #include "letters/page_editor.h"
 #include "letters/word_processor.h"
+#include "merge/definition_screens.h"
 #include "merge/letter_list.h"
 #include "messages/messages.h"
 #include "platform/dos/path_text.h"
@@ -44,7 +45,6 @@ constexpr char kPageScreen[] = "OVPM18";
 constexpr char kDocumentScreen[] = "OVWP18";
 constexpr int kNameField = 0;
 constexpr int kPromptRow = 22;
-constexpr int kPromptColumn = 20;
 constexpr char kFaxNumberPrompt[] = "Enter the FAX number: ";
 constexpr char kCallTypePrompt[] = "Enter the Call Type: ";
 // A page letter is edited only on a form of at least this many lines a page.
@@ -220,23 +220,14 @@ void LettersScreen::MakeCopy(const std::string& name) {
 }
 
 void LettersScreen::Step(bool forward) {
-  const std::string from = last_shown_.empty() ? std::string(1, records::kLetterKind) : last_shown_;
+  const std::string from = last_shown_;
   ClearScreen();
-  Header next{};
-  (void)store::Start(p5(), 0, from);
-  store::Status status = forward ? store::ReadNext(p5(), next) : store::ReadPrevious(p5(), next);
-  std::string key;
-  if (status == 0) (void)store::CurrentKey(p5(), &key);
-  if (status == 0 && key == from) {
-    next.fill(0);
-    status = forward ? store::ReadNext(p5(), next) : store::ReadPrevious(p5(), next);
-    if (status == 0) (void)store::CurrentKey(p5(), &key);
-  }
-  if (status != 0 || key.empty() || key[0] != records::kLetterKind) {
+  const std::string key =
+      merge::NextDefinitionKey(p5(), records::kLetterKind, from, forward, records::kLetterKeyWidth);
+  if (key.empty()) {
     (void)messages::Ask(kMessageNoFurtherLetter);
     return;
   }
-  key.resize(records::kLetterKeyWidth, ' ');
   if (Load(key.substr(1))) start_field_ = kNameField + 1;
 }
 
@@ -298,18 +289,9 @@ void LettersScreen::EditText() {
 void LettersScreen::Copy() {
   copy_source_ = header_;
   Release();
-  ui::ClearRect(kPromptRow, 0, kPromptRow + 1, 79);
-  const Session& s = TheSession();
-  ui::WriteTextAt(kPromptRow, kPromptColumn, s.colours.label, "Enter a new");
-  ui::WriteTextAt(kPromptRow + 1, kPromptColumn, s.colours.label, "Letter Name:");
-  std::array<Byte, records::kLetterNameWidth> name;
-  name.fill(' ');
-  const KeyCode key =
-      forms::EditFixedText(name, kPromptRow + 1, kPromptColumn + 13, 'A', "", /*echo=*/true);
-  ui::ClearRect(kPromptRow, 0, kPromptRow + 1, 79);
-  const std::string typed = GetText(name);
+  const std::string typed = merge::AskNewName("Letter Name:", records::kLetterNameWidth);
   loaded_.clear();
-  if (key == console::kKeyEsc || IsBlank(typed)) {
+  if (typed.empty()) {
     ClearScreen();
     return;
   }

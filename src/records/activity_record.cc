@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "records/contact_record.h"
 #include "ui/text.h"
 
 namespace ov::records {
@@ -69,6 +70,29 @@ ActivityWorkingForm FromStoredForm(ConstByteSpan stored) {
     at += n + 1;
   }
   return working;
+}
+
+namespace {
+
+bool IsEmptyDate(ConstByteSpan record, const layout::Field& field) {
+  const ConstByteSpan bytes = layout::Bytes(record, field);
+  return std::all_of(bytes.begin(), bytes.end(), [](Byte b) { return b <= ' '; });
+}
+
+}  // namespace
+
+void TakeIntoSummary(ByteSpan contact, ConstByteSpan activity) {
+  const std::string date = layout::GetText(activity, activity::kActivityDate);
+  if (IsEmptyDate(contact, contact::kEarliestActivityDate) ||
+      date <= layout::GetText(contact, contact::kEarliestActivityDate)) {
+    layout::PutText(contact, contact::kEarliestActivityDate, date);
+  }
+  if (IsEmptyDate(contact, contact::kLatestActivityDate) ||
+      date >= layout::GetText(contact, contact::kLatestActivityDate)) {
+    layout::PutText(contact, contact::kLatestActivityDate, date);
+    layout::PutText(contact, contact::kLatestActivityCode,
+                    layout::GetText(activity, activity::kActivityCode));
+  }
 }
 
 }  // namespace ov::records

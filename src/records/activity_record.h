@@ -126,6 +126,12 @@ std::size_t ToStoredForm(const ActivityWorkingForm& working, ActivityFileLengths
 // past its end.
 ActivityWorkingForm FromStoredForm(ConstByteSpan stored);
 
+// Takes an activity into its contact's activity summary: the earliest-activity date becomes
+// the activity date when that is not later, or when it is empty (blanks, NULs or control
+// characters); the latest-activity date and code become the activity's when the date is not
+// earlier, or empty.
+void TakeIntoSummary(ByteSpan contact, ConstByteSpan activity);
+
 }  // namespace ov::records
 
 #endif  // OV_RECORDS_ACTIVITY_RECORD_H_

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include "merge/csv_text.h"
 #include "platform/console/cp437.h"
 #include "platform/dos/regular_file.h"
 
@@ -9,18 +10,17 @@ namespace ov::reports {
 
 std::string CsvField(std::string_view text) {
   std::string utf8;
-  bool quote = false;
   for (char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') quote = true;
-    if (c == '"') utf8 += '"';
     if (byte < 0x80) {
       utf8 += c;
     } else {
       console::AppendUtf8(utf8, console::Cp437ToUnicode(byte));
     }
   }
-  return quote ? "\"" + utf8 + "\"" : utf8;
+  std::string field;
+  merge::AppendCsvField(&field, utf8, true);
+  return field;
 }
 
 CsvSink::~CsvSink() { (void)Close(); }

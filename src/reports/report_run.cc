@@ -17,6 +17,7 @@
 #include "dictionary/field_pointers.h"
 #include "external/output.h"
 #include "external/printer_records.h"
+#include "external/text_viewer.h"
 #include "forms/editors.h"
 #include "merge/address_block.h"
 #include "merge/field_values.h"
@@ -70,6 +71,26 @@ class OutputSink : public ReportSink {
   bool stopped_ = false;
 };
 
+// A report for the screen: its lines gathered, to be shown in the viewer once printed.
+class ViewSink : public ReportSink {
+ public:
+  void Line(std::string_view text) override { lines_.emplace_back(text); }
+  void PageEnd() override { lines_.emplace_back(external::kPageEndLine); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// "%6.6s %30.30s": the report's id and description.
+std::string Caption(ConstByteSpan header) {
+  char caption[40];
+  std::snprintf(caption, sizeof caption, "%6.6s %30.30s",
+                layout::GetText(header, ReportField("id")).c_str(),
+                layout::GetText(header, ReportField("description")).c_str());
+  return caption;
+}
+
 bool Opened(const store::ScopedFile& file, const char* name) {
   (void)store::ReportFileError(std::string("open ") + name, 0, file.status());
   return file.ok();
@@ -122,11 +143,7 @@ bool Load(std::string_view id, bool attended, bool one_contact, const ReportFile
     merge::Say(attended, kMessageNoHeader);
     return false;
   }
-  char caption[40];
-  std::snprintf(caption, sizeof caption, "%6.6s %30.30s",
-                layout::GetText(d->header, ReportField("id")).c_str(),
-                layout::GetText(d->header, ReportField("description")).c_str());
-  ui::WriteTextAt(kTopRow + 1, kColumn, s.colours.highlight, caption);
+  ui::WriteTextAt(kTopRow + 1, kColumn, s.colours.highlight, Caption(d->header));
   std::vector<Byte> layout(records::kLayoutBufferSize);
   if (store::ReportFileError("read", p6,
                              store::ReadRecord(p6, records::ReportLayoutKey(id), layout)) != 0) {
@@ -284,46 +301,55 @@ int Run(const Request& r) {
     }
     const char destination = static_cast<char>(s.printer_definition[0]);
     d.destination = static_cast<Byte>(destination);
-    if (r.attended && merge::WaitForSheet(d.form) != 0) {
-      s.abort_flag = 1;
-      return selection::kStepStopped;
-    }
-    if (external::OpenOutput(!resume.empty()) != 0 || external::OutputFailed()) {
-      const bool cancelled = s.abort_flag != 0;
+    if (destination == external::kToScreen) {
+      // The screen shows the whole report in the viewer, its copies one after another.
+      ViewSink view;
+      for (int copy = 1; done && copy <= d.copies; ++copy) {
+        if (copy > 1) view.PageEnd();
+        done = one ? PrintOne(d, files, *r.contacts, companies, view, r.one_contact)
+                   : PrintWalk(d, files, *r.contacts, companies, view, r.selection_path,
+                               r.task_header, copy == 1 ? resume : std::string(), &last);
+      }
+      external::ViewText(view.lines(), Caption(d.header), external::kCallerReports);
+    } else {
+      if (r.attended && merge::WaitForSheet(d.form) != 0) {
+        s.abort_flag = 1;
+        return selection::kStepStopped;
+      }
+      if (external::OpenOutput(!resume.empty()) != 0 || external::OutputFailed()) {
+        const bool cancelled = s.abort_flag != 0;
+        s.abort_flag = 0;
+        (void)external::CloseOutput();
+        if (!cancelled) merge::Say(r.attended, messages::kMessageWriteFailed);
+        s.abort_flag = 1;
+        return selection::kStepStopped;
+      }
+      if (layout::GetByte(d.header, ReportField("form feed before")) == 'Y') {
+        (void)external::SendCode(merge::kCodeBeforeReport);
+      }
+      int checked = merge::CheckForm(d.form, {.ask = r.attended, .offer_alignment = true});
+      if (checked == 0) {
+        messages::ShowMessageAt(kInterruptRow, kColumn, s.colours.label,
+                                selection::kMessageAnyKeyInterrupts);
+        OutputSink sink;
+        checked = merge::PrintCopies(d.copies, r.attended, [&](int copy) {
+          const bool printed =
+              one ? PrintOne(d, files, *r.contacts, companies, sink, r.one_contact)
+                  : PrintWalk(d, files, *r.contacts, companies, sink, r.selection_path,
+                              r.task_header, copy == 1 ? resume : std::string(), &last);
+          return printed ? 0 : 27;
+        });
+        if (checked == 0 && layout::GetByte(d.header, ReportField("form feed after")) == 'Y') {
+          (void)external::SendCode(merge::kCodeAfterReport);
+        }
+      }
+      done = checked == 0;
+      const int stopped = s.abort_flag;
       s.abort_flag = 0;
       (void)external::CloseOutput();
-      if (!cancelled) merge::Say(r.attended, messages::kMessageWriteFailed);
-      s.abort_flag = 1;
-      return selection::kStepStopped;
+      if (external::OutputFailed()) done = false;
+      s.abort_flag = stopped;
     }
-    if (layout::GetByte(d.header, ReportField("form feed before")) == 'Y') {
-      (void)external::SendCode(merge::kCodeBeforeReport);
-    }
-    int checked = merge::CheckForm(d.form, {.ask = r.attended, .offer_alignment = true});
-    if (checked == 0 && destination != external::kToScreen) {
-      messages::ShowMessageAt(kInterruptRow, kColumn, s.colours.label,
-                              selection::kMessageAnyKeyInterrupts);
-    }
-    if (checked == 0) {
-      OutputSink sink;
-      checked = merge::PrintCopies(d.copies, r.attended, [&](int copy) {
-        const bool printed =
-            one ? PrintOne(d, files, *r.contacts, companies, sink, r.one_contact)
-                : PrintWalk(d, files, *r.contacts, companies, sink, r.selection_path, r.task_header,
-                            copy == 1 ? resume : std::string(), &last);
-        return printed ? 0 : 27;
-      });
-      if (checked == 0 && layout::GetByte(d.header, ReportField("form feed after")) == 'Y') {
-        (void)external::SendCode(merge::kCodeAfterReport);
-      }
-    }
-    done = checked == 0;
-    const int stopped = s.abort_flag;
-    s.abort_flag = 0;
-    (void)external::CloseOutput();
-    if (external::OutputFailed()) done = false;
-    s.abort_flag = stopped;
-    if (destination == external::kToScreen) ui::ClearRect(4, 1, 20, 78);
   }
   ui::ClearRect(kTopRow, 1, 20, 78);
   if (done) return selection::kStepDone;

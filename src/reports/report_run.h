@@ -22,7 +22,8 @@
 // totals count them again.
 //
 // Destinations: those of the output layer (external/output.h) and 'C', a CSV file
-// (csv_sink.h).
+// (csv_sink.h); a report for the screen ('S') is gathered whole, its copies one after another,
+// and shown in the text viewer (external/text_viewer.h) instead of 17 lines at a time.
 
 #ifndef OV_REPORTS_REPORT_RUN_H_
 #define OV_REPORTS_REPORT_RUN_H_

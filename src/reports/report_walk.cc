@@ -68,10 +68,10 @@ class Walker {
             std::string* last) {
     selection::ContactWalk walk(files_.p1.handle(), selection_path, task_header);
     walk.Start("");
-    // The reads share read groups but while the screen shows the report (it waits there).
+    // The reads share read groups: nothing waits while they are open (a report for the screen
+    // is gathered first and shown afterwards).
     grouped_ = {files_.p1.handle(), walk.selection(),    files_.p2.handle(), files_.p3.handle(),
                 files_.p4.handle(), files_.ddb.handle(), files_.dcb.handle()};
-    if (d_.destination == external::kToScreen) grouped_.clear();
     BeginGroups();
     int in_group = 0;
     const bool per_activity =

@@ -1,17 +1,20 @@
 #include "startup/steps.h"
 
 #include "activities/letter_viewer_hook.h"
-#include "contacts/letters_hook.h"
 #include "contacts/main_contact_screen.h"
+#include "contacts/screen_hooks.h"
+#include "import/import_step.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
 #include "reports/report_run.h"
+#include "reports/reports_screen.h"
 #include "selection/selection_builder.h"
 #include "selection/selection_file.h"
 #include "tasks/activity_step.h"
 #include "tasks/auto_letter_step.h"
 #include "tasks/delete_activities_step.h"
 #include "tasks/delete_step.h"
+#include "tasks/export_step.h"
 #include "tasks/fax_letter_step.h"
 #include "tasks/letter_step.h"
 #include "tasks/step_registry.h"
@@ -30,6 +33,7 @@ int PerformContactStep(const selection::StepContext& step) {
 
 void InstallSteps() {
   contacts::SetLettersScreen(letters::RunLettersScreen);
+  contacts::SetReportsScreen(reports::RunReportsScreen);
   activities::SetLetterViewer(letters::ViewLetter);
   selection::SetSelectionBuilder(selection::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);
@@ -41,6 +45,9 @@ void InstallSteps() {
   tasks::RegisterStep(tasks::StepKind::kFaxLetter, tasks::PerformFaxLetter);
   tasks::RegisterStep(tasks::StepKind::kAutoLetter, tasks::PerformAutoLetter);
   tasks::RegisterStep(tasks::StepKind::kReport, reports::PerformReport);
+  tasks::RegisterStep(tasks::StepKind::kExport, tasks::PerformExport);
+  tasks::RegisterStep(tasks::StepKind::kRemote, tasks::PerformRemote);
+  tasks::RegisterStep(tasks::StepKind::kImport, import::PerformImport);
 }
 
 }  // namespace ov::startup

@@ -25,6 +25,7 @@
 #include "settings/access_rules.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
+#include "trash/trash.h"
 #include "ui/screen_writer.h"
 
 namespace ov::tasks {
@@ -42,8 +43,17 @@ class DeleteActivities : public selection::BatchStep {
   }
 
  private:
-  // The contacts first: their summaries never count activities that are gone.
+  // The trash takes the group's activities in one transaction of its own, committed first.
+  void BeginGroup() override {
+    store::ReportIfFailed("open TRASH.DAT", 0, bin_.Open());
+    store::ReportIfFailed("write TRASH.DAT", bin_.handle(), store::BeginBulk(bin_.handle()));
+  }
+
+  // The trash first; then the contacts: their summaries never count activities that are
+  // gone.
   void CommitGroup(int contacts, const std::string& last) override {
+    store::ReportIfFailed("write TRASH.DAT", bin_.handle(),
+                          selection::EndBulkIfBegun(bin_.handle()));
     store::ReportIfFailed("write", files().p1, selection::EndBulkIfBegun(files().p1));
     store::ReportIfFailed("delete", files().p4, selection::EndBulkIfBegun(files().p4));
     if (contacts > 0) {
@@ -106,12 +116,17 @@ class DeleteActivities : public selection::BatchStep {
       if (status != store::kRecordInUse) store::ReportIfFailed("write", files().p1, status);
     }
     if (locked) (void)store::UnlockRecord(files().p1, number);
+    // Each kept in the trash first, the contact's as one entry.
+    trash::Deletion deletion(contact(), &bin_);
     for (const std::string& key : doomed) {
+      if (store::ReadRecord(p4, key, stored) != 0) continue;  // gone meanwhile
+      store::ReportIfFailed("write TRASH.DAT", 0, deletion.KeepActivity(stored));
       const store::Status status = store::DeleteRecord(p4, key);
       if (status != store::kKeyNotFound) store::ReportIfFailed("delete", p4, status);
     }
   }
 
+  trash::Bin bin_;
   criteria::CriteriaMatcher matcher_;
   std::unique_ptr<records::ActivityWorkingForm> activity_;
   dictionary::FieldPointers fields_;

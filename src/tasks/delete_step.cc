@@ -13,6 +13,7 @@
 #include "settings/access_rules.h"
 #include "tasks/task_messages.h"
 #include "tasks/update_step.h"
+#include "trash/trash.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 
@@ -43,7 +44,12 @@ class Delete : public selection::BatchStep {
                                     .deletes_entries = true}) {}
 
  private:
-  void BeginGroup() override { deleted_.clear(); }
+  // The trash takes the group's contacts in one transaction of its own, committed first.
+  void BeginGroup() override {
+    deleted_.clear();
+    store::ReportIfFailed("open TRASH.DAT", 0, bin_.Open());
+    store::ReportIfFailed("write TRASH.DAT", bin_.handle(), store::BeginBulk(bin_.handle()));
+  }
 
   void DoContact(const std::string& progress) override {
     if (DeleteContact()) deleted_.push_back(progress);
@@ -62,16 +68,29 @@ class Delete : public selection::BatchStep {
       return false;
     }
     ShowContact();
-    (void)activities::DeleteActivitiesOf(files(), number);
+    // Kept in the trash first: the contact as stored now, then each activity as it goes.
+    if (store::ReadRecord(files().p1, number, contact()) != 0) {
+      (void)store::UnlockRecord(files().p1, number);
+      return false;
+    }
+    trash::Deletion deletion(contact(), &bin_);
+    if (store::ReportFileError("write TRASH.DAT", 0, deletion.KeepContact(contact())) != 0) {
+      (void)store::UnlockRecord(files().p1, number);
+      return false;
+    }
+    (void)activities::DeleteActivitiesOf(files(), number, &deletion);
     const store::Status status = store::DeleteRecord(files().p1, number);
     if (status != store::kKeyNotFound) store::ReportIfFailed("delete", files().p1, status);
     (void)store::UnlockRecord(files().p1, number);
     return true;
   }
 
-  // The activities first, then the contacts, then their selection entries: a stop between
-  // any two leaves contacts to delete again, never activities or entries without them.
+  // The trash first, then the activities, then the contacts, then their selection entries: a
+  // stop between any two leaves contacts to delete again, never activities or entries
+  // without them, nor anything deleted that the trash lacks.
   void CommitGroup(int, const std::string&) override {
+    store::ReportIfFailed("write TRASH.DAT", bin_.handle(),
+                          selection::EndBulkIfBegun(bin_.handle()));
     store::ReportIfFailed("delete", files().p4, selection::EndBulkIfBegun(files().p4));
     selection::TEST_KillInCommit("activities", CountGroup());
     store::ReportIfFailed("delete", files().p1, selection::EndBulkIfBegun(files().p1));
@@ -87,6 +106,7 @@ class Delete : public selection::BatchStep {
     if (in_use_ > 0) selection::Tell(step().attended, kMessageNotDeletedInUse, {in_use_});
   }
 
+  trash::Bin bin_;
   std::vector<std::string> deleted_;
   long in_use_ = 0, refused_ = 0;
 };

@@ -19,11 +19,10 @@ struct Program {
   std::string path;
 };
 
-const Program kPrograms[] = {{"ov", OvPath()},
-                             {"ovmain", OvMainPath()},
-                             {"ovsetup", OvSetupPath()},
-                             {"ovfile", OvFilePath()},
-                             {"ovkeys", OvKeysPath()}};
+const Program kPrograms[] = {{"ov", OvPath()},           {"ovmain", OvMainPath()},
+                             {"ovsetup", OvSetupPath()}, {"ovfile", OvFilePath()},
+                             {"ovkeys", OvKeysPath()},   {"ovimport", OvImportPath()},
+                             {"ovtrash", OvTrashPath()}};
 
 struct Outcome {
   int code;

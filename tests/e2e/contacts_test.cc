@@ -175,6 +175,26 @@ std::string Text(const std::string& record, std::size_t offset, std::size_t widt
   return text;
 }
 
+// The change history (More Keys, F10) puts an old value back, and the trash (Ctrl-F2) gives
+// back a contact deleted with F2, with the very bytes it had.
+TEST_F(ContactsTest, HistoryPutsAValueBackAndTheTrashRestoresADeletedContact) {
+  const std::string original = Get("P1.DAT", Key(41));
+  ASSERT_EQ(Text(original, 12, 30), "Delta Supply");
+  ASSERT_EQ(Ov("41<ENTER>Zed Corp<ENTER>y<F10><ESC>"), 0);
+  ASSERT_EQ(Text(Get("P1.DAT", Key(41)), 12, 30), "Zed Corp");
+  ASSERT_EQ(Ov("41<ENTER><F9><F10><SNAP><ENTER><F10><ESC>"), 0);
+  const std::string screens = ReadFile(Out());
+  EXPECT_NE(screens.find("Company Name: Delta Supply -> Zed Corp"), std::string::npos) << screens;
+  const std::string put_back = Get("P1.DAT", Key(41));
+  EXPECT_EQ(Text(put_back, 12, 30), "Delta Supply");
+
+  ASSERT_EQ(Ov("41<ENTER><F2>Y<ESC>"), 0);
+  ASSERT_EQ(Get("P1.DAT", Key(41)), "");
+  ASSERT_EQ(Ov("<CTRLF2><SNAP><ENTER><SNAP><F10><ESC>"), 0);
+  EXPECT_NE(ReadFile(Out()).find("Trash"), std::string::npos);
+  EXPECT_EQ(Get("P1.DAT", Key(41)), put_back);
+}
+
 TEST_F(ContactsTest, AddChangeCopyAndDeleteThroughKeys) {
   // Add: F3 allocates the next number (the demo's last is 240).
   ASSERT_EQ(Ov("<F3>MR<ENTER>John<ENTER><ENTER>Smith<ENTER><F10><ESC>"), 0);

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/demo_records.h"
 #include "platform/console/console.h"
-#include "platform/recman/engine.h"
-#include "store/record_manager.h"
 #include "testing/programs.h"
 #include "testing/standins.h"
 #include "testing/temp_dir.h"
@@ -68,28 +67,10 @@ class LettersTest : public ::testing::Test {
 
   // The record of `file` with key 0 `key`; "" when there is none.
   std::string Get(const std::string& file, const std::string& key) {
-    std::unique_ptr<recman::File> f;
-    if (store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f) != 0) return "";
-    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(13310, 0);
-    std::copy(key.begin(), key.end(), key_buffer.begin());
-    std::uint16_t length = static_cast<std::uint16_t>(data.size());
-    if (f->GetEqual(0, key_buffer.data(), data.data(), &length) != 0) return "";
-    return std::string(data.begin(), data.begin() + length);
+    return GetRecord(Data(file), key);
   }
   // Every record of `file`, in key order.
-  std::vector<std::string> All(const std::string& file) {
-    std::vector<std::string> records;
-    std::unique_ptr<recman::File> f;
-    if (store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f) != 0) return {};
-    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(13310, 0);
-    std::uint16_t length = static_cast<std::uint16_t>(data.size());
-    for (recman::Status status = f->GetFirst(0, key_buffer.data(), data.data(), &length);
-         status == 0; status = f->GetNext(0, key_buffer.data(), data.data(), &length)) {
-      records.emplace_back(data.begin(), data.begin() + length);
-      length = static_cast<std::uint16_t>(data.size());
-    }
-    return records;
-  }
+  std::vector<std::string> All(const std::string& file) { return AllRecords(Data(file)); }
   // The activities whose first comment line begins with `text`.
   std::vector<std::string> ActivitiesSaying(const std::string& text) {
     std::vector<std::string> found;
@@ -100,12 +81,7 @@ class LettersTest : public ::testing::Test {
   }
   // Deletes the record of `file` with key 0 `key`; false when there is none.
   bool Delete(const std::string& file, const std::string& key) {
-    std::unique_ptr<recman::File> f;
-    if (store::EngineFor(Data(file)).Open(Data(file), recman::kOpenNormal, &f) != 0) return false;
-    std::vector<std::uint8_t> key_buffer(recman::kMaxKeyLength, 0), data(13310, 0);
-    std::copy(key.begin(), key.end(), key_buffer.begin());
-    std::uint16_t length = static_cast<std::uint16_t>(data.size());
-    return f->GetEqual(0, key_buffer.data(), data.data(), &length) == 0 && f->Delete() == 0;
+    return DeleteRecord(Data(file), key);
   }
   std::string Header(std::string name) {
     name.resize(6, ' ');
@@ -120,18 +96,6 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-std::string Text(const std::string& record, std::size_t offset, std::size_t width) {
-  if (record.size() < offset + width) return "<short>";
-  std::string text = record.substr(offset, width);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-int Word(const std::string& record, std::size_t offset) {
-  return static_cast<unsigned char>(record[offset]) | static_cast<unsigned char>(record[offset + 1])
-                                                          << 8;
 }
 
 TEST_F(LettersTest, ANewLetterIsStoredWithItsDefaultsAndItsFirstPage) {

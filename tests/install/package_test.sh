@@ -13,7 +13,7 @@ set -u
 source=$1
 bin=$2
 scratch=$3
-programs="ov ovmain ovsetup ovfile ovkeys ovmailgate ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr"
+programs="ov ovmain ovsetup ovfile ovkeys ovmailgate ovquery ovimport ovtrash ovdedupe ovchange ovcounter ovkeep7 ovkeep5 ovkeeptask ovkeepltr"
 
 fail() {
   echo "FAILED: $*"
@@ -57,7 +57,9 @@ for p in $programs; do
   if [ -f "$bin/man/ov.1.gz" ]; then
     [ -f "$usr/share/man/man1/$p.1.gz" ] || fail "the package has no manual page $p.1.gz"
   fi
+  [ -f "$usr/share/bash-completion/completions/$p" ] || fail "the package has no bash completion of $p"
 done
+[ -f "$usr/share/zsh/vendor-completions/_ov" ] || fail "the package has no zsh completion"
 for file in ov/messages.txt doc/ov/copyright doc/ov/changelog.gz; do
   [ -f "$usr/share/$file" ] || fail "the package has no usr/share/$file"
 done

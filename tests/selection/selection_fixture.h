@@ -21,6 +21,7 @@
 #include "external/printer_records.h"
 #include "platform/console/keys.h"
 #include "platform/layout.h"
+#include "records/activity_record.h"
 #include "records/contact_record.h"
 #include "records/field_dictionary.h"
 #include "selection/selection_builder.h"
@@ -194,9 +195,9 @@ class SelectionTest : public ui::ScreenTest {
     return restart;
   }
 
-  // Sets bytes of contact `number` in P1.DAT, by offset.
-  void Change(const std::string& number, const std::map<int, std::string>& fields) {
-    std::string path = "SALES\\P1.DAT";
+  // Sets bytes of contact `number` in P1.DAT (or of the record of another file), by offset.
+  void Change(const std::string& number, const std::map<int, std::string>& fields,
+              std::string path = "SALES\\P1.DAT") {
     store::Handle p1 = 0;
     ASSERT_EQ(store::OpenFile(path, store::kOpenNormal, &p1), 0);
     std::vector<Byte> record(records::kContactBufferSize);
@@ -286,6 +287,27 @@ class SelectionTest : public ui::ScreenTest {
       all.push_back(c);
     }
     (void)store::CloseFile(p1);
+    return all;
+  }
+
+  static std::map<std::string, Contact> ByNumber(const std::vector<Contact>& all) {
+    std::map<std::string, Contact> map;
+    for (const Contact& c : all) map[c.number] = c;
+    return map;
+  }
+
+  // Every activity by its key (contact, date, sequence), in its working form.
+  static std::map<std::string, records::ActivityWorkingForm> Activities() {
+    std::map<std::string, records::ActivityWorkingForm> all;
+    std::string path = "SALES\\P4.DAT";
+    store::Handle p4 = 0;
+    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &p4), 0);
+    records::ActivityStoredForm stored{};
+    (void)store::Start(p4, 0, "");
+    while (store::ReadNext(p4, stored) == 0) {
+      all[std::string(stored.begin() + 2, stored.begin() + 21)] = records::FromStoredForm(stored);
+    }
+    (void)store::CloseFile(p4);
     return all;
   }
 

@@ -80,25 +80,6 @@ class BatchStepTest : public SelectionTest {
     return detail;
   }
 
-  static std::map<std::string, Contact> ByNumber(const std::vector<Contact>& all) {
-    std::map<std::string, Contact> map;
-    for (const Contact& c : all) map[c.number] = c;
-    return map;
-  }
-
-  // Every activity by its key (contact, date, sequence), in its working form.
-  static std::map<std::string, records::ActivityWorkingForm> Activities() {
-    std::map<std::string, records::ActivityWorkingForm> all;
-    std::string path = "SALES\\P4.DAT";
-    store::Handle p4 = 0;
-    EXPECT_EQ(store::OpenFile(path, store::kOpenReadOnly, &p4), 0);
-    records::ActivityStoredForm stored{};
-    (void)store::Start(p4, 0, "");
-    while (store::ReadNext(p4, stored) == 0)
-      all[activities::ActivityKey(stored)] = records::FromStoredForm(stored);
-    (void)store::CloseFile(p4);
-    return all;
-  }
   static std::string Field(const records::ActivityWorkingForm& a, const layout::Field& field) {
     return layout::GetText(a, field);
   }

@@ -3,9 +3,10 @@
 // (the demo's fax command copies each fax into FAXSPOOL), QUALIFY changes the sales stage of
 // the New York leads and nothing else, CALL-QL then gives each of them one phone call,
 // PURGE-CALL deletes the phone calls before the date it asks and no other activity,
-// STARTCHAIN and AUTOLTR send the first letter of a chain to each New York contact; and a
-// DELETE task on a generated database removes the contacts of its key range with their
-// activities.
+// STARTCHAIN and AUTOLTR send the first letter of a chain to each New York contact, the
+// export tasks CSVALL, NYCARDS, ACDEXP and REMOTE write their files and REMOTE clears the
+// change marks; and a DELETE task on a generated database removes the contacts of its key
+// range with their activities.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "forms/dates.h"
 #include "selection/selection_fixture.h"
@@ -31,7 +33,8 @@ using namespace selection;  // the selection fixture
 
 using ov::testing::ChildProcess;
 
-constexpr int kState = 152, kSalesStage = 452, kFirstName = 199, kNextLetter = 329;
+constexpr int kState = 152, kSalesStage = 452, kFirstName = 199, kNextLetter = 329,
+              kChangeMark = 393;
 const std::vector<std::string> kHeadless = {"OV_CONSOLE=headless", "OV_SCREEN_DUMP="};
 
 class DemoTasksTest : public SelectionTest {
@@ -319,6 +322,53 @@ class GeneratedTasksTest : public DemoTasksTest {
  protected:
   void SetUp() override { SetUpWith(400); }
 };
+
+TEST_F(DemoTasksTest, TheExportTasksWriteTheirFilesAndRemoteClearsTheMarks) {
+  const std::vector<Contact> contacts = Contacts();
+  int ny = 0;
+  for (const Contact& c : contacts) ny += c.Text(kState, 2) == "NY";
+  ASSERT_GT(ny, 0);
+  // Three contacts changed since the last remote export.
+  std::set<std::string> marked;
+  for (std::size_t i = 0; i < 3; ++i) {
+    Change(contacts[i * 7].number, {{kChangeMark, "Y"}});
+    marked.insert(contacts[i * 7].number);
+  }
+  for (const auto& [task, file, lines] :
+       {std::tuple{"CSVALL", "CONTACTS.CSV", static_cast<int>(contacts.size()) + 1},
+        std::tuple{"NYCARDS", "NEWYORK.VCF", -1}, std::tuple{"ACDEXP", "EXPORT.ACD", -1},
+        std::tuple{"REMOTE", "REMOTE.ACD", -1}}) {
+    SCOPED_TRACE(task);
+    auto ov = Start(task);
+    ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
+    ov->Write("-");
+    ASSERT_TRUE(WaitForScreen(*ov, "The export is done"));
+    ov->Write("x");
+    ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection"));
+    ov->Write("n");
+    EXPECT_EQ(ov->Wait(), 0);
+    const std::string text = ov::testing::ReadFile(dir_ / "sys" + "/" + file);
+    if (lines > 0) {
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), lines);
+    }
+    if (std::string(task) == "NYCARDS") {
+      int cards = 0;
+      for (std::size_t at = 0; (at = text.find("BEGIN:VCARD", at)) != std::string::npos; ++at) {
+        ++cards;
+      }
+      EXPECT_EQ(cards, ny);
+    }
+    if (std::string(task) == "REMOTE") {
+      for (const Contact& c : contacts) {
+        EXPECT_EQ(text.find("P,\"" + c.number + "\"") != std::string::npos,
+                  marked.count(c.number) == 1)
+            << c.number;
+      }
+    }
+  }
+  EXPECT_GT(ov::testing::ReadFile(dir_ / "sys/CONTACTS-ACT.CSV").size(), 0u);
+  for (const Contact& c : Contacts()) EXPECT_NE(c.Text(kChangeMark, 1), "Y") << c.number;
+}
 
 TEST_F(GeneratedTasksTest, DeleteRemovesTheContactsOfItsKeyRangeWithTheirActivities) {
   DefineTasks("task DROP\nselection A\nrange PM 1 A\nstep 1 DELETE\n");

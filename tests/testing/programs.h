@@ -15,6 +15,9 @@ inline std::string OvPath() { return OV_BINARY_DIR "/tools/ov/ov"; }
 inline std::string OvSetupPath() { return OV_BINARY_DIR "/tools/ovsetup/ovsetup"; }
 inline std::string OvFilePath() { return OV_BINARY_DIR "/tools/ovfile/ovfile"; }
 inline std::string OvKeysPath() { return OV_BINARY_DIR "/tools/ovkeys/ovkeys"; }
+inline std::string OvImportPath() { return OV_BINARY_DIR "/tools/ovimport/ovimport"; }
+inline std::string OvTrashPath() { return OV_BINARY_DIR "/tools/ovtrash/ovtrash"; }
+inline std::string OvDedupePath() { return OV_BINARY_DIR "/tools/ovdedupe/ovdedupe"; }
 inline std::string OvMailGatePath() { return OV_BINARY_DIR "/tools/ovmailgate/ovmailgate"; }
 inline std::string ScreenChildPath() {
   return OV_BINARY_DIR "/tests/testing/screen_child/screen_child";

@@ -42,7 +42,9 @@ constexpr char kUsage[] =
     "program's exit code.\n"
     "\n"
     "  --system DIR     the system directory (VOLUME.SYS, PARM.SYS, ...); default: the\n"
-    "                   current directory\n"
+    "                   current directory when it holds one, else $OV_SYSTEM, else\n"
+    "                   ${XDG_DATA_HOME:-~/.local/share}/ov, which a first run offers\n"
+    "                   to make (E an empty installation, D the demo)\n"
     "  --database NAME  the database (a VOLUME.SYS database record); default: the first\n"
     "  --user ID        the user's 1-3 character code (upper-cased); default NNN, anonymous\n"
     "  --group C        the user's group character; default none\n"
@@ -87,6 +89,7 @@ constexpr char kDefaultTask[] = "DAILY";
 
 struct Options {
   std::string system = ".";
+  bool system_given = false;
   std::string comm;
   bool keep_comm = false;
   bool version = false;
@@ -166,6 +169,7 @@ std::string Parse(int argc, char** argv, Options* o, bool* help) {
     const std::string value = argv[++i];
     if (arg == "--system") {
       o->system = value;
+      o->system_given = true;
     } else if (arg == "--database") {
       if (value.empty() || value.size() > 10) return "a database name has 1-10 characters";
       l.database = value;
@@ -245,6 +249,62 @@ int Run(const std::string& program, const std::vector<std::string>& args) {
   return status;
 }
 
+// The user's own system directory: $OV_SYSTEM, else ${XDG_DATA_HOME:-~/.local/share}/ov.
+std::string OwnSystem() {
+  if (const char* system = std::getenv("OV_SYSTEM"); system != nullptr && *system != '\0')
+    return system;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0')
+    return (fs::path(data) / "ov").string();
+  const char* home = std::getenv("HOME");
+  return (fs::path(home != nullptr ? home : "/") / ".local" / "share" / "ov").string();
+}
+
+// The first character of the answer on standard input: in a terminal the first of a line,
+// headless the next key typed (the rest is left for the program).
+char ReadAnswer() {
+  char c = 0;
+  if (isatty(0)) {
+    std::string line;
+    for (char k; read(0, &k, 1) == 1 && k != '\n';) line += k;
+    const std::size_t at = line.find_first_not_of(" \t");
+    return at == std::string::npos ? 0 : line[at];
+  }
+  while (read(0, &c, 1) == 1) {
+    if (c != ' ' && c != '\n' && c != '\r') return c;
+  }
+  return 0;
+}
+
+// With no --system and no installation in the current directory the user's own one is
+// taken; when it has none either, the user is asked whether to make one there. "" or what
+// went wrong.
+std::string ChooseSystem(Options* o) {
+  if (o->system_given || Exists(ov::dos::HostPath(ov::records::kVolumeFileName))) return "";
+  o->system = OwnSystem();
+  if (Exists((fs::path(o->system) / ov::records::kVolumeFileName).string())) return "";
+  std::fprintf(stderr,
+               "ov: no installation here nor in %s.\n"
+               "Make one there? E an empty one, D the demo, anything else: no\n",
+               o->system.c_str());
+  const char answer = static_cast<char>(std::toupper(static_cast<unsigned char>(ReadAnswer())));
+  if (answer != 'E' && answer != 'D') {
+    return "no installation: give --system DIR, or make one with ovsetup --demo DIR";
+  }
+  const std::string ovsetup = FindProgram(ProgramCandidates(
+      "ovsetup", ov::OwnDirectory(), std::getenv("PATH") ? std::getenv("PATH") : ""));
+  if (ovsetup.empty()) return "cannot find the program ovsetup";
+  std::error_code error;
+  fs::create_directories(fs::path(o->system).parent_path(), error);
+  // Its report goes where ov's messages go, never into a headless run's screen dumps.
+  ov::dos::ChildSpec spec{.argv = {ovsetup, answer == 'E' ? "--empty" : "--demo", o->system},
+                          .output = 2};
+  int status = kExitFailure;
+  if (ov::dos::RunChild(spec, &status) != ov::dos::kStarted || status != 0) {
+    return "ovsetup could not make the installation in " + o->system;
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +316,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!problem.empty()) return Fail(problem, kExitUsage);
+  if (const std::string failure = ChooseSystem(&o); !failure.empty()) return Fail(failure);
 
   if (!IsDirectory(o.system)) {
     return Fail("the system directory " + o.system +

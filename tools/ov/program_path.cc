@@ -22,6 +22,7 @@ std::vector<std::string> ProgramCandidates(const std::string& program,
                                               : tree / "src" / "utilities" / program / program)
                              .lexically_normal()
                              .string());
+    candidates.push_back((tree / "tools" / program / program).lexically_normal().string());
   }
   std::size_t start = 0;
   while (!path_variable.empty() && start <= path_variable.size()) {

@@ -11,7 +11,8 @@ namespace ov::launcher {
 // The places looked at for `program`, in order. A name with a "/" is a path and the only
 // place. Otherwise: beside the launcher's own executable (`launcher_dir`), then where a build
 // tree puts it relative to the launcher (launcher_dir/../../src/startup/ for ovmain,
-// launcher_dir/../../src/utilities/NAME/ for the companion programs), then every directory
+// launcher_dir/../../src/utilities/NAME/ for the companion programs, then
+// launcher_dir/../../tools/NAME/ for the tools), then every directory
 // of `path_variable` (the PATH).
 std::vector<std::string> ProgramCandidates(const std::string& program,
                                            const std::string& launcher_dir,

@@ -4,32 +4,13 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 
 #include "platform/console/cp437.h"
 
 namespace ov::setup {
-
-bool Utf8ToCp437(std::string_view utf8, std::string* bytes) {
-  bytes->clear();
-  console::Utf8Decoder decoder;
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!decoder.Partial() && byte < 0x80) {
-      if (byte < 0x20 || byte == 0x7F) return false;
-      *bytes += c;
-      continue;
-    }
-    const console::Utf8Decoder::Result result = decoder.Feed(byte);
-    if (result == console::Utf8Decoder::Result::kInvalid) return false;
-    if (result == console::Utf8Decoder::Result::kMore) continue;
-    const std::optional<std::uint8_t> cp437 = console::UnicodeToCp437(decoder.character());
-    if (!cp437.has_value()) return false;
-    *bytes += static_cast<char>(*cp437);
-  }
-  return !decoder.Partial();
-}
 
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string text;
@@ -135,6 +116,25 @@ OpenRecordFile::~OpenRecordFile() {
 
 std::string StatusError(std::string_view what, store::Status status) {
   return std::string(what) + ": record manager status " + std::to_string(status);
+}
+
+// Reads every record of an open file whose key begins with `prefix`, at most `size` bytes
+// each, into *records by their first `key_width` key bytes.
+std::string ReadRecords(store::Handle file, const std::string& prefix, std::size_t size,
+                        std::size_t key_width, std::map<std::string, std::vector<Byte>>* records) {
+  if (store::Status s = store::Start(file, 0, prefix); s != 0 && s != 4) {
+    return StatusError("start", s);
+  }
+  for (;;) {
+    std::vector<Byte> record(size, 0);
+    const store::Status s = store::ReadNext(file, record);
+    if (s == 9) return "";
+    if (s != 0) return StatusError("read", s);
+    record.resize(std::clamp<std::size_t>(DecodeFixed16(record), 2 + key_width, size));
+    std::string key(record.begin() + 2, record.begin() + 2 + static_cast<long>(key_width));
+    if (key.compare(0, prefix.size(), prefix) != 0) return "";
+    (*records)[std::move(key)] = std::move(record);
+  }
 }
 
 }  // namespace ov::setup

@@ -6,17 +6,15 @@
 #ifndef OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_
 #define OV_TOOLS_OVSETUP_CATALOGUE_TEXT_H_
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/coding.h"
 #include "store/record_manager.h"
 
 namespace ov::setup {
-
-// The code page 437 bytes of a UTF-8 character run. False when it is not valid UTF-8 or holds
-// a control character or a character code page 437 does not have.
-bool Utf8ToCp437(std::string_view utf8, std::string* bytes);
 
 // The UTF-8 text of code page 437 bytes (control codes as their screen glyphs).
 std::string Cp437ToUtf8(std::string_view bytes);
@@ -70,6 +68,11 @@ class OpenRecordFile {
 
 // "<what>: record manager status <status>".
 std::string StatusError(std::string_view what, store::Status status);
+
+// Reads every record of an open file whose key begins with `prefix`, at most `size` bytes
+// each, into *records by their first `key_width` key bytes. "" or the failure.
+std::string ReadRecords(store::Handle file, const std::string& prefix, std::size_t size,
+                        std::size_t key_width, std::map<std::string, std::vector<Byte>>* records);
 
 }  // namespace ov::setup
 

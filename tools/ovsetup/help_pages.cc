@@ -7,6 +7,7 @@
 
 #include "messages/help_record.h"
 #include "platform/console/cell_grid.h"
+#include "platform/console/cp437.h"
 #include "store/record_manager.h"
 #include "tools/ovsetup/catalogue_text.h"
 #include "ui/paint.h"
@@ -96,7 +97,7 @@ std::string ParseHelpPage(std::string_view source, HelpPage* page) {
   for (std::size_t i = first; i < lines.size(); ++i) {
     const std::string here = "line " + std::to_string(i + 1) + ": ";
     std::string bytes;
-    if (!Utf8ToCp437(lines[i], &bytes)) {
+    if (!console::Utf8TextToCp437(lines[i], &bytes)) {
       return here + "a control character or a character without a code page 437 byte";
     }
     if (bytes.size() > kWidth)

@@ -31,7 +31,9 @@
 #include "tools/ovsetup/demo_data.h"
 #include "tools/ovsetup/dictionary_text.h"
 #include "tools/ovsetup/email_records.h"
+#include "tools/ovsetup/export_definitions.h"
 #include "tools/ovsetup/help_pages.h"
+#include "tools/ovsetup/import_definitions.h"
 #include "tools/ovsetup/letter_definitions.h"
 #include "tools/ovsetup/message_catalogue.h"
 #include "tools/ovsetup/parm_records.h"
@@ -302,7 +304,9 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = CompileTexts(data);
   if (failure.empty()) failure = CompilePrinterDriver(data);
   if (failure.empty()) failure = CompileLetters((data / "letters").string(), kDemoDatabaseDir);
+  if (failure.empty()) failure = CompileImports((data / "imports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileReports((data / "reports").string(), kDemoDatabaseDir);
+  if (failure.empty()) failure = CompileExports((data / "exports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
   const store::Status status = store::CloseAll();
   if (failure.empty() && status != 0) failure = Failure("closing the record files", status);
@@ -365,6 +369,7 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) failure = MakeDirectory(data / "tasks");
   if (failure.empty()) failure = MakeDirectory(data / "letters");
   if (failure.empty()) failure = MakeDirectory(data / "reports");
+  if (failure.empty()) failure = MakeDirectory(data / "exports");
   if (failure.empty()) failure = MakeDirectory(data / "dictionary");
   if (!failure.empty()) return failure;
   if (chdir(directory.c_str()) != 0) {
@@ -379,8 +384,10 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) {
     failure = DecompileLetters(kDemoDatabaseDir, (data / "letters" / "demo.txt").string());
   }
+  if (failure.empty()) failure = DecompileImports(kDemoDatabaseDir, (data / "imports").string());
   if (failure.empty()) {
     failure = DecompileReports(kDemoDatabaseDir, (data / "reports" / "demo.txt").string());
+    failure = DecompileExports(kDemoDatabaseDir, (data / "exports" / "demo.txt").string());
   }
   if (failure.empty()) {
     ParmRecords parm;

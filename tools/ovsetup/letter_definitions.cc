@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/console/cp437.h"
 #include "records/form_record.h"
 #include "records/letter_records.h"
 #include "store/record_manager.h"
@@ -59,7 +60,8 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, const 
                          LetterText* letter) {
   ByteSpan header(letter->header);
   std::string bytes;
-  if (!Utf8ToCp437(rest, &bytes)) return "not text of code page 437: " + std::string(rest);
+  if (!console::Utf8TextToCp437(rest, &bytes))
+    return "not text of code page 437: " + std::string(rest);
   if (!letter->settings.insert(std::string(keyword)).second) {
     return std::string(keyword) + " is given twice";
   }
@@ -132,7 +134,8 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, const 
 
 std::string ParsePageLine(std::string_view line, LetterText* letter) {
   std::string bytes;
-  if (!Utf8ToCp437(line, &bytes)) return "not text of code page 437: " + std::string(line);
+  if (!console::Utf8TextToCp437(line, &bytes))
+    return "not text of code page 437: " + std::string(line);
   if (bytes.size() > records::kMaxLineWidth) return "a line of a page has at most 132 characters";
   LetterText::Page& page = letter->pages.back();
   const int most = letter->lines_per_page != 0 ? letter->lines_per_page : records::kMaxPageLines;
@@ -245,23 +248,6 @@ std::string PagesText(const std::string& key, ConstByteSpan header, const Letter
 }
 
 }  // namespace
-
-std::string ReadRecords(store::Handle file, const std::string& prefix, std::size_t size,
-                        std::size_t key_width, std::map<std::string, std::vector<Byte>>* records) {
-  if (store::Status s = store::Start(file, 0, prefix); s != 0 && s != 4) {
-    return StatusError("start", s);
-  }
-  for (;;) {
-    std::vector<Byte> record(size, 0);
-    const store::Status s = store::ReadNext(file, record);
-    if (s == 9) return "";
-    if (s != 0) return StatusError("read", s);
-    record.resize(std::clamp<std::size_t>(DecodeFixed16(record), 2 + key_width, size));
-    std::string key(record.begin() + 2, record.begin() + 2 + static_cast<long>(key_width));
-    if (key.compare(0, prefix.size(), prefix) != 0) return "";
-    (*records)[std::move(key)] = std::move(record);
-  }
-}
 
 std::string ParseLetterDefinitions(std::string_view text, const FormLines& forms,
                                    LetterRecords* records) {

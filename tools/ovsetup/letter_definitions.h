@@ -61,13 +61,6 @@ using FormLines = std::map<std::string, int>;
 // or pages no chain reaches) in *error.
 std::string LetterDefinitionsText(const LetterRecords& records, std::string* error);
 
-// Reads the records of `file` (open) whose key 0 begins with `prefix` into *records, by
-// their key of `key_width` bytes, each at most `size` bytes and cut to its envelope. "" or
-// the failure.
-[[nodiscard]] std::string ReadRecords(store::Handle file, const std::string& prefix,
-                                      std::size_t size, std::size_t key_width,
-                                      std::map<std::string, std::vector<Byte>>* records);
-
 // The forms of PARM.SYS in the current directory. "" or the failure.
 [[nodiscard]] std::string ReadFormLines(FormLines* forms);
 

@@ -18,6 +18,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: ovsetup --demo DIR [--force] [--data DATA]\n"
     "       ovsetup --generate N DIR [--force] [--data DATA]\n"
+    "       ovsetup --empty DIR [--force] [--data DATA]\n"
     "       ovsetup --write-back DIR DATA\n"
     "       ovsetup --help | --version\n"
     "\n"
@@ -28,6 +29,7 @@ constexpr char kUsage[] =
     "               companies with 600 activities\n"
     "  --generate N DIR  the same installation with N generated contacts, N/5 companies\n"
     "               and 3N activities\n"
+    "  --empty DIR  the same installation with no contacts, companies or activities\n"
     "  --write-back DIR DATA  write the installation data of the installation in DIR\n"
     "               back out as text into DATA, which --data then takes\n"
     "  --force      replace an installation that DIR already holds\n"
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
         return Usage("--generate takes a number of contacts from 1 to 10000000, not " +
                      std::string(argv[i]));
       }
+      demo = argv[++i];
+    } else if (arg == "--empty" && i + 1 < argc) {
+      contacts = 0;
       demo = argv[++i];
     } else if ((arg == "--demo" || arg == "--data") && i + 1 < argc) {
       (arg == "--demo" ? demo : data) = argv[++i];

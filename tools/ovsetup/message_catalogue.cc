@@ -6,6 +6,7 @@
 
 #include "messages/message_record.h"
 #include "platform/coding.h"
+#include "platform/console/cp437.h"
 #include "tools/ovsetup/catalogue_text.h"
 
 namespace ov::setup {
@@ -41,7 +42,7 @@ std::string Unescape(std::string_view written, std::string* text) {
   std::string plain;  // the UTF-8 characters since the last escape
   auto flush = [&] {
     std::string bytes;
-    const bool ok = Utf8ToCp437(plain, &bytes);
+    const bool ok = console::Utf8TextToCp437(plain, &bytes);
     *text += bytes;
     plain.clear();
     return ok;

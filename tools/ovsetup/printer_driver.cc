@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/console/cp437.h"
 #include "tools/ovsetup/catalogue_text.h"
 
 namespace ov::setup {
@@ -32,8 +33,8 @@ std::string ParsePrinterDriver(std::string_view text, std::string* driver) {
     const std::size_t equals = line.rfind('=');
     std::string character;
     int number = 0;
-    if (equals == std::string_view::npos || !Utf8ToCp437(line.substr(0, equals), &character) ||
-        !InTable(character)) {
+    if (equals == std::string_view::npos ||
+        !console::Utf8TextToCp437(line.substr(0, equals), &character) || !InTable(character)) {
       return where + "a line is C=N with C a character of code page 437 from 128 to 159";
     }
     if (!ByteNumber(line.substr(equals + 1), &number)) {

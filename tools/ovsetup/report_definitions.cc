@@ -5,6 +5,7 @@
 #include <set>
 
 #include "criteria/criteria_block.h"
+#include "platform/console/cp437.h"
 #include "records/form_record.h"
 #include "records/report_records.h"
 #include "tools/ovsetup/catalogue_text.h"
@@ -43,7 +44,8 @@ std::string ParseSetting(std::string_view keyword, std::string_view rest, const 
   ByteSpan header(report->header);
   ByteSpan options(report->options);
   std::string bytes;
-  if (!Utf8ToCp437(rest, &bytes)) return "not text of code page 437: " + std::string(rest);
+  if (!console::Utf8TextToCp437(rest, &bytes))
+    return "not text of code page 437: " + std::string(rest);
   const std::string name(keyword);
   if (keyword != "column" && !report->settings.insert(name).second) {
     return name + " is given twice";
@@ -159,7 +161,7 @@ std::string ParseReportDefinitions(std::string_view text, const FormLines& forms
       std::string bytes;
       if (!report) {
         error = "the layout lines come after \"report ID\"";
-      } else if (!Utf8ToCp437(line.substr(1), &bytes)) {
+      } else if (!console::Utf8TextToCp437(line.substr(1), &bytes)) {
         error = "not text of code page 437";
       } else if (report->lines.size() >= records::kLayoutMaxLines) {
         error = "a layout has at most 66 lines";

@@ -12,6 +12,7 @@
 
 #include "forms/field_entry.h"
 #include "forms/field_types.h"
+#include "platform/console/cp437.h"
 #include "records/screen_definition.h"
 #include "records/volume_kinds.h"
 #include "records/volume_records.h"
@@ -343,7 +344,7 @@ std::string ParseLine(std::string_view line, std::string_view database_name, Par
       return "the picture comes after the screen and its keys";
     if (row <= s->last_row || row >= kRows) return "picture rows 0-24 come in order";
     std::string bytes;
-    if (!Utf8ToCp437(line.substr(3), &bytes) || bytes.size() > kColumns)
+    if (!console::Utf8TextToCp437(line.substr(3), &bytes) || bytes.size() > kColumns)
       return "a picture row holds up to 80 characters of code page 437";
     std::copy(bytes.begin(), bytes.end(), s->picture[row].begin());
     s->last_row = row;

@@ -381,6 +381,8 @@ std::string_view DetailKeyword(StepKind kind) {
     case StepKind::kActivity:
       return "activity";
     case StepKind::kDeleteActivities:
+    case StepKind::kExport:
+    case StepKind::kRemote:
       return "criteria";
     case StepKind::kLetter:
     case StepKind::kAutoLetter:
@@ -393,7 +395,8 @@ std::string_view DetailKeyword(StepKind kind) {
 std::string ParseDetailLine(StepKind kind, std::string_view rest,
                             const records::DictionaryBlock& contacts, const std::string& key,
                             std::vector<Byte>* detail) {
-  if (kind == StepKind::kDeleteActivities) {
+  if (kind == StepKind::kDeleteActivities || kind == StepKind::kExport ||
+      kind == StepKind::kRemote) {
     if (!detail->empty()) return "the step's criteria are given twice";
     criteria::Criteria c;
     if (std::string why = ParseCriteria(rest, {&contacts, nullptr}, &c); !why.empty()) return why;

@@ -5,7 +5,8 @@
 //                                      date field +V adds V, -V subtracts it, =V sets it (V
 //                                      of a date is a count YYYYMMDD of years, months, days)
 //   ACTIVITY    activity FIELD VALUE   an activity field (12 to 20) of the activity added
-//   DELETE ACT  criteria ...           the activity criteria (criteria_text.h)
+//   DELETE ACT, EXPORT, REMOTE
+//               criteria ...           the activity criteria (criteria_text.h)
 //   LETTER      letter DEST [copies N] [printer ID] [no-form-check] [file NAME]
 //                                      where the letters go (records/letter_step_detail.h):
 //                                      DEST 1, 2 or 3 a printer port, F a file, S the

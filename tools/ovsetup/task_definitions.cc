@@ -178,9 +178,11 @@ std::string ParseStepLine(std::string_view keyword, std::string_view rest, int l
     return "report lines belong to a REPORT step: step " + std::to_string(task->step) + " is " +
            AStep(*task->kind);
   }
-  for (const StepKind kind :
-       {StepKind::kUpdate, StepKind::kActivity, StepKind::kDeleteActivities}) {
+  for (const StepKind kind : {StepKind::kUpdate, StepKind::kActivity, StepKind::kDeleteActivities,
+                              StepKind::kExport, StepKind::kRemote}) {
     if (keyword != DetailKeyword(kind)) continue;
+    // Several kinds share the activity criteria line: the step's own kind is the one taken.
+    if (task->kind != kind && DetailKeyword(*task->kind) == keyword) continue;
     if (task->kind != kind) {
       return std::string(keyword) + " lines belong to " + AStep(kind) + ": step " +
              std::to_string(task->step) + " is " + AStep(*task->kind);

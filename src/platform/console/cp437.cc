@@ -114,6 +114,42 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::string Cp437TextToUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      text += ' ';
+    } else if (byte < 0x80) {
+      text += c;
+    } else {
+      AppendUtf8(text, kCp437[byte]);
+    }
+  }
+  return text;
+}
+
+bool Utf8TextToCp437(std::string_view utf8, std::string* bytes) {
+  bytes->clear();
+  Utf8Decoder decoder;
+  for (char c : utf8) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (!decoder.Partial() && byte < 0x80) {
+      if (byte < 0x20 || byte == 0x7F) return false;
+      *bytes += c;
+      continue;
+    }
+    const Utf8Decoder::Result result = decoder.Feed(byte);
+    if (result == Utf8Decoder::Result::kInvalid) return false;
+    if (result == Utf8Decoder::Result::kMore) continue;
+    const std::optional<std::uint8_t> cp437 = UnicodeToCp437(decoder.character());
+    if (!cp437.has_value()) return false;
+    *bytes += static_cast<char>(*cp437);
+  }
+  return !decoder.Partial();
+}
+
 Utf8Decoder::Result Utf8Decoder::Feed(std::uint8_t byte) {
   if (remaining_ > 0 && (byte & 0xC0) == 0x80) {
     character_ = (character_ << 6) | (byte & 0x3F);

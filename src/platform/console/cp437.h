@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ov::console {
 
@@ -28,6 +29,15 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t character);
 
 // Appends the UTF-8 form of a character. REQUIRES: character <= 0x10FFFF.
 void AppendUtf8(std::string& out, char32_t character);
+
+// Stored text as UTF-8, for files other programs read (export files): printable ASCII as it
+// is, bytes 128-255 as the characters they show, NUL and the other control codes as blanks.
+std::string Cp437TextToUtf8(std::string_view bytes);
+
+// UTF-8 text as code page 437 bytes in *bytes: ASCII as it is, every other character as the
+// byte of the upper half that shows it. False (*bytes then undefined) for text that is not
+// UTF-8, holds a control code, or a character the code page lacks.
+bool Utf8TextToCp437(std::string_view utf8, std::string* bytes);
 
 // Reads UTF-8 one byte at a time.
 class Utf8Decoder {

@@ -25,6 +25,7 @@ constexpr Screen kScreens[] = {
     {"dial", ov::testing::DialChild},
     {"form", ov::testing::FormChild},
     {"preferences", ov::testing::PreferencesChild},
+    {"viewer", ov::testing::ViewerChild},
 };
 
 }  // namespace

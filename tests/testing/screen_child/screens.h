@@ -12,6 +12,7 @@ int ConsoleChild(int argc, char** argv);         // console.cc
 int DialChild(int argc, char** argv);            // dial.cc
 int FormChild(int argc, char** argv);            // form.cc
 int PreferencesChild(int argc, char** argv);     // preferences.cc
+int ViewerChild(int argc, char** argv);          // viewer.cc
 
 }  // namespace ov::testing
 

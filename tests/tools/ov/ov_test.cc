@@ -67,6 +67,52 @@ class OvTest : public ::testing::Test {
   std::string probe_;
 };
 
+// Without --system and with no installation in the current directory ov takes the user's
+// own, and asks whether to make it when it is missing; the answer is the first key.
+TEST_F(OvTest, FirstRunOffersToMakeTheUsersOwnInstallation) {
+  const std::string home = dir_ / "home", elsewhere = dir_ / "elsewhere";
+  const struct {
+    std::vector<std::string> env;
+    const char* keys;
+    std::string made;  // "" when nothing is made
+    const char* contacts_file;
+  } cases[] = {
+      {{"OV_SYSTEM", "XDG_DATA_HOME", "HOME=" + home},
+       "D",
+       home + "/.local/share/ov",
+       "SALES/P1.DAT"},
+      {{"OV_SYSTEM", "XDG_DATA_HOME=" + (dir_ / "xdg"), "HOME=" + home},
+       "e",
+       dir_ / "xdg/ov",
+       "SALES/P1.DAT"},
+      {{"OV_SYSTEM=" + elsewhere, "HOME=" + home}, "n", "", ""},
+  };
+  const std::string cwd = dir_ / "start";
+  fs::create_directories(cwd);
+  for (const auto& c : cases) {
+    std::vector<std::string> env = c.env;
+    env.push_back("OV_CONSOLE=headless");
+    const auto run = [&](const std::string& keys) {
+      return ov::testing::RunProgram({ov::testing::OvPath(), probe_}, {cwd, env, dir_ / "out"},
+                                     keys);
+    };
+    if (c.made.empty()) {
+      EXPECT_EQ(run(c.keys), 1) << c.keys;
+      EXPECT_NE(Errors().find("no installation"), std::string::npos) << Errors();
+      EXPECT_FALSE(fs::exists(elsewhere));
+      continue;
+    }
+    EXPECT_EQ(run(c.keys), 7) << c.keys << ": " << Errors();
+    EXPECT_NE(Errors().find("Make one there?"), std::string::npos) << Errors();
+    EXPECT_TRUE(fs::exists(fs::path(c.made) / "VOLUME.SYS")) << c.made;
+    EXPECT_TRUE(fs::exists(fs::path(c.made) / c.contacts_file)) << c.made;
+    EXPECT_EQ(ReadFile(dir_ / "cwd"), c.made + "\n");
+    // The next run takes it without asking.
+    EXPECT_EQ(run(""), 7) << c.keys;
+    EXPECT_EQ(Errors().find("Make one there?"), std::string::npos) << Errors();
+  }
+}
+
 TEST_F(OvTest, WritesTheCommFileAndPassesTheExitCodeOn) {
   const std::string comm = dir_ / "comm";
   EXPECT_EQ(Ov({"--system", Sys(),   "--database",     "sales", "--user",  "jd",

@@ -86,6 +86,7 @@ const std::map<std::string, std::vector<std::size_t>>& BufferSizes() {
         {"control-OPFM42.txt", {32}},
         {"control-OVPM18.txt", {704}},
         {"control-OVWP18.txt", {704}},
+        {"control-OVPM19.txt", {704}},
         {"control-OVPM21.txt", {15}},
         {"control-OPFM39.txt", {916}},
         {"control-OPFM43.txt", {9 * 60}},
@@ -273,6 +274,10 @@ constexpr FixedField kFixedFields[] = {
     {"control-OVWP18.txt", 8, 0, 60},
     {"control-OVWP18.txt", 9, 0, 104},
     {"control-OVWP18.txt", 12, 0, 63},
+    // The reports screen over the report header, the report id first.
+    {"control-OVPM19.txt", 0, 0, 3},
+    {"control-OVPM19.txt", 2, 0, 39},
+    {"control-OVPM19.txt", 4, 0, 46},
     // Preferences: the five colours, then positions 10 to 14 one a field.
     {"control-OVPM21.txt", 0, 0, 0},
     {"control-OVPM21.txt", 4, 0, 8},

@@ -1,0 +1,36 @@
+#include "contacts/screen_hooks.h"
+
+#include <utility>
+
+#include "contacts/not_available.h"
+
+namespace ov::contacts {
+namespace {
+
+ContactScreenHook& Letters() {
+  static ContactScreenHook screen;
+  return screen;
+}
+
+ContactScreenHook& Reports() {
+  static ContactScreenHook screen;
+  return screen;
+}
+
+void Run(const ContactScreenHook& screen, records::ContactRecord& contact) {
+  if (screen) {
+    screen(contact);
+  } else {
+    ShowNotAvailable();
+  }
+}
+
+}  // namespace
+
+void SetLettersScreen(ContactScreenHook screen) { Letters() = std::move(screen); }
+void SetReportsScreen(ContactScreenHook screen) { Reports() = std::move(screen); }
+
+void RunLettersScreen(records::ContactRecord& contact) { Run(Letters(), contact); }
+void RunReportsScreen(records::ContactRecord& contact) { Run(Reports(), contact); }
+
+}  // namespace ov::contacts
