@@ -118,17 +118,16 @@ Status DeleteRecord(Handle handle, std::string_view key) {
   const bool locked_key =
       std::memcmp(fcb->key_buffer.data(), fcb->locked_key.data(), fcb->key_length) == 0;
 
-  // Another process may delete the record between the look and the delete: look again.
+  // Another process may delete the record between the look and the delete. The key then had
+  // no record at that moment, which is the answer: looking again could meet a record
+  // written since, and lose every race to the processes rewriting it.
   RecordBuffer existing(*fcb);
-  Status status = 0;
-  for (int attempt = 0;; ++attempt) {
-    status = Retried([&] {
-      std::uint16_t length = existing.capacity();
-      return fcb->file->GetEqual(0, fcb->key_buffer.data(), existing.data(), &length);
-    });
-    if (status == 0) status = Retried([&] { return fcb->file->Delete(); });
-    if (status != recman::kInvalidPositioning || attempt == kRetryLimit) break;
-  }
+  Status status = Retried([&] {
+    std::uint16_t length = existing.capacity();
+    return fcb->file->GetEqual(0, fcb->key_buffer.data(), existing.data(), &length);
+  });
+  if (status == 0) status = Retried([&] { return fcb->file->Delete(); });
+  if (status == recman::kInvalidPositioning) status = kKeyNotFound;
   // Only the deletion of the placeholder's own key ends it: a placeholder forgotten while it
   // still exists would stay in the file as an empty record.
   if (locked_key && (status == 0 || status == kKeyNotFound)) fcb->placeholder = false;
