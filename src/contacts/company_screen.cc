@@ -7,7 +7,6 @@
 #include "activities/dialer.h"
 #include "contacts/contact_screen.h"
 #include "contacts/field_hooks.h"
-#include "contacts/not_available.h"
 #include "contacts/propagate.h"
 #include "contacts/screen_hooks.h"
 #include "contacts/screen_messages.h"
@@ -352,11 +351,6 @@ forms::ScreenKeys CompanyScreen::Keys() {
 }
 
 forms::ScreenKeys CompanyScreen::MenuKeys() {
-  // The company report.
-  const auto not_available = forms::Stay([this] {
-    ShowNotAvailable();
-    Draw();
-  });
   return {
       forms::MenuHelpKey("FK-301"),
       {.key = FunctionKey(2),
@@ -379,7 +373,11 @@ forms::ScreenKeys CompanyScreen::MenuKeys() {
        .label = "Reports",
        .help_id = "FK-295",
        .when = [this] { return on_screen_; },
-       .run = not_available},
+       .run = forms::Stay([this] {
+         RunCompanyReport(record_, context_.company_key);
+         LoadScreen();
+         Draw();
+       })},
       {.key = FunctionKey(7),
        .label = "Letters",
        .help_id = "FK-296",

@@ -17,6 +17,11 @@ ContactScreenHook& Reports() {
   return screen;
 }
 
+CompanyReportHook& CompanyReport() {
+  static CompanyReportHook report;
+  return report;
+}
+
 void Run(const ContactScreenHook& screen, records::ContactRecord& contact) {
   if (screen) {
     screen(contact);
@@ -32,5 +37,15 @@ void SetReportsScreen(ContactScreenHook screen) { Reports() = std::move(screen);
 
 void RunLettersScreen(records::ContactRecord& contact) { Run(Letters(), contact); }
 void RunReportsScreen(records::ContactRecord& contact) { Run(Reports(), contact); }
+
+void SetCompanyReport(CompanyReportHook report) { CompanyReport() = std::move(report); }
+
+void RunCompanyReport(ConstByteSpan company, int company_key) {
+  if (CompanyReport()) {
+    CompanyReport()(company, company_key);
+  } else {
+    ShowNotAvailable();
+  }
+}
 
 }  // namespace ov::contacts

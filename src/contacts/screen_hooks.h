@@ -1,11 +1,12 @@
 // The screens the contact and company screens open that live in modules above them: the
-// letters screen and the reports screen. Start-up installs them here.
+// letters screen, the reports screen and the company report. Start-up installs them here.
 
 #ifndef OV_CONTACTS_SCREEN_HOOKS_H_
 #define OV_CONTACTS_SCREEN_HOOKS_H_
 
 #include <functional>
 
+#include "platform/coding.h"
 #include "records/contact_record.h"
 
 namespace ov::contacts {
@@ -21,6 +22,16 @@ void SetReportsScreen(ContactScreenHook screen);
 // Run the installed screen; without one, show that it is not available.
 void RunLettersScreen(records::ContactRecord& contact);
 void RunReportsScreen(records::ContactRecord& contact);
+
+// The company report of `company` (the company on screen); `company_key` is the key number
+// of P1.DAT on the company number.
+using CompanyReportHook = std::function<void(ConstByteSpan company, int company_key)>;
+
+// Installs the company report; null takes it away.
+void SetCompanyReport(CompanyReportHook report);
+
+// Runs the installed company report; without one, shows that it is not available.
+void RunCompanyReport(ConstByteSpan company, int company_key);
 
 }  // namespace ov::contacts
 

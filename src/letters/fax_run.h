@@ -34,10 +34,11 @@ class FaxRun {
   FaxRun& operator=(const FaxRun&) = delete;
 
   // Takes letter `header` (as stored) to fax as a letter of code `code`: a WordPerfect code
-  // ('2', '3', '5') merges, anything but '1' to '5' prints the page letter. Reads the fax
-  // settings (message 840) and, for a page letter, the fax printer (message 49 naming it)
-  // and the letter (LetterRun::Load); for WordPerfect, WordProcessorMerge::Load. False when
-  // no fax can go. REQUIRES: code is not '1' or '4' (those fax as they print).
+  // ('2', '3', '5') merges, a code that is no word processor's prints the page letter. Reads
+  // the fax settings (message 840) and, for a page letter, the fax printer (message 49
+  // naming it) and the letter (LetterRun::Load); for WordPerfect, WordProcessorMerge::Load.
+  // False when no fax can go. REQUIRES: code is WordPerfect's or no word processor's (the
+  // other word processors' letters fax as they print).
   bool Load(ConstByteSpan header, char code);
 
   // Faxes the letter to `contact`, the `count`th of the run, dialled with `call_type`

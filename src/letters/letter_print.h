@@ -20,7 +20,7 @@ namespace ov::letters {
 void PrintForContact(ByteSpan contact, ConstByteSpan header, store::Handle p5, store::Handle p6,
                      store::Handle parm);
 
-// Merges the word-processor letter `header` (code '1' to '5') for `contact` and starts the
+// Merges the word-processor letter `header` (code '1' to '6') for `contact` and starts the
 // word processor on it (word_processor_merge.h). When that ran and ended well and the
 // letter-logging switch is on, the sent letter is logged (as faxed when `fax`: Word and
 // WordStar fax as they print, the user sends from the word processor).

@@ -31,6 +31,7 @@
 #include "store/scoped_file.h"
 #include "ui/paint.h"
 #include "ui/screen_writer.h"
+#include "wpmerge/merge_formats.h"
 
 namespace ov::letters {
 namespace {
@@ -355,8 +356,9 @@ void LettersScreen::Send(bool fax) {
   if (fax && call_type == 0) return;
   if (!locked_) WriteHeader();
   const Byte code = layout::Bytes(header_, kCode)[0];
-  const bool word_processor = code >= '1' && code <= '5';
-  if (word_processor && (!fax || code == '1' || code == '4')) {
+  // Letters of a word processor but WordPerfect fax as they print: the user sends them from it.
+  const wpmerge::MergeFormat* format = wpmerge::FindMergeFormat(static_cast<char>(code));
+  if (format != nullptr && (!fax || format->family != wpmerge::Family::kWordPerfect)) {
     MergeForContact(contact_, header_, fax);
   } else if (fax) {
     FaxForContact(contact_, header_, call_type, p5(), p6(), parm_.handle());

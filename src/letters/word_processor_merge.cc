@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "external/run_command.h"
+#include "letters/document_output.h"
 #include "merge/output_preparation.h"
 #include "messages/messages.h"
 #include "platform/dos/batch_runner.h"
@@ -160,14 +161,27 @@ bool SendPrintedFax(bool attended, const std::string& print_file,
   return RunAndReport(attended, commands);
 }
 
+bool OpenInWordProcessor(bool attended, const std::string& file) {
+  const Program wp = WordProcessorProgram();
+  return RunAndReport(attended, {ProgramSpec(wp.name, wp.directory, {file})});
+}
+
 WordProcessorMerge::WordProcessorMerge(const records::DictionaryBlock& dictionary,
                                        store::Handle ddb, store::Handle p3)
-    : values_(dictionary, ddb, p3), address_(p3) {}
+    : dictionary_(dictionary), ddb_(ddb), p3_(p3), values_(dictionary, ddb, p3), address_(p3) {}
 
 bool WordProcessorMerge::Load(ConstByteSpan header, char code, bool attended) {
   attended_ = attended;
   format_ = wpmerge::FindMergeFormat(code);
+  letter_.reset();
   if (format_ == nullptr) return false;
+  if (format_->family == Family::kDocument) {
+    // Saving to a file runs no program: DOS commands are asked for by Run.
+    letter_ = std::make_unique<DocumentLetter>(dictionary_, ddb_, p3_, header);
+    if (LoadDocumentLetter(*letter_, attended)) return true;
+    letter_.reset();
+    return false;
+  }
   if (TheSession().dos_commands == 0) {
     merge::Say(attended, kMessageCommandsOff);
     return false;
@@ -190,6 +204,10 @@ bool WordProcessorMerge::Load(ConstByteSpan header, char code, bool attended) {
 }
 
 void WordProcessorMerge::Add(ByteSpan contact, long count) {
+  if (letter_) {
+    letter_->Add(contact, count);
+    return;
+  }
   values_.SetContact(contact);
   values_.SetRecordCount(count);
   values_.SetAddressBlock(address_.Build(contact, values_, company_address_));
@@ -198,7 +216,28 @@ void WordProcessorMerge::Add(ByteSpan contact, long count) {
   rows_.push_back(std::move(row));
 }
 
+bool WordProcessorMerge::Save(const std::string& target, bool pdf) {
+  return SaveDocumentLetters(*letter_, target, pdf, attended_);
+}
+
+bool WordProcessorMerge::RunDocument() {
+  if (TheSession().dos_commands == 0) {
+    merge::Say(attended_, kMessageCommandsOff);
+    return false;
+  }
+  // Word knows a document by its extension.
+  dos::PrivateFile document;
+  if (document.Create(MergeStem(), letter_->extension()) != 0 ||
+      letter_->WriteDocument(document.fd()) != 0) {
+    merge::Say(attended_, kMessageCannotWrite, {document.path()});
+    return false;
+  }
+  document.Close();
+  return OpenInWordProcessor(attended_, document.path());
+}
+
 bool WordProcessorMerge::Run(const FaxAddition* fax) {
+  if (letter_) return RunDocument();
   const Family family = format_->family;
   std::string master_template;
   if (format_->master_template) {

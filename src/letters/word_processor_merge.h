@@ -1,8 +1,10 @@
-// The merge of a word-processor letter (codes '1' to '5'): the field names its document
+// The merge of a word-processor letter (codes '1' to '6'): the field names its document
 // uses, the contacts' values under them in the word processor's merge files, and the word
-// processor started on them. Every file a run writes is a private temporary file
-// (platform/dos/private_file.h) removed when the run ends, whatever happened. The programs
-// are given full host paths: the letter's document and the private merge files.
+// processor started on them; for ODT and DOCX documents ('6') the letters merged into one
+// document (letters/document_letter.h), the word processor started on that. Every file a run writes
+// is a private temporary file (platform/dos/private_file.h) removed when the run ends, whatever
+// happened. The programs are given full host paths: the letter's document and the private merge
+// files.
 //
 // The programs run one after another through the executor (external::RunPrograms), each
 // from an argument vector, never through a command interpreter, so no value, name or path
@@ -11,6 +13,7 @@
 //   WordPerfect  run-wp <macro>; the word processor; FREE-RUN; for a fax then, once all
 //                three ended well, the fax commands (letters/fax_commands.h)
 //   WordStar     the word processor with the master, "/m", "/x"
+//   ODT, DOCX    the word processor with the merged document
 // The word processor is the options record's program (its path split at the last "\"), run
 // in its directory; run-wp is taken from the current directory or PATH, FREE-RUN from the
 // current directory. The WordPerfect macro is the first line of RUN-WP.MAC (FAX-WP.MAC for a
@@ -20,10 +23,12 @@
 #ifndef OV_LETTERS_WORD_PROCESSOR_MERGE_H_
 #define OV_LETTERS_WORD_PROCESSOR_MERGE_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "external/run_command.h"
+#include "letters/document_letter.h"
 #include "merge/address_block.h"
 #include "merge/field_values.h"
 #include "platform/coding.h"
@@ -60,6 +65,10 @@ bool RunAndReport(bool attended, const std::vector<dos::ChildSpec>& programs);
 bool SendPrintedFax(bool attended, const std::string& print_file,
                     const std::vector<dos::ChildSpec>& commands);
 
+// Starts the options record's word processor in its directory on the file at the host path
+// `file` (RunAndReport).
+bool OpenInWordProcessor(bool attended, const std::string& file);
+
 class WordProcessorMerge {
  public:
   // `dictionary` is the extended contact dictionary, `ddb` DDB.SYS and `p3` P3.DAT open (0:
@@ -69,15 +78,18 @@ class WordProcessorMerge {
 
   // Takes letter `header` as a letter of word-processor code `code`: reads its document and
   // finds the field names it uses. False when no merge is made: the code is no word
-  // processor's, the document cannot be read (nothing said), or DOS commands are off
-  // (message 842). Messages are asked when `attended`, else shown on the message line.
+  // processor's, the document cannot be read (nothing said; an ODT or DOCX document that
+  // cannot be merged: message 860), or DOS commands are off (message 842; for ODT and DOCX
+  // when the word processor is to run). Messages are asked when `attended`, else shown on the
+  // message line.
   bool Load(ConstByteSpan header, char code, bool attended);
 
   // Adds `contact`, the `count`th of the run (field 3), with its values under the names.
   void Add(ByteSpan contact, long count);
   // Forgets the contacts added (the next data file holds only those added after).
+  // REQUIRES: a format with merge files (not kDocument).
   void ClearContacts() { rows_.clear(); }
-  long contacts() const { return static_cast<long>(rows_.size()); }
+  long contacts() const { return letter_ ? letter_->contacts() : static_cast<long>(rows_.size()); }
 
   // Writes the merge files, runs the programs and removes the files. `fax` (WordPerfect
   // only): the print file and the fax commands. True when every program ran and ended with
@@ -85,11 +97,21 @@ class WordProcessorMerge {
   // cannot be made says why (843, 845, 846, 847).
   bool Run(const FaxAddition* fax = nullptr);
 
+  // ODT and DOCX: saves the merged letters as the file at the host path `target` instead,
+  // with their data file beside it, or as a PDF of them (SaveDocumentLetters). True when
+  // saved. REQUIRES: format().family is kDocument.
+  bool Save(const std::string& target, bool pdf);
+
   const wpmerge::MergeFormat& format() const { return *format_; }
 
  private:
+  bool RunDocument();
+
   bool attended_ = true;
   const wpmerge::MergeFormat* format_ = nullptr;
+  const records::DictionaryBlock& dictionary_;
+  const store::Handle ddb_, p3_;
+  std::unique_ptr<DocumentLetter> letter_;  // the ODT or DOCX letter, when the format is one
   merge::MergeValues values_;
   merge::AddressBlockBuilder address_;
   bool company_address_ = false;

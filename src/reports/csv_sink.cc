@@ -9,17 +9,8 @@
 namespace ov::reports {
 
 std::string CsvField(std::string_view text) {
-  std::string utf8;
-  for (char c : text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      console::AppendUtf8(utf8, console::Cp437ToUnicode(byte));
-    }
-  }
   std::string field;
-  merge::AppendCsvField(&field, utf8, true);
+  merge::AppendCsvField(&field, console::Cp437TextToUtf8(text), true);
   return field;
 }
 

@@ -158,6 +158,8 @@ class Compiler {
   }
 
  private:
+  bool Restricted() const { return setup_.one_contact || setup_.company; }
+
   bool Fail(int message, std::string text) {
     error_ = {message, std::move(text)};
     return false;
@@ -173,17 +175,18 @@ class Compiler {
     }
     if (upper == "PAGE" || upper == "FF" || upper == "PAGE=1") {
       layout_.items.push_back(
-          MakeItem(Item::Kind::kPage, 0, upper == "PAGE=1" && !setup_.one_contact ? 1 : 0));
+          MakeItem(Item::Kind::kPage, 0, upper == "PAGE=1" && !Restricted() ? 1 : 0));
       return true;
     }
     if (upper == "NO BREAK") {
-      if (!setup_.one_contact) layout_.no_break = true;
+      if (!Restricted()) layout_.no_break = true;
       *no_line_break = true;
       return true;
     }
     const std::string word = upper.substr(0, upper.find(' '));
     for (const Keyword& k : kKeywords) {
       if (word != k.name) continue;
+      if (setup_.company && (word == "ACTIVITY" || word == "ACT-SUBTOTAL")) break;
       *no_line_break = true;
       return SectionStart(k.section, inner, word.size());
     }
@@ -198,6 +201,10 @@ class Compiler {
     const int s = static_cast<int>(section);
     if (setup_.one_contact && section != Section::kHeader && section != Section::kContact &&
         section != Section::kActivity) {
+      return Fail(kMessageSectionRefused, inner);
+    }
+    if (setup_.company && section != Section::kHeader && section != Section::kContact &&
+        section != Section::kActivity && section != Section::kSubhead1) {
       return Fail(kMessageSectionRefused, inner);
     }
     layout_.items.push_back(MakeItem(Item::Kind::kSection));
@@ -225,7 +232,8 @@ class Compiler {
     if (at != rest.size() || stored == 0) return Fail(kMessageNoField, inner);
     const int levels = section <= Section::kSubhead3 ? s - static_cast<int>(Section::kSubhead1)
                                                      : s - static_cast<int>(Section::kSubtotal1);
-    layout_.breaks[levels] = {field, width};
+    // The company report compiles its SUBHEAD1 and never prints it.
+    if (!setup_.company) layout_.breaks[levels] = {field, width};
     return true;
   }
 

@@ -35,6 +35,10 @@ struct CompileSetup {
   store::Handle dcb = 0;     // DCB.SYS likewise
   ConstByteSpan header;      // the report header, for its computed columns
   bool one_contact = false;  // only HEADER, CONTACT and ACTIVITY sections
+  // The company report's: `contacts` is the company dictionary; only HEADER, COMPANY (or
+  // DETAIL), CYCLE and SUBHEAD1 (or BRK1) sections, ACTIVITY and ACT-SUBTOTAL are no
+  // keywords, NO BREAK is ignored and PAGE=1 is a plain new page.
+  bool company = false;
 };
 
 // A compile error: the message and what it names.
@@ -51,7 +55,7 @@ struct CompileError {
 //   159  D on a field that is not coded
 //   160  "[" or "{" without its closing bracket on the line
 //   184  Pn or Tn with n outside 1 to 9, or Tn of a column the header leaves undefined
-//   535  a section the one-contact report does not print
+//   535  a section the one-contact or the company report does not print
 //   243, 244, 248  a defined computed column's expression (computed_column.h)
 // Widths: a field's own is its printed width (a date's in its form, a phone's formatted);
 // (w) only narrows it. Computed columns' widths are taken into 1 to 20 and their decimals

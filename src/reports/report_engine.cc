@@ -99,7 +99,13 @@ std::string ReportEngine::BreakValue(int level) {
 
 void ReportEngine::BeginRecord(ByteSpan contact, ByteSpan company,
                                const merge::AddressLines& address) {
-  if (!quiet_ && !page_open_) StartPage();
+  if (!quiet_ && !page_open_) {
+    if (page_ == 1 && !form_.heads_first_page) {
+      page_open_ = true;
+    } else {
+      StartPage();
+    }
+  }
   // Which levels the record begins anew: the outermost whose break value changed, and every
   // level inside it.
   UseRecord(contact, company, {});
@@ -354,6 +360,29 @@ void ReportEngine::EndLine(const char* mark) {
   }
   line_.clear();
   values_.clear();
+}
+
+void ReportEngine::Line(std::string_view text) {
+  if (quiet_) return;
+  page_open_ = true;
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
+  sink_.Line(text);
+  ++page_line_;
+}
+
+void ReportEngine::Heading(bool new_page) {
+  if (quiet_) return;
+  if (page_open_ && (new_page || page_line_ + SectionLines(Section::kHeader) + 1 > form_.lines)) {
+    EndPage();
+  }
+  if (!page_open_) {
+    StartPage();
+    return;
+  }
+  in_header_ = true;
+  header_lines_ = page_line_;
+  Print(Section::kHeader, "header");
+  in_header_ = false;
 }
 
 void ReportEngine::StartPage() {

@@ -23,6 +23,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "merge/field_values.h"
@@ -33,9 +34,10 @@
 namespace ov::reports {
 
 struct PageForm {
-  int labels_across = 1;  // 1 to 4
-  int lines = 66;         // lines per page, or per label
-  int width = 80;         // characters per label
+  int labels_across = 1;         // 1 to 4
+  int lines = 66;                // lines per page, or per label
+  int width = 80;                // characters per label
+  bool heads_first_page = true;  // false: the first page begins without the HEADER
 };
 
 class ReportEngine {
@@ -62,6 +64,16 @@ class ReportEngine {
   void Finish();
 
   long records() const { return count_; }
+
+  // For a caller that prints lines of its own between the sections (one label across):
+  // Line sends one, counted on the page, and ends no page; Heading prints the HEADER on a
+  // new page when `new_page` or when it leaves no line free on this one, else where the page
+  // is; PageLines is the lines on the page so far and HeadingOnly tells a page that holds
+  // nothing but its heading.
+  void Line(std::string_view text);
+  void Heading(bool new_page);
+  int PageLines() const { return page_line_; }
+  bool HeadingOnly() const { return page_open_ && page_line_ == header_lines_; }
 
  private:
   struct CodeTotal {

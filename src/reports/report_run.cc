@@ -58,30 +58,6 @@ constexpr int kInterruptRow = 19;
 constexpr char kPrintActivitiesIf[] = "Print activity records if";
 constexpr std::size_t kPromptAnswerWidth = 30;
 
-// The output layer as a report's sink.
-class OutputSink : public ReportSink {
- public:
-  void Line(std::string_view text) override { external::SendLine(text); }
-  void PageEnd() override {
-    if (external::SendCode(0) == console::kKeyEsc) stopped_ = true;
-  }
-  bool Failed() const override { return stopped_ || external::OutputFailed(); }
-
- private:
-  bool stopped_ = false;
-};
-
-// A report for the screen: its lines gathered, to be shown in the viewer once printed.
-class ViewSink : public ReportSink {
- public:
-  void Line(std::string_view text) override { lines_.emplace_back(text); }
-  void PageEnd() override { lines_.emplace_back(external::kPageEndLine); }
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  std::vector<std::string> lines_;
-};
-
 // "%6.6s %30.30s": the report's id and description.
 std::string Caption(ConstByteSpan header) {
   char caption[40];

@@ -1,5 +1,5 @@
-// Where a report's lines go: the output layer (a printer port, a file, the screen, e-mail, a
-// PDF), a CSV file, or a test's collector.
+// Where a report's lines go: the output layer (a printer port, a file, e-mail, a PDF), the
+// viewer, a CSV file, or a test's collector.
 
 #ifndef OV_REPORTS_REPORT_SINK_H_
 #define OV_REPORTS_REPORT_SINK_H_
@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "external/output.h"
+#include "external/text_viewer.h"
 
 namespace ov::reports {
 
@@ -25,6 +28,32 @@ class ReportSink {
   }
   // True once a write failed: the report stops.
   virtual bool Failed() const { return false; }
+};
+
+// The output layer as a report's sink: a page end sends code 0; Esc at the screen's page
+// end stops the report.
+class OutputSink : public ReportSink {
+ public:
+  void Line(std::string_view text) override { external::SendLine(text); }
+  void PageEnd() override {
+    if (external::SendCode(0) == console::kKeyEsc) stopped_ = true;
+  }
+  bool Failed() const override { return stopped_ || external::OutputFailed(); }
+
+ private:
+  bool stopped_ = false;
+};
+
+// A report for the screen: its lines gathered, to be shown in the viewer once printed
+// (external/text_viewer.h).
+class ViewSink : public ReportSink {
+ public:
+  void Line(std::string_view text) override { lines_.emplace_back(text); }
+  void PageEnd() override { lines_.emplace_back(external::kPageEndLine); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
 };
 
 }  // namespace ov::reports

@@ -73,6 +73,11 @@ struct Session {
   int current_browse = 0;
   int last_find_key = -1;
 
+  // The company report's period and activity codes (from date, to date, ten codes), kept
+  // for the whole run, and the number of codes in use: -1 before the first company report.
+  std::array<std::uint8_t, 50> report_period{};
+  int report_codes = -1;
+
   // The function key (0-9) whose label the function-key bar highlights; -1 for none.
   int highlighted_key = -1;
 

@@ -6,7 +6,8 @@
 //   0       2      envelope: the record's length
 //   2       7      key "*******"
 //   14      4 x 6  default printer id of printer port d (d = 0-3) at 14 + 6 * d
-//   39      1      word-processor code (blank or '0' none, '1'-'5' a word processor)
+//   39      1      word-processor code (blank or '0' none, '1'-'5' a word processor,
+//                  '6' ODT and DOCX documents)
 //   40      30     word-processor program path
 //   70      30     documents directory; trailing blanks removed, "\" appended when not empty
 //   100     3      document extension: "." + these characters, none when blank

@@ -6,6 +6,7 @@
 #include "import/import_step.h"
 #include "letters/letter_viewer.h"
 #include "letters/letters_screen.h"
+#include "reports/company_report.h"
 #include "reports/report_run.h"
 #include "reports/reports_screen.h"
 #include "selection/selection_builder.h"
@@ -34,6 +35,7 @@ int PerformContactStep(const selection::StepContext& step) {
 void InstallSteps() {
   contacts::SetLettersScreen(letters::RunLettersScreen);
   contacts::SetReportsScreen(reports::RunReportsScreen);
+  contacts::SetCompanyReport(reports::PrintCompanyReport);
   activities::SetLetterViewer(letters::ViewLetter);
   selection::SetSelectionBuilder(selection::BuildTaskSelection);
   tasks::RegisterStep(tasks::StepKind::kContact, PerformContactStep);

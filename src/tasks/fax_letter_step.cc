@@ -26,6 +26,7 @@
 #include "tasks/letter_step.h"
 #include "tasks/sent_letters.h"
 #include "ui/screen_writer.h"
+#include "wpmerge/merge_formats.h"
 
 namespace ov::tasks {
 namespace {
@@ -42,8 +43,12 @@ int PerformFaxLetter(const selection::StepContext& step) {
   Session& s = TheSession();
   const char code = s.word_processor;
   const std::string name(step.argument.substr(0, records::kLetterNameWidth));
-  // Word and WordStar letters fax as they print: the user sends them from the word processor.
-  if (code == '1' || code == '4') return PerformLetter(step);
+  // Letters of a word processor but WordPerfect fax as they print: the user sends them from
+  // the word processor.
+  const wpmerge::MergeFormat* format = wpmerge::FindMergeFormat(code);
+  if (format != nullptr && format->family != wpmerge::Family::kWordPerfect) {
+    return PerformLetter(step);
+  }
   ui::ClearRect(kLetterRow, 1, 20, 78);
   const LetterSources sources;
   if (!sources.ok()) return selection::kStepStop;
@@ -55,7 +60,7 @@ int PerformFaxLetter(const selection::StepContext& step) {
     selection::Tell(step.attended, letters::kMessageNoLetter, {key.substr(1)});
     return selection::kStepStop;
   }
-  const bool word_perfect = code == '2' || code == '3' || code == '5';
+  const bool word_perfect = format != nullptr;
   if (word_perfect) {
     layout::PutText(header, records::LetterField("document"), letters::LetterDocument(name));
   }

@@ -1,8 +1,8 @@
 // FAX LETTER: faxes the letter the step's argument names to every selected contact.
 //
-// As a letter of the system's word processor: Word and WordStar letters ('1', '4') are one
-// merge for all the contacts, as LETTER makes it (word_processor_letter.h), sent from the
-// word processor. Page letters and WordPerfect letters go one fax a contact
+// As a letter of the system's word processor: Word, WordStar, ODT and DOCX letters ('1',
+// '4', '6') are one merge for all the contacts, as LETTER makes it (word_processor_letter.h),
+// sent from the word processor. Page letters and WordPerfect letters go one fax a contact
 // (letters/fax_run.h): the fax settings (message 840), the fax printer (49) and the letter
 // (250, 152, 177, 179) are read first, and any of them missing stops the task (kStepStop).
 // A page letter goes only to contacts with a fax number; a contact with nothing to dial is

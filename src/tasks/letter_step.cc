@@ -21,6 +21,7 @@
 #include "tasks/sent_letters.h"
 #include "tasks/word_processor_letters.h"
 #include "ui/screen_writer.h"
+#include "ui/text.h"
 
 namespace ov::tasks {
 namespace {
@@ -118,6 +119,21 @@ class LetterStep {
   std::string last_;                  // the progress key of the last contact printed
 };
 
+// The file ODT and DOCX letters are saved as: the step's output file, when it sends the
+// letters to a file or a PDF file; "" otherwise (the word processor opens them).
+std::string DocumentTarget(const selection::StepContext& step) {
+  const auto& destination = records::LetterDetailField("destination");
+  const auto& file = records::LetterDetailField("file name");
+  if (!MergesIntoDocuments() || step.detail.size() < file.offset + file.width) return "";
+  const char d = static_cast<char>(step.detail[destination.offset]);
+  if (d != external::kToFile && d != external::kToPdf) return "";
+  std::string name = layout::GetText(step.detail, file);
+  ui::TrimRight(name);
+  // A document is written whole: an appending ">>" is left out.
+  if (name.starts_with(">>")) name.erase(0, 2);
+  return name;
+}
+
 // The word-processor letters: the letter merged for the contacts from after the progress
 // key on.
 int MergeLetters(const selection::StepContext& step) {
@@ -134,8 +150,14 @@ int MergeLetters(const selection::StepContext& step) {
     }
   }
   files.Close();
+  const std::string_view letter = step.argument.substr(0, records::kLetterNameWidth);
+  const std::string target = DocumentTarget(step);
   const int merged =
-      MergeForWordProcessor(step, step.argument.substr(0, records::kLetterNameWidth), numbers);
+      target.empty()
+          ? MergeForWordProcessor(step, letter, numbers)
+          : SaveMergedDocument(
+                step, letter, numbers, target,
+                step.detail[records::LetterDetailField("destination").offset] == external::kToPdf);
   if (merged != 27) return selection::kStepDone;
   TheSession().abort_flag = 1;
   return selection::kStepStopped;

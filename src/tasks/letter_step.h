@@ -1,8 +1,10 @@
 // LETTER: prints the stored page letter the step's argument names for every selected
 // contact, to the destination of the step's detail (records/letter_step_detail.h).
 //
-// With a word processor set up (the system's code '1' to '5') the letter is merged for the
-// contacts from after the progress key on (tasks/word_processor_letters.h); the step is
+// With a word processor set up (the system's code '1' to '6') the letter is merged for the
+// contacts from after the progress key on (tasks/word_processor_letters.h); ODT and DOCX
+// letters ('6') to a file or a PDF file are saved there (with the file's name and ".csv" the
+// data file beside a document) instead of being opened in the word processor. The step is
 // stopped (27) when the user stopped the merge, else done.
 
 #ifndef OV_TASKS_LETTER_STEP_H_

@@ -1,17 +1,20 @@
 #include "tasks/word_processor_letters.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "letters/document_files.h"
 #include "letters/letter_run.h"
 #include "letters/word_processor_merge.h"
+#include "platform/dos/path.h"
 #include "records/contact_record.h"
 #include "records/database_files.h"
 #include "records/letter_records.h"
 #include "selection/step_messages.h"
 #include "session/session.h"
 #include "tasks/letter_output.h"
+#include "wpmerge/merge_formats.h"
 
 namespace ov::tasks {
 namespace {
@@ -24,8 +27,10 @@ MergeFunction& TheMerge() {
   return merge;
 }
 
-int MergeWithWordProcessor(const selection::StepContext& step, std::string_view letter,
-                           const std::vector<std::string>& numbers) {
+// Merges the letter for the contacts, then `finish` hands the merge on; 0 when it did.
+int MergeThen(const selection::StepContext& step, std::string_view letter,
+              const std::vector<std::string>& numbers,
+              const std::function<bool(letters::WordProcessorMerge&)>& finish) {
   const LetterSources sources;
   if (!sources.ok()) return 1;
   const letters::LetterFiles files = sources.files();
@@ -48,14 +53,30 @@ int MergeWithWordProcessor(const selection::StepContext& step, std::string_view 
     merge.Add(*contact, merge.contacts() + 1);
   }
   if (merge.contacts() == 0) return 1;
-  return merge.Run() ? 0 : 1;
+  return finish(merge) ? 0 : 1;
+}
+
+int MergeWithWordProcessor(const selection::StepContext& step, std::string_view letter,
+                           const std::vector<std::string>& numbers) {
+  return MergeThen(step, letter, numbers, [](letters::WordProcessorMerge& m) { return m.Run(); });
 }
 
 }  // namespace
 
 bool UsesWordProcessor() {
-  const char code = TheSession().word_processor;
-  return code >= '1' && code <= '5';
+  return wpmerge::FindMergeFormat(TheSession().word_processor) != nullptr;
+}
+
+bool MergesIntoDocuments() {
+  const wpmerge::MergeFormat* format = wpmerge::FindMergeFormat(TheSession().word_processor);
+  return format != nullptr && format->family == wpmerge::Family::kDocument;
+}
+
+int SaveMergedDocument(const selection::StepContext& step, std::string_view letter,
+                       const std::vector<std::string>& numbers, std::string_view target, bool pdf) {
+  return MergeThen(step, letter, numbers, [&](letters::WordProcessorMerge& m) {
+    return m.Save(dos::HostPath(target), pdf);
+  });
 }
 
 int MergeForWordProcessor(const selection::StepContext& step, std::string_view letter,

@@ -14,7 +14,7 @@
 
 namespace ov::tasks {
 
-// True when the system's word-processor code is '1' to '5'.
+// True when the system's word-processor code is one of the merge's (wpmerge/merge_formats.h).
 bool UsesWordProcessor();
 
 // Merges the letter `letter` (its name; its header from P5.DAT, message 250 when missing,
@@ -26,6 +26,17 @@ bool UsesWordProcessor();
 // 844). Nothing is logged here: the step logs what it sent.
 int MergeForWordProcessor(const selection::StepContext& step, std::string_view letter,
                           const std::vector<std::string>& numbers);
+
+// True when the system's word processor works on ODT and DOCX documents (code '6').
+bool MergesIntoDocuments();
+
+// For ODT and DOCX documents: the letter merged for the contacts as MergeForWordProcessor
+// merges it, into one document saved as the file `target` (a DOS path) with its data file
+// beside it, or as a PDF of it when `pdf` (letters::WordProcessorMerge::Save), in place of
+// the word processor's run. 0 when saved, another value otherwise (the merge has said why).
+// REQUIRES: MergesIntoDocuments().
+int SaveMergedDocument(const selection::StepContext& step, std::string_view letter,
+                       const std::vector<std::string>& numbers, std::string_view target, bool pdf);
 
 // What MergeForWordProcessor does: for the steps' tests, another merge in place of the word
 // processor's own; null puts the word processor's own back.

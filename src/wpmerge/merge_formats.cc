@@ -20,6 +20,7 @@ constexpr MergeFormat kFormats[] = {
     {'3', "WordPerfect 5.1", Family::kWordPerfect, false, "FLD", '.', ScanWordPerfect51, WriteWordPerfect51},
     {'4', "WordStar",        Family::kMaster,      false, "FLD", 'S', ScanWordStar,      WriteWordStar},
     {'5', "WordPerfect 6",   Family::kWordPerfect, false, "FLD", '.', ScanWordPerfect6,  WriteWordPerfect6},
+    {'6', "ODT and DOCX",    Family::kDocument,    false, "",    '.', nullptr,           nullptr},
 };
 // clang-format on
 

@@ -7,6 +7,8 @@
 //   '3'  WordPerfect 5.1  as 5.0                          data file
 //   '4'  WordStar         names FLD21, FLD21D, FLD30S2    data file, master document
 //   '5'  WordPerfect 6    as 5.0                          data file
+//   '6'  ODT and DOCX     placeholders as in page letters  the merged document itself
+//        (LibreOffice Writer, Word; src/documents): no merge files, the document is merged
 
 #ifndef OV_WPMERGE_MERGE_FORMATS_H_
 #define OV_WPMERGE_MERGE_FORMATS_H_
@@ -23,6 +25,7 @@ namespace ov::wpmerge {
 enum class Family {
   kMaster,       // Word, WordStar: data file and master document; the word processor merges
   kWordPerfect,  // data file, and a macro that tells the word processor to merge
+  kDocument,     // ODT, DOCX: the letters merged into one document (letters/document_letter.h)
 };
 
 struct MergeFormat {
@@ -32,7 +35,8 @@ struct MergeFormat {
   bool master_template;     // the master document is made from MERGELTR.DOC
   std::string_view prefix;  // before a field's number in a name
   char sub_field_mark;      // between a field's number and its sub-field
-  // The field names of a document; for WordPerfect, of its text after the prefix.
+  // The field names of a document; for WordPerfect, of its text after the prefix. Null for
+  // kDocument, which merges the document itself.
   FieldNames (*scan)(std::string_view);
   WriteStatus (*write)(const MergeSource&, MergeFiles*);
 };
@@ -41,7 +45,7 @@ struct MergeFormat {
 const MergeFormat* FindMergeFormat(char code);
 
 // The field names of `document`; nothing for a WordPerfect document without a valid prefix
-// (its writer refuses it).
+// (its writer refuses it). REQUIRES: format.family is not kDocument.
 FieldNames ScanDocument(const MergeFormat& format, std::string_view document);
 
 // The value of field name `name` (as the scan gave it) for the contact `values` holds: the

@@ -358,6 +358,22 @@ TEST_F(ContactsTest, TheCompanyListingOpensTheChosenContact) {
   EXPECT_NE(screens[2].find("Company No:"), std::string::npos) << screens[2];
 }
 
+// The company screen's Reports key (F9, then F6): the period screen offers 1 January 1980
+// to today, F9 prints; the demo's report has no destination, so the printer selection asks:
+// the screen. A key typed ahead holds the printing after the company's section (message
+// 161), Esc stops it, the viewer shows what was printed and the company screen comes back.
+TEST_F(ContactsTest, TheCompanyReportPrintsFromTheCompanyScreen) {
+  ASSERT_EQ(Ov("41<ENTER><F3><F9><F6><SNAP><F9>S<F9>x<SNAP><ESC><SNAP><ESC><SNAP><ESC><ESC><ESC>"),
+            0);
+  const std::vector<std::string> screens = Screens();
+  ASSERT_GE(screens.size(), 4u);
+  EXPECT_NE(screens[0].find("Activities from: 01/01/1980"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[1].find("Printing is held"), std::string::npos) << screens[1];
+  EXPECT_NE(screens[2].find("Company report"), std::string::npos) << screens[2];
+  EXPECT_NE(screens[2].find("Industry:"), std::string::npos) << screens[2];
+  EXPECT_NE(screens[3].find("Company No:"), std::string::npos) << screens[3];
+}
+
 TEST_F(ContactsTest, CustomScreensWithoutFieldsKeepTheMainScreen) {
   ASSERT_EQ(Ov("41<ENTER><F4><SNAP><ESC><ESC>"), 0);
   EXPECT_NE(ReadFile(Out()).find("E-mail Address:"), std::string::npos);

@@ -485,5 +485,44 @@ TEST_F(SendingTest, AWordPerfectLetterIsMergedAndFaxedThroughTheWordProcessor) {
   EXPECT_EQ(Left(), std::vector<std::string>{});
 }
 
+TEST_F(SendingTest, AnOdtLetterIsMergedIntoItsDocumentAndOpenedInTheWordProcessor) {
+  // ODT and DOCX documents as the system's word processor, the stand-in its program: it
+  // keeps the document it is started on.
+  ASSERT_TRUE(Change(Sys() + "/PARM.SYS", "*******", [](std::string& options) {
+    options[39] = '6';
+    options.replace(40, 30, std::string("wpstub").append(24, ' '));
+  }));
+  ASSERT_TRUE(WriteScript(dir_ / "bin/wpstub", "{ echo wpstub; echo \"$1\"; } >>" + Calls() +
+                                                   "\ncp \"$1\" " + (dir_ / "kept") + "/\n"));
+  ASSERT_EQ(Letters("ODTLET<ENTER>An ODT letter<F10>"), 0);
+  std::filesystem::copy_file(Sys() + "/DOCS/WELCOM.ODT", Sys() + "/DOCS/ODTLET.DOC");
+  ASSERT_EQ(Letters("ODTLET<ENTER><F9>"), 0);
+
+  // The merged document, named as an ODT, in the private directory while it ran.
+  const auto runs = CallsOf("wpstub");
+  ASSERT_EQ(runs.size(), 1u) << ReadFile(Calls());
+  ASSERT_EQ(runs[0].size(), 2u);
+  EXPECT_TRUE(runs[0][1].starts_with(dir_ / "tmp")) << runs[0][1];
+  EXPECT_TRUE(runs[0][1].ends_with(".odt")) << runs[0][1];
+  const std::string kept =
+      (dir_ / "kept") + "/" + std::filesystem::path(runs[0][1]).filename().string();
+  ASSERT_EQ(RunProgram({"/usr/bin/odt2txt", "--width=-1", "--encoding=UTF-8", kept},
+                       {"", {}, dir_ / "text"}),
+            0);
+  const std::string text = ReadFile(dir_ / "text");
+  std::string first = Text(Get("P1.DAT", "        41"), 199, 15);
+  EXPECT_NE(text.find("Dear " + first + ","), std::string::npos) << text;
+  EXPECT_EQ(text.find('['), std::string::npos) << text;
+  EXPECT_FALSE(Pwned());
+  EXPECT_EQ(Left(), std::vector<std::string>{});
+  EXPECT_EQ(ActivitiesSaying("Sent letter: ODTLET").size(), 1u);
+
+  // A document that is no ODT or DOCX is said, and nothing runs.
+  WriteFile(Sys() + "/DOCS/ODTLET.DOC", "Dear [31],");
+  ASSERT_EQ(Letters("ODTLET<ENTER><F9><SNAP><ENTER>"), 0);
+  EXPECT_NE(Screens().find("is damaged: the letter is not merged"), std::string::npos) << Screens();
+  EXPECT_EQ(CallsOf("wpstub").size(), 1u);
+}
+
 }  // namespace
 }  // namespace ov::testing

@@ -182,6 +182,61 @@ TEST_F(DemoTasksTest, WelcomeInAWordProcessorIsOneMergeOfTheContactsInTheirOrder
   EXPECT_FALSE(std::filesystem::exists(sys + "/WELCOME.TXT"));
 }
 
+TEST_F(DemoTasksTest, WelcomeInOdtDocumentsIsOneDocumentAPageAContactWithItsDataFile) {
+  // ODT and DOCX documents as the system's word processor: the welcome letter's document is
+  // the demo's DOCS/WELCOM.ODT, and the step's output file gets the merged letters.
+  {
+    store::ScopedFile parm("PARM.SYS", store::kOpenNormal);
+    std::array<Byte, settings::kOptionsRecordSize> options{};
+    ASSERT_EQ(store::ReadRecord(parm.handle(), settings::kOptionsKey, options), 0);
+    options[39] = '6';
+    layout::PutText(options, settings::OptionsField("document extension"), "ODT");
+    ASSERT_EQ(store::WriteRecord(parm.handle(), settings::kOptionsKey, options), 0);
+  }
+  std::multiset<std::string> expected;
+  for (const Contact& c : Contacts()) {
+    if (c.Text(kState, 2) != "NY") continue;
+    std::string first = c.Text(kFirstName, 15);
+    first.erase(first.find_last_not_of(' ') + 1);
+    expected.insert(first);
+  }
+  ASSERT_GT(expected.size(), 1u);
+  auto ov = Start("WELCOME");
+  ASSERT_TRUE(WaitForScreen(*ov, kSelectionBuilt));
+  ov->Write("-");
+  ASSERT_TRUE(WaitForScreen(*ov, "Keep the selection")) << ov->Dumps().back();
+  ov->Write("n");
+  EXPECT_EQ(ov->Wait(), 0);
+
+  // The document as LibreOffice's own library reads it: a page for each contact after the
+  // first, each greeting merged; the data file as Python's csv module reads it.
+  const std::string document = dir_ / "welcome.odt";
+  std::filesystem::copy_file(dir_ / "sys/WELCOME.TXT", document);
+  const std::string samples = OV_SOURCE_DIR "/tests/documents/document_samples.py";
+  const auto output = [this](const std::vector<std::string>& argv) {
+    ov::testing::ChildOptions options;
+    options.output_file = dir_ / "read.out";
+    EXPECT_EQ(ov::testing::RunProgram(argv, options), 0)
+        << ov::testing::ReadFile(dir_ / "read.out.err");
+    return ov::testing::ReadFile(dir_ / "read.out");
+  };
+  std::istringstream read(output({"/usr/bin/python3", samples, "read", document}));
+  std::multiset<std::string> greeted;
+  std::size_t pages = 0;
+  for (std::string line; std::getline(read, line);) {
+    pages += line == "=== page ===";
+    if (line.starts_with("Dear ")) greeted.insert(line.substr(5, line.find(',') - 5));
+    EXPECT_EQ(line.find('['), std::string::npos) << line;
+  }
+  EXPECT_EQ(greeted, expected);
+  EXPECT_EQ(pages, expected.size() - 1);
+  std::istringstream rows(output({"/usr/bin/python3", samples, "csv", dir_ / "sys/WELCOME.csv"}));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(rows, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), expected.size() + 1);
+  EXPECT_NE(lines[0].find("\"First Name\""), std::string::npos) << lines[0];
+}
+
 TEST_F(DemoTasksTest, FaxWelcomeFaxesTheWelcomeLetterToEachNewYorkContactWithAFax) {
   // Each fax's file name: the number dialled (long distance) and the company's name; the
   // faxes to one company are numbered copies beside the last.

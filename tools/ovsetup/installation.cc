@@ -30,6 +30,7 @@
 #include "tools/ovsetup/database_files.h"
 #include "tools/ovsetup/demo_data.h"
 #include "tools/ovsetup/dictionary_text.h"
+#include "tools/ovsetup/document_templates.h"
 #include "tools/ovsetup/email_records.h"
 #include "tools/ovsetup/export_definitions.h"
 #include "tools/ovsetup/help_pages.h"
@@ -299,6 +300,9 @@ std::string MakeFiles(const fs::path& data, long contacts) {
     failure = WriteDemoData((fs::current_path() / kDemoDatabaseDir).string(), contacts, codes);
   }
   if (failure.empty()) failure = MakeInstallationDirectory(kDemoDocumentsDir);
+  if (failure.empty()) {
+    failure = CompileDocumentTemplates((data / "documents").string(), kDemoDocumentsDir);
+  }
   if (failure.empty()) failure = MakeInstallationDirectory(kDemoFaxSpoolDir);
   if (failure.empty()) failure = CopyMacroFile(data);
   if (failure.empty()) failure = CompileTexts(data);
@@ -306,6 +310,10 @@ std::string MakeFiles(const fs::path& data, long contacts) {
   if (failure.empty()) failure = CompileLetters((data / "letters").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileImports((data / "imports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileReports((data / "reports").string(), kDemoDatabaseDir);
+  if (failure.empty()) {
+    failure =
+        CompileReports((data / "company-report").string(), kDemoDatabaseDir, kCompanyReportFiles);
+  }
   if (failure.empty()) failure = CompileExports((data / "exports").string(), kDemoDatabaseDir);
   if (failure.empty()) failure = CompileTasks((data / "tasks").string(), kDemoDatabaseDir);
   const store::Status status = store::CloseAll();
@@ -369,6 +377,7 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) failure = MakeDirectory(data / "tasks");
   if (failure.empty()) failure = MakeDirectory(data / "letters");
   if (failure.empty()) failure = MakeDirectory(data / "reports");
+  if (failure.empty()) failure = MakeDirectory(data / "company-report");
   if (failure.empty()) failure = MakeDirectory(data / "exports");
   if (failure.empty()) failure = MakeDirectory(data / "dictionary");
   if (!failure.empty()) return failure;
@@ -387,7 +396,13 @@ std::string WriteBackInstallation(const std::string& directory, const std::strin
   if (failure.empty()) failure = DecompileImports(kDemoDatabaseDir, (data / "imports").string());
   if (failure.empty()) {
     failure = DecompileReports(kDemoDatabaseDir, (data / "reports" / "demo.txt").string());
+  }
+  if (failure.empty()) {
     failure = DecompileExports(kDemoDatabaseDir, (data / "exports" / "demo.txt").string());
+  }
+  if (failure.empty()) {
+    failure = DecompileReports(kDemoDatabaseDir, (data / "company-report" / "master.txt").string(),
+                               kCompanyReportFiles);
   }
   if (failure.empty()) {
     ParmRecords parm;

@@ -13,7 +13,8 @@
 //                      (database_files.h) with the demo data (demo_data.h), the letters of
 //                      data/letters (letter_definitions.h) and tasks of data/tasks, the
 //                      dictionaries DDB.SYS and DCB.SYS, and the macro file OV3.MAC
-//   DIR/DOCS/          the documents directory of word-processor letters
+//   DIR/DOCS/          the documents directory of word-processor letters, with the ODT
+//                      template letters of data/documents (document_templates.h)
 
 #ifndef OV_TOOLS_OVSETUP_INSTALLATION_H_
 #define OV_TOOLS_OVSETUP_INSTALLATION_H_

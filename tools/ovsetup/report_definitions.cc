@@ -22,8 +22,6 @@ using records::ReportField;
 constexpr char kHeader[] =
     "# Reports: ovsetup compiles the files of data/reports/ into P5.DAT and P6.DAT of the\n"
     "# demo database; tools/ovsetup/report_definitions.h describes the form.\n";
-constexpr char kP5[] = "P5.DAT";
-constexpr char kP6[] = "P6.DAT";
 
 std::string AtLine(int line, const std::string& what) {
   return "line " + std::to_string(line) + ": " + what;
@@ -198,7 +196,8 @@ std::string ParseReportDefinitions(std::string_view text, const FormLines& forms
   return "";
 }
 
-std::string CompileReports(const std::string& source_dir, std::string_view directory) {
+std::string CompileReports(const std::string& source_dir, std::string_view directory,
+                           const ReportFileNames& files) {
   FormLines forms;
   if (std::string error = ReadFormLines(&forms); !error.empty()) return error;
   LoadedDictionaries dictionaries;
@@ -214,7 +213,7 @@ std::string CompileReports(const std::string& source_dir, std::string_view direc
     }
   }
   for (const auto& [name, list] :
-       {std::pair{kP5, &records.headers}, std::pair{kP6, &records.layouts}}) {
+       {std::pair{files.headers, &records.headers}, std::pair{files.layouts, &records.layouts}}) {
     const std::string path = RecordFilePath(directory, name);
     OpenRecordFile file(path, store::kOpenNormal);
     if (file.status() != 0) return StatusError("open " + path, file.status());
@@ -298,9 +297,11 @@ std::string ReportDefinitionsText(const ReportRecords& records,
   return text;
 }
 
-std::string DecompileReports(std::string_view directory, const std::string& text_path) {
+std::string DecompileReports(std::string_view directory, const std::string& text_path,
+                             const ReportFileNames& files) {
   ReportRecords records;
-  const std::string p5 = RecordFilePath(directory, kP5), p6 = RecordFilePath(directory, kP6);
+  const std::string p5 = RecordFilePath(directory, files.headers),
+                    p6 = RecordFilePath(directory, files.layouts);
   OpenRecordFile headers(p5, store::kOpenReadOnly), layouts(p6, store::kOpenReadOnly);
   if (headers.status() != 0) return StatusError("open " + p5, headers.status());
   if (layouts.status() != 0) return StatusError("open " + p6, layouts.status());

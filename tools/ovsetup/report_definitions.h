@@ -51,20 +51,30 @@ struct ReportRecords {
                                                  const records::DictionaryBlock* contacts,
                                                  ReportRecords* records);
 
+// The record files a set of reports is kept in: the task steps' reports, or the company
+// report's (its one report, MASTER, is written as any other).
+struct ReportFileNames {
+  const char* headers;
+  const char* layouts;
+};
+inline constexpr ReportFileNames kReportFiles{"P5.DAT", "P6.DAT"};
+inline constexpr ReportFileNames kCompanyReportFiles{"CP5.DAT", "CP6.DAT"};
+
 // Compiles every "*.txt" of `source_dir` (in name order; none when the directory is missing)
-// into P5.DAT and P6.DAT of `directory`, with the forms of PARM.SYS in the current directory.
-// "" or the failure, naming the file and the line.
-[[nodiscard]] std::string CompileReports(const std::string& source_dir, std::string_view directory);
+// into the record files `files` of `directory`, with the forms of PARM.SYS in the current
+// directory. "" or the failure, naming the file and the line.
+[[nodiscard]] std::string CompileReports(const std::string& source_dir, std::string_view directory,
+                                         const ReportFileNames& files = kReportFiles);
 
 // The text form of the reports, in id order. `contacts` (or null) names the criteria's
 // fields. Returns "" or what is wrong in *error.
 std::string ReportDefinitionsText(const ReportRecords& records,
                                   const records::DictionaryBlock* contacts, std::string* error);
 
-// Writes the reports of P5.DAT and P6.DAT in `directory` to the text file `text_path`. ""
-// or the failure.
-[[nodiscard]] std::string DecompileReports(std::string_view directory,
-                                           const std::string& text_path);
+// Writes the reports of the record files `files` in `directory` to the text file
+// `text_path`. "" or the failure.
+[[nodiscard]] std::string DecompileReports(std::string_view directory, const std::string& text_path,
+                                           const ReportFileNames& files = kReportFiles);
 
 }  // namespace ov::setup
 

@@ -252,7 +252,7 @@ TEST_F(OvSetupTest, WrittenBackDataMakesTheSameInstallation) {
   for (const char* file :
        {"MESSAGES.SYS", "HELP.SYS", "PARM.SYS", "CODES.SYS", "EMAIL.SYS", "VOLUME.SYS",
         "CONTROL.SYS", "SALES/DDB.SYS", "SALES/DCB.SYS", "SALES/P7.DAT", "SALES/P1.DAT",
-        "SALES/P3.DAT", "SALES/P5.DAT", "SALES/P6.DAT"}) {
+        "SALES/P3.DAT", "SALES/P5.DAT", "SALES/P6.DAT", "SALES/CP5.DAT", "SALES/CP6.DAT"}) {
     auto dump = [&](const std::string& sys) {
       const std::string out = dir_ / "dump";
       EXPECT_EQ(ov::testing::RunProgram({ov::testing::OvFilePath(), "dump", sys + "/" + file},
