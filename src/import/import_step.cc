@@ -2,13 +2,18 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "forms/dates.h"
 #include "import/import_definition.h"
 #include "import/import_files.h"
+#include "import/import_prompts.h"
 #include "import/importer.h"
 #include "messages/messages.h"
 #include "platform/dos/environment.h"
@@ -142,13 +147,61 @@ ImportOutcome RunImport(const ImportRequest& request) {
     from = last.next;
     importer.Resume(last.counters, last.number);
   }
-  if (inputs.empty()) outcome.error = "no file " + dos_name;
-  // Every matching file is imported in turn: an end line, or the end of a file without a
-  // contact tag, ends that file.
-  for (int i = 0; i < static_cast<int>(inputs.size()) && outcome.error.empty(); ++i) {
-    if (i < from.file) continue;
-    if (request.file_begins) request.file_begins(inputs[i]);
-    outcome.error = importer.ImportFile(inputs[i], i, i == from.file ? from.record : 0);
+  // Every matching file is imported in turn. A file of contact lines that ends without its
+  // end line goes on in the next disk or file.
+  const bool diskette = definition.drive == 'A' || definition.drive == 'B';
+  const bool tagged = !definition.tags[kTagContact].empty() && definition.layout != Layout::kCsv &&
+                      definition.layout != Layout::kVcard;
+  const bool wildcards = dos_name.find_first_of("*?") != std::string::npos;
+  std::string name = inputs.empty() ? dos_name : wildcards ? inputs[0] : dos_name;
+  std::string host = inputs.empty() ? dos::HostPath(dos_name) : inputs[0];
+  int disk = 1;
+  for (int i = 0; outcome.error.empty(); ++i) {
+    bool continues = i < from.file;  // a later file was begun: this one went on
+    if (i >= from.file) {
+      if (diskette && request.disk_ready && !request.disk_ready(disk, definition.drive)) {
+        outcome.error = "the import was stopped";
+        outcome.ended_at_prompt = true;
+        break;
+      }
+      std::FILE* file = std::fopen(host.c_str(), "rb");
+      while (file == nullptr) {
+        const std::string why = name + ": " + std::strerror(errno);
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // A reject file being imported again is never swapped for another.
+        if (upper.find(".REJ") != std::string::npos || !request.other_name) {
+          outcome.error = why;
+          break;
+        }
+        name = request.other_name(name);
+        if (name.empty()) {
+          outcome.error = why;
+          outcome.ended_at_prompt = true;
+          break;
+        }
+        host = dos::HostPath(name);
+        file = std::fopen(host.c_str(), "rb");
+      }
+      if (file == nullptr) break;
+      if (request.file_begins) request.file_begins(host);
+      outcome.error = importer.ImportFile(file, i, i == from.file ? from.record : 0);
+      continues = tagged && !importer.end_line_read();
+    }
+    if (i + 1 < static_cast<int>(inputs.size())) {
+      host = name = inputs[i + 1];
+      continue;
+    }
+    if (!continues || !outcome.error.empty()) break;
+    ++disk;
+    if (diskette) {
+      if (!request.disk_ready) break;  // unattended: nobody changes the disk
+    } else if (i + 1 >= from.file) {
+      if (!request.next_name) break;
+      name = request.next_name();
+      if (name.empty()) break;
+      host = dos::HostPath(name);
+    }
   }
   outcome.counters = importer.counters();
   if (request.preview) {
@@ -227,6 +280,9 @@ int PerformImport(const selection::StepContext& step) {
       ui::ClearRect(20, 1, 20, 78);
       return !stopped;
     };
+    request.disk_ready = AskForDisk;
+    request.other_name = AskForOtherFile;
+    request.next_name = AskForFileName;
   }
   request.notice = [&](int message) { messages::ShowMessageAt(12, 10, label, message); };
   long shown = 0;
@@ -286,6 +342,7 @@ int PerformImport(const selection::StepContext& step) {
     }
   }
   // A preview declined keeps its counts on the screen.
+  if (outcome.ended_at_prompt) stopped = true;
   if (!outcome.error.empty()) {
     ui::ClearRect(10, 1, 20, 78);
     messages::ShowMessageAt(10, 10, label, kMessageImportFailed, {outcome.error});

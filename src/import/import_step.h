@@ -43,16 +43,26 @@ struct ImportRequest {
   std::function<void(const std::string&, const std::string&)> shown;
   std::function<bool(const std::string&)> unknown_tag;  // importer.h
   std::function<void(int)> notice;                      // importer.h
+  // The prompts of an attended import; unset, nothing is asked. Before each file on drive A
+  // or B, disk_ready(disk, drive) asks for the disk until the drive is ready: false ends
+  // the import. A file that cannot be opened is passed to other_name, which returns the DOS
+  // name of another file to try, "" to end the import. When a file of contact lines ends
+  // without its end line and no matching file is left, the import goes on with the next
+  // disk (disk_ready) or, on another drive, with the file next_name returns ("" ends it).
+  std::function<bool(int, char)> disk_ready;
+  std::function<std::string(const std::string&)> other_name;
+  std::function<std::string()> next_name;
 };
 
 struct ImportOutcome {
   std::string error;  // "" when the import ran to its end
   Counters counters;
   std::vector<Rejection> rejections;
-  std::string journal_path;  // the journal of a real import
-  std::string reject_path;   // the reject file made, "" when nothing was rejected
-  std::string preview_path;  // a preview's report
-  bool resumed = false;      // it went on from a run that was cut short
+  std::string journal_path;      // the journal of a real import
+  std::string reject_path;       // the reject file made, "" when nothing was rejected
+  std::string preview_path;      // a preview's report
+  bool resumed = false;          // it went on from a run that was cut short
+  bool ended_at_prompt = false;  // Esc at a disk or file prompt ended it (error says so)
 };
 
 // Runs import `request.name` in the session's database: opens its files, reads the
@@ -68,8 +78,9 @@ ImportOutcome RunImport(const ImportRequest& request);
 // file, the counters with messages 106 to 109 and message 282 at the end, then waits with
 // message 20 unless the task is unattended. Esc after a key pressed (message 291), or at a
 // line of an unknown tag (shown on row 20, message 289; attended), stops the import, which a
-// later run goes on with. Returns kStepDone, or kStepStopped (abort flag
-// set).
+// later run goes on with. Attended, the disk and file prompts are asked (import_prompts.h):
+// Esc at a disk, or at a file that cannot be opened, stops the import too; Esc at the name
+// of the next file ends it as done. Returns kStepDone, or kStepStopped (abort flag set).
 int PerformImport(const selection::StepContext& step);
 
 }  // namespace ov::import

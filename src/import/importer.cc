@@ -48,9 +48,8 @@ void Importer::Resume(const Counters& counters, int group) {
   group_ = group;
 }
 
-std::string Importer::ImportFile(const std::string& host_path, int file_index, long skip) {
-  std::FILE* file = std::fopen(host_path.c_str(), "rb");
-  if (file == nullptr) return host_path + ": " + std::strerror(errno);
+std::string Importer::ImportFile(std::FILE* file, int file_index, long skip) {
+  end_line_read_ = false;
   std::string error;
   switch (definition_.layout) {
     case Layout::kCsv:
@@ -286,6 +285,7 @@ std::string Importer::ImportLines(std::FILE* file, int file_index, long skip) {
                         line_number, raw);
         break;
       case kTagEnd:
+        end_line_read_ = true;
         return FinishContact();
       default:
         // Company lines ("7") are written for other programs; the import makes companies

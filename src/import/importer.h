@@ -67,11 +67,13 @@ class Importer {
   // go on after `group`.
   void Resume(const Counters& counters, int group);
 
-  // Imports the file at `host_path`, the `file_index`-th of the import, from record `skip`
-  // on (the records before it were done by an earlier run; their field descriptions are read
-  // again), up to its end line or its end. Returns "" or what ended the import; what was
-  // done before a stop or a failure is committed with its journal.
-  std::string ImportFile(const std::string& host_path, int file_index, long skip);
+  // Imports the open `file` (closed here), the `file_index`-th of the import, from record
+  // `skip` on (the records before it were done by an earlier run; their field descriptions
+  // are read again), up to its end line or its end. Returns "" or what ended the import; what
+  // was done before a stop or a failure is committed with its journal.
+  std::string ImportFile(std::FILE* file, int file_index, long skip);
+  // Whether the last file imported ended at its end line (not at the end of the file).
+  bool end_line_read() const { return end_line_read_; }
   // Writes the last contact's pending activity and commits the last group. "" or what failed.
   std::string Finish();
 
@@ -136,6 +138,7 @@ class Importer {
   InputPosition position_;
   int groups_committed_ = 0;
   long looks_ = 0;  // contact records begun: every tenth asks keep_going
+  bool end_line_read_ = false;
   bool told_descriptions_ = false, told_codes_ = false;  // by this run: the crash
                                                          // tests' group numbers
   long preview_numbers_ = 0;

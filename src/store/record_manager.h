@@ -139,7 +139,8 @@ void ShutDownFiles();
 // which another process may take first.
 [[nodiscard]] Status InsertRecord(Handle handle, std::string_view key,
                                   std::span<const std::uint8_t> record);
-// 4 when absent; kReadOnly on a read-only file, without touching it.
+// 4 when absent, also when another process deleted the record at the same time; kReadOnly
+// on a read-only file, without touching it.
 [[nodiscard]] Status DeleteRecord(Handle handle, std::string_view key);
 // Sequential reads go along key_number from now on: 0 when a record with exactly that key
 // exists, 4 when not; the next ReadNext gives the first record whose key is at least the key

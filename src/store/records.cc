@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/coding.h"
+#include "platform/recman/key_codec.h"
 #include "session/session.h"
 #include "store/file_table.h"
 #include "store/record_manager.h"
@@ -54,11 +55,19 @@ Status Write(Handle handle, std::string_view key, std::span<const std::uint8_t> 
   std::vector<std::uint8_t> data(length, 0);
   std::memcpy(data.data(), record.data(), std::min(length, record.size()));
 
+  // Where the engine can, a record that has the key it is written under is written in one
+  // step.
+  const recman::FileSpec& spec = fcb->file->spec();
+  const bool one_step = !insert_only && fcb->file->writes_in_one_step() &&
+                        data.size() >= spec.record_length &&
+                        recman::RawKey(spec.keys[0], data) ==
+                            std::string(key_buffer.begin(), key_buffer.begin() + fcb->key_length);
   Status status = 0;
-  if (insert_only) {
+  if (insert_only || one_step) {
     status = Retried([&] {
       auto n = static_cast<std::uint16_t>(length);
-      return fcb->file->Insert(data.data(), n, 0, key_buffer.data());
+      return insert_only ? fcb->file->Insert(data.data(), n, 0, key_buffer.data())
+                         : fcb->file->Write(data.data(), n, 0, key_buffer.data());
     });
   } else {
     // Another process may insert the record between the look and the insert, or delete it
@@ -109,17 +118,16 @@ Status DeleteRecord(Handle handle, std::string_view key) {
   const bool locked_key =
       std::memcmp(fcb->key_buffer.data(), fcb->locked_key.data(), fcb->key_length) == 0;
 
-  // Another process may delete the record between the look and the delete: look again.
+  // Another process may delete the record between the look and the delete. The key then had
+  // no record at that moment, which is the answer: looking again could meet a record
+  // written since, and lose every race to the processes rewriting it.
   RecordBuffer existing(*fcb);
-  Status status = 0;
-  for (int attempt = 0;; ++attempt) {
-    status = Retried([&] {
-      std::uint16_t length = existing.capacity();
-      return fcb->file->GetEqual(0, fcb->key_buffer.data(), existing.data(), &length);
-    });
-    if (status == 0) status = Retried([&] { return fcb->file->Delete(); });
-    if (status != recman::kInvalidPositioning || attempt == kRetryLimit) break;
-  }
+  Status status = Retried([&] {
+    std::uint16_t length = existing.capacity();
+    return fcb->file->GetEqual(0, fcb->key_buffer.data(), existing.data(), &length);
+  });
+  if (status == 0) status = Retried([&] { return fcb->file->Delete(); });
+  if (status == recman::kInvalidPositioning) status = kKeyNotFound;
   // Only the deletion of the placeholder's own key ends it: a placeholder forgotten while it
   // still exists would stay in the file as an empty record.
   if (locked_key && (status == 0 || status == kKeyNotFound)) fcb->placeholder = false;

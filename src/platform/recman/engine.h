@@ -121,6 +121,13 @@ class File {
   [[nodiscard]] virtual Status Update(const std::uint8_t* data, std::uint16_t length,
                                       int key_number, std::uint8_t* key_buffer) = 0;
   [[nodiscard]] virtual Status Delete() = 0;
+  // Write: Update of the record with the record's value of key 0 (a unique key), or Insert
+  // when there is none, as one step: no other process's write or delete comes between the
+  // look and the write, so the write never finds its look outdated. Only where
+  // writes_in_one_step(); elsewhere a writer looks, then updates or inserts (kInvalidOperation).
+  virtual bool writes_in_one_step() const { return false; }
+  [[nodiscard]] virtual Status Write(const std::uint8_t* data, std::uint16_t length, int key_number,
+                                     std::uint8_t* key_buffer) = 0;
 
   // Gets along key_number. GetEqual: the first record with the key buffer's value
   // (kKeyNotFound when none). GetGreaterOrEqual: the first at or after it; GetLessOrEqual:

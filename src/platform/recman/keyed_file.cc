@@ -294,6 +294,18 @@ Status KeyedFile::Update(const std::uint8_t* data, std::uint16_t length, int key
   return DeliverWritten(position, record, key_number, key_buffer);
 }
 
+Status KeyedFile::Write(const std::uint8_t* data, std::uint16_t length, int key_number,
+                        std::uint8_t* key_buffer) {
+  Status status = CheckWrite(data, length, key_number, key_buffer);
+  if (status != kOk) return status;
+  if (!writes_in_one_step()) return kInvalidOperation;
+  ConstByteSpan record(data, length);
+  Position position = 0;
+  status = WriteRecord(record, StoredKeysOf(record), &position);
+  if (status != kOk) return status;
+  return DeliverWritten(position, record, key_number, key_buffer);
+}
+
 Status KeyedFile::Delete() {
   if (!owner_.active()) return kInactive;
   if (read_only_) return kAccessDenied;

@@ -28,6 +28,8 @@ class KeyedFile : public File {
                 std::uint8_t* key_buffer) final;
   Status Update(const std::uint8_t* data, std::uint16_t length, int key_number,
                 std::uint8_t* key_buffer) final;
+  Status Write(const std::uint8_t* data, std::uint16_t length, int key_number,
+               std::uint8_t* key_buffer) final;
   Status Delete() final;
   Status GetEqual(int key_number, std::uint8_t* key_buffer, std::uint8_t* data,
                   std::uint16_t* length) final;
@@ -106,6 +108,12 @@ class KeyedFile : public File {
                               Position* position) = 0;
   virtual Status ReplaceRecord(Position position, ConstByteSpan record,
                                const std::vector<std::string>& keys) = 0;
+  // Write's one step where writes_in_one_step(): InsertRecord, or ReplaceRecord of the record
+  // with the record's value of key 0, with their statuses (kInvalidPositioning aside).
+  virtual Status WriteRecord(ConstByteSpan /*record*/, const std::vector<std::string>& /*keys*/,
+                             Position* /*position*/) {
+    return kInvalidOperation;
+  }
   // Deletes the record at position: kRecordInUse, kInvalidPositioning as ReplaceRecord.
   virtual Status RemoveRecord(Position position) = 0;
   // The record count as kept in the file; Stat checks its range.

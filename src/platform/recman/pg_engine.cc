@@ -80,6 +80,13 @@ PgFile* PgEngineImpl::LockHolder(std::int64_t key) const {
   return it == locks_.end() ? nullptr : it->second;
 }
 
+bool PgEngineImpl::OthersHoldLocks(const PgFile* file) const {
+  for (const auto& [key, holder] : locks_) {
+    if (holder != file) return true;
+  }
+  return false;
+}
+
 Status PgEngineImpl::Connect(const std::string& connection, std::unique_ptr<PgConnection>* out) {
   int os_error = 0;
   std::string message;

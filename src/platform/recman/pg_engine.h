@@ -55,6 +55,8 @@ class PgEngineImpl final : public EngineBase {
   PgFile* LockHolder(std::int64_t key) const;
   void NoteLock(std::int64_t key, PgFile* holder) { locks_[key] = holder; }
   void ForgetLock(std::int64_t key) { locks_.erase(key); }
+  // Whether a File of this process other than file holds a lock.
+  bool OthersHoldLocks(const PgFile* file) const;
   // A new connection of its own to the server of connection (for bulk work).
   Status Connect(const std::string& connection, std::unique_ptr<PgConnection>* out);
 

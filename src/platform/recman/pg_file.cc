@@ -107,6 +107,27 @@ std::string PgFile::Sql(int query, int key_number) const {
              " OR pg_try_advisory_xact_lock_shared($" + std::to_string(keys + 4) +
              ")) RETURNING position";
     }
+    case kWrite: {
+      // $1 data, $2.. the keys, then the position whose lock this File holds (or -1) and the
+      // lock key of position 0. An insert that meets the record with its key 0 updates that
+      // record instead, on the conditions of kUpdate; the server's check of the unique key
+      // leaves no moment between finding the record and writing it. Only a row the statement
+      // inserted has no xmax (an updated one carries the statement's row lock): it alone counts.
+      std::string sql = "WITH w AS (INSERT INTO " + t + " AS r(" + columns + ") VALUES (" + values +
+                        ") ON CONFLICT (" + Column(0) + ") DO UPDATE SET data = EXCLUDED.data";
+      std::string where = " WHERE";
+      const std::size_t keys = spec_.keys.size();
+      for (std::size_t n = 1; n < keys; ++n) {
+        std::string column = Column(static_cast<int>(n));
+        sql += ", " + column + " = EXCLUDED." + column;
+        if (!Modifiable(spec_.keys[n])) where += " r." + column + " = EXCLUDED." + column + " AND";
+      }
+      return sql + where + " (r.position = $" + std::to_string(keys + 2) +
+             " OR pg_try_advisory_xact_lock_shared($" + std::to_string(keys + 3) +
+             " + r.position)) RETURNING r.position, r.xmax = 0 AS inserted), c AS (" + count +
+             "+ 1" + of_file +
+             " AND EXISTS (SELECT 1 FROM w WHERE inserted)) SELECT position FROM w";
+    }
     case kDelete:
       return "WITH d AS (DELETE FROM " + t +
              " WHERE position = $1 AND ($2 OR pg_try_advisory_xact_lock_shared($3)) RETURNING "
@@ -276,6 +297,41 @@ Status PgFile::ReplaceRecord(Position position, ConstByteSpan record,
   }
   if (status != kOk) return status == kFileNotFound ? kIoError : status;
   return result.rows() == 0 ? WhyNotWritten(position, &keys) : kOk;
+}
+
+bool PgFile::writes_in_one_step() const {
+  return Unique(spec_.keys[0]) && bulk_connection_ == nullptr;
+}
+
+Status PgFile::WriteRecord(ConstByteSpan record, const std::vector<std::string>& keys,
+                           Position* position) {
+  // The server cannot see which File of this process holds a lock: look first. A record
+  // another File has locked stays where it is until it is unlocked.
+  if (engine_.OthersHoldLocks(this)) {
+    Status status = Find(0, kFindEqual, &keys[0], kKeyNotFound);
+    bool held = false;
+    if (status == kOk) status = CheckLocalLock(found_position_, &held);
+    if (status != kOk && status != kKeyNotFound) return status;
+  }
+  PgParams params;
+  params.AddBytes(record);
+  for (const std::string& key : keys) params.AddBytes(key);
+  params.AddInt8(locked_ ? static_cast<std::int64_t>(locked_position_) : -1);
+  params.AddInt8(LockKey(0));
+  for (;;) {
+    ++*writes_;
+    PgResult result;
+    Status status = Run(kWrite, 0, params, &result);
+    if (status != kOk) return status == kFileNotFound ? kIoError : status;
+    if (result.rows() == 1) {
+      *position = static_cast<Position>(result.Int(0, 0));
+      return kOk;
+    }
+    // The record with the key refused the update; when it has gone since, write again.
+    status = Find(0, kFindEqual, &keys[0], kKeyNotFound);
+    if (status == kOk) status = WhyNotWritten(found_position_, &keys);
+    if (status != kKeyNotFound && status != kInvalidPositioning) return status;
+  }
 }
 
 Status PgFile::RemoveRecord(Position position) {

@@ -42,6 +42,7 @@ class PgFile final : public KeyedFile {
     kInsert,
     kInsertInBulk,
     kUpdate,
+    kWrite,
     kDelete,
     kDeleteInBulk,
     kCount,
@@ -57,6 +58,11 @@ class PgFile final : public KeyedFile {
                       Position* position) override;
   Status ReplaceRecord(Position position, ConstByteSpan record,
                        const std::vector<std::string>& keys) override;
+  // Outside bulk work, where the table is this File's alone, one statement inserts or
+  // updates.
+  bool writes_in_one_step() const override;
+  Status WriteRecord(ConstByteSpan record, const std::vector<std::string>& keys,
+                     Position* position) override;
   Status RemoveRecord(Position position) override;
   Status CountRecords(std::int64_t* records) override;
   Status TakeLock(Position position, bool* held) override;

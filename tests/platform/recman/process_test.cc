@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/coding.h"
 #include "platform/recman/engine.h"
 #include "recman_testing.h"
 #include "testing/temp_dir.h"
@@ -134,6 +135,37 @@ TEST_P(ProcessTest, EveryFileHoldsItsOwnLock) {
   EXPECT_EQ(Get(*other, Op::kLock, 0, "000001"), "000001000008");
   other.reset();
   EXPECT_EQ(Get(*file_, Op::kLock, 0, "000001"), "000001000008");
+}
+
+TEST_P(ProcessTest, AWriteInOneStepKeepsTheLocksOfAnUpdate) {
+  if (!file_->writes_in_one_step()) {
+    EXPECT_EQ(testing::Write(*file_, Record(4)), kInvalidOperation);
+    return;
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = Child(LockRecordTwo, path_, fds[1], /*wait_to_be_killed=*/true);
+  close(fds[1]);
+  char status = -1;
+  ASSERT_EQ(read(fds[0], &status, 1), 1);
+  close(fds[0]);
+  ASSERT_EQ(status, 0);
+  auto other = testing::OpenOrDie(path_);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(Get(*other, Op::kLock, 0, "000003"), Record(3));
+  ASSERT_EQ(Get(*file_, Op::kLock, 0, "000001"), Record(1));
+
+  EXPECT_EQ(testing::Write(*file_, "000002000009"), kRecordInUse);  // another process's lock
+  EXPECT_EQ(testing::Write(*file_, "000003000009"), kRecordInUse);  // another File's
+  EXPECT_EQ(testing::Write(*file_, "000001000009"), kOk);           // its own, kept
+  EXPECT_EQ(Get(*other, Op::kLock, 0, "000001"), "status 84");
+  EXPECT_EQ(testing::Write(*file_, "000004000009"), kOk);  // none there: an insert
+  EXPECT_EQ(testing::Write(*file_, "000004000008"), kOk);
+  EXPECT_EQ(Scan(*file_, 0), "000001000009|" + Record(2) + "|" + Record(3) + "|000004000008");
+  std::uint8_t stat[File::kStatSize];
+  ASSERT_EQ(file_->Stat(stat), kOk);
+  EXPECT_EQ(DecodeFixed32(ConstByteSpan(stat).subspan(6)), 4u);
+  Kill(child);
 }
 
 // Gives record 3 the value `number` on key 1.

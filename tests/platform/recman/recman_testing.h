@@ -73,6 +73,12 @@ inline Status Update(File& file, const std::string& record, int key_number = 0) 
                      static_cast<std::uint16_t>(record.size()), key_number, key);
 }
 
+inline Status Write(File& file, const std::string& record) {
+  std::uint8_t key[kMaxKeyLength];
+  return file.Write(reinterpret_cast<const std::uint8_t*>(record.data()),
+                    static_cast<std::uint16_t>(record.size()), 0, key);
+}
+
 // The operations that read a record, named for the helpers below.
 enum class Op { kEqual, kNext, kPrevious, kGreaterOrEqual, kLessOrEqual, kFirst, kLast, kLock };
 
