@@ -181,18 +181,29 @@ std::optional<ExportColumn> ColumnOf(const records::DictionaryBlock& dictionary,
 struct Exported {
   std::string number;
   std::uint64_t fingerprint = 0;
+  recman::Position position = 0;  // where it was read
 };
 
 // Gives the exported contacts their export date and, for REMOTE, the change mark 'N', in
 // one transaction. A contact locked by another user, or changed since it was read, is left.
-void MarkExported(store::Handle p1, const std::vector<Exported>& exported, bool remote) {
+// They are taken where they were read, in the order they are stored, so that the writes
+// touch each page of the file once.
+void MarkExported(store::Handle p1, std::vector<Exported>& exported, bool remote) {
   const std::string today = forms::DateText(forms::Today());
   const bool shared = TheSession().users > 1;
+  std::sort(exported.begin(), exported.end(),
+            [](const Exported& a, const Exported& b) { return a.position < b.position; });
   records::ContactRecord record;
   store::ReportIfFailed("write", p1, store::BeginBulk(p1));
   for (const Exported& e : exported) {
     if (shared && store::LockRecord(p1, e.number) != 0) continue;
-    if (store::ReportFileError("read", p1, store::ReadRecord(p1, e.number, record)) == 0 &&
+    // Where it was read, else (moved, or read through a selection file) by its number.
+    store::Status read = store::ReadAt(p1, e.position, record);
+    if (read == store::kInvalidRecordAddress ||
+        (read == 0 && layout::GetRaw(record, records::contact::kNumber) != e.number)) {
+      read = store::ReadRecord(p1, e.number, record);
+    }
+    if (store::ReportFileError("read", p1, read) == 0 &&
         selection::Fingerprint(record) == e.fingerprint) {
       layout::PutText(record, records::contact::kLastExportDate, today);
       if (remote) layout::PutText(record, records::contact::kChangeMark, "N");
@@ -382,7 +393,8 @@ class ExportRun {
       writer.Contact(view);
       if (writer.WritesActivities()) Activities(writer);
       exported_.push_back({layout::GetRaw(*contact_, records::contact::kNumber),
-                           selection::Fingerprint(*contact_)});
+                           selection::Fingerprint(*contact_),
+                           store::SavedPosition(files_.handles().p1)});
       selection::TEST_KillInCommit("export", static_cast<int>(exported_.size()));
     }
     groups.End();

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,11 +77,30 @@ void ClearPendingGroup(ByteSpan restart) {
 std::uint64_t Fingerprint(ConstByteSpan record) {
   std::size_t length = record.size() >= 2 ? DecodeFixed16(record) : 0;
   length = std::min(length, record.size());
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (std::size_t i = 0; i < length; ++i) {
-    hash ^= record[i];
-    hash *= 1099511628211ull;
+  // Four lanes of eight bytes a step, so that their multiplications overlap: a byte at a
+  // time costs more than the read of the record.
+  constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87ull, kPrime2 = 0xc2b2ae3d27d4eb4full;
+  const auto mix = [](std::uint64_t lane, std::uint64_t word) {
+    return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+  };
+  const auto word_at = [&](std::size_t i) {
+    std::uint64_t word;
+    std::memcpy(&word, record.data() + i, sizeof word);
+    return word;
+  };
+  std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+  std::size_t i = 0;
+  for (; i + 32 <= length; i += 32) {
+    for (int k = 0; k < 4; ++k) lanes[k] = mix(lanes[k], word_at(i + 8 * k));
   }
+  std::uint64_t hash = length;
+  for (std::uint64_t lane : lanes) hash = mix(hash, lane);
+  for (; i + 8 <= length; i += 8) hash = mix(hash, word_at(i));
+  for (; i < length; ++i) hash = mix(hash, record[i]);
+  // The last bytes reach every bit.
+  hash ^= hash >> 33;
+  hash *= kPrime2;
+  hash ^= hash >> 29;
   return hash;
 }
 

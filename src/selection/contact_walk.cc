@@ -48,10 +48,13 @@ void ContactWalk::Start(std::string_view progress) {
     (void)store::CurrentKey(p1_, &key);
     const InRange in = TestRange(range_, key);
     if (in == InRange::kEnd) break;
-    const std::string number = NumberOf(contact);
-    if (in == InRange::kTake && (resume_.empty() || number > resume_)) numbers_.push_back(number);
+    std::string number = NumberOf(contact);
+    if (in == InRange::kTake && (resume_.empty() || number > resume_)) {
+      numbers_.push_back({std::move(number), store::SavedPosition(p1_)});
+    }
   }
-  std::sort(numbers_.begin(), numbers_.end());
+  std::sort(numbers_.begin(), numbers_.end(),
+            [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
 }
 
 bool ContactWalk::Next(ByteSpan contact, std::string* progress) {
@@ -70,8 +73,15 @@ bool ContactWalk::Next(ByteSpan contact, std::string* progress) {
       }
     } else {
       if (next_ >= numbers_.size()) return false;
-      *progress = numbers_[next_++];
-      const store::Status status = store::ReadRecord(p1_, *progress, contact);
+      const Numbered& next = numbers_[next_++];
+      *progress = next.number;
+      // Where it was gathered, a read many times cheaper than one by key; by its number when
+      // it has gone from there.
+      store::Status status = store::ReadAt(p1_, next.position, contact);
+      if (status == recman::kInvalidRecordAddress ||
+          (status == 0 && NumberOf(contact) != next.number)) {
+        status = store::ReadRecord(p1_, next.number, contact);
+      }
       if (status == store::kKeyNotFound) continue;  // deleted meanwhile
       store::ReportIfFailed("read", p1_, status);
     }

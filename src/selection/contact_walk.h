@@ -52,8 +52,13 @@ class ContactWalk {
   std::string resume_;
   // The progress key of the entry Next gave last.
   std::string last_;
-  // Without a selection file: the record numbers of the key range still to walk.
-  std::vector<std::string> numbers_;
+  // Without a selection file: the contacts of the key range still to walk, by record number
+  // and where each was stored when gathered.
+  struct Numbered {
+    std::string number;
+    recman::Position position = 0;
+  };
+  std::vector<Numbered> numbers_;
   std::size_t next_ = 0;
 };
 
