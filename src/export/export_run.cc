@@ -204,7 +204,7 @@ void MarkExported(store::Handle p1, std::vector<Exported>& exported, bool remote
       read = store::ReadRecord(p1, e.number, record);
     }
     if (store::ReportFileError("read", p1, read) == 0 &&
-        selection::Fingerprint(record) == e.fingerprint) {
+        selection::RecordDigest(record) == e.fingerprint) {
       layout::PutText(record, records::contact::kLastExportDate, today);
       if (remote) layout::PutText(record, records::contact::kChangeMark, "N");
       const std::size_t length = std::min<std::size_t>(DecodeFixed16(record), record.size());
@@ -393,7 +393,7 @@ class ExportRun {
       writer.Contact(view);
       if (writer.WritesActivities()) Activities(writer);
       exported_.push_back({layout::GetRaw(*contact_, records::contact::kNumber),
-                           selection::Fingerprint(*contact_),
+                           selection::RecordDigest(*contact_),
                            store::SavedPosition(files_.handles().p1)});
       selection::TEST_KillInCommit("export", static_cast<int>(exported_.size()));
     }

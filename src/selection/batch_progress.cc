@@ -77,6 +77,17 @@ void ClearPendingGroup(ByteSpan restart) {
 std::uint64_t Fingerprint(ConstByteSpan record) {
   std::size_t length = record.size() >= 2 ? DecodeFixed16(record) : 0;
   length = std::min(length, record.size());
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (std::size_t i = 0; i < length; ++i) {
+    hash ^= record[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+std::uint64_t RecordDigest(ConstByteSpan record) {
+  std::size_t length = record.size() >= 2 ? DecodeFixed16(record) : 0;
+  length = std::min(length, record.size());
   // Four lanes of eight bytes a step, so that their multiplications overlap: a byte at a
   // time costs more than the read of the record.
   constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87ull, kPrime2 = 0xc2b2ae3d27d4eb4full;

@@ -45,8 +45,13 @@ void SetPendingGroup(ByteSpan restart, const PendingGroup& group);
 void ClearPendingGroup(ByteSpan restart);
 
 // A contact's fingerprint: a 64-bit hash of the record's bytes (as many as its envelope
-// counts, at most the buffer).
+// counts, at most the buffer). Restart records keep it, so its values never change: a run
+// resumed by a later version must find its pending group as it left it.
 std::uint64_t Fingerprint(ConstByteSpan record);
+
+// The same bytes' digest for a check within one run (whether a record changed since it was
+// read): several times faster than Fingerprint, and never stored.
+std::uint64_t RecordDigest(ConstByteSpan record);
 
 // Writes the restart record of the task `header` names through `restarts` (the runner's
 // restart file), nothing when it is 0; failures go to the file-error screen.

@@ -33,6 +33,21 @@ constexpr int kTitleField = 35;
 constexpr int kEarliestActivity = 295, kLastActivityCode = 311, kNextFollowUp = 314;
 constexpr int kOwner = 325, kCompanyNumber = 396;
 
+// Restart records keep fingerprints: a run resumed by a later version must compute the
+// ones it stored. The digest of one run's checks only needs to tell changed bytes apart.
+TEST(FingerprintTest, StoredValuesStayAndTheDigestSeesEveryByte) {
+  std::vector<Byte> record(300, 'a');
+  EncodeFixed16(record, 300);
+  EXPECT_EQ(Fingerprint(record), 0xb87eff60a394977cull);  // FNV-1a of the 300 bytes
+  const std::uint64_t digest = RecordDigest(record);
+  for (std::size_t i = 2; i < record.size(); i += 37) {
+    std::vector<Byte> changed = record;
+    changed[i] ^= 1;
+    EXPECT_NE(RecordDigest(changed), digest) << i;
+    EXPECT_NE(Fingerprint(changed), Fingerprint(record)) << i;
+  }
+}
+
 TEST(MoveDateTest, YearsMonthsAndDaysSkippingWeekends) {
   const struct {
     const char* date;
