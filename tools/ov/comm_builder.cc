@@ -31,12 +31,6 @@ std::string PaddedName(const std::string& name) {
   return padded;
 }
 
-std::string Trimmed(ConstByteSpan record, const layout::Field& field) {
-  std::string text = layout::GetText(record, field);
-  ui::TrimRight(text);
-  return text;
-}
-
 // The database name part of a VOLUME.SYS key.
 std::string NameOf(ConstByteSpan record) {
   const std::string key = layout::GetText(record, records::kVolumeKey);
@@ -93,6 +87,12 @@ std::string Find(store::Handle handle, const std::string& name, DatabaseEntry* e
 }
 
 }  // namespace
+
+std::string Trimmed(ConstByteSpan record, const layout::Field& field) {
+  std::string text = layout::GetText(record, field);
+  ui::TrimRight(text);
+  return text;
+}
 
 Colours BlueColours() {
   Colours c;

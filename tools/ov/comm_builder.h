@@ -10,6 +10,7 @@
 
 #include "platform/coding.h"
 #include "platform/console/keys.h"
+#include "platform/layout.h"
 #include "session/session.h"
 
 namespace ov::launcher {
@@ -35,6 +36,9 @@ struct LaunchSettings {
   // Unset: the pending keys an earlier run handed back (in `previous`) stay for this one.
   std::optional<std::vector<console::KeyCode>> keys;
 };
+
+// A text field of a record without its trailing blanks and NULs.
+std::string Trimmed(ConstByteSpan record, const layout::Field& field);
 
 // What VOLUME.SYS holds for one database.
 struct DatabaseEntry {

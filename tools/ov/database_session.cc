@@ -8,15 +8,6 @@
 #include "tools/ov/comm_builder.h"
 
 namespace ov::launcher {
-namespace {
-
-std::string Trimmed(ConstByteSpan record, const layout::Field& field) {
-  std::string text = layout::GetText(record, field);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-}  // namespace
 
 std::string EnterDatabase(const std::string& system, const std::string& database,
                           const std::string& user) {
