@@ -21,16 +21,6 @@ constexpr std::size_t kBufferSize = 1 << 16;
 // Temporary files are named this, the process id and six random characters.
 constexpr std::string_view kTemporaryPrefix = ".ov-export-";
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -48,7 +38,7 @@ bool CopyOld(const std::string& path, int fd) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!WriteAll(fd, std::string_view(bytes, static_cast<std::size_t>(n)))) {
+    if (!dos::WriteFully(fd, std::string_view(bytes, static_cast<std::size_t>(n)))) {
       ok = false;
       break;
     }
@@ -108,7 +98,7 @@ bool ExportOutput::Write(std::string_view bytes) {
 }
 
 bool ExportOutput::Flush() {
-  if (!failed_ && !WriteAll(fd_, buffer_)) failed_ = true;
+  if (!failed_ && !dos::WriteFully(fd_, buffer_)) failed_ = true;
   buffer_.clear();
   return !failed_;
 }
